@@ -16,7 +16,9 @@
 namespace {
 
 const uint16_t kFamilyFuzzIds[] = {7501, 7503, 7507, 7511, 7513, 7515, 7526, 7528, 7532, 7536, 7538,
-                                   7540, 7542, 7546, 7548, 7550, 7552, 7564, 7566, 7568, 7570, 7586};
+                                   7540, 7542, 7546, 7548, 7550, 7552, 7564, 7566, 7568, 7570, 7586,
+                                   // The love-house invitation replies the centre carries.
+                                   13001, 13002, 13006, 13056};
 
 std::vector<std::pair<std::string, std::string>> FamilyFuzzLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyCentreLayouts();
@@ -93,6 +95,9 @@ FuzzSeeds FuzzFamilyCentreSeeds() {
     seeds.push_back(FuzzMessagePart(FamilyPick(7568), plat::CMsg() << int32_t{0} << std::string("头衔")));
     seeds.push_back(FuzzMessagePart(FamilyPick(7528), plat::CMsg() << uint32_t{0} << uint8_t{0}));
     seeds.push_back(FuzzMessagePart(FamilyPick(7507), plat::CMsg() << int32_t{0}));
+    seeds.push_back(FuzzMessagePart(FamilyPick(13002), plat::CMsg() << std::string("阿杰") << uint8_t{5}) +
+                    FuzzMessagePart(FamilyPick(13001), plat::CMsg() << int32_t{1} << std::string("阿杰")) +
+                    FuzzMessagePart(FamilyPick(13056), plat::CMsg() << int32_t{-1}));
     return seeds;
 }
 

@@ -1761,9 +1761,11 @@ TEST(Tour, TheFamilyCentreTourRanksSearchesAndRunsTheOwnFamily) {
     std::string all;
     EXPECT_EQ(RunDemoTour(game, "family-centre.tour", all), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* asked : {"message 7539,", "message 7535,", "message 7537,", "message 7545,", "message 7549,",
-                              "message 7547,", "message 7527,", "message 7567,"})
+                              "message 7547,", "message 7527,", "message 7567,", "message 7569,", "message 7506,",
+                              "message 7500,", "message 7525,", "message 7502,"})
         EXPECT_NE(all.find(asked), std::string::npos) << asked;
-    for (const char* shot : {"family-ranking", "family-search", "family-own", "family-nickname"})
+    for (const char* shot : {"family-ranking", "family-search", "family-own", "family-nickname", "family-handed-over",
+                             "family-founding", "family-founded"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyCenter) is not part of this program"), std::string::npos);
 }

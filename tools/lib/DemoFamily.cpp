@@ -53,10 +53,12 @@ void CDemoFamily::Enable() {
         m_members.push_back({kDfMembers[i], i == 5 ? 200 : 12 + (i * 7) % 60, static_cast<uint8_t>(i % 2), duty, title});
     }
     m_applicants = {{"新来的小鱼", 15, 0, 0, ""}, {"路过的风", 33, 1, 0, ""}, {"跳跳糖", 8, 0, 0, ""}};
+    m_own = {kOwnFamilyName, kOwnFamilyId, 255, 1};
 }
 
 std::vector<uint16_t> CDemoFamily::RequestIds() {
-    return {7535, 7537, 7539, 7545, 7547, 7549, 7527, 7551, 7512, 7514, 7563, 7565, 7567};
+    return {7535, 7537, 7539, 7545, 7547, 7549, 7527, 7551, 7512, 7514, 7563, 7565, 7567,
+            7500, 7502, 7506, 7510, 7525, 7531, 7541, 7569};
 }
 
 plat::CMsg CDemoFamily::Ranking(uint16_t id, bool honour) const {
@@ -81,7 +83,7 @@ plat::CMsg CDemoFamily::Detail(const std::string& name) const {
         const Family& f = m_families[i];
         if (f.name != name) continue;
         msg << int32_t{0} << f.id << f.name << f.head << f.emblem << f.honour << f.popularity << f.level << f.limit
-            << (f.id == kOwnFamilyId ? static_cast<uint16_t>(m_members.size()) : f.members) << uint32_t{88000}
+            << (f.id == m_rosterFamily ? static_cast<uint16_t>(m_members.size()) : f.members) << uint32_t{88000}
             << f.intro << static_cast<uint8_t>(i) << f.open << f.slogan;
         return msg;
     }
@@ -95,6 +97,125 @@ CDemoFamily::Member* CDemoFamily::FindMember(const std::string& name) {
     return nullptr;
 }
 
+CDemoFamily::Family* CDemoFamily::FindFamily(const std::string& name) {
+    for (Family& f : m_families)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+CDemoFamily::Family* CDemoFamily::FindFamily(uint32_t id) {
+    for (Family& f : m_families)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+bool CDemoFamily::HandleStanding(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out,
+                                 std::string& problem) {
+    const uint16_t id = msg.GetID();
+    const bool inFamily = !m_own.family.empty();
+    std::string name, slogan, intro;
+    uint32_t number = 0;
+    uint16_t emblem = 0;
+    switch (id) {
+    case 7500:
+        if (!DemoMessageEnds(msg, problem)) return true;
+        out.push_back(plat::CMsg(7501) << int32_t{!inFamily ? 0 : m_own.formal ? -3 : -5});
+        return true;
+    case 7525:
+        msg >> name;
+        if (!DemoMessageEnds(msg, problem)) return true;
+        out.push_back(plat::CMsg(7526) << int32_t{!name.empty() && name.size() <= 12 && !FindFamily(name) ? 0 : -1});
+        return true;
+    case 7502: {
+        msg >> name >> slogan >> intro >> emblem;
+        if (!DemoMessageEnds(msg, problem)) return true;
+        int32_t result = 0;
+        if (inFamily || name.empty() || name.size() > 12 || emblem >= 50)
+            result = -1;
+        else if (FindFamily(name))
+            result = -2;
+        if (result == 0) {
+            Family f{m_nextFamilyId++, name, ownName, slogan, intro, 1, 0, 0, 1, emblem, 1, 20};
+            m_families.push_back(f);
+            m_members = {{ownName, 45, 1, 255, "家族长"}};
+            m_applicants.clear();
+            m_rosterFamily = f.id;
+            m_own = {name, f.id, 255, 1};
+        }
+        out.push_back(plat::CMsg(7503) << result);
+        return true;
+    }
+    case 7506: {
+        if (!DemoMessageEnds(msg, problem)) return true;
+        const bool head = m_own.duty == 255;
+        int32_t result = 0;
+        if (!inFamily || !m_own.formal)
+            result = -3;
+        else if (head && m_members.size() > 1)
+            result = -4;
+        if (result == 0) {
+            if (head)
+                m_families.erase(std::remove_if(m_families.begin(), m_families.end(),
+                                                [&](const Family& f) { return f.id == m_own.id; }),
+                                 m_families.end());
+            m_members.erase(std::remove_if(m_members.begin(), m_members.end(),
+                                           [&](const Member& m) { return m.name == ownName; }),
+                            m_members.end());
+            if (Family* left = FindFamily(m_own.id)) left->members = static_cast<uint16_t>(m_members.size());
+            m_own = {};
+        }
+        out.push_back(plat::CMsg(7507) << result);
+        return true;
+    }
+    case 7510: {
+        msg >> name;
+        if (!DemoMessageEnds(msg, problem)) return true;
+        const Family* wanted = FindFamily(name);
+        const int32_t result = inFamily ? 1 : wanted ? 0 : 2;
+        if (result == 0) m_own = {wanted->name, wanted->id, 0, 0};
+        out.push_back(plat::CMsg(7511) << result);
+        return true;
+    }
+    case 7531: {
+        if (!DemoMessageEnds(msg, problem)) return true;
+        const int32_t result = !inFamily ? -100 : m_own.formal ? 1 : 0;
+        if (result == 0) m_own = {};
+        out.push_back(plat::CMsg(7532) << result);
+        return true;
+    }
+    case 7541: {
+        msg >> number;
+        if (!DemoMessageEnds(msg, problem)) return true;
+        const Family* visited = FindFamily(number);
+        const int32_t result = !visited ? -3 : visited->open || visited->id == m_own.id ? 0 : -5;
+        out.push_back(plat::CMsg(7542) << result);
+        return true;
+    }
+    case 7569: {
+        msg >> name;
+        if (!DemoMessageEnds(msg, problem)) return true;
+        Member* heir = FindMember(name);
+        Member* self = FindMember(ownName);
+        int32_t result = 0;
+        if (m_own.duty != 255 || !self)
+            result = -2;
+        else if (!heir || heir->duty != 2)
+            result = -3;
+        if (result == 0) {
+            self->duty = 0;
+            self->title.clear();
+            heir->duty = 255;
+            heir->title = "家族长";
+            m_own.duty = 0;
+            if (Family* own = FindFamily(m_own.id)) own->head = heir->name;
+        }
+        out.push_back(plat::CMsg(7570) << result);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool CDemoFamily::Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out,
                          std::string& problem) {
     if (!m_bEnabled) return false;
@@ -105,6 +226,7 @@ bool CDemoFamily::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
     const uint16_t id = msg.GetID();
     const std::vector<uint16_t> ids = RequestIds();
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) return false;
+    if (HandleStanding(msg, ownName, out, problem)) return true;
     std::string name, text;
     uint32_t number = 0;
     uint8_t flag = 0;
@@ -131,7 +253,7 @@ bool CDemoFamily::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         msg >> number;
         if (!DemoMessageEnds(msg, problem)) return true;
         plat::CMsg roster(7550);
-        const bool own = number == kOwnFamilyId;
+        const bool own = number == m_rosterFamily;
         roster << int32_t{0} << static_cast<int32_t>(own ? m_members.size() : 0);
         if (own)
             for (const Member& m : m_members)
@@ -145,7 +267,7 @@ bool CDemoFamily::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         msg >> number;
         if (!DemoMessageEnds(msg, problem)) return true;
         plat::CMsg list(7548);
-        const bool own = number == kOwnFamilyId;
+        const bool own = number == m_rosterFamily;
         list << int32_t{0} << static_cast<int32_t>(own ? m_applicants.size() : 0);
         if (own)
             for (const Member& a : m_applicants) list << a.name << static_cast<uint32_t>(a.level) << a.gender;
@@ -169,10 +291,14 @@ bool CDemoFamily::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
     case 7551:
         msg >> flag >> name >> text;
         if (!DemoMessageEnds(msg, problem)) return true;
-        m_families[3].open = flag;
-        m_families[3].intro = name;
-        m_families[3].slogan = text;
-        out.push_back(plat::CMsg(7552) << int32_t{0});
+        if (Family* own = m_own.duty == 255 ? FindFamily(m_own.id) : nullptr) {
+            own->open = flag;
+            own->intro = name;
+            own->slogan = text;
+            out.push_back(plat::CMsg(7552) << int32_t{0});
+        } else {
+            out.push_back(plat::CMsg(7552) << int32_t{-1});
+        }
         return true;
     case 7512: {
         msg >> name;

@@ -1,6 +1,8 @@
 // The demo server's families: about sixty families in both rankings, and the player's own family
 // "星光舞团" (the player its head) with 23 members of every duty and three applicants. The family
-// centre's requests are answered from them; changes to duties, titles and members are kept.
+// centre's requests are answered from them; changes to duties, titles and members are kept, and so
+// is the player's own standing: a head who hands the family over may leave it, apply to another,
+// withdraw, or found a family of his own.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,14 @@ public:
         std::string title;
     };
 
+    // The player's family as the own player record carries it (empty name: none).
+    struct Standing {
+        std::string family;
+        uint32_t id = 0;
+        uint8_t duty = 0;
+        uint8_t formal = 0;
+    };
+
     CDemoFamily();
     // Off until enabled: without it the family requests keep their plain answers.
     void Enable();
@@ -41,14 +51,25 @@ public:
 
     const std::vector<Family>& Families() const { return m_families; }
     const std::vector<Member>& Members() const { return m_members; }
+    const Standing& Own() const { return m_own; }
 
 private:
     plat::CMsg Ranking(uint16_t id, bool honour) const;
     plat::CMsg Detail(const std::string& name) const;
     Member* FindMember(const std::string& name);
+    Family* FindFamily(const std::string& name);
+    Family* FindFamily(uint32_t id);
+    // The founding, joining, leaving and visiting requests (7500, 7502, 7506, 7510, 7525, 7531,
+    // 7541, 7569); false for any other.
+    bool HandleStanding(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out,
+                        std::string& problem);
 
     bool m_bEnabled = false;
     std::vector<Family> m_families;
     std::vector<Member> m_members;
     std::vector<Member> m_applicants;
+    Standing m_own;
+    // The family whose members and applicants the two lists hold.
+    uint32_t m_rosterFamily = kOwnFamilyId;
+    uint32_t m_nextFamilyId = 1000;
 };

@@ -855,10 +855,12 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
         own.familyName = kDemoHouseFamily;
     }
     if (m_family.Enabled()) {
-        own.familyName = CDemoFamily::kOwnFamilyName;
-        own.familyId = static_cast<int32_t>(CDemoFamily::kOwnFamilyId);
-        own.familyByteA = 255;  // the head
-        own.familyByteB = 1;    // a formal member
+        // The head of the demo family at first; handing it over, leaving or founding change it.
+        const CDemoFamily::Standing& standing = m_family.Own();
+        own.familyName = standing.family;
+        own.familyId = standing.family.empty() ? -1 : static_cast<int32_t>(standing.id);
+        own.familyByteA = standing.duty;
+        own.familyByteB = standing.formal;
     }
     if (m_matchPlay.Stage()) own.onlineMinutes = CDemoMatchPlay::kStageMinutesOnline;
     if (m_bShopPet) {

@@ -23,6 +23,10 @@ std::string FlStatic(const std::string& name, int x, int y, int w, int h, const 
     return LayoutElement("Window", name, x, y, w, h, "background=\"" + picture + "\"");
 }
 
+std::string FlTick(const std::string& name, int x, int y) {
+    return LayoutElement("CheckBox", name, x, y, 20, 16, "bgnormal=\"tick.an\" bgpushed=\"tickon.an\"");
+}
+
 std::string FlEdit(const std::string& name, int x, int y, int w, int limit) {
     return LayoutElement("EditBox", name, x, y, w, 20,
                          std::string("color=\"FFFFFFFF\" background=\"") + (w >= 250 ? "longfield.an" : "field.an") +
@@ -53,7 +57,7 @@ std::string FoundingPage() {
     for (int i = 0; i < 10; ++i) {
         const int x = 40 + (i % 5) * 70, y = 250 + (i / 5) * 80;
         emblems += FlStatic(FlN("emblem", i), x, y, 56, 56, "empty.an") +
-                   FlButton(FlN("emblemcheck", i), x + 18, y + 58, 20, 16, "", "CheckBox");
+                   FlTick(FlN("emblemcheck", i), x + 18, y + 58);
     }
     const std::string form =
         FlLabel("formname", 40, 40, 80, "家族名称") + FlEdit("EditFamilyName", 130, 40, 180, 12) +
@@ -62,6 +66,7 @@ std::string FoundingPage() {
         FlEdit("EditIntro", 130, 120, 300, 150) + FlLabel("formemblem", 40, 220, 80, "家族徽章") + emblems +
         LayoutElement("ScrollBarV", "familycreat_scoll", 410, 250, 14, 150, "minrange=\"0\" maxrange=\"40\"",
                       "<Handle background=\"thumb.an\"/>\n") +
+        FlStatic("emblemtrack", 410, 250, 14, 150, "track.an") +
         FlButton("submitcreate", 130, 430, 90, 28, "建立家族") + FlButton("cancelcreate", 240, 430, 90, 28, "取消");
     return LayoutElement("Window", "Family0", 200, 80, 580, 480, "background=\"page.an\"",
                          FlButton("CreatFamily", 20, 10, 110, 28, "创建家族") +
@@ -100,7 +105,7 @@ std::string OwnPage() {
         info += FlLabel(FlN("infocaption", i), 20, 20 + i * 26, 50, captions[i]) + FlLabel(FlN("familyinfo", i), 80, 20 + i * 26, 150);
     info += FlStatic("familyinfo8", 240, 20, 60, 60, "empty.an") + FlLabel("introcaption", 20, 236, 60, "家族简介") +
             FlEdit("editfamilyinfo", 80, 236, 300, 150) + FlLabel("slogancaption", 20, 266, 60, "家族口号") +
-            FlEdit("editslogan", 80, 266, 300, 30) + FlButton("IsOpen", 80, 296, 20, 16, "", "CheckBox") +
+            FlEdit("editslogan", 80, 266, 300, 30) + FlTick("IsOpen", 80, 296) +
             FlLabel("opencaption", 106, 294, 120, "对外开放") + FlButton("SaveInfo", 80, 330, 80, 26, "保存") +
             FlButton("enterfrommyfamily", 170, 330, 100, 26, "进入会所") + FlButton("dibandfamily", 280, 330, 90, 26, "解散家族") +
             FlButton("exitfamily", 280, 330, 90, 26, "退出家族");
@@ -129,7 +134,8 @@ std::string CentreScreen() {
         LayoutElement("Window", "MusicWin", 560, 570, 230, 18, "",
                       FlLabel("MusicName", 0, 0, 230) + NowPlayingFades()) +
         FoundingPage() + RankingPage() + OwnPage() + FlStatic("bg01", 0, 0, 800, 600, "bg01.an") +
-        FlStatic("bg02", 0, 0, 800, 600, "bg02.an") + FlFades("0") + FlFades("1");
+        FlStatic("bg02", 0, 0, 800, 600, "bg02.an") + LayoutElement("Window", "shortcut", 0, 0, 4, 4, "") +
+        FlFades("0") + FlFades("1");
     return FlHead() + LayoutElement("Window", "WinMain", 0, 0, 800, 600, "", frame) + "</Screen>\n";
 }
 

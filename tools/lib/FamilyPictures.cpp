@@ -82,6 +82,10 @@ void FpCommon(FpSet& set) {
     set.Add("longfield.an", "longfield.png", FpBox(300, 20, 0xFF201830u, 0xFF9080B0u, 1), 300, 20);
     set.Add("thumb.an", "thumb.png", FpBox(14, 20, 0xFFE0C8FFu, 0xFF7050A0u, 1), 14, 20);
     set.Add("empty.an", "empty.png", std::vector<uint32_t>(4, 0u), 2, 2);
+    // The small check boxes (emblem choice, the room's openness) and the emblem scroll bar's track.
+    set.Add("tick.an", "tick.png", FpBox(20, 16, 0xFF201830u, 0xFFE0C8FFu, 1), 20, 16);
+    set.Add("tickon.an", "tickon.png", FpBox(20, 16, 0xFFFF9E40u, 0xFFFFFFFFu, 2), 20, 16);
+    set.Add("track.an", "track.png", FpBox(14, 150, 0xFF201830u, 0xFF9080B0u, 1), 14, 150);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ void CStateFamilyCenter::OnCancelCreate(uint32_t code, Ctl2D::CCtlElement*, uint
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     m_nPrevPage = m_nPage;
     m_nPage = 1;
-    if (!FcRestart("tranwin22")) EnterPage(1);
+    if (!RestartPageExit(0)) EnterPage(1);
 }
 
 void CStateFamilyCenter::OnFoundingAck(CMsg& msg) {
@@ -161,5 +161,5 @@ void CStateFamilyCenter::OnFoundingAck(CMsg& msg) {
     HideControl("exitfamily");
     m_nPrevPage = m_nPage;
     m_nPage = 1;
-    if (!FcRestart("tranwin22")) EnterPage(1);
+    if (!RestartPageExit(0)) EnterPage(1);
 }

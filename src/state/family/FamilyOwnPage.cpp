@@ -459,7 +459,7 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
                 ShowJoinButtons(true, false, false);
                 m_nPrevPage = m_nPage;
                 m_nPage = 1;
-                if (!FcRestart("tranwin42")) EnterPage(1);
+                if (!RestartPageExit(2)) EnterPage(1);
             }
             if (result == -2) FcBox("没有家族解散卡,请去商城购买");
             if (result == -3) FcBox("数据库错误");

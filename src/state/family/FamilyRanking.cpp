@@ -417,5 +417,5 @@ void CStateFamilyCenter::OnApplyCancelAck(CMsg& msg) {
     }
     m_nPrevPage = m_nPage;
     m_nPage = 1;
-    if (!FcRestart("tranwin22")) EnterPage(1);
+    if (!RestartPageExit(0)) EnterPage(1);
 }

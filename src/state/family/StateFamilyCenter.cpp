@@ -31,6 +31,8 @@
 #include "sound/SoundPlayer.h"
 #include "state/NowPlayingLabel.h"
 #include "state/RefineTurns.h"
+#include "state/social/SocialHost.h"
+#include "state/social/SocialHouseReplies.h"
 #include "store/FamilyShopData.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -49,6 +51,27 @@ constexpr const char* kFcMoveEffects[] = {"tranwin01", "tranwin02", "tranwin11",
 constexpr uint16_t kFcTopReq = 7539, kFcPopularReq = 7535, kFcHonourReq = 7537;
 constexpr uint16_t kFcDetailReq = 7545, kFcRosterReq = 7549, kFcApplicantsReq = 7547;
 constexpr uint16_t kFcRefineNotice = 19005;
+constexpr int kFcLoveHouseSpot = 32;
+constexpr uint32_t kFcLoveHouseFadeMs = 1000;
+
+// The centre as host of the love-house replies: no lists, chat or chat input of its own.
+class CFcHouseHost final : public ISocialHost {
+public:
+    explicit CFcHouseHost(CStateFamilyCenter& centre) : m_centre(centre) {}
+
+    SocialForm Form() const override { return SocialForm::Lobby; }
+    Ctl2D::CCtlReportList* PlayerList(SocialList) const override { return nullptr; }
+    Ctl2D::CCtlTextList* ChatList(bool) const override { return nullptr; }
+    Ctl2D::CCtlEdit* ChatInput() const override { return nullptr; }
+    void LeaveForLoveHouse(bool) override { m_centre.LeaveForLoveHouse(); }
+    bool GuidesAfterMoveInRefusal() const override { return false; }
+    const char* CohabitInviteQuestion() const override {
+        return "邀请您与他一起同住爱的小屋，您是否愿意呢？如果您愿意的话，你们将会直接进入你们的新家哦";
+    }
+
+private:
+    CStateFamilyCenter& m_centre;
+};
 
 CNowPlayingLabel& FcBanner() {
     static CNowPlayingLabel banner(true);
@@ -67,7 +90,11 @@ void FcPicture(const std::string& control, const std::string& picture) {
     SetControlPicture(control, "FamilyCenter\\" + picture);
 }
 
-CStateFamilyCenter::CStateFamilyCenter() { ShowSmallLoadingPicture(); }
+CStateFamilyCenter::CStateFamilyCenter()
+    : m_houseHost(std::make_unique<CFcHouseHost>(*this)),
+      m_houseReplies(std::make_unique<CSocialHouseReplies>(*m_houseHost)) {
+    ShowSmallLoadingPicture();
+}
 
 CStateFamilyCenter::~CStateFamilyCenter() {
     for (CDlgBase*& dialog : m_dialogs) {
@@ -110,6 +137,8 @@ void CStateFamilyCenter::Load2DInterface() {
     HideControl("familyrank");
     FcBind("familywedding", this, &CStateFamilyCenter::OnFormalHallMenu);
     SetControlTipText("familywedding", "信息咨询");
+    if (auto* shortcut = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("shortcut")))
+        shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateFamilyCenter::OnShortcutKey));
     BindFoundingPage();
     BindRankingPage();
     BindOwnPage();
@@ -129,6 +158,8 @@ void CStateFamilyCenter::Initialize() {
     // The message box, the avatar and the family data belong to the main thread.
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->CloseMessageBox();
+    // Back in the hall, the fame announcement that follows a login is not due any more.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->fameAnnounceEnabled = 0;
     BindEffects();
     CFamilyShopData* family = CFamilyShopData::Instance();
     CStateMgr* states = CStateMgr::Instance();
@@ -179,7 +210,8 @@ void CStateFamilyCenter::Initialize() {
         SelectPack("Datas\\Avatar.bin");
         if (const CPlayerInfo* own = Own())
             if (CAvatar* avatar = CreateAvatarFromPlayer(*own, false, true, false)) {
-                view->SetModel(avatar, 0);
+                view->SetModel(avatar, own->gender == 1 ? 1 : 0);
+                view->SetYaw(-30.0f);
                 view->SetMotion(3, true);
             }
         ResetPack();
@@ -198,6 +230,8 @@ void CStateFamilyCenter::Leave() {
         FcDeleteDialog(dialog);
         dialog = nullptr;
     }
+    // The call card uses this screen's picture set, released below.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
     if (g_pUIPicMgr)
         for (const char* set : kFcPictureSets) g_pUIPicMgr->UnloadPics(set);
 }
@@ -254,7 +288,7 @@ void CStateFamilyCenter::OnTab(uint32_t code, Ctl2D::CCtlElement* source, uint32
     m_nPage = page;
     if (m_nPage == m_nPrevPage) return FcPress(kFcPageTabs[page], true);
     RestoreTabs();
-    if (!FcRestart(kFcPageExits[m_nPrevPage])) EnterPage(m_nPage);
+    if (!RestartPageExit(m_nPrevPage)) EnterPage(m_nPage);
 }
 
 void CStateFamilyCenter::OnEffectEnd(CUIEffect* effect) {
@@ -270,6 +304,13 @@ void CStateFamilyCenter::OnEffectEnd(CUIEffect* effect) {
     if (m_bLeaving) return;
     for (const char* exit : kFcPageExits)
         if (name == exit) return EnterPage(m_nPage);
+}
+
+bool CStateFamilyCenter::RestartPageExit(int page) {
+    if (page < 0 || page > 2) return false;
+    // Both fade the same window: an entry still playing would hold the exit from ever ending.
+    FcStop(kFcPageEntries[page]);
+    return FcRestart(kFcPageExits[page]);
 }
 
 void CStateFamilyCenter::EnterPage(int page) {
@@ -294,7 +335,7 @@ void CStateFamilyCenter::LeaveFor(int nextState, int hallDestination) {
     m_bSetBackground = 1;
     m_bLeaving = 1;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(false);
-    FcRestart(kFcPageExits[m_nPage]);
+    RestartPageExit(m_nPage);
     FcRestart("tranwin02");
     CStateMgr* states = CStateMgr::Instance();
     if (states && hallDestination >= 0) states->m_nHallAction = hallDestination;
@@ -306,6 +347,22 @@ void CStateFamilyCenter::LeaveFor(int nextState, int hallDestination) {
 }
 
 void CStateFamilyCenter::OnBack() { LeaveFor(HALL_STATE, 11); }
+
+void CStateFamilyCenter::LeaveForLoveHouse() {
+    if (m_bLeaving) return;
+    // The love house is reached through the hall.
+    if (CStateMgr* states = CStateMgr::Instance()) states->m_nRouteViaHall = 1;
+    LeaveFor(LOVE_HOUSE_STATE, kFcLoveHouseSpot);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->FadeOut(kFcLoveHouseFadeMs);
+        ui->MessageBox(0, 0, 0, false);
+    }
+}
+
+// The screen has no keys of its own; a key only asks whether a dialog holds the keyboard.
+void CStateFamilyCenter::OnShortcutKey(uint32_t, uint32_t, Ctl2D::CCtlElement*) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) (void)ui->IsDialogScreenOpen();
+}
 
 void CStateFamilyCenter::OnReturnToHall(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK) LeaveFor(HALL_STATE, 11);
@@ -350,7 +407,7 @@ void CStateFamilyCenter::OnApplyHallItem(uint32_t code, Ctl2D::CCtlElement* sour
     if (FcIs(source, "Apply_Pop1")) LeaveFor(HALL_STATE, 31);
     if (FcIs(source, "Apply_Pop2")) {
         if (CStateMgr* states = CStateMgr::Instance()) states->m_nRouteViaHall = 1;
-        LeaveFor(15, 32);
+        LeaveFor(OWN_HOUSE_STATE, kFcLoveHouseSpot);
     }
 }
 
@@ -374,6 +431,7 @@ void CStateFamilyCenter::DriveDialogs() {
             std::string receiver;
             const bool wantsSynthesis = profile && profile->TakeSynthesisRequest();
             const bool mail = profile && profile->GetMailTarget(receiver);
+            const bool loveHouse = !mail && profile && profile->LoveHouseRequested();
             FcDeleteDialog(info);
             m_dialogs[SLOT_INFO] = nullptr;
             if (wantsSynthesis) ReplaceDialog(SLOT_REFINE_EX, new CRefineExDlg());
@@ -382,6 +440,8 @@ void CStateFamilyCenter::DriveDialogs() {
                 writer->SetReceiver(receiver.c_str());
                 ReplaceDialog(SLOT_MAIL, writer);
             }
+            if (loveHouse)
+                LOG_WARNING("CStateFamilyCenter::MainStep", "there is no love-house information dialog to open");
         }
     }
     CStateMgr* states = CStateMgr::Instance();
@@ -429,6 +489,7 @@ void CStateFamilyCenter::OnMessage(CMsg& msg) {
         case 7507: case 7513: case 7515: case 7548: case 7550: case 7552: case 7564: case 7566: case 7568: case 7570:
             OnOwnAck(msg);
             break;
+        case 13001: case 13002: case 13006: case 13056: m_houseReplies->OnMessage(msg); break;
         case kFcRefineNotice: RefineOpenNotice(m_dialogs[SLOT_REFINE], m_dialogs[SLOT_REFINE_EX]); break;
         default: break;
     }

@@ -16,6 +16,8 @@
 #include "store/FamilyRecords.h"
 
 class CDlgBase;
+class CSocialHouseReplies;
+class ISocialHost;
 class CUIEffect;
 class CFamilyShopData;
 class CPlayerInfo;
@@ -30,6 +32,8 @@ public:
     static constexpr int HALL_STATE = 16;
     static constexpr int ROOM_STATE = 24;
     static constexpr int SHOP_STATE = 25;
+    static constexpr int OWN_HOUSE_STATE = 15;
+    static constexpr int LOVE_HOUSE_STATE = 26;
     static constexpr int RANK_ROWS = 8;
     static constexpr int RANK_LABELS = 7;
     static constexpr int LIST_ROWS = 10;
@@ -66,12 +70,16 @@ public:
     const CFamilyInfo* Detail() const { return m_vecDetail.empty() ? nullptr : &m_vecDetail.front(); }
     // The emblem number the founding form gives: -1 with no emblem chosen.
     int ChosenEmblem() const;
+    // The love house let the player in: the closing effects, then the love house through the hall.
+    void LeaveForLoveHouse();
 
 private:
     // The ways out (StateFamilyCenter.cpp).
     void LeaveFor(int nextState, int hallDestination);
     void OnEffectEnd(CUIEffect* effect);
     void EnterPage(int page);
+    // Plays the page's exit effect, its entry effect stopped first; false when the layout has none.
+    bool RestartPageExit(int page);
     void OnTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void RestoreTabs();
     void OnReturnToHall(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -80,6 +88,7 @@ private:
     void OnFormalHallItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnApplyHallItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnEventsButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnShortcutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     void ReplaceDialog(Slot slot, CDlgBase* dialog);
     void DriveDialogs();
     void BindEffects();
@@ -174,6 +183,9 @@ private:
     // The menu items shown, by the name of their control.
     std::vector<std::pair<std::string, std::string>> m_menuItems;
     CDlgBase* m_dialogs[SLOT_COUNT] = {};
+    // The love-house invitation replies every social screen carries.
+    std::unique_ptr<ISocialHost> m_houseHost;
+    std::unique_ptr<CSocialHouseReplies> m_houseReplies;
     bool m_bEffectsBound = false;
     // Answer callbacks of message boxes hold this weakly: the box may outlive the state.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

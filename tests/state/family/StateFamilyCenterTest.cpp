@@ -26,6 +26,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/family/FamilyNickNameAmendDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
 #include "store/FamilyShopData.h"
@@ -178,6 +179,26 @@ protected:
         auto& listeners = right ? rows->RightPressListeners() : twice ? rows->DoublePressListeners() : rows->ChoiceListeners();
         listeners.Fire(rows, row);
     }
+    // Opens the list's menu on the row and presses the item of that text.
+    void Menu(const char* list, int row, const char* item) {
+        PressRow(list, row, true);
+        const bool formal = std::strcmp(list, "formalmember") == 0;
+        for (int i = 0; i < (formal ? 5 : 3); ++i) {
+            const std::string control = FcName(formal ? "Formal_Pop" : "Apply_Pop", i);
+            if (Shown(control) && Text(control) == item) return Press(control);
+        }
+        ADD_FAILURE() << item;
+    }
+    // The request the security password holds, by id and its first text; "" when none is held.
+    std::string Held() {
+        CSecurityPassword* guard = CSecurityPassword::GetInstance();
+        if (!guard->HasHeldRequest()) return "";
+        plat::CMsg held = guard->GetHeldRequest();
+        held.Clear();
+        std::string text;
+        if (held.GetPayloadSize() > 0) held >> text;
+        return std::to_string(held.GetID()) + " " + text;
+    }
     // Enters with a head of a family of 23 members and two applicants, on the own page's admin tab.
     void EnterOwnAdmin(uint8_t duty = kFamilyHead) {
         Enter({"舞团", 7, duty, 1});
@@ -232,6 +253,44 @@ TEST_F(FamilyCentreTest, TabsRefusedByFamilyStateAndEscapeGoesBackToTheHall) {
     ui.PressKey(1);
     ASSERT_TRUE(RunUntil([&] { return Running(16); }));
     EXPECT_EQ(ui.States().m_nHallAction, 11);
+}
+
+// The invitation is answered here like on every social screen, and the love house's entry leaves
+// through the closing effects for the hall, which walks on to the love house.
+TEST_F(FamilyCentreTest, TheLoveHouseInvitationIsAnsweredAndItsEntryLeavesThroughTheHall) {
+    players.fameAnnounceEnabled = 1;
+    Enter({"", 0, 0, 0});
+    EXPECT_EQ(players.fameAnnounceEnabled, 0) << "the login's fame announcement is not due after the centre";
+    Deliver(plat::CMsg(13002) << std::string("阿杰") << uint8_t{5}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(),
+              "阿杰邀请您与他一起同住爱的小屋，您是否愿意呢？如果您愿意的话，你们将会直接进入你们的新家哦");
+    peer.Expect(13003).U8(1).Text("阿杰").U8(5);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    Sent();
+    // The inviter's go-ahead asks to enter.
+    peer.Send(plat::CMsg(13056) << int32_t{0});
+    peer.Expect(13005);
+    Sent();
+    peer.Send(plat::CMsg(13006) << int32_t{0});
+    peer.Expect(13020);
+    ASSERT_TRUE(RunUntil([&] { return Centre() && Centre()->IsLeaving(); }));
+    EXPECT_EQ(Centre()->NextState(), CStateFamilyCenter::LOVE_HOUSE_STATE);
+    EXPECT_TRUE(ui.Mgr().IsFading());
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+    Sent();
+    EXPECT_EQ(ui.States().m_nHallAction, 32);
+    EXPECT_EQ(ui.States().m_nDeferredStateId, CStateFamilyCenter::LOVE_HOUSE_STATE);
+}
+
+TEST_F(FamilyCentreTest, TheReturnButtonLeavesForTheHallAndTakesTheCallCardAlong) {
+    Enter({"舞团", 7, kFamilyMember, 1});
+    ui.States().SetCallCardDialog(new LayoutDialog("FamilyNickNameAmend\\FamilyNickNameAmend.xml"));
+    ui.States().m_nHallAction = 0;
+    Press("ReturnToHall");
+    EXPECT_TRUE(Centre()->IsLeaving());
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 11);
+    EXPECT_EQ(ui.States().GetCallCardDialog(), nullptr);
 }
 
 TEST_F(FamilyCentreTest, AnApplicantMayNotFoundAndAMemberPageNeedsFormalMembership) {
@@ -334,6 +393,75 @@ TEST_F(FamilyCentreTest, CachedDetailsSendNoSecondRequestAndClosedFamiliesAreNot
     EXPECT_EQ(family.m_dwRoomFamilyId, 101u);
     Deliver(plat::CMsg(7542) << int32_t{0}, [&] { return Centre() && Centre()->IsLeaving(); });
     EXPECT_EQ(Centre()->NextState(), CStateFamilyCenter::ROOM_STATE);
+}
+
+TEST_F(FamilyCentreTest, ApplyingAndWithdrawingAskFirstAndSwapTheButtons) {
+    Enter({"", 0, 0, 0});
+    Deliver(RankingMsg(7536, 3), [&] { return RankRows() == 3; });
+    peer.Expect(7545).Text("家族1");
+    PressRow("RankList", 0);
+    Sent();
+    Deliver(DetailMsg(100, "家族1", 1), [&] { return Text("Info1") == "家族1"; });
+    Press("ApplyJoin");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要加入家族1吗?");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    EXPECT_TRUE(Shown("ApplyJoin"));
+    Press("ApplyJoin");
+    peer.Expect(7510).Text("家族1");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    EXPECT_FALSE(Shown("ApplyJoin"));
+    EXPECT_TRUE(Shown("CancelApplyJoin"));
+    peer.Send(plat::CMsg(7511) << int32_t{0});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    Sent();
+    EXPECT_EQ(ui.TakeBoxText(), "您的申请已经提交给家族族长,请耐心等待回复");
+    Press("CancelApplyJoin");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要取消加入家族申请吗？");
+    peer.Expect(7531);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    EXPECT_TRUE(Shown("ApplyJoin"));
+    EXPECT_FALSE(Shown("CancelApplyJoin"));
+    peer.Send(plat::CMsg(7532) << int32_t{2});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    Sent();
+    EXPECT_EQ(ui.TakeBoxText(), "您的申请已被拒绝");
+}
+
+TEST_F(FamilyCentreTest, TheHeadSavesTheFamilysInformationAndEntersItsRoom) {
+    Enter({"舞团", 7, kFamilyHead, 1});
+    Press("Button2");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family2.0"); }));
+    Type("editfamilyinfo", "新简介");
+    Type("editslogan", "新口号");
+    FcPress("IsOpen", true);
+    peer.Expect(7551).U8(1).Text("新简介").Text("新口号");
+    Press("SaveInfo");
+    Sent();
+    // A saved edit asks for the family's details again.
+    peer.Send(plat::CMsg(7552) << int32_t{0});
+    peer.Expect(7545).Text("舞团");
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    Sent();
+    EXPECT_EQ(ui.TakeBoxText(), "家族信息修改成功！");
+    Deliver(DetailMsg(7, "舞团", 0), [&] { return Text("familyinfo0") == "舞团"; });
+    EXPECT_EQ(Text("familyinfo2"), "23/40");
+    EXPECT_EQ(Text("familyinfo4"), "1");
+    EXPECT_EQ(Text("familyinfo7"), "900");
+    for (const auto& [edit, text] : {std::pair{"editfamilyinfo", "简介"}, std::pair{"editslogan", "口号"}}) {
+        auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(edit));
+        ASSERT_NE(box, nullptr) << edit;
+        EXPECT_EQ(box->GetText(), text) << edit;
+    }
+    // The own family's room is entered even while it is closed to visitors.
+    peer.Expect(7541).U32(7);
+    Press("enterfrommyfamily");
+    Sent();
+    EXPECT_EQ(family.m_dwRoomFamilyId, 7u);
 }
 
 TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
@@ -459,15 +587,7 @@ TEST_F(FamilyCentreTest, ConfirmationsSendTheirBytesAndAnswersChangeTheLists) {
     EnterOwnAdmin();
     const CFamilyInfo& own = family.m_ownFamily;
     auto member = [&](const char* name) { return FindFamilyRow(own.m_vecMembers, name); };
-    auto menu = [&](const char* list, int row, const char* item) {
-        PressRow(list, row, true);
-        const bool formal = std::strcmp(list, "formalmember") == 0;
-        for (int i = 0; i < (formal ? 5 : 3); ++i) {
-            const std::string control = FcName(formal ? "Formal_Pop" : "Apply_Pop", i);
-            if (Shown(control) && Text(control) == item) return Press(control);
-        }
-        ADD_FAILURE() << item;
-    };
+    auto menu = [&](const char* list, int row, const char* item) { Menu(list, row, item); };
     // Rows after the sort: Me (head), 成员1 (vice head), 成员3, 成员2 (managers), members by level.
     ASSERT_EQ(Cell("formalmember", 1, 2), "成员1");
     ASSERT_EQ(Cell("formalmember", 2, 2), "成员3");
@@ -544,6 +664,112 @@ TEST_F(FamilyCentreTest, ConfirmationsSendTheirBytesAndAnswersChangeTheLists) {
     EXPECT_STREQ(member(vice.c_str())->m_szTitle, "家族长");
     EXPECT_FALSE(Shown("dibandfamily"));
     EXPECT_TRUE(Shown("exitfamily"));
+}
+
+// The confirmations not taken above: each sends its request only on OK, with its bytes.
+TEST_F(FamilyCentreTest, DismissalsRefusalsAndCancelledConfirmations) {
+    EnterOwnAdmin();
+    const CFamilyInfo& own = family.m_ownFamily;
+    // Rows after the sort: Me (head), 成员1 (vice head), 成员3, 成员2 (managers); applicants 申请甲, 申请乙.
+    struct Case {
+        const char* list;
+        int row;
+        const char* item;
+        const char* question;
+        std::function<void()> expect;
+        uint16_t answer;
+        const char* name;  // the member the answer changes
+        uint8_t dutyAfter;
+        const char* titleAfter;
+    };
+    const Case cases[] = {
+        {"formalmember", 2, "罢免管理员", "确定要将成员3降职为普通成员吗？", [&] { peer.Expect(7563).U8(0).Text("成员3"); },
+         7564, "成员3", kFamilyMember, ""},
+        {"formalmember", 1, "罢免副族长", "确定要将成员1降职为管理员吗？", [&] { peer.Expect(7565).U8(0).Text("成员1"); },
+         7566, "成员1", kFamilyManager, "管理员"},
+        {"applymember", 1, "拒绝加入", "确定要拒绝该玩家的家族申请吗?", [&] { peer.Expect(7514).U16(1).U8(0).Text("申请乙"); },
+         7515, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        // Cancel first: nothing goes out.
+        Menu(c.list, c.row, c.item);
+        ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr) << c.item;
+        EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), c.question);
+        ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+        Menu(c.list, c.row, c.item);
+        c.expect();
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        Sent();
+        if (c.answer == 7515) continue;
+        Deliver(plat::CMsg(c.answer) << int32_t{0},
+                [&] { return FindFamilyRow(own.m_vecMembers, c.name)->m_byDuty == c.dutyAfter; });
+        EXPECT_STREQ(FindFamilyRow(own.m_vecMembers, c.name)->m_szTitle, c.titleAfter);
+        EXPECT_EQ(ui.TakeBoxText(), "操作成功！");
+    }
+    // The refused applicant leaves the applicants without joining.
+    Deliver(plat::CMsg(7515) << int32_t{1} << uint8_t{0}, [&] { return own.m_vecApplicants.size() == 1; });
+    EXPECT_EQ(ui.TakeBoxText(), "拒绝了1个人的加入申请");
+    EXPECT_EQ(FindFamilyRow(own.m_vecMembers, "申请乙"), nullptr);
+    EXPECT_EQ(Text("applylisttotal"), "1");
+    // The next message is the one sent after: the cancelled boxes sent nothing.
+    peer.Expect(7539);
+    SendToServer(plat::CMsg(7539), 0);
+    Sent();
+}
+
+// The head's dissolving and handing over wait for the security password; a member's leaving does not.
+TEST_F(FamilyCentreTest, TheHeadsRequestsWaitForTheSecurityPassword) {
+    EnterOwnAdmin();
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    Menu("formalmember", 1, "转让族长");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_EQ(Held(), "7569 成员1");
+    guard->GiveUp();
+    Press("familyinfo");
+    ASSERT_TRUE(Shown("dibandfamily"));
+    Press("dibandfamily");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要解散该家族？");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_EQ(Held(), "7506 ");
+    guard->GiveUp();
+    guard->Reset();
+}
+
+TEST_F(FamilyCentreTest, AMemberLeavesWithoutThePasswordAndTheRankingPageFollows) {
+    Enter({"舞团", 7, kFamilyMember, 1});
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    Press("Button2");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family2"); }));
+    // A tab pressed while the page still fades in: the page's exit still ends and switches.
+    Press("Button1");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family1") && !Shown("Family2"); }));
+    Press("Button2");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family2"); }));
+    EXPECT_FALSE(Shown("dibandfamily"));
+    Press("dibandfamily");  // not the head: nothing
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    Press("exitfamily");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要退出家族吗？");
+    peer.Expect(7506);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    EXPECT_EQ(Held(), "");
+    guard->Reset();
+    peer.Send(plat::CMsg(7507) << int32_t{0});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    Sent();
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "退出家族成功");
+    EXPECT_EQ(Centre()->Page(), 1);
+    // The own page's exit effect plays once the box is closed; the ranking page follows.
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family1") && !Shown("Family2"); }));
+    EXPECT_TRUE(Shown("ApplyJoin"));
+    EXPECT_FALSE(Shown("seemyfamily"));
 }
 
 TEST_F(FamilyCentreTest, TheTitleDialogsCancelSendsNothing) {
