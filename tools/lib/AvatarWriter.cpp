@@ -860,6 +860,8 @@ std::vector<PackEntry> CompanionPackFiles() {
     const std::string star = "DodozStarAvatar\\";
     files.push_back({star + "male.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
     files.push_back({star + "female.hrc", WriteHierarchyFile(AvatarSkeleton(false))});
+    // The skeleton the item viewers build a star costume's figure on.
+    files.push_back({star + "1130002_manstar_hair.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
     // The five parts of the agency's stars, then the mall's second hair, coat and pant.
     static const char* const kStarParts[8] = {"face", "hair", "coat", "pant", "shoes", "hair", "coat", "pant"};
     static const int kStarSlots[8] = {0, 1, 2, 3, 5, 1, 2, 3};
