@@ -64,7 +64,7 @@ void room_photo::DrawBackground(uint32_t background) {
     g_pRenderSys->SetProjectionTransform(&projection);
     g_pRenderSys->SetLighting(0);
     g_pRenderSys->SetZBuffer(0, 0);
-    g_pRenderSys->SetAlphaTest(0, 0);
+    g_pRenderSys->SetAlphaTest(RCF_ALWAYS, 0);  // off: every pixel of the picture passes
     g_pRenderSys->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
     // The image may fill only part of its texture.
     const auto share = [](uint32_t image, uint32_t texture) {

@@ -287,6 +287,52 @@ TEST_F(GlDevice, TextureStageCombinations) {
     texture->Release();
 }
 
+// A picture drawn off screen as the house's couple photo is: a render-target texture smaller than
+// the screen's depth buffer, its own viewport, cleared with its depth, then a quad in world space
+// under an off-centre orthographic projection with the depth test off.
+TEST_F(GlDevice, AWorldSpaceQuadLandsInASmallerRenderTarget) {
+    CD3DTexture* target = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+    CD3DSurface *surface = nullptr, *backBuffer = nullptr, *copy = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    m_dev->GetBackBuffer(0, 0, 0, &backBuffer);
+    m_dev->SetRenderTarget(0, surface);
+    const D3DVIEWPORT9 viewport{0, 0, 32, 16, 0.0f, 1.0f};
+    ASSERT_EQ(m_dev->SetViewport(&viewport), D3D_OK);
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0);
+    D3DXMATRIX identity, projection;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixOrthoOffCenterLH(&projection, 0, 32, 16, 0, 5, 70000);
+    m_dev->SetTransform(D3DTS_WORLD, &identity);
+    m_dev->SetTransform(D3DTS_VIEW, &identity);
+    m_dev->SetTransform(D3DTS_PROJECTION, &projection);
+    m_dev->SetRenderState(D3DRS_ZENABLE, 0);
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    struct WorldVertex {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    const WorldVertex quad[4] = {{0, 0, 5000, 0xFFFF0000, 0, 0},
+                                 {16, 0, 5000, 0xFFFF0000, 1, 0},
+                                 {0, 8, 5000, 0xFFFF0000, 0, 1},
+                                 {16, 8, 5000, 0xFFFF0000, 1, 1}};
+    m_dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(WorldVertex)), D3D_OK);
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(32, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    ASSERT_EQ(m_dev->GetRenderTargetData(surface, copy), D3D_OK);
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 2 + 4 * 4), 0xFFFF0000u);  // top left
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 12 + 4 * 24), 0xFF00FF00u);
+    m_dev->SetRenderTarget(0, backBuffer);
+    copy->Release();
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
+}
+
 TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
     CD3DTexture* target = nullptr;
     ASSERT_EQ(m_dev->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
