@@ -6,6 +6,7 @@
 #include "platform/d3d9/GlWindow.h"
 #include "platform/d3dx/D3DX.h"
 #include "system/HwBufferMgrD3D.h"
+#include "system/RenderStateBatchMgrD3D.h"
 #include "system/RenderSysD3D.h"
 
 #include "GlWindowTest.h"
@@ -621,6 +622,59 @@ TEST_F(GlDevice, VertexBlendingClipPlanesAndTextureMatrix) {
     EXPECT_EQ(Pixel(13, 60), 0xFF0000u);
     m_dev->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// The render system's shared ring drawn into a render-target texture outside a scene, with the
+// states the house's photo background is drawn with.
+TEST_F(GlDevice, RenderSystemDrawsFromItsSharedRingIntoARenderTarget) {
+    uint32_t drawn = 0, kept = 0;
+    WithRenderSystem([&](CRenderSysD3D& sys) {
+        CD3DDevice* dev = sys.GetDevice();
+        CD3DTexture* target = nullptr;
+        ASSERT_EQ(dev->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+        CD3DSurface *surface = nullptr, *screen = nullptr, *copy = nullptr;
+        target->GetSurfaceLevel(0, &surface);
+        sys.GetRenderTarget(0, &screen);
+        sys.SetRenderTarget(0, surface);
+        const D3DVIEWPORT9 viewport{0, 0, 32, 16, 0.0f, 1.0f};
+        sys.SetViewport(&viewport);
+        sys.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        D3DXMATRIX identity, ortho;
+        D3DXMatrixIdentity(&identity);
+        D3DXMatrixOrthoOffCenterLH(&ortho, 0, 32, 16, 0, 5, 70000);
+        sys.SetViewTransform(&identity);
+        sys.SetProjectionTransform(&ortho);
+        sys.SetLighting(0);
+        sys.SetZBuffer(0, 0);
+        sys.SetAlphaTest(RCF_ALWAYS, 0);
+        sys.SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
+        IHwVtxBuffer* ring = sys.GetHwBufferMgr()->GetSharedVertexBuffer(VF_XYZ_DIFFUSE_TEX1);
+        uint32_t start = 0;
+        auto* v = static_cast<VertexXyzDiffuseTex1*>(ring->LockElements(start, 4));
+        ASSERT_NE(v, nullptr);
+        v[0] = {0, 0, 5000, 0xFFFFC000, 0, 0};
+        v[1] = {16, 0, 5000, 0xFFFFC000, 1, 0};
+        v[2] = {0, 8, 5000, 0xFFFFC000, 0, 1};
+        v[3] = {16, 8, 5000, 0xFFFFC000, 1, 1};
+        ring->Unlock();
+        sys.SetWorldTransform(&identity);
+        sys.SetStreamSource(0, ring);
+        sys.SetTexture(0, 0);
+        dev->SetFVF(GetVertexFormatFVF(VF_XYZ_DIFFUSE_TEX1));
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, start, 2), D3D_OK);
+        sys.SetZBuffer(1, 1);
+        ASSERT_EQ(dev->CreateOffscreenPlainSurface(32, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+        ASSERT_EQ(dev->GetRenderTargetData(surface, copy), D3D_OK);
+        drawn = ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 2 + 4 * 4);
+        kept = ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 12 + 4 * 24);
+        sys.SetRenderTarget(0, screen);
+        screen->Release();
+        copy->Release();
+        surface->Release();
+        target->Release();
+    }, "target.bmp");
+    EXPECT_EQ(drawn, 0xFFFFC000u);
+    EXPECT_EQ(kept, 0u);
 }
 
 TEST_F(GlDevice, RenderSystemDrawsFromItsSharedRingAfterADeviceLoss) {
