@@ -292,8 +292,9 @@ TEST_F(GlDevice, TextureStageCombinations) {
 // the screen's depth buffer, its own viewport, cleared with its depth, then a quad in world space
 // under an off-centre orthographic projection with the depth test off.
 TEST_F(GlDevice, AWorldSpaceQuadLandsInASmallerRenderTarget) {
+    // The picture fills the top left part of a texture rounded up to a power of two.
     CD3DTexture* target = nullptr;
-    ASSERT_EQ(m_dev->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+    ASSERT_EQ(m_dev->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
     CD3DSurface *surface = nullptr, *backBuffer = nullptr, *copy = nullptr;
     target->GetSurfaceLevel(0, &surface);
     m_dev->GetBackBuffer(0, 0, 0, &backBuffer);
@@ -323,7 +324,7 @@ TEST_F(GlDevice, AWorldSpaceQuadLandsInASmallerRenderTarget) {
                                  {16, 8, 5000, 0xFFFF0000, 1, 1}};
     m_dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(WorldVertex)), D3D_OK);
-    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(32, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
     ASSERT_EQ(m_dev->GetRenderTargetData(surface, copy), D3D_OK);
     EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 2 + 4 * 4), 0xFFFF0000u);  // top left
     EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 12 + 4 * 24), 0xFF00FF00u);
