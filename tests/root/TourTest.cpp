@@ -1769,7 +1769,7 @@ const char* const kTourLoveHouseGolden[] = {
 
 // The love house entered from the hall's home (the server started with "--cohabit") on the OpenGL
 // back end: both residents under their head panels, the help window and, on the wall, the photo
-// frame holding the couple photo's picture.
+// frame holding the couple photo's picture (its background and the two posed figures).
 TEST(Tour, TheLoveHouseTourDrawnOnGlMatchesTheGolden) {
     TourGame game;
     std::string all;
