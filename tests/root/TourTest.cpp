@@ -1769,3 +1769,30 @@ TEST(Tour, TheFamilyCentreTourRanksSearchesAndRunsTheOwnFamily) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyCenter) is not part of this program"), std::string::npos);
 }
+
+// --- the love house drawn by the running client on the OpenGL back end --------------------------
+
+namespace {
+
+const char* const kTourLoveHouseGolden[] = {
+#include "TourLoveHouseGolden.inc"
+};
+
+}  // namespace
+
+// The love house entered from the hall's home (the server started with "--cohabit") on the OpenGL
+// back end: both residents under their head panels, the help window and, on the wall, the photo
+// frame holding the couple photo's picture (its background and the two posed figures).
+TEST(Tour, TheLoveHouseTourDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::string tour = std::string("# server flags: --cohabit\n") + kTourOnGlToTheHall +
+                             "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect Intohouse 20000\nwait 1500\n"
+                             "click Intohouse\nstate 26 20000\nwait 3000\nshot love-house\n";
+    const std::vector<uint32_t> pixels = TourShotOnGl(game, tour, "love-house", all);
+    ASSERT_FALSE(pixels.empty());
+    WriteGoldenPicture(pixels, 800, 600);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourLoveHouseGolden, std::size(kTourLoveHouseGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}

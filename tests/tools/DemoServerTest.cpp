@@ -19,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "DemoCohabitHouse.h"
 #include "DemoCouple.h"
+#include "DemoDress.h"
 #include "DemoJudgeScript.h"
 #include "DemoKeyRoom.h"
 #include "DemoLoveHouse.h"
@@ -618,6 +620,56 @@ void EnterDemoChannel(CDemoSession& session) {
     CMsg enter(1004);
     enter << uint16_t{0} << uint16_t{0};
     session.Handle(enter);
+}
+
+// With the love house on ("--cohabit") the cohabitation record names the house and carries the
+// couple photo (a man on the left, a woman on the right, background 0, in their shop clothes), and
+// the hall's guide and task list requests give the house its three tasks, the first one taken;
+// without it the record is empty and the lists go unanswered.
+TEST(DemoSession, TheCohabitingAccountHasItsHouseTasksAndCouplePhoto) {
+    CDemoWorld world(3);
+    for (const bool cohabit : {false, true}) {
+        SCOPED_TRACE(cohabit);
+        CDemoAccounts accounts;
+        CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+        session.EnableCohabit(cohabit);
+        EnterDemoChannel(session);
+        CPlayerMgr players;
+        CRoomMemberData house;
+        CMsg record(13020);
+        std::vector<CMsg> answer = session.Handle(record);
+        ASSERT_EQ(answer.size(), 1u);
+        answer[0].Clear();
+        house.OnMessage(answer[0]);
+        EXPECT_EQ(answer[0].GetRemaining(), 0u);
+        EXPECT_EQ(house.cohabit.id, cohabit ? CDemoCohabitHouse::HOUSE_ID : 0);
+        EXPECT_EQ(house.photoPresent, cohabit ? 1 : 0);
+        CMsg guides(13031), tasks(13033);
+        std::vector<CMsg> lists = session.Handle(guides);
+        for (CMsg& m : session.Handle(tasks)) lists.push_back(std::move(m));
+        if (!cohabit) {
+            EXPECT_TRUE(lists.empty());
+            continue;
+        }
+        EXPECT_EQ(house.photo.looks[0][0], 1);
+        EXPECT_EQ(house.photo.looks[1][0], 0);
+        EXPECT_LT(std::bit_cast<float>(house.photo.positions[0][0]), std::bit_cast<float>(house.photo.positions[1][0]));
+        EXPECT_EQ(house.photo.extraValue, 0u);
+        EXPECT_EQ(house.photo.wornIds[0][2], demo_dress::MAN_COAT);
+        EXPECT_EQ(house.photo.wornIds[1][2], demo_dress::WOMAN_COAT);
+        EXPECT_EQ(house.photo.wornIds[1][HousePhoto::SENT_IDS], INT32_MAX);
+        ASSERT_EQ(lists.size(), 2u);
+        for (CMsg& m : lists) {
+            m.Clear();
+            players.OnMessage(m);
+            EXPECT_EQ(m.GetRemaining(), 0u) << m.GetID();
+        }
+        ASSERT_EQ(players.guideTasks.size(), 3u);
+        EXPECT_EQ(players.guideTasks.at(501).state, 0);
+        EXPECT_EQ(players.guideTasks.at(602).state, 255);
+        EXPECT_EQ(players.guideTasks.at(703).state, 255);
+        EXPECT_EQ(players.guideTasksPending, 0);
+    }
 }
 
 // The listed love house is a house room of the first kind with two pots; in it the server answers

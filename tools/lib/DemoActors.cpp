@@ -207,9 +207,11 @@ std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
             // The pair motions of the player menu's motion cards.
             const bool pair = group == 39 || group == 40 || (group >= 86 && group <= 100) || group == 112 ||
                               group == 113 || group == 128 || group == 129;
-            if (group != 24 && group != 36 && group != 37 && group != 82 && !idle && !pair) continue;
+            // The couple photo's pose.
+            const bool photo = group == 79;
+            if (group != 24 && group != 36 && group != 37 && group != 82 && !idle && !pair && !photo) continue;
             const std::string file = std::string("Motion\\") + name + ".mot";
-            const AvatarMove move = idle || group == 82 ? AvatarMove::Idle : pair ? AvatarMove::Dance : AvatarMove::Wave;
+            const AvatarMove move = idle || photo || group == 82 ? AvatarMove::Idle : pair ? AvatarMove::Dance : AvatarMove::Wave;
             if (named.insert(file).second) files.emplace_back(file, AvatarMotion(move, male));
         }
     }

@@ -1,7 +1,9 @@
 #include "DemoCohabitHouse.h"
 
 #include <bit>
+#include <iterator>
 
+#include "DemoDress.h"
 #include "HouseMsgWriter.h"
 #include "RoomJoinWriter.h"
 
@@ -11,6 +13,9 @@ constexpr uint16_t kCohabitEnterReq = 13005, kCohabitEnterAck = 13006, kCohabitA
 constexpr uint16_t kCohabitOutfitNtf = 13057, kCohabitVipStateReq = 17012;
 constexpr uint16_t kCohabitPhotoInviteReq = 13101, kCohabitPhotoInviteAck = 13102;
 constexpr uint16_t kCohabitChatReq = 13066, kCohabitChatAck = 13067;
+constexpr uint16_t kCohabitGuideListReq = 13031, kCohabitGuideListAck = 13032;
+constexpr uint16_t kCohabitTaskListReq = 13033, kCohabitTaskListNtf = 13034, kCohabitRecordNtf = 13021;
+constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
 // The partner: a woman of level 196 in the demo body, standing in the house's middle, with the
@@ -36,10 +41,68 @@ HouseMemberFields CohabitPartner() {
     return m;
 }
 
+// One figure of the couple photo: where it stands (x, y, z as 32-bit floats), its turn, its pose
+// and its outfit by worn slot (face, hair, coat, trousers, hands, shoes).
+void WriteCohabitFigure(plat::CMsg& msg, const float (&at)[3]) {
+    for (float v : at) msg << std::bit_cast<int32_t>(v);
+}
+
+void WriteCohabitOutfit(plat::CMsg& msg, bool man) {
+    using namespace demo_dress;
+    const int32_t first = man ? MAN_DEFAULT_FIRST : WOMAN_DEFAULT_FIRST;
+    const int32_t outfit[10] = {first,
+                                man ? MAN_HAIR : WOMAN_HAIR,
+                                man ? MAN_COAT : WOMAN_COAT,
+                                man ? MAN_PANT : WOMAN_PANT,
+                                first + 4,
+                                man ? MAN_SHOES : WOMAN_SHOES,
+                                kCohabitNoItem,
+                                kCohabitNoItem,
+                                kCohabitNoItem,
+                                kCohabitNoItem};
+    for (int32_t id : outfit) msg << id;
+}
+
 }  // namespace
 
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
-    return {kCohabitEnterReq, kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq};
+    return {kCohabitEnterReq,     kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq,
+            kCohabitGuideListReq, kCohabitTaskListReq};
+}
+
+plat::CMsg CDemoCohabitHouse::CohabitRecord() {
+    plat::CMsg msg(kCohabitRecordNtf);
+    msg << HOUSE_ID << uint8_t{1} << uint8_t{1} << std::string("小屋") << std::string(PARTNER) << std::string("")
+        << uint8_t{0} << int32_t{0};
+    msg << uint8_t{1};  // a couple photo
+    // The figures side by side, feet near the picture's foot, turned a little towards each other.
+    const float host[3] = {-14.0f, -37.0f, 0.0f}, partner[3] = {14.0f, -37.0f, 0.0f};
+    WriteCohabitFigure(msg, host);
+    WriteCohabitFigure(msg, partner);
+    const float hostTurn[3] = {20.0f, 0.0f, 1.0f}, partnerTurn[3] = {-20.0f, 0.0f, 1.0f};
+    WriteCohabitFigure(msg, hostTurn);
+    WriteCohabitFigure(msg, partnerTurn);
+    msg << uint8_t{0} << uint8_t{0};          // neither mirrored
+    msg << uint32_t{0} << uint32_t{0};        // the first pose of the photo group
+    msg << uint32_t{0};                       // background picture 0
+    WriteCohabitOutfit(msg, true);
+    WriteCohabitOutfit(msg, false);
+    msg << uint8_t{1} << uint8_t{1} << uint8_t{1};  // a man: gender, body, skin
+    msg << uint8_t{0} << uint8_t{1} << uint8_t{1};  // a woman
+    return msg;
+}
+
+plat::CMsg CDemoCohabitHouse::GuideList() {
+    plat::CMsg msg(kCohabitGuideListAck);
+    for (int32_t id : TASKS) msg << id;
+    return msg;
+}
+
+plat::CMsg CDemoCohabitHouse::TaskList() {
+    plat::CMsg msg(kCohabitTaskListNtf);
+    msg << static_cast<uint8_t>(std::size(TASKS));
+    for (int32_t id : TASKS) msg << id << uint8_t{id == TASKS[0] ? uint8_t{0} : uint8_t{255}};
+    return msg;
 }
 
 plat::CMsg CDemoCohabitHouse::PartnerArrival() {
@@ -92,6 +155,8 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
         m_bOutfitSent = true;
         return true;
     case kCohabitPhotoInviteReq: out.push_back(plat::CMsg(kCohabitPhotoInviteAck) << int32_t{-1}); return true;
+    case kCohabitGuideListReq: out.push_back(GuideList()); return true;
+    case kCohabitTaskListReq: out.push_back(TaskList()); return true;
     default: return false;
     }
 }

@@ -2,7 +2,8 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on.
+// invitation is passed on. The hall's guide and task list requests (13031, 13033) hear the
+// house's three tasks (13032, 13034), and the cohabitation record carries the couple photo.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,13 @@ public:
     // The partner's arrival (13007) and outfit (13057) on seat 1.
     static plat::CMsg PartnerArrival();
     static plat::CMsg PartnerOutfit();
+    // 13021: the house's cohabitation record with the couple photo of the account (a man, on the
+    // left) and the partner (on the right) in their shop clothes.
+    static plat::CMsg CohabitRecord();
+    // 13032 and 13034: three guide tasks, one of them taken (0), the others offered (255).
+    static plat::CMsg GuideList();
+    static plat::CMsg TaskList();
+    static constexpr int32_t TASKS[3] = {501, 602, 703};
 
 private:
     bool m_bOutfitSent = false;

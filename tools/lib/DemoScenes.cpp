@@ -221,7 +221,13 @@ void DemoLoveHouseFiles(std::vector<PackEntry>& files) {
     };
     for (const Piece& piece : pieces) {
         SceneMeshBuilder prop;
-        prop.Box(prop.Material(std::string(piece.name) + ".dds"), piece.low, piece.high);
+        const int material = prop.Material(std::string(piece.name) + ".dds");
+        if (std::string(piece.name) == "pic")
+            // The couple photo's frame: one flat picture on the wall, facing the room.
+            prop.Picture(material, D3DXVECTOR3(piece.low.x, piece.high.y, piece.low.z),
+                         D3DXVECTOR3(piece.high.x - piece.low.x, 0, 0), D3DXVECTOR3(0, piece.low.y - piece.high.y, 0));
+        else
+            prop.Box(material, piece.low, piece.high);
         DemoAddProp(files, folder + piece.name + ".bin", piece.name, prop);
         files.push_back({"scene\\Mapobj\\cohabitFirst\\furniture\\" + std::string(piece.name) + "\\" + piece.name +
                              ".dds",

@@ -950,10 +950,8 @@ bool CDemoSession::OnItemPage(Request& r, std::vector<plat::CMsg>& out) {
 
 bool CDemoSession::OnGuideTask(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
-    CohabitFields cohabit;
-    // A cohabiting account has its house: the hall's home shows "Intohouse".
-    if (m_bCohabit) cohabit.id = CDemoCohabitHouse::HOUSE_ID;
-    out.push_back(CohabitInfoMsg(cohabit));
+    // A cohabiting account has its house and their couple photo: the hall's home shows "Intohouse".
+    out.push_back(m_bCohabit ? CDemoCohabitHouse::CohabitRecord() : CohabitInfoMsg(CohabitFields{}));
     return true;
 }
 

@@ -90,6 +90,24 @@ void SceneMeshBuilder::Quad(int material, const D3DXVECTOR3& corner, const D3DXV
     group.indices.insert(group.indices.end(), {base + 2, base + 1, base, base + 2, base + 3, base + 1});
 }
 
+void SceneMeshBuilder::Picture(int material, const D3DXVECTOR3& topLeft, const D3DXVECTOR3& right,
+                               const D3DXVECTOR3& down) {
+    Group& group = m_groups[static_cast<size_t>(material)];
+    const D3DXVECTOR3 up(-down.x, -down.y, -down.z);
+    D3DXVECTOR3 normal;
+    plat::D3DXVec3Cross(&normal, &up, &right);
+    plat::D3DXVec3Normalize(&normal, &normal);
+    const uint32_t base = static_cast<uint32_t>(group.vertices.size());
+    const D3DXVECTOR3 corners[4] = {topLeft + right, topLeft + down, topLeft, topLeft + right + down};
+    const float uv[4][2] = {{1, 0}, {0, 1}, {0, 0}, {1, 1}};
+    for (int k = 0; k < 4; ++k)
+        group.vertices.push_back(
+            {corners[k].x, corners[k].y, corners[k].z, normal.x, normal.y, normal.z, uv[k][0], uv[k][1]});
+    // Clockwise as seen from the front: top left, bottom right, bottom left; top left, top right,
+    // bottom right.
+    group.indices.insert(group.indices.end(), {base + 2, base + 3, base + 1, base + 2, base + 0, base + 3});
+}
+
 void SceneMeshBuilder::Room(int floor, int wall, float x0, float x1, float z0, float z1, float height, float tile) {
     const float w = x1 - x0, d = z1 - z0;
     const D3DXVECTOR3 up(0, height, 0);

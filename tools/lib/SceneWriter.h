@@ -20,6 +20,11 @@ public:
     // A floor from (x0, z0) to (x1, z1) and three walls of `height` round it (back, left, right)
     // facing in, their textures repeated every `tile` units.
     void Room(int floor, int wall, float x0, float x1, float z0, float z1, float height, float tile);
+    // A picture hung flat from `topLeft` along `right` and `down`, seen from the front: its
+    // vertices top right, bottom left, top left, bottom right, the order in which the client lays a
+    // picture it is handed (the love house's couple photo) over the quad.
+    void Picture(int material, const plat::D3DXVECTOR3& topLeft, const plat::D3DXVECTOR3& right,
+                 const plat::D3DXVECTOR3& down);
     // A box without its bottom, every side facing out.
     void Box(int material, const plat::D3DXVECTOR3& low, const plat::D3DXVECTOR3& high);
     std::string Write() const;

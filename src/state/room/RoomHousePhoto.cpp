@@ -24,12 +24,12 @@
 #include "state/room/RoomAvatarRules.h"
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
+#include "system/HwBufferMgrD3D.h"
 #include "system/PackTable.h"
 #include "system/RenderStateBatchMgrD3D.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneNode.h"
-#include "system/SpriteBatch.h"
 #include "system/TextureMgr.h"
 
 namespace {
@@ -64,7 +64,7 @@ void room_photo::DrawBackground(uint32_t background) {
     g_pRenderSys->SetProjectionTransform(&projection);
     g_pRenderSys->SetLighting(0);
     g_pRenderSys->SetZBuffer(0, 0);
-    g_pRenderSys->SetAlphaTest(0, 0);
+    g_pRenderSys->SetAlphaTest(RCF_ALWAYS, 0);  // off: every pixel of the picture passes
     g_pRenderSys->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
     // The image may fill only part of its texture.
     const auto share = [](uint32_t image, uint32_t texture) {
@@ -73,12 +73,24 @@ void room_photo::DrawBackground(uint32_t background) {
     const float u = share(g_pTextureMgr->GetImageWidth(picture.handle), g_pTextureMgr->GetTextureWidth(picture.handle));
     const float v = share(g_pTextureMgr->GetImageHeight(picture.handle), g_pTextureMgr->GetTextureHeight(picture.handle));
     const float w = static_cast<float>(room_photo::kWidth), h = static_cast<float>(room_photo::kHeight);
-    const float corners[4][3] = {{0, 0, kPhotoBackgroundDepth},
-                                 {w, 0, kPhotoBackgroundDepth},
-                                 {0, h, kPhotoBackgroundDepth},
-                                 {w, h, kPhotoBackgroundDepth}};
-    if (CSpriteBatch* batch = GetSpriteBatch())
-        batch->DrawFreeQuad(corners, 0, 0, u, v, picture.handle, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, nullptr);
+    // Written here rather than through the sprite batch, whose quads lie at depth 0: in front of
+    // the near plane of this projection, where nothing would be drawn.
+    IHwVtxBuffer* ring = g_pHwBufferMgr ? g_pHwBufferMgr->GetSharedVertexBuffer(VF_XYZ_DIFFUSE_TEX1) : nullptr;
+    plat::CD3DDevice* device = CurrentRenderDevice();
+    uint32_t start = 0;
+    auto* corners = ring && device ? static_cast<VertexXyzDiffuseTex1*>(ring->LockElements(start, 4)) : nullptr;
+    if (corners) {
+        corners[0] = {0, 0, kPhotoBackgroundDepth, 0xFFFFFFFF, 0, 0};
+        corners[1] = {w, 0, kPhotoBackgroundDepth, 0xFFFFFFFF, u, 0};
+        corners[2] = {0, h, kPhotoBackgroundDepth, 0xFFFFFFFF, 0, v};
+        corners[3] = {w, h, kPhotoBackgroundDepth, 0xFFFFFFFF, u, v};
+        ring->Unlock();
+        g_pRenderSys->SetWorldTransform(&identity);
+        g_pRenderSys->SetTexture(0, picture.handle);
+        g_pRenderSys->SetStreamSource(0, ring);
+        device->SetFVF(GetVertexFormatFVF(VF_XYZ_DIFFUSE_TEX1));
+        device->DrawPrimitive(plat::D3DPT_TRIANGLESTRIP, start, 2);
+    }
     g_pRenderSys->SetZBuffer(1, 1);
     g_pTextureMgr->Release(picture.handle);
 }

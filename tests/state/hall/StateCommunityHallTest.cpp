@@ -24,6 +24,8 @@
 #include "PlayerInfoLayouts.h"
 #include "RoomInviteLayouts.h"
 #include "HallLayouts.h"
+#include "HouseLayouts.h"
+#include "HouseMsgWriter.h"
 #include "HallMsgWriter.h"
 #include "LobbyMsgWriter.h"
 #include "RoomMsgWriter.h"
@@ -63,13 +65,16 @@
 #include "scene/Scene.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
+#include "state/house/StateCohabitHouse.h"
 #include "state/social/SocialReplies.h"
 #include "state/web/StateWeb.h"
 #include "store/SmallStores.h"
+#include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 #include "store/AngelBadgeMgr.h"
@@ -89,6 +94,7 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     for (auto& [path, text] : PlayerInfoLayouts()) layouts.emplace_back(path, text);
     for (auto& file : RoomInviteLayouts()) layouts.push_back(std::move(file));  // the cohabitation dialogs
     for (auto& file : WebStateLayouts()) layouts.push_back(std::move(file));   // the ranking boards
+    layouts.push_back(CohabitHouseLayout());                                    // the love house
     return layouts;
 }
 
@@ -104,6 +110,7 @@ protected:
         ui.States().SetStateFactory([this](int id) -> IState* {
             if (id == CStateCommunityHall::STATE_ID) return new CStateCommunityHall();
             if (id == CStateWeb::STATE_ID && webBuilt) return new CStateWeb();
+            if (id == CStateCohabitHouse::STATE_ID && houseBuilt) return new CStateCohabitHouse();
             // The room screen and, where a test says so, the selection are not built.
             if (id == kHallTestRoomState || (id == 2 && selectionGone)) return nullptr;
             return new RecordingState();
@@ -213,6 +220,7 @@ protected:
     std::unique_ptr<CPlayerMgr> players;
     bool selectionGone = false;
     bool webBuilt = false;  // state 17 is the real ranking screen
+    bool houseBuilt = false;  // state 26 is the real love house
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
@@ -893,6 +901,72 @@ TEST_F(StateCommunityHallTest, AHomeLandingShowsTheHouseButtonOrGoesToTheLoveHou
     EXPECT_TRUE(Hall()->IsLeaving());
     EXPECT_EQ(Hall()->GetTargetState(), 26);
     EXPECT_EQ(house.pendingByte, 0);
+}
+
+// "Intohouse" asks the server to enter (13005); its yes (13006 code 0) with a house of the second
+// kind in the third district leads through the fade into the love house, which builds scene 40
+// with the task board at the kind's place, shows only "LabStarLight" and the help window, and asks
+// for the VIP states (once per panel), the mail box, the player and the item bag.
+TEST_F(StateCommunityHallTest, IntoHouseLeadsIntoTheLoveHouseOnTheServersYes) {
+    CRoomMemberData house;
+    CSceneMgr sceneMgr;
+    CCameraMgr cameras;
+    // The states go while the scene they hang in is still there.
+    struct StatesFirst {
+        UiSession& session;
+        ~StatesFirst() { session.States().Release(); }
+    } statesFirst{ui};
+    houseBuilt = true;
+    settings->SetConfigByte(7, 1);  // the house's help window
+    CPlayerMgr::Instance()->guideTasks[501].state = 0;
+    Enter();
+    house.cohabit.id = 9;
+    ui.States().m_nHallAction = 7;
+    Hall()->ArriveAtPlace();
+    ASSERT_TRUE(Shown("Intohouse"));
+
+    peer.Expect(13005);
+    Click("Intohouse");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+
+    CMsg yes(13006);
+    yes << int32_t{0} << uint8_t{2} << std::string("甜蜜小屋") << uint8_t{3} << uint8_t{0} << int32_t{0} << int32_t{0}
+        << uint8_t{0} << uint8_t{1} << uint8_t{1};
+    HouseMemberFields partner;
+    partner.name = "小甜心";
+    WriteHouseMember(yes, partner);
+    yes << int32_t{0};  // no plants
+    // The peer's steps run in order: the answer goes out first. It asks for the house's data; the
+    // house then asks for its own.
+    peer.Send(yes);
+    peer.Expect(13020);
+    peer.Expect(17012);
+    peer.Expect(17012);
+    peer.Expect(6000).U8(1);
+    peer.Expect(2000);
+    peer.Expect(7017);
+    auto inHouse = [&] { return dynamic_cast<CStateCohabitHouse*>(ui.States().GetState()); };
+    ASSERT_TRUE(RunUntil([&] { return inHouse() && inHouse()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
+        << peer.WaitDone(10).message() << " in state " << ui.States().GetCurStateId();
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.States().GetCurStateId(), CStateCohabitHouse::STATE_ID);
+    CStateCohabitHouse& home = *inHouse();
+    ASSERT_NE(home.Scene(), nullptr);
+    EXPECT_EQ(home.Scene()->GetSceneId(), 40);
+    ASSERT_NE(home.TaskBoard(), nullptr);
+    const plat::D3DXVECTOR3& board = home.TaskBoard()->m_vLocalPosition;
+    EXPECT_FLOAT_EQ(board.x, -331.59f);
+    EXPECT_FLOAT_EQ(board.y, 72.38f);
+    EXPECT_FLOAT_EQ(board.z, -33.3f);
+    EXPECT_EQ(home.TaskState(), CStateCohabitHouse::TASK_ACTIVE);
+    for (const char* district : {"LabMoonCity", "LabAngelCounty", "LabRainBow"}) EXPECT_FALSE(Shown(district)) << district;
+    EXPECT_TRUE(Shown("LabStarLight"));
+    EXPECT_TRUE(Shown("Win_help"));
+    EXPECT_EQ(Text("housename"), "甜蜜小屋");
+    ASSERT_NE(house.seats[1], nullptr);
+    EXPECT_STREQ(house.seats[1]->name, "小甜心");
+    EXPECT_EQ(house.seats[0], CPlayerMgr::Instance()->GetOwnPlayer());
 }
 
 // The house button opens the cohabitation chooser (a second press replaces it); its invite choice

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlBubbleButton.h"
 #include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlLabel.h"
 #include "HouseFixture.h"
@@ -353,6 +354,21 @@ TEST_F(CohabitHouseTest, TheSeatBubbles) {
         ASSERT_NE(State()->RedBubble(seat), nullptr);
         EXPECT_EQ(State()->BlueBubble(seat)->GetBubbleLimit(), 4);
         EXPECT_EQ(State()->BlueBubble(seat)->GetPicFolder(), "Bubble2\\");
+    }
+    // The blue stacks write in blue, the red ones in red.
+    const struct {
+        Ctl2D::CCtlChatBubble* stack;
+        uint32_t colour;
+    } colours[] = {{State()->BlueBubble(0), 0xff3958a7u}, {State()->RedBubble(0), 0xff7c0037u},
+                   {State()->BlueBubble(1), 0xff3958a7u}, {State()->RedBubble(1), 0xff7c0037u}};
+    for (const auto& c : colours) {
+        ASSERT_TRUE(c.stack->ShowBubble("颜色"));
+        const Ctl2D::CCtlBubbleButton* shown = nullptr;
+        for (int32_t slot = 0; slot < Ctl2D::CCtlChatBubble::kSlots && !shown; ++slot) shown = c.stack->GetBubble(slot);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->GetTextLabel(), nullptr);
+        EXPECT_EQ(shown->GetTextLabel()->GetColor(), c.colour);
+        c.stack->Reset();
     }
     Ctl2D::CCtlChatBubble* stack = State()->BlueBubble(0);
     for (int line = 0; line < 5; ++line) stack->ShowBubble("你好" + std::to_string(line));

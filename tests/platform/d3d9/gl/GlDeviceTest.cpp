@@ -6,6 +6,7 @@
 #include "platform/d3d9/GlWindow.h"
 #include "platform/d3dx/D3DX.h"
 #include "system/HwBufferMgrD3D.h"
+#include "system/RenderStateBatchMgrD3D.h"
 #include "system/RenderSysD3D.h"
 
 #include "GlWindowTest.h"
@@ -285,6 +286,53 @@ TEST_F(GlDevice, TextureStageCombinations) {
         ExpectNear(Pixel(uint32_t(i % 8) * 8 + 4, uint32_t(i / 8) * 8 + 4), rows[i].want, 1, rows[i].what);
     m_dev->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// A picture drawn off screen as the house's couple photo is: a render-target texture smaller than
+// the screen's depth buffer, its own viewport, cleared with its depth, then a quad in world space
+// under an off-centre orthographic projection with the depth test off.
+TEST_F(GlDevice, AWorldSpaceQuadLandsInASmallerRenderTarget) {
+    // The picture fills the top left part of a texture rounded up to a power of two.
+    CD3DTexture* target = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+    CD3DSurface *surface = nullptr, *backBuffer = nullptr, *copy = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    m_dev->GetBackBuffer(0, 0, 0, &backBuffer);
+    m_dev->SetRenderTarget(0, surface);
+    const D3DVIEWPORT9 viewport{0, 0, 32, 16, 0.0f, 1.0f};
+    ASSERT_EQ(m_dev->SetViewport(&viewport), D3D_OK);
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0);
+    D3DXMATRIX identity, projection;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixOrthoOffCenterLH(&projection, 0, 32, 16, 0, 5, 70000);
+    m_dev->SetTransform(D3DTS_WORLD, &identity);
+    m_dev->SetTransform(D3DTS_VIEW, &identity);
+    m_dev->SetTransform(D3DTS_PROJECTION, &projection);
+    m_dev->SetRenderState(D3DRS_ZENABLE, 0);
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    struct WorldVertex {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    const WorldVertex quad[4] = {{0, 0, 5000, 0xFFFF0000, 0, 0},
+                                 {16, 0, 5000, 0xFFFF0000, 1, 0},
+                                 {0, 8, 5000, 0xFFFF0000, 0, 1},
+                                 {16, 8, 5000, 0xFFFF0000, 1, 1}};
+    m_dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(WorldVertex)), D3D_OK);
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    ASSERT_EQ(m_dev->GetRenderTargetData(surface, copy), D3D_OK);
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 2 + 4 * 4), 0xFFFF0000u);  // top left
+    EXPECT_EQ(ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 12 + 4 * 24), 0xFF00FF00u);
+    m_dev->SetRenderTarget(0, backBuffer);
+    copy->Release();
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
 }
 
 TEST_F(GlDevice, RenderTargetTextureDrawnAndReadBack) {
@@ -575,6 +623,59 @@ TEST_F(GlDevice, VertexBlendingClipPlanesAndTextureMatrix) {
     EXPECT_EQ(Pixel(13, 60), 0xFF0000u);
     m_dev->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// The render system's shared ring drawn into a render-target texture outside a scene, with the
+// states the house's photo background is drawn with.
+TEST_F(GlDevice, RenderSystemDrawsFromItsSharedRingIntoARenderTarget) {
+    uint32_t drawn = 0, kept = 0;
+    WithRenderSystem([&](CRenderSysD3D& sys) {
+        CD3DDevice* dev = sys.GetDevice();
+        CD3DTexture* target = nullptr;
+        ASSERT_EQ(dev->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+        CD3DSurface *surface = nullptr, *screen = nullptr, *copy = nullptr;
+        target->GetSurfaceLevel(0, &surface);
+        sys.GetRenderTarget(0, &screen);
+        sys.SetRenderTarget(0, surface);
+        const D3DVIEWPORT9 viewport{0, 0, 32, 16, 0.0f, 1.0f};
+        sys.SetViewport(&viewport);
+        sys.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        D3DXMATRIX identity, ortho;
+        D3DXMatrixIdentity(&identity);
+        D3DXMatrixOrthoOffCenterLH(&ortho, 0, 32, 16, 0, 5, 70000);
+        sys.SetViewTransform(&identity);
+        sys.SetProjectionTransform(&ortho);
+        sys.SetLighting(0);
+        sys.SetZBuffer(0, 0);
+        sys.SetAlphaTest(RCF_ALWAYS, 0);
+        sys.SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
+        IHwVtxBuffer* ring = sys.GetHwBufferMgr()->GetSharedVertexBuffer(VF_XYZ_DIFFUSE_TEX1);
+        uint32_t start = 0;
+        auto* v = static_cast<VertexXyzDiffuseTex1*>(ring->LockElements(start, 4));
+        ASSERT_NE(v, nullptr);
+        v[0] = {0, 0, 5000, 0xFFFFC000, 0, 0};
+        v[1] = {16, 0, 5000, 0xFFFFC000, 1, 0};
+        v[2] = {0, 8, 5000, 0xFFFFC000, 0, 1};
+        v[3] = {16, 8, 5000, 0xFFFFC000, 1, 1};
+        ring->Unlock();
+        sys.SetWorldTransform(&identity);
+        sys.SetStreamSource(0, ring);
+        sys.SetTexture(0, 0);
+        dev->SetFVF(GetVertexFormatFVF(VF_XYZ_DIFFUSE_TEX1));
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, start, 2), D3D_OK);
+        sys.SetZBuffer(1, 1);
+        ASSERT_EQ(dev->CreateOffscreenPlainSurface(32, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+        ASSERT_EQ(dev->GetRenderTargetData(surface, copy), D3D_OK);
+        drawn = ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 2 + 4 * 4);
+        kept = ReadPixelArgb(D3DFMT_A8R8G8B8, copy->Bytes().data() + copy->Pitch() * 12 + 4 * 24);
+        sys.SetRenderTarget(0, screen);
+        screen->Release();
+        copy->Release();
+        surface->Release();
+        target->Release();
+    }, "target.bmp");
+    EXPECT_EQ(drawn, 0xFFFFC000u);
+    EXPECT_EQ(kept, 0u);
 }
 
 TEST_F(GlDevice, RenderSystemDrawsFromItsSharedRingAfterADeviceLoss) {
