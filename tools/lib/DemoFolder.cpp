@@ -351,6 +351,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("UI\\" + CohabitHouseLayout().first, CohabitHouseLayout().second)) return false;
     for (const auto& [path, bytes] : CohabitHousePictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
+    // The own house's screen and plant menu (their pictures are the love house's set).
+    for (const auto& [path, text] : MyHouseLayouts())
+        if (!add("UI\\" + path, text)) return false;
     // The room's invitation, wings and help dialogs and the hall's cohabitation dialogs.
     for (const auto& [path, text] : RoomInviteLayouts())
         if (!add("UI\\" + path, text)) return false;
