@@ -184,7 +184,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     // The contest rooms' own folders, the love-house room's plant sheets, the love house's
     // decoration folder and the web screen's pictures.
-    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "CohabitHouseSetDlg\\", "StateWeb\\"})
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "CohabitHouseSetDlg\\", "StateWeb\\",
+                                  "MyHousePlant\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&

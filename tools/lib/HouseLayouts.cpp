@@ -93,9 +93,11 @@ std::vector<std::pair<std::string, std::string>> CohabitHousePictureFiles() {
 namespace {
 
 std::string MyHouseScreen() {
-    const std::string head = HouseLabel("servername", 10, 6, 110) + HouseLabel("channelnum", 124, 6, 100) +
-                             HouseLabel("housename", 230, 6, 160) + HouseLabel("MusicName", 470, 6, 220) + "<Effects>" +
-                             HouseFade("AlphaTran", 1, 0) + HouseFade("tranwin52", 0, 1) + "</Effects>\n";
+    const std::string head =
+        HouseLabel("servername", 10, 6, 110) + HouseLabel("channelnum", 124, 6, 100) + HouseLabel("housename", 230, 6, 160);
+    // The track title fades in and out in a window of its own, so the header stays.
+    const std::string banner = HouseLabel("MusicName", 0, 0, 220) + "<Effects>" + HouseFade("AlphaTran", 1, 0) +
+                               HouseFade("tranwin52", 0, 1) + "</Effects>\n";
     const std::string side = HouseButton("houseexit", 0, 0, 70, "返回") + HouseButton("housefamily", 0, 26, 70, "消息") +
                              HouseButton("houseangel", 0, 52, 70, "咨询") + HouseButton("houserank", 0, 78, 70, "赛事") +
                              HouseButton("housewedding", 0, 104, 70, "娱乐") + HouseButton("Visit", 0, 130, 70, "拜访") +
@@ -141,12 +143,13 @@ std::string MyHouseScreen() {
                           HouseButton("Btn_GrowSysFriendDown", 386, 146, 80, "下一页"));
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
            LayoutElement("Window", "househead", 0, 0, 800, 28, "background=\"panel.an\"", head) +
+           LayoutElement("Window", "musicbanner", 470, 6, 220, 16, "", banner) +
            LayoutElement("Window", "houseside", 720, 60, 72, 180, "", side) +
            LayoutElement("Window", "housebar", 150, 566, 600, 24, "", bar) +
            HouseButton("uihide", 770, 34, 22, "-") + HouseButton("uidisplay", 770, 34, 22, "+") +
-           LayoutElement("Window", "Win_help", 250, 200, 300, 100, "background=\"panel.an\"", help) +
+           LayoutElement("Window", "Win_help", 20, 440, 300, 100, "background=\"panel.an\"", help) +
            LayoutElement("Window", "pop_GrowBtnPanel", 10, 520, 100, 30, "") +
-           LayoutElement("Window", "Win_GrowSys", 150, 150, 490, 216, "background=\"panel.an\"", grow) +
+           LayoutElement("Window", "Win_GrowSys", 10, 40, 490, 216, "background=\"panel.an\"", grow) +
            LayoutElement("Window", "shortcut", 0, 0, 800, 600) + "</Screen>\n";
 }
 
