@@ -79,7 +79,8 @@ void CStateMyHouse::ShowHeadItems(const CPlayerInfo* record) {
 }
 
 void CStateMyHouse::ShowWornIcons(const CPlayerInfo* record) {
-    if (m_pHeadPanel && record) m_pHeadPanel->DrawHeads(*record);
+    // A title table's first entry only says that nothing is shown.
+    if (m_pHeadPanel && record) m_pHeadPanel->DrawResidentHeads(*record);
 }
 
 void CStateMyHouse::ShowLevel(const CPlayerInfo* record) {

@@ -24,6 +24,7 @@
 #include "dialog/refine/RefineDlg.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/room/RoomSeatTag.h"
 #include "system/CameraMgr.h"
 #include "system/SceneMgr.h"
 
@@ -86,7 +87,7 @@ protected:
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(from);
         ASSERT_TRUE(ui.RunUntilState(from));
-        peer.Expect(17008).Text("自己");
+        peer.Expect(17008).Text(OwnRecord()->name);
         peer.Expect(6000).U8(1);
         peer.Expect(2000);
         peer.Expect(7017);
@@ -368,6 +369,60 @@ TEST_F(MyHouseTest, FriendRowsAndTheirRequests) {
     Click("Btn_GrowSysFriendGain_1");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("Win_GrowSys"));
+}
+
+// The head panel as the house fills it from the own record: an 8-byte name puts the level 32 and
+// the VIP badge 142 to the right of the name, which moves 20 up; level 196 reads "S1" under an
+// orange name; the level refresher shows 190 as text and 193 as the third level picture.
+TEST_F(MyHouseTest, HeadPanelPlacesTheNameRowAndShowsTheLevels) {
+    CPlayerInfo* own = OwnRecord();
+    std::strcpy(own->name, "ABCDEFGH");
+    own->level = 196;
+    Enter();
+    CRoomSeatTag* panel = State()->HeadPanel();
+    ASSERT_NE(panel, nullptr);
+    const int32_t nameX = CRoomSeatTag::X(panel->Name());
+    EXPECT_EQ(CRoomSeatTag::Y(panel->Name()), -55);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Level()) - nameX, 32);
+    EXPECT_EQ(CRoomSeatTag::X(panel->ItemViewer()) - nameX, 142);
+    EXPECT_EQ(panel->Level()->GetText(), "LV: S1");
+    EXPECT_EQ(panel->Name()->GetColor(), 0xffff7600u);
+    own->level = 190;
+    State()->ShowLevel(own);
+    EXPECT_EQ(panel->Level()->GetText(), "LV: 190");
+    EXPECT_EQ(panel->PictureOf(panel->LevelPicture()), "");
+    own->level = 193;
+    State()->ShowLevel(own);
+    EXPECT_EQ(panel->Level()->GetText(), "");
+    EXPECT_EQ(panel->PictureOf(panel->LevelPicture()), "Room\\level_pic193.an");
+}
+
+// Worn icons in slots 0 and 2 lay out three icons with the empty middle one at -12 and leave no
+// title; without icons the title shows, and the first entry of a title table (ids 20, 40, 60,
+// 100) shows no text, on the panel's build and on the refresh alike.
+TEST_F(MyHouseTest, HeadPanelWornIconsAndTitles) {
+    CPlayerInfo* own = OwnRecord();
+    own->wornTitle = 40;
+    for (int32_t& id : own->kindIds) id = -1;
+    Enter();
+    CRoomSeatTag* panel = State()->HeadPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Title()->GetText(), "");
+    for (uint8_t title : {20, 40, 60, 100}) {
+        own->wornTitle = title;
+        State()->ShowWornIcons(own);
+        EXPECT_EQ(panel->Title()->GetText(), "") << int(title);
+    }
+    own->wornTitle = 21;
+    State()->ShowWornIcons(own);
+    EXPECT_FALSE(panel->Title()->GetText().empty());
+    own->kindIds[0] = 501;
+    own->kindIds[2] = 503;
+    State()->ShowWornIcons(own);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Head(0)), -37);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Head(1)), -12);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Head(2)), 13);
+    EXPECT_EQ(panel->Title()->GetText(), "");
 }
 
 // The plant button's menu: the grow system opens and asks for the log and the friends; the plant
