@@ -206,13 +206,7 @@ private:
     CAvatarActor* m_pActor = nullptr;
     int m_nHeldDir = -1;
     int m_nSelectedPot = 1;
-    int m_nSkipPlantSheet = 1;
-    // The pending room and cohabitation invitations of the social replies.
-    uint8_t m_nInviteRoom = 255;
-    uint8_t m_nInviteSecond = 0;
-    std::string m_cohabitInviter;
-    uint8_t m_nCohabitInvite = 255;
-    // The pet exploration's result, opened when the house is quiet.
+    // The pet exploration's result (stored by the pet replies), opened when the house is quiet.
     int32_t m_nRiskCount = -1;
     uint32_t m_riskItems[5] = {};
     uint8_t m_bRiskPending = 0;

@@ -15,7 +15,9 @@
 #include "HallDialogLayouts.h"
 #include "HouseLayouts.h"
 #include "ItemBagLayout.h"
+#include "ItemDialogLayouts.h"
 #include "RoomSessionTest.h"
+#include "DlgResult.h"
 #include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -47,6 +49,7 @@ void UseOwnHouseFactory(CStateMgr& states) {
 std::vector<std::pair<std::string, std::string>> OwnHouseTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = MyHouseLayouts();
     layouts.push_back(ItemBagLayout());
+    for (auto& file : ItemDialogLayouts()) layouts.push_back(std::move(file));
     for (const HallDialogFile& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.emplace_back(file.first, file.second);
     return layouts;
@@ -260,6 +263,24 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
     // Buttons whose dialog is not part of this program leave their slot empty.
     for (const char* button : {"yigui", "changpianji", "dianshi", "Garden"}) Click(button);
     for (H::Slot slot : {H::WARDROBE, H::RECORD_PLAYER, H::TV, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
+}
+
+// The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
+// player, and the choice is used up.
+TEST_F(MyHouseTest, ItemBagChoiceElevenOpensTheOwnCertificate) {
+    CDlgResult result;
+    Enter();
+    Click("daoju");
+    CDlgBase* bag = State()->GetDialog(H::ITEM_BAG);
+    ASSERT_NE(bag, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return State()->Control("Close") != nullptr; }));
+    result.m_nResult = 11;
+    Click("Close");
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::ITEM_BAG) == nullptr; }));
+    EXPECT_NE(State()->GetDialog(H::FIRST_EXTRA), nullptr);
+    EXPECT_EQ(result.m_nResult, 0);
+    EXPECT_EQ(CPlayerMgr::Instance()->targetName, "自己");
+    EXPECT_EQ(CPlayerMgr::Instance()->targetGender, 1);
 }
 
 // The walk keys keep the held direction: releasing another arrow does not stop the walk; without
