@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "2DControl/CtlLabel.h"
+#include "DialogLayouts.h"
 #include "HallDialogLayouts.h"
 #include "HouseLayouts.h"
 #include "ItemBagLayout.h"
@@ -49,7 +50,13 @@ void UseOwnHouseFactory(CStateMgr& states) {
 std::vector<std::pair<std::string, std::string>> OwnHouseTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = MyHouseLayouts();
     layouts.push_back(ItemBagLayout());
-    for (auto& file : ItemDialogLayouts()) layouts.push_back(std::move(file));
+    // The item dialogs (the certificate) and the global dialogs (the carnival) share a few layouts.
+    for (const auto& files : {ItemDialogLayouts(), GlobalDialogLayouts()})
+        for (const auto& file : files) {
+            bool known = false;
+            for (const auto& have : layouts) known = known || have.first == file.first;
+            if (!known) layouts.push_back(file);
+        }
     for (const HallDialogFile& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.emplace_back(file.first, file.second);
     return layouts;
@@ -281,6 +288,25 @@ TEST_F(MyHouseTest, ItemBagChoiceElevenOpensTheOwnCertificate) {
     EXPECT_EQ(result.m_nResult, 0);
     EXPECT_EQ(CPlayerMgr::Instance()->targetName, "自己");
     EXPECT_EQ(CPlayerMgr::Instance()->targetGender, 1);
+}
+
+// The carnival from the second house menu: its treasure-house choice opens the treasure house
+// once the carnival has closed; its pieces choice the puzzle pieces.
+TEST_F(MyHouseTest, CarnivalChoicesOpenTheirDialogs) {
+    CDlgResult result;
+    Enter();
+    struct Case {
+        const char* button;
+        H::Slot opened;
+    };
+    for (const Case& c : {Case{"RefineCheck", H::TREASURE}, Case{"PiecesCheck", H::PIECES}}) {
+        Click("housewedding");
+        Click("Apply_Pop3");
+        ASSERT_TRUE(RunUntil([&] { return State()->Control(c.button) != nullptr; })) << c.button;
+        Click(c.button);
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::CARNIE) == nullptr; })) << c.button;
+        EXPECT_NE(State()->GetDialog(c.opened), nullptr) << c.button;
+    }
 }
 
 // The walk keys keep the held direction: releasing another arrow does not stop the walk; without
