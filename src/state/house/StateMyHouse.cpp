@@ -122,7 +122,7 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
         OWN_LATER(6501, "XGCoupleApplyNtf"),       OWN_LATER(6505, "XGCoupleResultNtf"),
         OWN_LATER(6507, "XGRingChangeAck"),        OWN_LATER(6511, "XGRingChangeResultNtf"),
         OWN_LATER(7001, "XGItemBagAck"),           OWN_LATER(7018, "XGItemBagNtf"),
-        OWN_HERE(14006, OnItemPackNtf),            OWN_LATER(17009, "XGVipLevelNtf"),
+        OWN_LATER(14006, "XGItemPackNtf"),          OWN_LATER(17009, "XGVipLevelNtf"),
         OWN_LATER(11013, "XGPetEventNtf"),         OWN_LATER(11025, "XGPetEvolveAck"),
         OWN_LATER(13001, "XGCohabitInviteResultNtf"), OWN_LATER(13002, "XGCohabitInviteNtf"),
         OWN_LATER(13006, "XGHouseIntoRoomAck"),    OWN_LATER(13056, "XGCohabitInviteFailNtf"),
@@ -282,10 +282,6 @@ void CStateMyHouse::OnRefineExOpenNtf(CMsg&) {
 }
 
 void CStateMyHouse::OnGardenFriendsNtf(CMsg&) { DeleteDialog(GARDEN); }
-
-void CStateMyHouse::OnItemPackNtf(CMsg&) {
-    // The effect itself belongs to the item bag replies, which start the panel's alternation.
-}
 
 // --- dialogs -------------------------------------------------------------------------------
 

@@ -194,7 +194,6 @@ private:
     // --- handlers
     void OnRefineExOpenNtf(CMsg& msg);
     void OnGardenFriendsNtf(CMsg& msg);
-    void OnItemPackNtf(CMsg& msg);
 
     int m_nNextState = -1;
     uint8_t m_bLeaving = 0;
