@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
 #include "DialogLayouts.h"
 #include "HallDialogLayouts.h"
@@ -470,6 +471,27 @@ TEST_F(MyHouseTest, HeadPanelWornIconsAndTitles) {
     EXPECT_EQ(CRoomSeatTag::X(panel->Head(1)), -12);
     EXPECT_EQ(CRoomSeatTag::X(panel->Head(2)), 13);
     EXPECT_EQ(panel->Title()->GetText(), "");
+}
+
+// Seven worn items of which one is special: six viewers show items, the special viewer the
+// special one, the seventh viewer stays empty, and the title goes.
+TEST_F(MyHouseTest, HeadItemsFillSixViewersAndTheSpecialOne) {
+    Enter();
+    CPlayerMgr& players = *CPlayerMgr::Instance();
+    CPlayerInfo* own = OwnRecord();
+    players.honourLists[own->name];
+    for (int32_t id = 1; id <= 7; ++id) players.AddHonourEntry(own->name, id, 0, 0);
+    for (int32_t id : {100500, 100501, 100168, 100502, 100503, 100504, 100505})
+        players.AddHonourEntry(own->name, id, 0, 1);
+    State()->ShowHeadItems(own);
+    CRoomSeatTag* panel = State()->HeadPanel();
+    int shown = 0;
+    for (int k = 0; k < CRoomSeatTag::SHOWCASE; ++k) shown += panel->Showcase(k)->IsShown() ? 1 : 0;
+    EXPECT_EQ(shown, 6);
+    EXPECT_FALSE(panel->Showcase(6)->IsShown());
+    EXPECT_TRUE(panel->SideViewer()->IsShown());
+    EXPECT_FALSE(panel->Title()->IsShown());
+    players.honourLists.erase(own->name);
 }
 
 // The plant button's menu: the grow system opens and asks for the log and the friends; the plant
