@@ -6,6 +6,7 @@
 #include "state/agency/StateDodozStar.h"
 #include "state/hall/StateCommunityHall.h"
 #include "state/house/StateCohabitHouse.h"
+#include "state/house/StateMyHouse.h"
 #include "state/login/StateLobbySel.h"
 #include "state/play/StateGameplay.h"
 #include "state/login/StateLogin.h"
@@ -51,7 +52,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {12, "CStateGameplayMatch_Stage", "contest play, stage variant", &MakeState<CStateGameplayMatch_Stage>},
     {13, "CStateGamePlay_QK", "arrow-sequence play", &MakeState<CStateGamePlay_QK>},
     {14, "CStateShop", "item mall", &MakeState<CStateShop>},
-    {15, "CStateMyHouse", "own house", nullptr},
+    {15, "CStateMyHouse", "own house", &MakeState<CStateMyHouse>},
     {16, "CStateCommunityHall", "community hall", &MakeState<CStateCommunityHall>},
     {17, "CStateWeb", "ranking boards and web pages", &MakeState<CStateWeb>},
     {18, "CStateReplay", "replay", &MakeState<CStateReplay>},

@@ -1740,6 +1740,40 @@ TEST(Tour, ThePetCareCabinetDrawnOnGlMatchesTheGolden) {
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 
+// --- the own house drawn by the running client on the OpenGL back end ---------------------------
+
+namespace {
+
+const char* const kTourOwnHouseGolden[] = {
+#include "TourOwnHouseGolden.inc"
+};
+
+// The own avatar under its head panel (name and level), with the floor and wall behind it.
+constexpr uint32_t kOwnHouseLeft = 300, kOwnHouseTop = 130, kOwnHouseWidth = 200, kOwnHouseHeight = 350;
+
+}  // namespace
+
+// The hall's "MyHouse" leads into the own house: the house scene, the own avatar standing in it
+// and its head panel, drawn by the running client on the OpenGL back end on a stepped clock.
+TEST(Tour, TheOwnHouseDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::vector<uint32_t> shot = TourShotOnGl(
+        game,
+        std::string(kTourOnGlToTheHall) +
+            "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect MyHouse 20000\nwait 1500\nclick MyHouse\n"
+            "state 15 20000\nwait 3000\nshot ownhouse\n",
+        "ownhouse", all);
+    ASSERT_FALSE(shot.empty());
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = kOwnHouseTop; y < kOwnHouseTop + kOwnHouseHeight; ++y)
+        for (uint32_t x = kOwnHouseLeft; x < kOwnHouseLeft + kOwnHouseWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
+    WriteGoldenPicture(pixels, kOwnHouseWidth, kOwnHouseHeight);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, kOwnHouseWidth, kOwnHouseHeight, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourOwnHouseGolden, std::size(kTourOwnHouseGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
 // The love house from the hall's home (the server started with "--cohabit"): entered by
 // "Intohouse", a chat line over the own resident, the item bag over the house.
 TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
@@ -1751,6 +1785,20 @@ TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13005", "message 17012", "message 7017"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
+// The own house from the hall's home: "MyHouse" leads into state 15, which asks for the VIP level,
+// the mailbox, the record, the bag and the garden; the avatar walks, the plant menu opens the grow
+// window with the growth log and the friends' plants, and the exit leads back to the hall.
+TEST(Tour, TheOwnHouseTourWalksAndOpensTheGrowWindow) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "own-house.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"own-house", "own-house-walk", "own-house-grow"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 17008", "message 6000", "message 13092", "message 13094"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateMyHouse) is not part of this program"), std::string::npos);
 }
 
 // The family centre tour: the hall's places menu leads to state 23, which asks for the top family,

@@ -15,6 +15,7 @@
 #include <random>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -775,6 +776,59 @@ TEST(DemoSession, TheLoveHouseRoomAnswersItsGardenWateringAndSeats) {
     bool found = false;
     for (const auto& entry : DemoScenePackFiles()) found = found || entry.first == "Scene\\ScnCohabitHouse1\\scene.msh";
     EXPECT_TRUE(found);
+}
+
+// The own house's grow window: the growth log is 14 records (two pages of seven) of the four
+// flowers and both actions, the friends' list five friends, one of them with a water byte of 2;
+// a request with bytes after it is not answered.
+TEST(DemoSession, TheOwnHouseGrowRequestsAnswerTheLogAndTheFriends) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    EnterDemoChannel(session);
+    CMsg logReq(13092);
+    std::vector<CMsg> log = session.Handle(logReq);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].GetID(), 13093);
+    log[0].Clear();
+    uint32_t count = 0;
+    log[0] >> count;
+    EXPECT_EQ(count, 14u);
+    std::set<uint8_t> kinds, actions;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string visitor, time;
+        uint8_t kind = 0, action = 0;
+        log[0] >> visitor >> kind >> action >> time;
+        EXPECT_FALSE(visitor.empty());
+        EXPECT_FALSE(time.empty());
+        kinds.insert(kind);
+        actions.insert(action);
+    }
+    EXPECT_FALSE(log[0].IsBad());
+    EXPECT_EQ(log[0].GetRemaining(), 0u);
+    EXPECT_EQ(kinds, (std::set<uint8_t>{19, 20, 21, 22}));
+    EXPECT_EQ(actions, (std::set<uint8_t>{0, 1}));
+    CMsg friendsReq(13094);
+    std::vector<CMsg> friends = session.Handle(friendsReq);
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0].GetID(), 13095);
+    friends[0].Clear();
+    friends[0] >> count;
+    EXPECT_EQ(count, 5u);
+    int waterTwo = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        uint8_t water = 0, pick = 0;
+        uint32_t growth = 0;
+        friends[0] >> name >> water >> pick >> growth;
+        waterTwo += water == 2 ? 1 : 0;
+    }
+    EXPECT_FALSE(friends[0].IsBad());
+    EXPECT_EQ(friends[0].GetRemaining(), 0u);
+    EXPECT_EQ(waterTwo, 1);
+    CMsg extra(13092);
+    extra << uint8_t{1};
+    EXPECT_TRUE(session.Handle(extra).empty());
 }
 
 // In the channel the room list comes in two parts with the later changes, fed into a room table

@@ -184,7 +184,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     // The contest rooms' own folders, the love-house room's plant sheets, the love house's
     // decoration folder and the web screen's pictures.
-    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "CohabitHouseSetDlg\\", "StateWeb\\"})
+    for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "CohabitHouseSetDlg\\", "StateWeb\\",
+                                  "MyHousePlant\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
@@ -351,6 +352,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("UI\\" + CohabitHouseLayout().first, CohabitHouseLayout().second)) return false;
     for (const auto& [path, bytes] : CohabitHousePictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
+    // The own house's screen and plant menu (their pictures are the love house's set).
+    for (const auto& [path, text] : MyHouseLayouts())
+        if (!add("UI\\" + path, text)) return false;
     // The room's invitation, wings and help dialogs and the hall's cohabitation dialogs.
     for (const auto& [path, text] : RoomInviteLayouts())
         if (!add("UI\\" + path, text)) return false;

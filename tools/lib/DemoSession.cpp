@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 #include "BroadcastMsgWriter.h"
 #include "DemoBangle.h"
@@ -219,6 +221,8 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {63211, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     {63217, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
     {13043, Phase::InChannel, false, &CDemoSession::OnHouseCare},
+    {13092, Phase::InChannel, false, &CDemoSession::OnGrowthLog},
+    {13094, Phase::InChannel, false, &CDemoSession::OnGrowFriends},
     {13039, Phase::InChannel, false, &CDemoSession::OnHousePlant},
     {4123, Phase::InChannel, false, &CDemoSession::OnHouseSit},
     {13048, Phase::InChannel, false, &CDemoSession::OnDialogRequest},
@@ -1202,6 +1206,36 @@ bool CDemoSession::OnHouseCare(Request& r, std::vector<plat::CMsg>& out) {
     if (care != 4 || pot < 1 || pot > 6) return r.Fail("care " + std::to_string(care) + " of pot " + std::to_string(pot));
     Note("pot " + std::to_string(pot) + " watered");
     for (plat::CMsg& msg : m_loveHouse.Water(pot, m_nickname)) out.push_back(std::move(msg));
+    return true;
+}
+
+bool CDemoSession::OnGrowthLog(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    static const char* const kVisitors[] = {"小甜心", "舞林高手", "花仙子", "星光", "月影", "彩虹糖", "小天使"};
+    plat::CMsg log(13093);
+    log << uint32_t{14};
+    for (uint32_t i = 0; i < 14; ++i) {
+        char time[24];
+        std::snprintf(time, sizeof time, "12-%02u %02u:%02u", 16 - i / 5, 20 - i, (i * 7) % 60);
+        log << std::string(kVisitors[i % 7]) << static_cast<uint8_t>(19 + i % 4) << static_cast<uint8_t>(i % 3 == 2)
+            << std::string(time);
+    }
+    out.push_back(log);
+    return true;
+}
+
+bool CDemoSession::OnGrowFriends(Request& r, std::vector<plat::CMsg>& out) {
+    if (!r.End()) return false;
+    static const struct {
+        const char* name;
+        uint8_t water, pick;
+        uint32_t growth;
+    } kFriends[] = {{"小甜心", 1, 0, 30}, {"舞林高手", 0, 1, 100}, {"花仙子", 1, 1, 75}, {"星光", 2, 0, 10},
+                    {"月影", 0, 0, 55}};
+    plat::CMsg list(13095);
+    list << static_cast<uint32_t>(std::size(kFriends));
+    for (const auto& f : kFriends) list << std::string(f.name) << f.water << f.pick << f.growth;
+    out.push_back(list);
     return true;
 }
 

@@ -190,6 +190,9 @@ private:
     bool OnDialogRequest(Request& r, std::vector<plat::CMsg>& out);
     // The love-house room's watering (13043 with care code 4) and sitting (4123).
     bool OnHouseCare(Request& r, std::vector<plat::CMsg>& out);
+    // The own house's grow system: the growth log (14 records) and the friends' plants (five).
+    bool OnGrowthLog(Request& r, std::vector<plat::CMsg>& out);
+    bool OnGrowFriends(Request& r, std::vector<plat::CMsg>& out);
     bool OnHousePlant(Request& r, std::vector<plat::CMsg>& out);
     bool OnHouseSit(Request& r, std::vector<plat::CMsg>& out);
     bool OnRoomList(Request& r, std::vector<plat::CMsg>& out);

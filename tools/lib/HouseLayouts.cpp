@@ -70,7 +70,9 @@ std::vector<std::pair<std::string, std::string>> CohabitHousePictureFiles() {
         uint32_t argb;
     };
     static const Look kLooks[] = {{"panel", 0xC0402838u}, {"button", 0xFFB04070u}, {"empty", 0x00000000u},
-                                  {"task", 0xFFFFE040u},  {"tasking", 0xFF40C0FFu}, {"tasked", 0xFF60E060u}};
+                                  {"task", 0xFFFFE040u},  {"tasking", 0xFF40C0FFu}, {"tasked", 0xFF60E060u},
+                                  {"GrowSysLogHappy", 0xFF60E060u}, {"GrowSysLogUnHappy", 0xFFE04040u},
+                                  {"bar", 0xFF60C040u}, {"barback", 0xFF303030u}};
     std::vector<std::string> pictures;
     std::vector<PicSetAnimation> animations;
     std::vector<std::pair<std::string, std::string>> files;
@@ -86,4 +88,83 @@ std::vector<std::pair<std::string, std::string>> CohabitHousePictureFiles() {
     files.emplace_back(std::string(kHouseSet) + "ani.dat", tables.ani);
     files.emplace_back(std::string(kHouseSet) + "ann.dat", tables.ann);
     return files;
+}
+
+namespace {
+
+std::string MyHouseScreen() {
+    const std::string head =
+        HouseLabel("servername", 10, 6, 110) + HouseLabel("channelnum", 124, 6, 100) + HouseLabel("housename", 230, 6, 160);
+    // The track title fades in and out in a window of its own, so the header stays.
+    const std::string banner = HouseLabel("MusicName", 0, 0, 220) + "<Effects>" + HouseFade("AlphaTran", 1, 0) +
+                               HouseFade("tranwin52", 0, 1) + "</Effects>\n";
+    const std::string side = HouseButton("houseexit", 0, 0, 70, "返回") + HouseButton("housefamily", 0, 26, 70, "消息") +
+                             HouseButton("houseangel", 0, 52, 70, "咨询") + HouseButton("houserank", 0, 78, 70, "赛事") +
+                             HouseButton("housewedding", 0, 104, 70, "娱乐") + HouseButton("Visit", 0, 130, 70, "拜访") +
+                             "<Effects>" + HouseFade("tranwin11", 0, 1) + HouseFade("tranwin12", 1, 0) + "</Effects>\n";
+    // The fold-out toolbar: "OnOpen" alone until it is clicked.
+    std::string bar = HouseButton("OnOpen", 0, 0, 40, "展开") + HouseButton("OnClose", 0, 0, 40, "收起");
+    static const char* const kTools[][2] = {{"mail", "邮件"},    {"yigui", "衣柜"},  {"daoju", "道具"},
+                                            {"changpianji", "唱片"}, {"dianshi", "电视"}, {"chongwu", "宠物"},
+                                            {"wing", "翅膀"},    {"Bangle", "手镯"}, {"Garden", "花园"},
+                                            {"plant", "种植"}};
+    int x = 44;
+    for (const auto& tool : kTools) {
+        bar += HouseButton(tool[0], x, 0, 48, tool[1]);
+        x += 50;
+    }
+    bar += "<Effects>" + HouseFade("tranwin21", 0, 1) + HouseFade("tranwin22", 1, 0) + "</Effects>\n";
+    const std::string help = HouseLabel("helptext", 10, 10, 260, "欢迎来到你的小屋") +
+                             HouseButton("helpOk", 40, 60, 80, "知道了") + HouseButton("helpColse", 160, 60, 80, "关闭");
+    std::string logRows, friendRows;
+    for (int i = 1; i <= 7; ++i) {
+        const std::string n = std::to_string(i);
+        logRows += LayoutElement("Label", "Lab_GrowSysLogPicture_" + n, 4, 4 + 22 * (i - 1), 16, 16,
+                                 "background=\"GrowSysLogHappy.an\"") +
+                   HouseLabel("Lab_GrowSysLog_" + n, 24, 4 + 22 * (i - 1), 440);
+    }
+    for (int i = 1; i <= 5; ++i) {
+        const std::string n = std::to_string(i);
+        const int y = 4 + 28 * (i - 1);
+        friendRows += HouseLabel("Lab_GrowSysFriendName_" + n, 4, y, 100) +
+                      LayoutElement("ProgressBar", "Pro_GrowSysFriend_" + n, 110, y + 2, 160, 12,
+                                    "forename=\"bar.an\" backname=\"barback.an\"") +
+                      HouseButton("Btn_GrowSysFriendIrrigate_" + n, 280, y, 56, "浇水") +
+                      HouseButton("Btn_GrowSysFriendGain_" + n, 340, y, 56, "摘果");
+    }
+    const std::string grow =
+        HouseButton("Btn_GrowLog", 10, 6, 80, "成长日志") + HouseButton("Btn_GrowFriend", 96, 6, 80, "好友果园") +
+        HouseButton("Btn_GrowClose", 440, 6, 40, "关闭") +
+        LayoutElement("Window", "Win_GrowSysLogPanel", 10, 34, 470, 170, "",
+                      logRows + HouseButton("Btn_GrowSysLogUp", 300, 158, 80, "上一页") +
+                          HouseButton("Btn_GrowSysLogDown", 386, 158, 80, "下一页")) +
+        LayoutElement("Window", "Win_GrowSysFriendPanel", 10, 34, 470, 170, "",
+                      friendRows + HouseButton("Btn_GrowSysFriendUp", 300, 146, 80, "上一页") +
+                          HouseButton("Btn_GrowSysFriendDown", 386, 146, 80, "下一页"));
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+           LayoutElement("Window", "househead", 0, 0, 800, 28, "background=\"panel.an\"", head) +
+           LayoutElement("Window", "musicbanner", 470, 6, 220, 16, "", banner) +
+           LayoutElement("Window", "houseside", 720, 60, 72, 180, "", side) +
+           LayoutElement("Window", "housebar", 150, 566, 600, 24, "", bar) +
+           HouseButton("uihide", 770, 34, 22, "-") + HouseButton("uidisplay", 770, 34, 22, "+") +
+           LayoutElement("Window", "Win_help", 20, 440, 300, 100, "background=\"panel.an\"", help) +
+           LayoutElement("Window", "pop_GrowBtnPanel", 10, 520, 100, 30, "") +
+           LayoutElement("Window", "Win_GrowSys", 10, 40, 490, 216, "background=\"panel.an\"", grow) +
+           LayoutElement("Window", "shortcut", 0, 0, 800, 600) + "</Screen>\n";
+}
+
+std::string PlantMenuScreen() {
+    const std::string items = LayoutElement("Button", "plantLog", 0, 0, 100, 22,
+                                            "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"成长系统\"") +
+                              LayoutElement("Button", "plantPlant", 0, 22, 100, 22,
+                                            "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"种植\"");
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+           LayoutElement("PopMenu", "Plant_Pop_Menu", 620, 470, 100, 44, "background=\"panel.an\"", items) +
+           "</Screen>\n";
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> MyHouseLayouts() {
+    return {{"My3dHouse\\MyHouseEx.xml", MyHouseScreen()}, {"My3dHouse\\Plant_PopMenu.xml", PlantMenuScreen()}};
 }

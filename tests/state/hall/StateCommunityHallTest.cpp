@@ -27,6 +27,7 @@
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "HallMsgWriter.h"
+#include "HouseLayouts.h"
 #include "LobbyMsgWriter.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
@@ -67,6 +68,7 @@
 #include "sound/SoundPlayer.h"
 #include "state/house/StateCohabitHouse.h"
 #include "state/social/SocialReplies.h"
+#include "state/house/StateMyHouse.h"
 #include "state/web/StateWeb.h"
 #include "store/SmallStores.h"
 #include "system/BillboardSet.h"
@@ -95,6 +97,7 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     for (auto& file : RoomInviteLayouts()) layouts.push_back(std::move(file));  // the cohabitation dialogs
     for (auto& file : WebStateLayouts()) layouts.push_back(std::move(file));   // the ranking boards
     layouts.push_back(CohabitHouseLayout());                                    // the love house
+    for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));    // the own house
     return layouts;
 }
 
@@ -110,7 +113,8 @@ protected:
         ui.States().SetStateFactory([this](int id) -> IState* {
             if (id == CStateCommunityHall::STATE_ID) return new CStateCommunityHall();
             if (id == CStateWeb::STATE_ID && webBuilt) return new CStateWeb();
-            if (id == CStateCohabitHouse::STATE_ID && houseBuilt) return new CStateCohabitHouse();
+            if (id == CStateCohabitHouse::STATE_ID && loveHouseBuilt) return new CStateCohabitHouse();
+            if (id == CStateMyHouse::STATE_ID && ownHouseBuilt) return CStateMgr::CreateState(id);
             // The room screen and, where a test says so, the selection are not built.
             if (id == kHallTestRoomState || (id == 2 && selectionGone)) return nullptr;
             return new RecordingState();
@@ -220,7 +224,8 @@ protected:
     std::unique_ptr<CPlayerMgr> players;
     bool selectionGone = false;
     bool webBuilt = false;  // state 17 is the real ranking screen
-    bool houseBuilt = false;  // state 26 is the real love house
+    bool loveHouseBuilt = false;  // state 26 is the real love house
+    bool ownHouseBuilt = false;   // state 15 is the game's own house
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
@@ -916,7 +921,7 @@ TEST_F(StateCommunityHallTest, IntoHouseLeadsIntoTheLoveHouseOnTheServersYes) {
         UiSession& session;
         ~StatesFirst() { session.States().Release(); }
     } statesFirst{ui};
-    houseBuilt = true;
+    loveHouseBuilt = true;
     settings->SetConfigByte(7, 1);  // the house's help window
     CPlayerMgr::Instance()->guideTasks[501].state = 0;
     Enter();
@@ -1127,6 +1132,23 @@ TEST_F(StateCommunityHallTest, RouteFortyEightShowsTheAvatarPlaceWithoutAFlight)
     ui.States().RequestState(1);
     ASSERT_TRUE(ui.RunUntilState(1));
     EXPECT_EQ(cameras.m_bStopRequest, 0u);
+}
+
+// "MyHouse" leads into the own house the game's factory makes, which asks for the VIP level, the
+// mailbox, the record, the bag and the garden, in this order.
+TEST_F(StateCommunityHallTest, TheMyHouseButtonEntersTheOwnHouse) {
+    ownHouseBuilt = true;
+    Enter();
+    peer.Expect(17008).AnyText();
+    peer.Expect(6000).U8(1);
+    peer.Expect(2000);
+    peer.Expect(7017);
+    peer.Expect(13041).U8(1);
+    Click("MyHouse");
+    auto house = [&] { return dynamic_cast<CStateMyHouse*>(ui.States().GetState()); };
+    ASSERT_TRUE(RunUntil([&] { return house() && house()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
+        << "in state " << ui.States().GetCurStateId();
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 // The dance place asks for the mailbox again every five minutes of the local clock while no

@@ -1,0 +1,68 @@
+// Server messages read by the own house: the growth log, the friends' plants, the refine and
+// garden notices and the item pack notice, in any order, handed to an entered house.
+#include <cstring>
+#include <string>
+
+#include "FuzzMessages.h"
+#include "HouseLayouts.h"
+#include "UiSession.h"
+#include "data/GardenStore.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Msg.h"
+#include "state/house/StateMyHouse.h"
+#include "system/CameraMgr.h"
+#include "system/SceneMgr.h"
+
+namespace {
+
+const uint16_t kOwnHouseFuzzIds[] = {13093, 13095, 19005, 21015, 14006};
+
+struct OwnHouseFuzzScreen {
+    UiSession ui{MyHouseLayouts()};
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    CRoomInfo room;
+    CPlayerMgr players;
+    CGardenStore garden;
+    CStateMyHouse* state = nullptr;
+    OwnHouseFuzzScreen() {
+        CPlayerInfo own;
+        std::strcpy(own.name, "自己");
+        players.AddPlayer(own, true, true);
+        state = new CStateMyHouse();
+        state->Prepare();
+        state->Initialize();
+    }
+    ~OwnHouseFuzzScreen() {
+        state->Leave();
+        delete state;
+    }
+};
+
+void FuzzOwnHouseRun(const uint8_t* data, size_t size) {
+    OwnHouseFuzzScreen& screen = FuzzKeep<OwnHouseFuzzScreen>();
+    FuzzInput in(data, size);
+    FuzzEachMessage(in, kOwnHouseFuzzIds, [&](plat::CMsg& msg) { screen.state->OnMessage(msg); }, 6);
+    screen.ui.Mgr().CloseMessageBox();
+}
+
+FuzzSeeds FuzzOwnHouseSeeds() {
+    FuzzSeeds seeds;
+    plat::CMsg log;
+    log << uint32_t{2} << std::string("访客%n") << uint8_t{19} << uint8_t{1} << std::string("12-16")
+        << std::string("好友") << uint8_t{40} << uint8_t{0} << std::string("");
+    seeds.push_back(FuzzMessagePart(0, log));
+    plat::CMsg friends;
+    friends << uint32_t{2} << std::string("一二三四五六七八九") << uint8_t{1} << uint8_t{2} << uint32_t{70}
+            << std::string("星光") << uint8_t{0} << uint8_t{1} << uint32_t{0xFFFFFFFF};
+    seeds.push_back(FuzzMessagePart(1, friends));
+    seeds.push_back(FuzzMessagePart(1, plat::CMsg() << uint32_t{0x7FFFFFFF}));
+    seeds.push_back(FuzzMessagePart(2, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(3, plat::CMsg()));
+    return seeds;
+}
+
+LUMEN_FUZZ_TARGET(FuzzOwnHouseRun, FuzzOwnHouseSeeds);
+
+}  // namespace

@@ -1,0 +1,517 @@
+// The own house against a scripted server: entering through the state manager's real factory
+// with its screen and requests, the fold-out toolbar, Escape with the refine dialog open, the
+// dispatch table, the exits with their hall destination codes, the house menus, the activity
+// panel's requests and the grow system's log and friend pages.
+#include "state/house/StateMyHouse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlLabel.h"
+#include "DialogLayouts.h"
+#include "HallDialogLayouts.h"
+#include "HouseLayouts.h"
+#include "ItemBagLayout.h"
+#include "ItemDialogLayouts.h"
+#include "RoomSessionTest.h"
+#include "DlgResult.h"
+#include "data/GardenStore.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/ActiveDegree.h"
+#include "dialog/bag/ItemDlg.h"
+#include "dialog/refine/RefineDlg.h"
+#include "scene/Scene.h"
+#include "sound/SoundPlayer.h"
+#include "state/room/RoomSeatTag.h"
+#include "system/CameraMgr.h"
+#include "system/SceneMgr.h"
+
+namespace {
+
+using Ctl2D::CCtlBase;
+using Ctl2D::CCtlLabel;
+using H = CStateMyHouse;
+
+constexpr uint32_t kOwnTestUp = 200, kOwnTestLeft = 203;
+
+// The game's own factory for the house, a recording state for every other id.
+void UseOwnHouseFactory(CStateMgr& states) {
+    states.SetStateFactory([](int id) -> IState* {
+        if (id == H::STATE_ID) return CStateMgr::CreateState(id);
+        return new RecordingState();
+    });
+}
+
+std::vector<std::pair<std::string, std::string>> OwnHouseTestLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts = MyHouseLayouts();
+    layouts.push_back(ItemBagLayout());
+    // The item dialogs (the certificate) and the global dialogs (the carnival) share a few layouts.
+    for (const auto& files : {ItemDialogLayouts(), GlobalDialogLayouts()})
+        for (const auto& file : files) {
+            bool known = false;
+            for (const auto& have : layouts) known = known || have.first == file.first;
+            if (!known) layouts.push_back(file);
+        }
+    for (const HallDialogFile& file : HallDialogLayouts())
+        if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.emplace_back(file.first, file.second);
+    return layouts;
+}
+
+struct GrowRecord {
+    std::string visitor;
+    uint8_t kind;
+    uint8_t action;
+    std::string time;
+};
+
+CMsg GrowthLog(const std::vector<GrowRecord>& records) {
+    CMsg msg(13093);
+    msg << static_cast<uint32_t>(records.size());
+    for (const GrowRecord& r : records) msg << r.visitor << r.kind << r.action << r.time;
+    return msg;
+}
+
+std::vector<GrowRecord> GrowRecords(int count) {
+    std::vector<GrowRecord> records;
+    for (int i = 0; i < count; ++i) records.push_back({"访客" + std::to_string(i), 20, 0, "12-0" + std::to_string(i % 10)});
+    return records;
+}
+
+class MyHouseTest : public RoomSessionTest<CStateMyHouse> {
+protected:
+    MyHouseTest() : RoomSessionTest(OwnHouseTestLayouts(), nullptr, UseOwnHouseFactory) {
+        CPlayerInfo me;
+        std::strcpy(me.name, "自己");
+        me.gender = 1;
+        CPlayerMgr::Instance()->AddPlayer(me, true, true);
+    }
+    ~MyHouseTest() override { ui.States().Release(); }
+
+    // Into the house from the community hall (state 16), expecting the entry requests in order.
+    void Enter(int from = 16) {
+        ASSERT_TRUE(ui.StartState());
+        ui.States().RequestState(from);
+        ASSERT_TRUE(ui.RunUntilState(from));
+        peer.Expect(17008).Text(OwnRecord()->name);
+        peer.Expect(6000).U8(1);
+        peer.Expect(2000);
+        peer.Expect(7017);
+        peer.Expect(13041).U8(1);
+        ui.States().RequestState(H::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Mgr().CloseMessageBox();
+    }
+    bool Shown(const std::string& name) {
+        CCtlBase* control = State()->Control(name);
+        return control && control->IsVisible();
+    }
+    bool Enabled(const std::string& name) {
+        CCtlBase* control = State()->Control(name);
+        return control && !control->IsDisabled();
+    }
+    std::string Text(const std::string& name) {
+        auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
+        return label ? label->GetText() : "<none>";
+    }
+    void Key(Ctl2D::CtlEvent event, uint32_t key) {
+        CCtlBase* shortcut = State()->Control("shortcut");
+        ASSERT_NE(shortcut, nullptr);
+        if (event == Ctl2D::CTL_EVT_KEYDOWN) shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().Fire(key, 0, shortcut);
+        else shortcut->Listeners<Ctl2D::CTL_EVT_KEYUP>().Fire(key, 0, shortcut);
+    }
+    CGardenStore& Garden() { return *CGardenStore::Instance(); }
+
+    CSceneMgr scene;
+    CCameraMgr cameras;
+};
+
+// From the hall: scene 50 under a current camera, the house name, the toolbar folded in, the
+// side-panel toggle, the garden store marked as the own house and the five requests in order.
+TEST_F(MyHouseTest, EnteringFromTheHallBuildsTheHouseAndSendsTheFiveRequests) {
+    Enter();
+    ASSERT_NE(State()->Scene(), nullptr);
+    EXPECT_EQ(State()->Scene()->GetSceneId(), H::SCENE_ID);
+    EXPECT_EQ(cameras.GetCurrentCamera(), State()->Camera());
+    EXPECT_EQ(Text("housename"), "自己的小屋");
+    EXPECT_TRUE(Shown("OnOpen"));
+    for (const char* tool : {"OnClose", "mail", "yigui", "daoju", "chongwu", "wing", "Bangle", "Garden", "plant"})
+        EXPECT_FALSE(Shown(tool)) << tool;
+    EXPECT_FALSE(Shown("uidisplay"));
+    EXPECT_FALSE(Shown("Win_GrowSys"));
+    EXPECT_FALSE(State()->UiHidden());
+    EXPECT_EQ(Garden().houseFlag, 1u);
+    Click("OnOpen");
+    EXPECT_FALSE(Shown("OnOpen"));
+    for (const char* tool : {"OnClose", "mail", "yigui", "daoju", "chongwu", "wing", "Bangle", "Garden", "plant"})
+        EXPECT_TRUE(Shown(tool)) << tool;
+    Click("OnClose");
+    EXPECT_TRUE(Shown("OnOpen"));
+    EXPECT_FALSE(Shown("mail"));
+    Click("uihide");
+    EXPECT_TRUE(State()->UiHidden());
+    EXPECT_TRUE(Shown("uidisplay"));
+    EXPECT_FALSE(Shown("uihide"));
+    ExpectNothingSent();
+    ui.States().Release();
+    EXPECT_EQ(Garden().houseFlag, 0u);
+}
+
+// From the replay the background music restarts.
+TEST_F(MyHouseTest, EnteringFromTheReplayRestartsTheMusic) {
+    CSoundPlayer sound;
+    sound.m_bgmRestart = false;
+    sound.m_bgmOff = true;
+    Enter(18);
+    EXPECT_TRUE(sound.m_bgmRestart);
+    EXPECT_FALSE(sound.m_bgmOff);
+}
+
+// Escape with the refine dialog open (opened by the server's 19005) asks it to close and starts
+// the exit to the hall in the same step; the switch follows the fade.
+TEST_F(MyHouseTest, EscapeClosesTheRefineDialogAndLeavesForTheHall) {
+    Enter();
+    peer.Send(CMsg(19005));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::REFINE) != nullptr; }));
+    CDlgBase* refine = State()->GetDialog(H::REFINE);
+    State()->OnBack();
+    EXPECT_TRUE(refine->IsClosed() || State()->GetDialog(H::REFINE) != refine);
+    EXPECT_TRUE(State()->IsLeaving());
+    EXPECT_EQ(State()->NextState(), 16);
+    EXPECT_EQ(ui.States().m_nHallAction, 12);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+}
+
+// A second 19005 keeps the open refine dialog.
+TEST_F(MyHouseTest, RefineNoticeKeepsAnOpenRefineDialog) {
+    Enter();
+    peer.Send(CMsg(19005));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::REFINE) != nullptr; }));
+    CDlgBase* refine = State()->GetDialog(H::REFINE);
+    Send(CMsg(19005));
+    EXPECT_EQ(State()->GetDialog(H::REFINE), refine);
+}
+
+// Every exit: its hall destination code, the next state and, for the family centre, the route
+// through the hall that keeps state 23 deferred. Each is reached through its real control.
+TEST_F(MyHouseTest, ExitsSetTheirDestinationCodeAndNextState) {
+    Enter();
+    struct Case {
+        const char* opener;  // a house button, or null for the exit button itself
+        const char* item;
+        int code, next;
+        int routeViaHall;
+    };
+    const Case cases[] = {{nullptr, "houseexit", 12, 16, 0},       {"housewedding", "Apply_Pop0", 22, 16, 0},
+                          {"housewedding", "Apply_Pop1", 21, 16, 0}, {"houseangel", "Formal_Pop3", 24, 16, 0},
+                          {"houseangel", "Formal_Pop2", 25, 16, 0},  {"houseangel", "Formal_Pop0", 23, 23, 1}};
+    for (const Case& c : cases) {
+        if (c.opener) Click(c.opener);
+        Click(c.item);
+        EXPECT_TRUE(State()->IsLeaving()) << c.item;
+        EXPECT_EQ(ui.States().m_nHallAction, c.code) << c.item;
+        EXPECT_EQ(State()->NextState(), c.next) << c.item;
+        EXPECT_EQ(ui.States().m_nRouteViaHall, c.routeViaHall) << c.item;
+    }
+    // The last exit wins: through the hall, which keeps the family centre for later.
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+    EXPECT_EQ(ui.States().m_nDeferredStateId, 23);
+}
+
+// The first house menu's item 4 and the second's item 2 are disabled; the second's item 3 opens
+// the carnival and item 1 of the first the exchange award, into their slots, without leaving.
+TEST_F(MyHouseTest, HouseMenusOpenTheirDialogs) {
+    Enter();
+    Click("houseangel");
+    EXPECT_FALSE(Enabled("Formal_Pop4"));
+    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+    Click("Formal_Pop1");
+    EXPECT_NE(State()->GetDialog(H::EXCHANGE_AWARD), nullptr);
+    Click("housewedding");
+    EXPECT_FALSE(Enabled("Apply_Pop2"));
+    Click("Apply_Pop3");
+    EXPECT_NE(State()->GetDialog(H::CARNIE), nullptr);
+    EXPECT_FALSE(State()->IsLeaving());
+}
+
+// The activity panel ("housefamily"): the wardrobe request is served with the next one in the
+// same frame; of the item bag and pet requests only the item bag's is served, and the panel goes.
+TEST_F(MyHouseTest, ActivityPanelServesTheWardrobeAndOneMoreRequest) {
+    Enter();
+    Click("housefamily");
+    auto* panel = dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog());
+    ASSERT_NE(panel, nullptr);
+    panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER) = 1;
+    panel->RequestFlag(CActiveDegreeDlg::REQ_ITEM_BAG) = 1;
+    panel->RequestFlag(CActiveDegreeDlg::REQ_PARTNER) = 1;
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::ITEM_BAG) != nullptr; }, 3));
+    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER), 0);
+    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_ITEM_BAG), 0);
+    // The pet request waits for a later panel; this one is finished and goes.
+    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_PARTNER), 1);
+    EXPECT_EQ(State()->GetDialog(H::PET), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    EXPECT_EQ(State()->GetDialog(H::PET), nullptr);
+}
+
+// An open item bag is never replaced by its button: the slot keeps the dialog the player has.
+TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
+    Enter();
+    Click("daoju");
+    CDlgBase* bag = State()->GetDialog(H::ITEM_BAG);
+    ASSERT_NE(bag, nullptr);
+    Click("daoju");
+    EXPECT_EQ(State()->GetDialog(H::ITEM_BAG), bag);
+    // Buttons whose dialog is not part of this program leave their slot empty.
+    for (const char* button : {"yigui", "changpianji", "dianshi", "Garden"}) Click(button);
+    for (H::Slot slot : {H::WARDROBE, H::RECORD_PLAYER, H::TV, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
+}
+
+// The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
+// player, and the choice is used up.
+TEST_F(MyHouseTest, ItemBagChoiceElevenOpensTheOwnCertificate) {
+    CDlgResult result;
+    Enter();
+    Click("daoju");
+    CDlgBase* bag = State()->GetDialog(H::ITEM_BAG);
+    ASSERT_NE(bag, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return State()->Control("Close") != nullptr; }));
+    result.m_nResult = 11;
+    Click("Close");
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::ITEM_BAG) == nullptr; }));
+    EXPECT_NE(State()->GetDialog(H::FIRST_EXTRA), nullptr);
+    EXPECT_EQ(result.m_nResult, 0);
+    EXPECT_EQ(CPlayerMgr::Instance()->targetName, "自己");
+    EXPECT_EQ(CPlayerMgr::Instance()->targetGender, 1);
+}
+
+// The carnival from the second house menu: its treasure-house choice opens the treasure house
+// once the carnival has closed; its pieces choice the puzzle pieces.
+TEST_F(MyHouseTest, CarnivalChoicesOpenTheirDialogs) {
+    CDlgResult result;
+    Enter();
+    struct Case {
+        const char* button;
+        H::Slot opened;
+    };
+    for (const Case& c : {Case{"RefineCheck", H::TREASURE}, Case{"PiecesCheck", H::PIECES}}) {
+        Click("housewedding");
+        Click("Apply_Pop3");
+        ASSERT_TRUE(RunUntil([&] { return State()->Control(c.button) != nullptr; })) << c.button;
+        Click(c.button);
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::CARNIE) == nullptr; })) << c.button;
+        EXPECT_NE(State()->GetDialog(c.opened), nullptr) << c.button;
+    }
+}
+
+// The walk keys keep the held direction: releasing another arrow does not stop the walk; without
+// an avatar nothing walks.
+TEST_F(MyHouseTest, WalkKeysKeepTheHeldDirection) {
+    Enter();
+    Key(Ctl2D::CTL_EVT_KEYDOWN, kOwnTestLeft);
+    EXPECT_EQ(State()->HeldDirection(), 1);
+    Key(Ctl2D::CTL_EVT_KEYUP, kOwnTestUp);
+    EXPECT_EQ(State()->HeldDirection(), 1);
+    Key(Ctl2D::CTL_EVT_KEYUP, kOwnTestLeft);
+    EXPECT_EQ(State()->HeldDirection(), -1);
+    Key(Ctl2D::CTL_EVT_KEYDOWN, 30);  // not an arrow
+    EXPECT_EQ(State()->HeldDirection(), -1);
+}
+
+// The dispatch table: 33 ids, each once, 2141 not among them.
+TEST_F(MyHouseTest, DispatchTableListsEachIdOnce) {
+    std::set<uint16_t> ids;
+    for (const H::Route& route : H::Routes()) EXPECT_TRUE(ids.insert(route.id).second) << route.id;
+    EXPECT_EQ(ids.size(), 33u);
+    EXPECT_EQ(ids.count(2141), 0u);
+    for (uint16_t id : {13093, 13095, 19005, 21015}) EXPECT_EQ(ids.count(id), 1u) << id;
+}
+
+// The growth log: 7 records make one page, 8 two, 14 two (the last page holds records 8 to 14);
+// the page buttons follow; 0 records empty the panel.
+TEST_F(MyHouseTest, GrowthLogPages) {
+    Enter();
+    struct Case {
+        int count;
+        uint8_t lastPage;
+        bool downEnabled;
+        size_t rowsShown;
+    };
+    const Case cases[] = {{7, 0, false, 7}, {8, 1, true, 7}, {14, 1, true, 7}, {0, 0, false, 0}};
+    for (const Case& c : cases) {
+        Send(GrowthLog(GrowRecords(c.count)));
+        EXPECT_EQ(Garden().logPage, 0) << c.count;
+        EXPECT_EQ(Garden().logPageCount, c.lastPage) << c.count;
+        EXPECT_FALSE(Enabled("Btn_GrowSysLogUp")) << c.count;
+        EXPECT_EQ(Enabled("Btn_GrowSysLogDown"), c.downEnabled) << c.count;
+        size_t shown = 0;
+        for (size_t i = 0; i < State()->LogRowCount(); ++i) shown += State()->LogRowText(i).empty() ? 0 : 1;
+        EXPECT_EQ(shown, c.rowsShown) << c.count;
+    }
+    Send(GrowthLog(GrowRecords(14)));
+    Click("Btn_GrowSysLogDown");
+    EXPECT_EQ(Garden().logPage, 1);
+    EXPECT_EQ(State()->LogRowText(0), "12-07: 访客7来你的小屋给你的三色堇果树浇了水。");
+    EXPECT_EQ(State()->LogRowText(6), "12-03: 访客13来你的小屋给你的三色堇果树浇了水。");
+    EXPECT_TRUE(Enabled("Btn_GrowSysLogUp"));
+    EXPECT_FALSE(Enabled("Btn_GrowSysLogDown"));
+}
+
+// A picked fruit of kind 19 reads as the Part's line with the unhappy picture; a watering gets the
+// happy one. A visitor's "%s" stays text.
+TEST_F(MyHouseTest, GrowthLogLinesAndPictures) {
+    Enter();
+    Send(GrowthLog({{"小偷%s", 19, 1, "12-16 08:30"}, {"好友", 22, 0, "12-15 21:00"}}));
+    ASSERT_GE(State()->LogRowCount(), 2u);
+    EXPECT_EQ(State()->LogRowText(0), "12-16 08:30: 小偷%s来你的小屋偷了你的一品梅果实1个。");
+    EXPECT_EQ(State()->LogRowPicture(0), "GrowSysLogUnHappy.an");
+    EXPECT_EQ(State()->LogRowText(1), "12-15 21:00: 好友来你的小屋给你的七色花果树浇了水。");
+    EXPECT_EQ(State()->LogRowPicture(1), "GrowSysLogHappy.an");
+    EXPECT_EQ(State()->LogRowPicture(2), "");
+}
+
+// A count beyond the message's end, or a record cut short, is dropped whole: the log stays.
+TEST_F(MyHouseTest, MalformedGrowthLogIsDroppedWhole) {
+    Enter();
+    Send(GrowthLog(GrowRecords(3)));
+    CMsg huge(13093);
+    huge << uint32_t{0x40000000} << std::string("甲") << uint8_t{19} << uint8_t{0} << std::string("t");
+    Send(huge);
+    CMsg shortRecord(13093);
+    shortRecord << uint32_t{2} << std::string("甲") << uint8_t{19} << uint8_t{0} << std::string("t") << std::string("乙");
+    Send(shortRecord);
+    EXPECT_EQ(Garden().growthLog.size(), 3u);
+    EXPECT_EQ(State()->LogRowText(0), "12-00: 访客0来你的小屋给你的三色堇果树浇了水。");
+}
+
+// The friends' plants: only a water byte of 1 enables the water button; a long name is cut to 15
+// bytes on a character boundary; watering and picking send the friend's name, the pick with no
+// plant kind of the own pot.
+TEST_F(MyHouseTest, FriendRowsAndTheirRequests) {
+    Enter();
+    CMsg list(13095);
+    list << uint32_t{3} << std::string("星光") << uint8_t{2} << uint8_t{1} << uint32_t{40};
+    list << std::string("舞林高手") << uint8_t{1} << uint8_t{0} << uint32_t{80};
+    list << std::string("一二三四五六七八") << uint8_t{0} << uint8_t{0} << uint32_t{5};
+    Send(list);
+    Click("Btn_GrowFriend");
+    EXPECT_TRUE(Shown("Win_GrowSysFriendPanel"));
+    EXPECT_FALSE(Shown("Win_GrowSysLogPanel"));
+    EXPECT_EQ(Text("Lab_GrowSysFriendName_1"), "星光");
+    EXPECT_FALSE(Enabled("Btn_GrowSysFriendIrrigate_1"));
+    EXPECT_TRUE(Enabled("Btn_GrowSysFriendGain_1"));
+    EXPECT_TRUE(Enabled("Btn_GrowSysFriendIrrigate_2"));
+    EXPECT_EQ(Text("Lab_GrowSysFriendName_3"), "一二三四五六七");
+    EXPECT_EQ(Text("Lab_GrowSysFriendName_4"), "");
+    EXPECT_FALSE(Enabled("Btn_GrowSysFriendUp"));
+    EXPECT_FALSE(Enabled("Btn_GrowSysFriendDown"));
+    peer.Expect(13043).U8(1).U8(4).U8(1).U8(0).Text("舞林高手").U8(0).U8(0);
+    peer.Expect(13050).Text("星光").U8(1).U8(0).U32(1).U8(0).U8(0);
+    Click("Btn_GrowSysFriendIrrigate_2");
+    Click("Btn_GrowSysFriendGain_1");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(Shown("Win_GrowSys"));
+}
+
+// The head panel as the house fills it from the own record: an 8-byte name puts the level 32 and
+// the VIP badge 142 to the right of the name, which moves 20 up; level 196 reads "S1" under an
+// orange name; the level refresher shows 190 as text and 193 as the third level picture.
+TEST_F(MyHouseTest, HeadPanelPlacesTheNameRowAndShowsTheLevels) {
+    CPlayerInfo* own = OwnRecord();
+    std::strcpy(own->name, "ABCDEFGH");
+    own->level = 196;
+    Enter();
+    CRoomSeatTag* panel = State()->HeadPanel();
+    ASSERT_NE(panel, nullptr);
+    const int32_t nameX = CRoomSeatTag::X(panel->Name());
+    EXPECT_EQ(CRoomSeatTag::Y(panel->Name()), -55);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Level()) - nameX, 32);
+    EXPECT_EQ(CRoomSeatTag::X(panel->ItemViewer()) - nameX, 142);
+    EXPECT_EQ(panel->Level()->GetText(), "LV: S1");
+    EXPECT_EQ(panel->Name()->GetColor(), 0xffff7600u);
+    own->level = 190;
+    State()->ShowLevel(own);
+    EXPECT_EQ(panel->Level()->GetText(), "LV: 190");
+    EXPECT_EQ(panel->PictureOf(panel->LevelPicture()), "");
+    own->level = 193;
+    State()->ShowLevel(own);
+    EXPECT_EQ(panel->Level()->GetText(), "");
+    EXPECT_EQ(panel->PictureOf(panel->LevelPicture()), "Room\\level_pic193.an");
+}
+
+// Worn icons in slots 0 and 2 lay out three icons with the empty middle one at -12 and leave no
+// title; without icons the title shows, and the first entry of a title table (ids 20, 40, 60,
+// 100) shows no text, on the panel's build and on the refresh alike.
+TEST_F(MyHouseTest, HeadPanelWornIconsAndTitles) {
+    CPlayerInfo* own = OwnRecord();
+    own->wornTitle = 40;
+    for (int32_t& id : own->kindIds) id = -1;
+    Enter();
+    CRoomSeatTag* panel = State()->HeadPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Title()->GetText(), "");
+    for (uint8_t title : {20, 40, 60, 100}) {
+        own->wornTitle = title;
+        State()->ShowWornIcons(own);
+        EXPECT_EQ(panel->Title()->GetText(), "") << int(title);
+    }
+    own->wornTitle = 21;
+    State()->ShowWornIcons(own);
+    EXPECT_FALSE(panel->Title()->GetText().empty());
+    own->kindIds[0] = 501;
+    own->kindIds[2] = 503;
+    State()->ShowWornIcons(own);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Head(0)), -37);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Head(1)), -12);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Head(2)), 13);
+    EXPECT_EQ(panel->Title()->GetText(), "");
+}
+
+// Seven worn items of which one is special: six viewers show items, the special viewer the
+// special one, the seventh viewer stays empty, and the title goes.
+TEST_F(MyHouseTest, HeadItemsFillSixViewersAndTheSpecialOne) {
+    Enter();
+    CPlayerMgr& players = *CPlayerMgr::Instance();
+    CPlayerInfo* own = OwnRecord();
+    players.honourLists[own->name];
+    for (int32_t id = 1; id <= 7; ++id) players.AddHonourEntry(own->name, id, 0, 0);
+    for (int32_t id : {100500, 100501, 100168, 100502, 100503, 100504, 100505})
+        players.AddHonourEntry(own->name, id, 0, 1);
+    State()->ShowHeadItems(own);
+    CRoomSeatTag* panel = State()->HeadPanel();
+    int shown = 0;
+    for (int k = 0; k < CRoomSeatTag::SHOWCASE; ++k) shown += panel->Showcase(k)->IsShown() ? 1 : 0;
+    EXPECT_EQ(shown, 6);
+    EXPECT_FALSE(panel->Showcase(6)->IsShown());
+    EXPECT_TRUE(panel->SideViewer()->IsShown());
+    EXPECT_FALSE(panel->Title()->IsShown());
+    players.honourLists.erase(own->name);
+}
+
+// The plant button's menu: the grow system opens and asks for the log and the friends; the plant
+// item selects pot 1 with a garden request sent without the send flag.
+TEST_F(MyHouseTest, PlantMenuOpensTheGrowSystem) {
+    Enter();
+    Click("OnOpen");
+    Click("plant");
+    peer.Expect(13092);
+    peer.Expect(13094);
+    Click("plantLog");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Shown("Win_GrowSys"));
+    Click("plant");
+    peer.Expect(13041).U8(1);
+    Click("plantPlant");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->SelectedPot(), 1);
+    Click("Btn_GrowClose");
+    EXPECT_FALSE(Shown("Win_GrowSys"));
+}
+
+}  // namespace
