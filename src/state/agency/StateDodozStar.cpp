@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlProgressBar.h"
@@ -25,6 +26,7 @@
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "system/UIPicMngr.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ std::string AgencyNumbered(const char* prefix, int n) { return prefix + std::to_
 
 CStateDodozStar::CStateDodozStar() {
     if (CDodozStarMgr* stars = CDodozStarMgr::Instance()) m_nFriendPage = stars->GetFriendPage();
+    for (int i = 0; i < WALKERS; ++i) m_walkers[i].path = static_cast<uint8_t>(i % STREET_PATHS);
 }
 
 CStateDodozStar::~CStateDodozStar() {
@@ -118,6 +121,12 @@ void CStateDodozStar::Initialize() {
         HideControl("CompanyApprove");
         BuildStage();
         ShowHeaderValues();
+        // The visited agency's customers walk without buying: empty entries by number.
+        const int32_t customers = store->GetShown()->customerCount;
+        m_nCustomerKinds = std::clamp(customers, 0, MAX_CUSTOMERS);
+        if (customers != m_nCustomerKinds)
+            LOG_WARNING("CStateDodozStar::Initialize", "customer count " + std::to_string(customers) + " capped");
+        for (int32_t n = 0; n < m_nCustomerKinds; ++n) m_customers[n] = AgencyCustomer{};
         agency::SendVisitStars(ShownName());
         return;
     }
@@ -266,8 +275,20 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(BGM_KIND, 1);
     } else if (name == "Music_Off") {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopBgm();
+    } else if (name == "Left_btn" || name == "Right_btn") {
+        CStarInfo* star = !stars                ? nullptr
+                          : name == "Left_btn" ? stars->NextStarInState(ShownName())
+                                               : stars->PrevStarInState(ShownName());
+        if (star) ShowHelpStar(*star);
+    } else if (name == "HelpStudy_btn") {
+        if (CStarInfo* star = stars ? stars->GetCursorStar(ShownName()) : nullptr) {
+            agency::SendHelpStudy(ShownName(), std::string(star->name, strnlen(star->name, sizeof(star->name))));
+            for (const char* lock : {"Left_btn", "Right_btn", "HelpStudy_btn"}) DisableControl(lock);
+        }
+    } else {
+        OnFriendButton(name);
     }
-    // The other agency dialogs and the friend bar come with their own parts of the screen.
+    // The other agency dialogs come with their own parts of the screen.
 }
 
 void CStateDodozStar::OnHarvestButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {

@@ -22,6 +22,23 @@ namespace Ctl2D {
 class CCtlElement;
 }
 
+// A customer kind of the shown agency, keyed by its number.
+struct AgencyCustomer {
+    int32_t number = 0;
+    int32_t value = 0;
+    int32_t level = 0;
+};
+
+// One customer slot of the street: the customer walking it and what the serve answers said.
+struct AgencyWalker {
+    uint8_t path = 0;
+    int32_t customer = -1;
+    int32_t value = 0;
+    int32_t level = 0;
+    uint8_t opened = 0;
+    bool active = false;
+};
+
 class CStateDodozStar final : public IState {
 public:
     static constexpr int STATE_ID = 27;
@@ -30,6 +47,10 @@ public:
     static constexpr int HALL_ARRIVAL_CODE = 15;
     static constexpr int SHELVES = 10;
     static constexpr int FRIENDS_PER_PAGE = 7;
+    static constexpr int WALKERS = 60;
+    static constexpr int STREET_PATHS = 8;
+    // Customer figures are numbered 0 to 59: a visited agency's count is capped there.
+    static constexpr int32_t MAX_CUSTOMERS = 60;
     static constexpr int32_t TOP_AGENCY_LEVEL = 50;
     static constexpr uint32_t FADE_MS = 1000;
     static constexpr int BGM_KIND = 14;
@@ -91,6 +112,26 @@ public:
     // Effect k (0 and 1 the moves, 2 the fade) of a set; null when the layout lacks it.
     CUIEffect* GetEffect(EffectSet set, int k) const;
 
+    // --- the street's customers ---
+    // A customer of the map, drawn among the numbers it holds; -1 when it is empty.
+    int32_t DrawCustomer() const;
+    // Gives walker i a new customer drawn from the map; false when the map is empty.
+    bool StartWalker(int i);
+    const AgencyWalker& GetWalker(int i) const { return m_walkers[static_cast<size_t>(i)]; }
+    int32_t GetWalkerCount() const { return m_nWalkerCount; }
+    const std::map<int32_t, AgencyCustomer>& GetCustomers() const { return m_customers; }
+    int32_t GetCustomerKindCount() const { return m_nCustomerKinds; }
+    bool IsNewCustomerOpened() const { return m_bNewCustomer != 0; }
+
+    // --- friends (AgencyFriends.cpp) ---
+    // Asks for the current page of the friend list.
+    void RequestFriendPage();
+    void ShowFriendBar();
+    // The help-study panel shows the star (the browse cursor of the shown agency's studies).
+    void ShowHelpStar(const CStarInfo& star);
+    int32_t GetFriendCount() const { return m_nFriendCount; }
+    uint32_t GetFriendPageCount() const { return m_nPageCount; }
+
     CScene* GetStage() const { return m_pStage; }
     int32_t GetShelfCount() const { return m_nShelfCount; }
     int32_t GetOccupiedShelves() const { return m_nOccupiedShelves; }
@@ -122,6 +163,35 @@ private:
     void OnSettleAck(CMsg& msg);
     void OnFacilityAck(CMsg& msg);
     void OnStarWardrobeAck(CMsg& msg);
+    // Work replies (AgencyWork.cpp).
+    void OnSchoolAck(CMsg& msg);
+    void OnStudyNtf(CMsg& msg);
+    void OnStudyEndAck(CMsg& msg);
+    void EndStudy(const std::string& name, uint32_t experience);
+    void OnResearchDoneAck(CMsg& msg);
+    void OnResearchEndAck(CMsg& msg);
+    bool IsResearching() const;
+    void CompleteResearch();
+    void OnProduceEndAck(CMsg& msg);
+    void OnCollect2Ack(CMsg& msg);
+    void OnProduceNtf(CMsg& msg);
+    void OnUpgrade2Ack(CMsg& msg);
+    void OnFacilityEndAck(CMsg& msg);
+    void OnStreetAck(CMsg& msg);
+    void OnSpeedUpAck(CMsg& msg);
+    void OnValueNtf(CMsg& msg);
+    void OnSatisfy2Ack(CMsg& msg);
+    // Customers (AgencyFriends.cpp).
+    void OnCustomerAck(CMsg& msg);
+    void OnCustomerOpenAck(CMsg& msg);
+    // Friends and visits (AgencyFriends.cpp).
+    void OnFriendListAck(CMsg& msg);
+    void OnFriendPageAck(CMsg& msg);
+    void OnVisitStarsAck(CMsg& msg);
+    void OnHelpStudyAck(CMsg& msg);
+    void OnFriendButton(const std::string& name);
+    void VisitFriend(uint32_t position);
+    void HelpNextStar();
 
     CScene* m_pStage = nullptr;
     CCamera* m_pCamera = nullptr;
@@ -137,6 +207,13 @@ private:
     int32_t m_nOccupiedShelves = 0;
     uint8_t m_bVisiting = 0;
     uint32_t m_nFriendPage = 0;
+    int32_t m_nFriendCount = 0;
+    uint32_t m_nPageCount = 0;
+    std::map<int32_t, AgencyCustomer> m_customers;
+    int32_t m_nCustomerKinds = 0;
+    uint8_t m_bNewCustomer = 0;
+    AgencyWalker m_walkers[WALKERS];
+    int32_t m_nWalkerCount = 1;
     uint32_t m_nPendingHarvestStar = 0;
     // The screen's questions answer only while it lives.
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
