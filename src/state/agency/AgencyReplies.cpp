@@ -302,6 +302,7 @@ void CStateDodozStar::OnSettleAck(CMsg& msg) {
     msg.ReadData(nullptr, shelvesAt);
     ReadShelfEntries(msg, false);
     shown->customerBase = static_cast<int32_t>(customerBase);
+    UpdateWalkerCount();
     if (levelUp != 0) {
         shown->level += 1;
         SetLabelText("CompanyLevel", std::to_string(shown->level));

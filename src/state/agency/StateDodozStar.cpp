@@ -17,6 +17,7 @@
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "state/agency/AgencyRequests.h"
+#include "state/agency/AgencyStreet.h"
 #include "store/DodozStarMgr.h"
 #include "BackgroundMgr.h"
 #include "system/Camera.h"
@@ -59,6 +60,13 @@ std::string AgencyNumbered(const char* prefix, int n) { return prefix + std::to_
 CStateDodozStar::CStateDodozStar() {
     if (CDodozStarMgr* stars = CDodozStarMgr::Instance()) m_nFriendPage = stars->GetFriendPage();
     for (int i = 0; i < WALKERS; ++i) m_walkers[i].path = static_cast<uint8_t>(i % STREET_PATHS);
+    // The first eight stand at the start of their paths; the rest are addressed only by number.
+    for (int i = 0; i < STREET_PATHS; ++i) {
+        const agency_street::Point& start = agency_street::PathOf(i).start;
+        m_walkers[i].position[0] = start.x;
+        m_walkers[i].position[1] = start.y;
+        m_walkers[i].position[2] = start.z;
+    }
 }
 
 CStateDodozStar::~CStateDodozStar() {
@@ -201,6 +209,7 @@ void CStateDodozStar::MainStep() {
     if (m_pStage) m_pStage->Update();
     LeaveStep();
     if (IsOwnAgency()) UpdateEmptiedShelves();
+    StreetFrame();
     if (m_pDialog) {
         m_pDialog->Process();
         if (m_pDialog && m_pDialog->IsClosed()) m_pDialog.reset();

@@ -29,7 +29,8 @@ struct AgencyCustomer {
     int32_t level = 0;
 };
 
-// One customer slot of the street: the customer walking it and what the serve answers said.
+// One customer slot of the street: the customer walking it, where it is on its path, what it
+// bought and whether it was served, and what the serve answers said.
 struct AgencyWalker {
     uint8_t path = 0;
     int32_t customer = -1;
@@ -37,6 +38,19 @@ struct AgencyWalker {
     int32_t level = 0;
     uint8_t opened = 0;
     bool active = false;
+    float yaw = 0;
+    bool legOneStarted = false;
+    bool atMiddle = false;
+    bool visitedShop = false;
+    bool reachedSigning = false;
+    bool bought = false;
+    bool served = false;
+    bool insideShop = false;
+    bool boughtKind[4] = {};
+    uint32_t legStart = 0;
+    float position[3] = {100, 0, -100};
+    float origin[3] = {100, 0, -100};
+    float target[3] = {100, 0, -100};
 };
 
 class CStateDodozStar final : public IState {
@@ -122,6 +136,15 @@ public:
     const std::map<int32_t, AgencyCustomer>& GetCustomers() const { return m_customers; }
     int32_t GetCustomerKindCount() const { return m_nCustomerKinds; }
     bool IsNewCustomerOpened() const { return m_bNewCustomer != 0; }
+    float GetWalkSpeed() const { return m_fWalkSpeed; }
+    // The walker count and speed from the shown record's customer base.
+    void UpdateWalkerCount();
+    // One frame of the street: the walkers' legs, sales, signing and new customers, then movement.
+    void StreetFrame();
+    // A customer at the shop buys from the shelves by its level; true when anything was sold.
+    bool SellTo(int i);
+    // The player serves walker i (the click on its figure); false when nothing happens.
+    bool ServeWalker(int i);
 
     // --- friends (AgencyFriends.cpp) ---
     // Asks for the current page of the friend list.
@@ -192,6 +215,11 @@ private:
     void OnFriendButton(const std::string& name);
     void VisitFriend(uint32_t position);
     void HelpNextStar();
+    // The street (AgencyStreet.cpp).
+    void RestartWalker(int i);
+    void MoveWalkers();
+    void CoinTip(int32_t amount);
+    uint32_t StreetNow() const;
 
     CScene* m_pStage = nullptr;
     CCamera* m_pCamera = nullptr;
@@ -214,6 +242,7 @@ private:
     uint8_t m_bNewCustomer = 0;
     AgencyWalker m_walkers[WALKERS];
     int32_t m_nWalkerCount = 1;
+    float m_fWalkSpeed = 1.0f;
     uint32_t m_nPendingHarvestStar = 0;
     // The screen's questions answer only while it lives.
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
