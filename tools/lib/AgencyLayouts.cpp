@@ -173,6 +173,19 @@ std::pair<std::string, std::string> AgencyHelpLayout() {
                 LayoutElement("Window", "WinMainEffect", 200, 100, 400, 400, "background=\"panel.an\"", body) + "</Screen>\n"};
 }
 
+std::string AgencySpeedUpWindow(int x, int y) {
+    const std::string columns = "<Columns count=\"2\"><Column width=\"120\"/><Column width=\"100\"/></Columns>\n";
+    const auto button = [](const char* name, int bx, const char* caption) {
+        return LayoutElement("Button", name, bx, 178, 80, 24,
+                             std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"");
+    };
+    const std::string body = AgLabel("SP:Title", 10, 6, 120, "加速") + AgLabel("SP:RemainingTime", 130, 6, 100) +
+                             LayoutElement("ReportList", "SP:CostList", 10, 28, 220, 124, "height=\"22\"", columns) +
+                             AgLabel("SP:MoneyTag", 10, 158, 50, "M币") + AgLabel("SP:Money", 60, 158, 100) +
+                             button("SP:SpeedUp", 20, "加速") + button("SP:Close", 140, "关闭");
+    return LayoutElement("Window", "SP", x, y, 240, 208, "background=\"panel.an\"", body);
+}
+
 std::vector<std::pair<std::string, std::string>> AgencyLayouts() { return {AgencyScreenLayout(), AgencyHelpLayout()}; }
 
 AgencyPoint AgencyControlCentre(const std::string& name) {

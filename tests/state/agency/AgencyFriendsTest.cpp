@@ -267,7 +267,9 @@ TEST_F(AgencyFriendsTest, StudiesCountDownShortenAndEnd) {
     ASSERT_NE(star, nullptr);
     EXPECT_EQ(star->activity[0], 11u);
     EXPECT_EQ(star->activity[1], 12u);
-    EXPECT_EQ(countdowns.RemainingSecondsOf(4, std::string("甲")), 3000u);
+    // The countdown runs on the clock: a second may have begun.
+    EXPECT_GE(countdowns.RemainingSecondsOf(4, std::string("甲")), 2999u);
+    EXPECT_LE(countdowns.RemainingSecondsOf(4, std::string("甲")), 3000u);
 
     peer.Send(CMsg(63028) << uint32_t{0} << std::string("甲"));
     ASSERT_TRUE(RunUntil([&] { return countdowns.RemainingSecondsOf(4, std::string("甲")) <= 2400; }));
