@@ -1314,7 +1314,7 @@ TEST(Tour, TheAgencyStreetTourVisitsAFriendAndHelpsItsStudies) {
     const int status = RunDemoTour(game, "agency-street.tour", log);
     const std::string clientLog = game.ReadFile("DefaultLog.xml");
     EXPECT_EQ(status, 0) << clientLog;
-    for (const char* shot : {"agency-friend-bar", "agency-friend", "agency-friend-take", "agency-help-study",
+    for (const char* shot : {"agency-street", "agency-friend-bar", "agency-friend", "agency-friend-take", "agency-help-study",
                              "agency-help-study-done"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 2031", "message 63066", "message 63072", "message 63047", "message 63025"})

@@ -862,10 +862,14 @@ std::vector<PackEntry> CompanionPackFiles() {
                          AvatarPartMesh(kStarSlots[part], false)});
     }
     AddAvatarPartTextures(files, star);
-    // The star agency's first customer: one coat-like body part on the dancers' skeleton.
+    // The star agency's first four customers (one of every level in the demo): one coat-like body
+    // part each, on the men's and the women's skeletons in turn.
     const std::string customer = "customeravatar\\";
-    files.push_back({customer + "022670_star.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
-    files.push_back({customer + "022670_star.msh", AvatarPartMesh(2, true)});
+    for (int n = 0; n < 4; ++n) {
+        const std::string stem = customer + "02267" + std::to_string(n) + "_star";
+        files.push_back({stem + ".hrc", WriteHierarchyFile(AvatarSkeleton(n % 2 == 0))});
+        files.push_back({stem + ".msh", AvatarPartMesh(2, n % 2 == 0)});
+    }
     AddAvatarPartTextures(files, customer);
     return files;
 }

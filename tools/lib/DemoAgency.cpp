@@ -343,6 +343,9 @@ std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
     // "Datas\DodozStarMotion.bin": the stars' wait motions on the dancers' skeletons.
     files.push_back({"DodozStarMotion\\mingxing01_m_wait.mot", AvatarMotion(AvatarMove::Idle, true)});
     files.push_back({"DodozStarMotion\\mingxing02_w_wait.mot", AvatarMotion(AvatarMove::Idle, false)});
+    // "Datas\CustomerMotion.bin": the customers' walk and wait.
+    files.push_back({"CustomerMotion\\04000001_walk.mot", AvatarMotion(AvatarMove::Walk, true)});
+    files.push_back({"CustomerMotion\\04000001_wait.mot", AvatarMotion(AvatarMove::Idle, true)});
 
     // Levels 0 to 50: capacity, satisfaction, output, stars and the experience of the level.
     std::string company, agencyLevels, starLevels, customers, tech;

@@ -100,7 +100,8 @@ void CStateDodozStar::OnCustomerAck(CMsg& msg) {
         m_customers[c.number] = c;
     }
     if (m_pDialog || m_bNewCustomer) return;
-    for (int i = 0; i < m_nWalkerCount; ++i) StartWalker(i);
+    for (int i = 0; i < m_nWalkerCount; ++i)
+        if (StartWalker(i)) BuildCustomerActor(i);
 }
 
 void CStateDodozStar::OnCustomerOpenAck(CMsg& msg) {
@@ -359,6 +360,7 @@ void CStateDodozStar::OnVisitStarsAck(CMsg& msg) {
         walker.customer = number;
         walker.level = 0;
         walker.active = true;
+        BuildCustomerActor(i);
     }
     HideControl("Win_DodozStarBtnLst1");
     ShowFriendBar();

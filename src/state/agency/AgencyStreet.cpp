@@ -17,7 +17,16 @@
 #include "state/agency/StateDodozStar.h"
 #include "state/social/SocialBox.h"
 #include "store/DodozStarMgr.h"
+#include "data/PlayerMgr.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarActor.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/Scene.h"
+#include "system/InputEvent.h"
+#include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/SceneNode.h"
 
 namespace agency_street {
 
@@ -106,6 +115,76 @@ void CStateDodozStar::CoinTip(int32_t amount) {
     SetLabelText("ProduceTip2", std::to_string(amount));
 }
 
+void CStateDodozStar::DeleteWalkerActor(int i) {
+    AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
+    if (!w.actor) return;
+    // The figure leaves the street before the actor deletes it.
+    if (CAvatar* figure = w.actor->GetCustomerAvatar())
+        if (figure->m_pParent) figure->m_pParent->RemoveChild(figure);
+    delete w.actor;
+    w.actor = nullptr;
+}
+
+void CStateDodozStar::DeleteWalkerActors() {
+    for (int i = 0; i < WALKERS; ++i) DeleteWalkerActor(i);
+}
+
+void CStateDodozStar::BuildCustomerActor(int i) {
+    DeleteWalkerActor(i);
+    AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
+    const CAgencyStore* store = CAgencyStore::Instance();
+    const AgencyRecord* shown = store ? store->GetShown() : nullptr;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    const int32_t sceneId = StageSceneId(shown ? shown->level : 0);
+    if (!m_pStage || !m_pStage->GetRootNode() || !own || sceneId < 0 || !w.active) return;
+    SelectPack("Datas\\Avatar.bin");
+    CAvatar* body = CreateStarAvatar(*own);
+    if (!body) return;
+    auto* actor = new CAvatarActor(own, body, nullptr, static_cast<uint8_t>(sceneId));
+    CAvatar* figure = actor->CreateCustomerAvatar(w.customer);
+    if (!figure) {
+        delete actor;
+        return;
+    }
+    SelectPack("Datas\\CustomerMotion.bin");
+    figure->PlayHeldMotion("04000001_walk.mot", 1, 0);
+    ResetPack();
+    m_pStage->GetRootNode()->AttachChild(figure);
+    w.actor = actor;
+    PlaceWalkerActor(i);
+}
+
+void CStateDodozStar::PlaceWalkerActor(int i) {
+    AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
+    CAvatar* figure = w.actor ? w.actor->GetCustomerAvatar() : nullptr;
+    if (!figure) return;
+    figure->SetPositionXYZ(w.position[0], w.position[1], w.position[2]);
+    // The facing value is applied as radians, as the street has always turned its customers.
+    const plat::D3DXVECTOR3 up(0, 1, 0);
+    plat::D3DXQUATERNION turn;
+    plat::D3DXQuaternionRotationAxis(&turn, &up, w.yaw);
+    figure->SetOrientation(turn);
+    figure->m_bDirty = 1;
+}
+
+void CStateDodozStar::StreetInput() {
+    CInputMgrDInput* input = CInputMgrDInput::Instance();
+    if (!input) return;
+    for (const InputEvent& event : input->GetEventQueue()) {
+        if (event.type != INPUT_LBUTTON_DOWN) continue;
+        const auto x = static_cast<int32_t>(event.param2 & 0xFFFF), y = static_cast<int32_t>(event.param2 >> 16);
+        for (int i = 0; i < m_nWalkerCount && i < WALKERS; ++i) {
+            const AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
+            CAvatar* figure = w.actor ? w.actor->GetCustomerAvatar() : nullptr;
+            if (figure && figure->HitTest(x, y)) {
+                ServeWalker(i);
+                break;
+            }
+        }
+    }
+}
+
 void CStateDodozStar::RestartWalker(int i) {
     AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
     w.bought = w.reachedSigning = w.visitedShop = false;
@@ -114,8 +193,9 @@ void CStateDodozStar::RestartWalker(int i) {
     w.active = false;
     std::fill(std::begin(w.boughtKind), std::end(w.boughtKind), false);
     SetPoint(w.position, PathOf(i).start);
+    DeleteWalkerActor(i);
     // An empty map keeps the walker without a customer until a list arrives.
-    StartWalker(i);
+    if (StartWalker(i)) BuildCustomerActor(i);
 }
 
 bool CStateDodozStar::SellTo(int i) {
@@ -219,6 +299,7 @@ void CStateDodozStar::MoveWalkers() {
             w.yaw = 135;
             z = std::min(tz, w.origin[2] + d);
         }
+        PlaceWalkerActor(i);
     }
 }
 

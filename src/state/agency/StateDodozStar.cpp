@@ -143,6 +143,7 @@ void CStateDodozStar::Initialize() {
 }
 
 void CStateDodozStar::DeleteStage() {
+    DeleteWalkerActors();
     if (m_pStage) {
         CSceneNode* root = m_pStage->GetRootNode();
         if (root && root->m_pParent) root->m_pParent->RemoveChild(root);
@@ -209,6 +210,7 @@ void CStateDodozStar::MainStep() {
     if (m_pStage) m_pStage->Update();
     LeaveStep();
     if (IsOwnAgency()) UpdateEmptiedShelves();
+    StreetInput();
     StreetFrame();
     if (m_pDialog) {
         m_pDialog->Process();

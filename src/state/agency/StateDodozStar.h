@@ -13,6 +13,7 @@
 #include "state/StateBase.h"
 #include "store/AgencyStore.h"
 
+class CAvatarActor;
 class CCamera;
 class CDlgBase;
 class CScene;
@@ -51,6 +52,9 @@ struct AgencyWalker {
     float position[3] = {100, 0, -100};
     float origin[3] = {100, 0, -100};
     float target[3] = {100, 0, -100};
+    // The customer's figure on the street (owned by the screen); null above the top level or
+    // when the figure cannot be built.
+    CAvatarActor* actor = nullptr;
 };
 
 class CStateDodozStar final : public IState {
@@ -217,6 +221,12 @@ private:
     void HelpNextStar();
     // The street (AgencyStreet.cpp).
     void RestartWalker(int i);
+    void BuildCustomerActor(int i);
+    void DeleteWalkerActor(int i);
+    void DeleteWalkerActors();
+    void PlaceWalkerActor(int i);
+    // The frame's presses on a customer's figure serve it.
+    void StreetInput();
     void MoveWalkers();
     void CoinTip(int32_t amount);
     uint32_t StreetNow() const;
