@@ -18,9 +18,9 @@ struct DemoStar {
     int32_t state;
 };
 
-// 101 has finished a production of records; 102 is idle; 103 produces films for ten more minutes.
+// 101 has finished a production of records; 102 signs on the street; 103 produces films for ten more minutes.
 constexpr DemoStar kDemoStars[] = {{101, "星星", {1.5f, 1.2f, 0.9f}, 0, 8, 420, 2},
-                                   {102, "阿亮", {2.1f, 1.4f, 1.6f}, 1, 15, 900, 0},
+                                   {102, "阿亮", {2.1f, 1.4f, 1.6f}, 1, 15, 900, 3},
                                    {103, "小雨", {0.8f, 1.0f, 1.1f}, 0, 3, 60, 2}};
 
 constexpr const char* kDemoTechnologies[][3] = {

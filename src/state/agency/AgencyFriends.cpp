@@ -99,6 +99,7 @@ void CStateDodozStar::OnCustomerAck(CMsg& msg) {
         }
         m_customers[c.number] = c;
     }
+    RebuildStreetStars();
     if (m_pDialog || m_bNewCustomer) return;
     for (int i = 0; i < m_nWalkerCount; ++i)
         if (StartWalker(i)) BuildCustomerActor(i);
@@ -350,6 +351,7 @@ void CStateDodozStar::OnVisitStarsAck(CMsg& msg) {
     }
     RefreshHarvestButtons();
     m_nWalkerCount = 4;
+    RebuildStreetStars();
     for (int i = 0; i < 4; ++i) {
         AgencyWalker& walker = m_walkers[static_cast<size_t>(i)];
         walker.active = false;

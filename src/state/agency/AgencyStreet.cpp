@@ -22,6 +22,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/Scene.h"
+#include "data/PlayerInfo.h"
 #include "system/InputEvent.h"
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
@@ -182,6 +183,67 @@ void CStateDodozStar::StreetInput() {
                 break;
             }
         }
+    }
+}
+
+void CStateDodozStar::DeleteStreetStars() {
+    for (int k = 0; k < agency_street::SIGNING_PLACES; ++k) {
+        if (m_streetStars[k])
+            if (CAvatar* avatar = m_streetStars[k]->GetAvatar())
+                if (avatar->m_pParent) avatar->m_pParent->RemoveChild(avatar);
+        m_streetStars[k].reset();
+        m_streetStarRecords[k].reset();
+    }
+}
+
+int32_t CStateDodozStar::GetStreetStarCount() const {
+    int32_t count = 0;
+    for (const auto& star : m_streetStars) count += star ? 1 : 0;
+    return count;
+}
+
+void CStateDodozStar::RebuildStreetStars() {
+    DeleteStreetStars();
+    CDodozStarMgr* stars = CDodozStarMgr::Instance();
+    const CAgencyStore* store = CAgencyStore::Instance();
+    const AgencyRecord* shown = store ? store->GetShown() : nullptr;
+    const int32_t sceneId = StageSceneId(shown ? shown->level : 0);
+    if (!stars || !m_pStage || !m_pStage->GetRootNode() || sceneId < 0) return;
+    const std::string owner = ShownName();
+    int place = 0;
+    for (int32_t index = 0; index < stars->GetStarCount(owner) && place < agency_street::SIGNING_PLACES; ++index) {
+        const CStarInfo* star = stars->GetStar(owner, index);
+        if (!star || star->state != 3) continue;
+        auto record = std::make_unique<CPlayerInfo>();
+        record->Clear();
+        record->gender = static_cast<uint8_t>(star->gender & 0xFF);
+        record->bodySize = record->gender != 0 ? 110 : 90;
+        std::fill(std::begin(record->wornItems), std::end(record->wornItems), CAvatar::EMPTY_ITEM);
+        record->wornItems[0] = 900001;
+        record->wornItems[4] = star->gender == 1 ? 900005 : 900011;
+        // The gender's default dress, replaced by what the star wears.
+        static constexpr int kStreetDressSlots[4] = {1, 2, 3, 5};
+        for (int k = 0; k < 4; ++k)
+            record->wornItems[kStreetDressSlots[k]] = static_cast<int32_t>(stars->GetDefaultDressItem(star->gender, k));
+        for (const CStarItem& item : star->wardrobe) {
+            const int32_t kind = item.kind % 100;
+            if (item.worn != 0 && kind >= 0 && kind <= 3) record->wornItems[kStreetDressSlots[kind]] = static_cast<int32_t>(item.itemId);
+        }
+        SelectPack("Datas\\DodozStarAvatar.bin");
+        CAvatar* avatar = CreateStarAvatar(*record);
+        ResetPack();
+        if (!avatar) continue;
+        auto actor = std::make_unique<CAvatarActor>(record.get(), avatar, nullptr, static_cast<uint8_t>(sceneId));
+        avatar->SetScale(plat::D3DXVECTOR3(1.1f, 1.1f, 1.1f));
+        SelectPack("Datas\\DodozStarMotion.bin");
+        avatar->PlayHeldMotion("mingxing01_m_wait.mot", 1, 0);
+        ResetPack();
+        const agency_street::Point& at = agency_street::SigningPlace(place);
+        avatar->SetPositionXYZ(at.x, at.y, at.z);
+        m_pStage->GetRootNode()->AttachChild(avatar);
+        m_streetStarRecords[place] = std::move(record);
+        m_streetStars[place] = std::move(actor);
+        ++place;
     }
 }
 

@@ -320,6 +320,7 @@ void CStateDodozStar::OnStreetAck(CMsg& msg) {
         CStarInfo* star = stars ? stars->GetStarByName(CDodozStarMgr::OwnName(), name) : nullptr;
         if (!star) return;
         stars->SetStarStateById(star->starId, static_cast<int32_t>(state));
+        RebuildStreetStars();
         if (state == 0) social::ShowBox(social::kBoxNotice, social::Format("明星%s, 已收工,目前处于空闲状态", name.c_str()));
         if (state == 3) social::ShowBox(social::kBoxNotice, social::Format("明星%s, 站街成功,请去街上查看", name.c_str()));
         break;

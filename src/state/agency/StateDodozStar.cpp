@@ -15,6 +15,8 @@
 #include "dialog/DialogControls.h"
 #include "dialog/agency/HelpDlg.h"
 #include "scene/Scene.h"
+#include "scene/AvatarActor.h"
+#include "data/PlayerInfo.h"
 #include "sound/SoundPlayer.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/agency/AgencyStreet.h"
@@ -144,6 +146,7 @@ void CStateDodozStar::Initialize() {
 
 void CStateDodozStar::DeleteStage() {
     DeleteWalkerActors();
+    DeleteStreetStars();
     if (m_pStage) {
         CSceneNode* root = m_pStage->GetRootNode();
         if (root && root->m_pParent) root->m_pParent->RemoveChild(root);

@@ -15,6 +15,7 @@
 
 class CAvatarActor;
 class CCamera;
+class CPlayerInfo;
 class CDlgBase;
 class CScene;
 class CUIEffect;
@@ -138,6 +139,9 @@ public:
     const AgencyWalker& GetWalker(int i) const { return m_walkers[static_cast<size_t>(i)]; }
     int32_t GetWalkerCount() const { return m_nWalkerCount; }
     const std::map<int32_t, AgencyCustomer>& GetCustomers() const { return m_customers; }
+    // The shown agency's stars in state 3 stand at the signing places (at most four).
+    void RebuildStreetStars();
+    int32_t GetStreetStarCount() const;
     int32_t GetCustomerKindCount() const { return m_nCustomerKinds; }
     bool IsNewCustomerOpened() const { return m_bNewCustomer != 0; }
     float GetWalkSpeed() const { return m_fWalkSpeed; }
@@ -224,6 +228,7 @@ private:
     void BuildCustomerActor(int i);
     void DeleteWalkerActor(int i);
     void DeleteWalkerActors();
+    void DeleteStreetStars();
     void PlaceWalkerActor(int i);
     // The frame's presses on a customer's figure serve it.
     void StreetInput();
@@ -252,6 +257,9 @@ private:
     uint8_t m_bNewCustomer = 0;
     AgencyWalker m_walkers[WALKERS];
     int32_t m_nWalkerCount = 1;
+    // The signing stars: each actor keeps a pointer to its record, so both live together.
+    std::unique_ptr<CAvatarActor> m_streetStars[4];
+    std::unique_ptr<CPlayerInfo> m_streetStarRecords[4];
     float m_fWalkSpeed = 1.0f;
     uint32_t m_nPendingHarvestStar = 0;
     // The screen's questions answer only while it lives.
