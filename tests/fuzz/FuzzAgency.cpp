@@ -17,8 +17,10 @@
 
 namespace {
 
-const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 63030,
-                                   63036, 63038, 63048, 63059, 63061};
+const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048,
+                                   63059, 63061, 2032,  63022, 63026, 63028, 63034, 63044, 63046, 63050,
+                                   63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
+                                   63090, 63093};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -57,10 +59,11 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
     AgencyFuzzScreen& screen = FuzzKeep<AgencyFuzzScreen>();
     FuzzInput in(data, size);
     FuzzEachMessage(in, kAgencyFuzzIds, [&](plat::CMsg& msg) {
-        if (msg.GetID() == 63004 || msg.GetID() == 63006)
+        if (msg.GetID() == 63004 || msg.GetID() == 63006 || msg.GetID() == 2032) {
             screen.players.OnMessage(msg);
-        else
-            screen.state->OnMessage(msg);
+            msg.Clear();
+        }
+        if (msg.GetID() != 63004 && msg.GetID() != 63006) screen.state->OnMessage(msg);
         screen.state->MainStep();
         // The same bytes as a text table.
         FuzzAgencyTables(screen, FuzzPayload(msg));
@@ -91,7 +94,40 @@ FuzzSeeds FuzzAgencySeeds() {
             << uint32_t{0};
     plat::CMsg collect;
     collect << uint32_t{0} << std::string("小美") << uint32_t{5} << uint32_t{10};
-    return {FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
+    plat::CMsg friends;
+    friends << uint32_t{0} << uint32_t{2} << std::string("友") << uint8_t{0} << uint8_t{0} << uint32_t{0}
+            << std::string("乙") << uint8_t{0} << uint8_t{0} << uint32_t{0};
+    plat::CMsg page;
+    page << uint32_t{0} << uint32_t{1} << std::string("友") << uint32_t{22} << uint32_t{3} << uint32_t{900} << uint32_t{70}
+         << uint8_t{0} << uint8_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{4} << uint32_t{5}
+         << uint32_t{1} << uint32_t{1130005};
+    plat::CMsg visit;
+    visit << uint32_t{0} << uint32_t{2};
+    for (uint32_t id : {11u, 12u}) {
+        visit << id << std::string(id == 11 ? "Ann" : "Bea") << uint32_t{3} << uint32_t{1} << uint32_t{id == 11 ? 1u : 2u}
+              << uint32_t{1} << uint32_t{5} << uint32_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{5}
+              << uint32_t{0} << uint32_t{1} << uint32_t{101} << uint32_t{7};
+    }
+    plat::CMsg help;
+    help << uint32_t{0} << uint8_t{1} << std::string("Ann");
+    plat::CMsg customers;
+    customers << uint32_t{0} << uint32_t{3} << uint32_t{5} << uint32_t{10} << uint32_t{1} << uint32_t{900} << uint32_t{20}
+              << uint32_t{4} << uint32_t{7} << uint32_t{1} << uint32_t{9};
+    plat::CMsg serve;
+    serve << uint32_t{0} << uint32_t{3} << uint32_t{5} << uint32_t{2} << uint8_t{1};
+    plat::CMsg school;
+    school << uint32_t{0} << uint32_t{4} << uint32_t{1} << std::string("甲") << uint32_t{11} << uint32_t{3000} << uint32_t{12};
+    plat::CMsg produced;
+    produced << std::string("小美") << uint8_t{0} << uint32_t{5} << std::string("") << uint32_t{2} << uint32_t{8}
+             << uint32_t{60};
+    plat::CMsg speedUp;
+    speedUp << uint32_t{0} << uint32_t{5} << uint32_t{0} << uint32_t{70};
+    return {FuzzMessagePart(FuzzMessagePick(ids, 2032), friends) + FuzzMessagePart(FuzzMessagePick(ids, 63067), page) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63073), visit) + FuzzMessagePart(FuzzMessagePick(ids, 63026), help),
+            FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63055), customers) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63057), serve) + FuzzMessagePart(FuzzMessagePick(ids, 63022), school) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63053), produced) + FuzzMessagePart(FuzzMessagePick(ids, 63089), speedUp),
+            FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
             FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63059), settle),

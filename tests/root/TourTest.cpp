@@ -1317,6 +1317,22 @@ TEST(Tour, TheAgencyTourHarvestsReadsTheHelpAndComesFromARoom) {
     EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
 }
 
+// The agency's friends: the friend bar, a visit to a friend's agency, taking its finished film,
+// two helps with its stars' studies, and back to the own agency.
+TEST(Tour, TheAgencyStreetTourVisitsAFriendAndHelpsItsStudies) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "agency-street.tour", log);
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(status, 0) << clientLog;
+    for (const char* shot : {"agency-street", "agency-friend-bar", "agency-friend", "agency-friend-take", "agency-help-study",
+                             "agency-help-study-done"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 2031", "message 63066", "message 63072", "message 63047", "message 63025"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
+}
+
 // Worn items' effects from the server's records: the demo player's wings and trail bangle run on
 // its own avatar in the hall panel's avatar view and in a waiting room; a channel player's profile
 // over the hall shows the same items.

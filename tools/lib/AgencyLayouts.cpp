@@ -34,14 +34,14 @@ const std::vector<AgencyPlace>& AgencyButtons() {
         list.push_back({"Up_btn", 700, 100, 92, 24, "公司升级"});
         list.push_back({"Pre_btn", 10, 512, 40, 36, "<"});
         list.push_back({"Next_btn", 750, 512, 40, 36, ">"});
-        for (int i = 0; i < 7; ++i) list.push_back({"FriendCheck_" + std::to_string(i), 60 + i * 98, 530, 90, 20, "拜访"});
+        for (int i = 0; i < 7; ++i) list.push_back({"FriendCheck_" + std::to_string(i), 100 + i * 98, 526, 56, 20, "拜访"});
         for (int i = 0; i < 10; ++i) list.push_back({"Produce_" + std::to_string(i), 14 + i * 78, 356, 50, 26, "收获"});
         list.push_back({"Btn_HelpPre", 230, 460, 80, 26, "上一页"});
         list.push_back({"Btn_HelpNext", 490, 460, 80, 26, "下一页"});
         list.push_back({"Btn_HelpClose", 360, 460, 80, 26, "关闭"});
-        list.push_back({"Left_btn", 560, 420, 30, 24, "<"});
-        list.push_back({"Right_btn", 700, 420, 30, 24, ">"});
-        list.push_back({"HelpStudy_btn", 600, 450, 90, 24, "帮助学习"});
+        list.push_back({"Left_btn", 660, 270, 30, 24, "<"});
+        list.push_back({"Right_btn", 750, 270, 30, 24, ">"});
+        list.push_back({"HelpStudy_btn", 660, 310, 120, 26, "帮助学习"});
         return list;
     }();
     return buttons;
@@ -57,6 +57,13 @@ const AgencyPlace* FindAgencyButton(const std::string& name) {
 std::string AgButton(const std::string& name, int ox, int oy) {
     const AgencyPlace* b = FindAgencyButton(name);
     return LayoutElement("Button", name, b->x - ox, b->y - oy, b->w, b->h,
+                         "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + b->caption + "\"");
+}
+
+// A check button (checked while its friend's agency is shown).
+std::string AgCheck(const std::string& name, int ox, int oy) {
+    const AgencyPlace* b = FindAgencyButton(name);
+    return LayoutElement("CheckBox", name, b->x - ox, b->y - oy, b->w, b->h,
                          "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + b->caption + "\"");
 }
 
@@ -139,17 +146,18 @@ std::pair<std::string, std::string> AgencyScreenLayout() {
     bar2 += AgButton("Pre_btn", 0, 500) + AgButton("Next_btn", 0, 500) + AgLabel("Page_Label", 380, 2, 40);
     for (int i = 0; i < 7; ++i) {
         const std::string n = std::to_string(i);
-        bar2 += AgLabel("FriendName_" + n, 60 + i * 98, 14, 90) + AgButton("FriendCheck_" + n, 0, 500) +
-                AgPicture("FriendAvt_" + n, 80 + i * 98, 0, 40, 14, "tab.an");
+        bar2 += AgLabel("FriendName_" + n, 100 + i * 98, 6, 56) + AgCheck("FriendCheck_" + n, 0, 500) +
+                LayoutElement("AvtShow", "FriendAvt_" + n, 58 + i * 98, 1, 40, 48);
     }
     for (int i = 0; i < 10; ++i) produce += AgButton("Produce_" + std::to_string(i), 0, 0);
     for (const char* name : {"Shop_btn", "Back_btn", "Up_btn"}) side += AgButton(name, 0, 0);
-    std::string helpStudy = AgButton("Left_btn", 540, 400) + AgButton("Right_btn", 540, 400) +
-                            AgButton("HelpStudy_btn", 540, 400) + AgLabel("HelpStudyName", 60, 22, 100);
+    std::string helpStudy = AgButton("Left_btn", 580, 230) + AgButton("Right_btn", 580, 230) +
+                            AgButton("HelpStudy_btn", 580, 230) + AgLabel("Star_Name", 112, 14, 60) +
+                            LayoutElement("AvtShow", "Friend_Head", 6, 6, 70, 128);
     const std::string screen =
         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + AgencyHeader() + produce + side +
         AgencyEffectWindows() + AgPicture("UpgradeEffect", 300, 120, 200, 60, "upgrade.an") +
-        LayoutElement("Window", "Win_HelpStudy", 540, 400, 200, 80, "background=\"panel.an\"", helpStudy) + AgencyShelves() +
+        LayoutElement("Window", "Win_HelpStudy", 580, 230, 210, 140, "background=\"panel.an\"", helpStudy) + AgencyShelves() +
         LayoutElement("Window", "Win_DodozStarBtnLst2", 0, 500, 800, 50, "background=\"panel.an\"", bar2) +
         LayoutElement("Window", "Win_DodozStarBtnLst1", 0, 556, 800, 44, "background=\"panel.an\"", bar1) +
         // The stage behind the screen takes the clicks that reach it.
@@ -163,6 +171,19 @@ std::pair<std::string, std::string> AgencyHelpLayout() {
     return {"DodozStarDialog\\HelpDlg\\HelpDlg.xml",
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                 LayoutElement("Window", "WinMainEffect", 200, 100, 400, 400, "background=\"panel.an\"", body) + "</Screen>\n"};
+}
+
+std::string AgencySpeedUpWindow(int x, int y) {
+    const std::string columns = "<Columns count=\"2\"><Column width=\"120\"/><Column width=\"100\"/></Columns>\n";
+    const auto button = [](const char* name, int bx, const char* caption) {
+        return LayoutElement("Button", name, bx, 178, 80, 24,
+                             std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"");
+    };
+    const std::string body = AgLabel("SP:Title", 10, 6, 120, "加速") + AgLabel("SP:RemainingTime", 130, 6, 100) +
+                             LayoutElement("ReportList", "SP:CostList", 10, 28, 220, 124, "height=\"22\"", columns) +
+                             AgLabel("SP:MoneyTag", 10, 158, 50, "M币") + AgLabel("SP:Money", 60, 158, 100) +
+                             button("SP:SpeedUp", 20, "加速") + button("SP:Close", 140, "关闭");
+    return LayoutElement("Window", "SP", x, y, 240, 208, "background=\"panel.an\"", body);
 }
 
 std::vector<std::pair<std::string, std::string>> AgencyLayouts() { return {AgencyScreenLayout(), AgencyHelpLayout()}; }

@@ -10,6 +10,10 @@
 std::pair<std::string, std::string> AgencyScreenLayout();
 std::pair<std::string, std::string> AgencyHelpLayout();
 std::vector<std::pair<std::string, std::string>> AgencyLayouts();
+// The speed-up window "SP" the agency's timer dialogs embed, at (x, y) inside its parent: its
+// buttons "SP:Close" and "SP:SpeedUp", the five-line list "SP:CostList" and the labels
+// "SP:RemainingTime" and "SP:Money".
+std::string AgencySpeedUpWindow(int x, int y);
 
 struct AgencyPoint {
     int x, y;

@@ -878,10 +878,14 @@ std::vector<PackEntry> CompanionPackFiles() {
     files.push_back({star + "star_coat2.dds", AvatarSolid(0xFFF0C020)});
     files.push_back({star + "star_pant2.dds", AvatarSolid(0xFFF0F0F0)});
     AddAvatarPartTextures(files, star);
-    // The star agency's first customer: one coat-like body part on the dancers' skeleton.
+    // The star agency's first four customers (one of every level in the demo): one coat-like body
+    // part each, on the men's and the women's skeletons in turn.
     const std::string customer = "customeravatar\\";
-    files.push_back({customer + "022670_star.hrc", WriteHierarchyFile(AvatarSkeleton(true))});
-    files.push_back({customer + "022670_star.msh", AvatarPartMesh(2, true)});
+    for (int n = 0; n < 4; ++n) {
+        const std::string stem = customer + "02267" + std::to_string(n) + "_star";
+        files.push_back({stem + ".hrc", WriteHierarchyFile(AvatarSkeleton(n % 2 == 0))});
+        files.push_back({stem + ".msh", AvatarPartMesh(2, n % 2 == 0)});
+    }
     AddAvatarPartTextures(files, customer);
     return files;
 }

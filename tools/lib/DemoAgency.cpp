@@ -18,9 +18,9 @@ struct DemoStar {
     int32_t state;
 };
 
-// 101 has finished a production of records; 102 is idle; 103 produces films for ten more minutes.
+// 101 has finished a production of records; 102 signs on the street; 103 produces films for ten more minutes.
 constexpr DemoStar kDemoStars[] = {{101, "星星", {1.5f, 1.2f, 0.9f}, 0, 8, 420, 2},
-                                   {102, "阿亮", {2.1f, 1.4f, 1.6f}, 1, 15, 900, 0},
+                                   {102, "阿亮", {2.1f, 1.4f, 1.6f}, 1, 15, 900, 3},
                                    {103, "小雨", {0.8f, 1.0f, 1.1f}, 0, 3, 60, 2}};
 
 constexpr const char* kDemoTechnologies[][3] = {
@@ -156,7 +156,77 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         }
         break;
     case 63035: out.push_back(Shelves(63036)); break;
-    case 63054: out.push_back(plat::CMsg(63055) << uint32_t{0} << uint32_t{0}); break;
+    case 63054: {
+        // One customer kind of every level.
+        plat::CMsg list(63055);
+        list << uint32_t{0} << uint32_t{4};
+        for (uint32_t n = 0; n < 4; ++n) list << n << (10 + 5 * n) << (n + 1);
+        out.push_back(list);
+        break;
+    }
+    case 63066: {
+        // The first two friends of a page run agencies; the rest have none.
+        uint32_t count = 0;
+        msg >> count;
+        if (msg.IsBad() || count > 7) {
+            problem = "bad friend page";
+            return true;
+        }
+        std::vector<std::string> names(count);
+        for (std::string& name : names) msg >> name;
+        if (msg.IsBad()) {
+            problem = "short friend page";
+            return true;
+        }
+        plat::CMsg page(63067);
+        const uint32_t agencies = std::min<uint32_t>(count, 2);
+        page << uint32_t{0} << agencies;
+        for (uint32_t i = 0; i < agencies; ++i) {
+            page << names[i] << (FRIEND_LEVEL + 10 * i) << uint32_t{4} << (1800 + 300 * i) << (72 + 5 * i) << uint8_t{0}
+                 << uint8_t{0};
+            // Items of slots 1, 2, 3, 5 and 0, then the gloves by their part type.
+            const auto first = static_cast<uint32_t>(demo_dress::WOMAN_DEFAULT_FIRST);
+            page << first + 1 << first + 2 << first + 3 << first + 5 << first << uint32_t{1} << first + 4;
+        }
+        out.push_back(page);
+        break;
+    }
+    case 63072: {
+        std::string agency;
+        msg >> agency;
+        if (msg.IsBad()) {
+            problem = "short visit";
+            return true;
+        }
+        m_helps = 0;
+        // Two stars study, one has finished a film production.
+        plat::CMsg stars(63073);
+        stars << uint32_t{0} << uint32_t{3};
+        const struct {
+            uint32_t id;
+            const char* name;
+            uint32_t gender, state, kind;
+        } visitStars[] = {{201, "星辰", 0, 1, 0}, {202, "月光", 1, 1, 0}, {FRIEND_HARVEST_STAR, "晨曦", 0, 2, 2}};
+        for (const auto& v : visitStars) {
+            stars << v.id << std::string(v.name) << uint32_t{6} << v.gender << v.state << v.kind
+                  << uint32_t{v.kind ? 9u : 0u} << uint32_t{0};
+            const uint32_t first = v.gender ? demo_dress::MAN_STAR_FIRST : demo_dress::WOMAN_STAR_FIRST;
+            stars << first + 1 << first + 2 << first + 3 << first + 4 << uint32_t{0} << uint32_t{0};
+        }
+        out.push_back(stars);
+        break;
+    }
+    case 63025: {
+        std::string agency, star;
+        msg >> agency >> star;
+        if (msg.IsBad()) {
+            problem = "short help";
+            return true;
+        }
+        // The first help shortens the study, the next ends it.
+        out.push_back(plat::CMsg(63026) << uint32_t{0} << static_cast<uint8_t>(m_helps++ > 0 ? 1 : 0) << star);
+        break;
+    }
     case 63047: {
         std::string agency;
         uint32_t star = 0;
@@ -165,6 +235,15 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         if (msg.IsBad()) {
             problem = "short harvest";
             return true;
+        }
+        if (agency != ownName) {
+            // A friend's products can be taken once.
+            if (star != FRIEND_HARVEST_STAR || m_friendTaken)
+                out.push_back(plat::CMsg(63048) << uint32_t{3});
+            else
+                out.push_back(plat::CMsg(63048) << uint32_t{0} << agency << star << uint32_t{3});
+            m_friendTaken = m_friendTaken || star == FRIEND_HARVEST_STAR;
+            break;
         }
         if (star != HARVEST_STAR || m_harvested) {
             out.push_back(plat::CMsg(63048) << uint32_t{2} << agency << star);
@@ -290,6 +369,9 @@ std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
     // "Datas\DodozStarMotion.bin": the stars' wait motions on the dancers' skeletons.
     files.push_back({"DodozStarMotion\\mingxing01_m_wait.mot", AvatarMotion(AvatarMove::Idle, true)});
     files.push_back({"DodozStarMotion\\mingxing02_w_wait.mot", AvatarMotion(AvatarMove::Idle, false)});
+    // "Datas\CustomerMotion.bin": the customers' walk and wait.
+    files.push_back({"CustomerMotion\\04000001_walk.mot", AvatarMotion(AvatarMove::Walk, true)});
+    files.push_back({"CustomerMotion\\04000001_wait.mot", AvatarMotion(AvatarMove::Idle, true)});
 
     // Levels 0 to 50: capacity, satisfaction, output, stars and the experience of the level.
     std::string company, agencyLevels, starLevels, customers, tech;

@@ -1,5 +1,6 @@
 // The demo's star agency: the server's answers for the player's own agency (level 12, three stars
-// with their wardrobe, one finished production to harvest) and the demo folder's agency files (the
+// with their wardrobe, one finished production to harvest, customers of every level), the agencies
+// of the first two friends of a page and their studying stars and the demo folder's agency files (the
 // five street scenes, the text tables).
 #pragma once
 
@@ -15,6 +16,8 @@ public:
     static constexpr uint32_t LEVEL = 12;
     static constexpr uint32_t HARVEST_STAR = 101;
     static constexpr uint32_t HARVEST_AMOUNT = 12;
+    static constexpr uint32_t FRIEND_LEVEL = 22;
+    static constexpr uint32_t FRIEND_HARVEST_STAR = 203;
 
     static std::vector<uint16_t> RequestIds();
     // The answers to an agency request; false for other ids. `problem` is set for a malformed one.
@@ -25,6 +28,8 @@ private:
     // The shelf list (63036, with its result) or, for id 0, the shelves alone.
     plat::CMsg Shelves(uint16_t id) const;
     bool m_harvested = false;
+    bool m_friendTaken = false;
+    uint32_t m_helps = 0;
 };
 
 // Archive entries below "Datas\": the street scenes "ScnDodozStar_1.bin" to "_5.bin", their

@@ -55,6 +55,17 @@ const std::vector<CStateDodozStar::ReplyRow>& CStateDodozStar::ReplyTable() {
         {63036, &CStateDodozStar::OnShelvesAck},    {63038, &CStateDodozStar::OnRecordListAck},
         {63048, &CStateDodozStar::OnCollectAck},    {63059, &CStateDodozStar::OnSettleAck},
         {63061, &CStateDodozStar::OnFacilityAck},
+        {63022, &CStateDodozStar::OnSchoolAck},     {63028, &CStateDodozStar::OnStudyNtf},
+        {63034, &CStateDodozStar::OnResearchDoneAck}, {63044, &CStateDodozStar::OnStudyEndAck},
+        {63046, &CStateDodozStar::OnProduceEndAck}, {63050, &CStateDodozStar::OnCollect2Ack},
+        {63053, &CStateDodozStar::OnProduceNtf},    {63055, &CStateDodozStar::OnCustomerAck},
+        {63057, &CStateDodozStar::OnCustomerOpenAck}, {63063, &CStateDodozStar::OnUpgrade2Ack},
+        {63065, &CStateDodozStar::OnResearchEndAck}, {63071, &CStateDodozStar::OnFacilityEndAck},
+        {63077, &CStateDodozStar::OnStreetAck},     {63089, &CStateDodozStar::OnSpeedUpAck},
+        {63090, &CStateDodozStar::OnValueNtf},      {63093, &CStateDodozStar::OnSatisfy2Ack},
+        // The friend bar, the visits and the help with studies.
+        {2032, &CStateDodozStar::OnFriendListAck},  {63067, &CStateDodozStar::OnFriendPageAck},
+        {63073, &CStateDodozStar::OnVisitStarsAck}, {63026, &CStateDodozStar::OnHelpStudyAck},
         // The star wardrobe's answers belong to the star manager.
         {CDodozStarMgr::MSG_WEAR_ACK, &CStateDodozStar::OnStarWardrobeAck},
         {CDodozStarMgr::MSG_TAKE_OFF_ACK, &CStateDodozStar::OnStarWardrobeAck},
@@ -291,6 +302,7 @@ void CStateDodozStar::OnSettleAck(CMsg& msg) {
     msg.ReadData(nullptr, shelvesAt);
     ReadShelfEntries(msg, false);
     shown->customerBase = static_cast<int32_t>(customerBase);
+    UpdateWalkerCount();
     if (levelUp != 0) {
         shown->level += 1;
         SetLabelText("CompanyLevel", std::to_string(shown->level));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlProgressBar.h"
@@ -14,8 +15,11 @@
 #include "dialog/DialogControls.h"
 #include "dialog/agency/HelpDlg.h"
 #include "scene/Scene.h"
+#include "scene/AvatarActor.h"
+#include "data/PlayerInfo.h"
 #include "sound/SoundPlayer.h"
 #include "state/agency/AgencyRequests.h"
+#include "state/agency/AgencyStreet.h"
 #include "store/DodozStarMgr.h"
 #include "BackgroundMgr.h"
 #include "system/Camera.h"
@@ -25,6 +29,7 @@
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "system/UIPicMngr.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -56,6 +61,14 @@ std::string AgencyNumbered(const char* prefix, int n) { return prefix + std::to_
 
 CStateDodozStar::CStateDodozStar() {
     if (CDodozStarMgr* stars = CDodozStarMgr::Instance()) m_nFriendPage = stars->GetFriendPage();
+    for (int i = 0; i < WALKERS; ++i) m_walkers[i].path = static_cast<uint8_t>(i % STREET_PATHS);
+    // The first eight stand at the start of their paths; the rest are addressed only by number.
+    for (int i = 0; i < STREET_PATHS; ++i) {
+        const agency_street::Point& start = agency_street::PathOf(i).start;
+        m_walkers[i].position[0] = start.x;
+        m_walkers[i].position[1] = start.y;
+        m_walkers[i].position[2] = start.z;
+    }
 }
 
 CStateDodozStar::~CStateDodozStar() {
@@ -118,6 +131,12 @@ void CStateDodozStar::Initialize() {
         HideControl("CompanyApprove");
         BuildStage();
         ShowHeaderValues();
+        // The visited agency's customers walk without buying: empty entries by number.
+        const int32_t customers = store->GetShown()->customerCount;
+        m_nCustomerKinds = std::clamp(customers, 0, MAX_CUSTOMERS);
+        if (customers != m_nCustomerKinds)
+            LOG_WARNING("CStateDodozStar::Initialize", "customer count " + std::to_string(customers) + " capped");
+        for (int32_t n = 0; n < m_nCustomerKinds; ++n) m_customers[n] = AgencyCustomer{};
         agency::SendVisitStars(ShownName());
         return;
     }
@@ -126,6 +145,8 @@ void CStateDodozStar::Initialize() {
 }
 
 void CStateDodozStar::DeleteStage() {
+    DeleteWalkerActors();
+    DeleteStreetStars();
     if (m_pStage) {
         CSceneNode* root = m_pStage->GetRootNode();
         if (root && root->m_pParent) root->m_pParent->RemoveChild(root);
@@ -192,6 +213,8 @@ void CStateDodozStar::MainStep() {
     if (m_pStage) m_pStage->Update();
     LeaveStep();
     if (IsOwnAgency()) UpdateEmptiedShelves();
+    StreetInput();
+    StreetFrame();
     if (m_pDialog) {
         m_pDialog->Process();
         if (m_pDialog && m_pDialog->IsClosed()) m_pDialog.reset();
@@ -266,8 +289,20 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(BGM_KIND, 1);
     } else if (name == "Music_Off") {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopBgm();
+    } else if (name == "Left_btn" || name == "Right_btn") {
+        CStarInfo* star = !stars                ? nullptr
+                          : name == "Left_btn" ? stars->NextStarInState(ShownName())
+                                               : stars->PrevStarInState(ShownName());
+        if (star) ShowHelpStar(*star);
+    } else if (name == "HelpStudy_btn") {
+        if (CStarInfo* star = stars ? stars->GetCursorStar(ShownName()) : nullptr) {
+            agency::SendHelpStudy(ShownName(), std::string(star->name, strnlen(star->name, sizeof(star->name))));
+            for (const char* lock : {"Left_btn", "Right_btn", "HelpStudy_btn"}) DisableControl(lock);
+        }
+    } else {
+        OnFriendButton(name);
     }
-    // The other agency dialogs and the friend bar come with their own parts of the screen.
+    // The other agency dialogs come with their own parts of the screen.
 }
 
 void CStateDodozStar::OnHarvestButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {

@@ -13,7 +13,9 @@
 #include "state/StateBase.h"
 #include "store/AgencyStore.h"
 
+class CAvatarActor;
 class CCamera;
+class CPlayerInfo;
 class CDlgBase;
 class CScene;
 class CUIEffect;
@@ -21,6 +23,40 @@ struct CStarInfo;
 namespace Ctl2D {
 class CCtlElement;
 }
+
+// A customer kind of the shown agency, keyed by its number.
+struct AgencyCustomer {
+    int32_t number = 0;
+    int32_t value = 0;
+    int32_t level = 0;
+};
+
+// One customer slot of the street: the customer walking it, where it is on its path, what it
+// bought and whether it was served, and what the serve answers said.
+struct AgencyWalker {
+    uint8_t path = 0;
+    int32_t customer = -1;
+    int32_t value = 0;
+    int32_t level = 0;
+    uint8_t opened = 0;
+    bool active = false;
+    float yaw = 0;
+    bool legOneStarted = false;
+    bool atMiddle = false;
+    bool visitedShop = false;
+    bool reachedSigning = false;
+    bool bought = false;
+    bool served = false;
+    bool insideShop = false;
+    bool boughtKind[4] = {};
+    uint32_t legStart = 0;
+    float position[3] = {100, 0, -100};
+    float origin[3] = {100, 0, -100};
+    float target[3] = {100, 0, -100};
+    // The customer's figure on the street (owned by the screen); null above the top level or
+    // when the figure cannot be built.
+    CAvatarActor* actor = nullptr;
+};
 
 class CStateDodozStar final : public IState {
 public:
@@ -30,6 +66,10 @@ public:
     static constexpr int HALL_ARRIVAL_CODE = 15;
     static constexpr int SHELVES = 10;
     static constexpr int FRIENDS_PER_PAGE = 7;
+    static constexpr int WALKERS = 60;
+    static constexpr int STREET_PATHS = 8;
+    // Customer figures are numbered 0 to 59: a visited agency's count is capped there.
+    static constexpr int32_t MAX_CUSTOMERS = 60;
     static constexpr int32_t TOP_AGENCY_LEVEL = 50;
     static constexpr uint32_t FADE_MS = 1000;
     static constexpr int BGM_KIND = 14;
@@ -91,6 +131,38 @@ public:
     // Effect k (0 and 1 the moves, 2 the fade) of a set; null when the layout lacks it.
     CUIEffect* GetEffect(EffectSet set, int k) const;
 
+    // --- the street's customers ---
+    // A customer of the map, drawn among the numbers it holds; -1 when it is empty.
+    int32_t DrawCustomer() const;
+    // Gives walker i a new customer drawn from the map; false when the map is empty.
+    bool StartWalker(int i);
+    const AgencyWalker& GetWalker(int i) const { return m_walkers[static_cast<size_t>(i)]; }
+    int32_t GetWalkerCount() const { return m_nWalkerCount; }
+    const std::map<int32_t, AgencyCustomer>& GetCustomers() const { return m_customers; }
+    // The shown agency's stars in state 3 stand at the signing places (at most four).
+    void RebuildStreetStars();
+    int32_t GetStreetStarCount() const;
+    int32_t GetCustomerKindCount() const { return m_nCustomerKinds; }
+    bool IsNewCustomerOpened() const { return m_bNewCustomer != 0; }
+    float GetWalkSpeed() const { return m_fWalkSpeed; }
+    // The walker count and speed from the shown record's customer base.
+    void UpdateWalkerCount();
+    // One frame of the street: the walkers' legs, sales, signing and new customers, then movement.
+    void StreetFrame();
+    // A customer at the shop buys from the shelves by its level; true when anything was sold.
+    bool SellTo(int i);
+    // The player serves walker i (the click on its figure); false when nothing happens.
+    bool ServeWalker(int i);
+
+    // --- friends (AgencyFriends.cpp) ---
+    // Asks for the current page of the friend list.
+    void RequestFriendPage();
+    void ShowFriendBar();
+    // The help-study panel shows the star (the browse cursor of the shown agency's studies).
+    void ShowHelpStar(const CStarInfo& star);
+    int32_t GetFriendCount() const { return m_nFriendCount; }
+    uint32_t GetFriendPageCount() const { return m_nPageCount; }
+
     CScene* GetStage() const { return m_pStage; }
     int32_t GetShelfCount() const { return m_nShelfCount; }
     int32_t GetOccupiedShelves() const { return m_nOccupiedShelves; }
@@ -122,6 +194,47 @@ private:
     void OnSettleAck(CMsg& msg);
     void OnFacilityAck(CMsg& msg);
     void OnStarWardrobeAck(CMsg& msg);
+    // Work replies (AgencyWork.cpp).
+    void OnSchoolAck(CMsg& msg);
+    void OnStudyNtf(CMsg& msg);
+    void OnStudyEndAck(CMsg& msg);
+    void EndStudy(const std::string& name, uint32_t experience);
+    void OnResearchDoneAck(CMsg& msg);
+    void OnResearchEndAck(CMsg& msg);
+    bool IsResearching() const;
+    void CompleteResearch();
+    void OnProduceEndAck(CMsg& msg);
+    void OnCollect2Ack(CMsg& msg);
+    void OnProduceNtf(CMsg& msg);
+    void OnUpgrade2Ack(CMsg& msg);
+    void OnFacilityEndAck(CMsg& msg);
+    void OnStreetAck(CMsg& msg);
+    void OnSpeedUpAck(CMsg& msg);
+    void OnValueNtf(CMsg& msg);
+    void OnSatisfy2Ack(CMsg& msg);
+    // Customers (AgencyFriends.cpp).
+    void OnCustomerAck(CMsg& msg);
+    void OnCustomerOpenAck(CMsg& msg);
+    // Friends and visits (AgencyFriends.cpp).
+    void OnFriendListAck(CMsg& msg);
+    void OnFriendPageAck(CMsg& msg);
+    void OnVisitStarsAck(CMsg& msg);
+    void OnHelpStudyAck(CMsg& msg);
+    void OnFriendButton(const std::string& name);
+    void VisitFriend(uint32_t position);
+    void HelpNextStar();
+    // The street (AgencyStreet.cpp).
+    void RestartWalker(int i);
+    void BuildCustomerActor(int i);
+    void DeleteWalkerActor(int i);
+    void DeleteWalkerActors();
+    void DeleteStreetStars();
+    void PlaceWalkerActor(int i);
+    // The frame's presses on a customer's figure serve it.
+    void StreetInput();
+    void MoveWalkers();
+    void CoinTip(int32_t amount);
+    uint32_t StreetNow() const;
 
     CScene* m_pStage = nullptr;
     CCamera* m_pCamera = nullptr;
@@ -137,6 +250,17 @@ private:
     int32_t m_nOccupiedShelves = 0;
     uint8_t m_bVisiting = 0;
     uint32_t m_nFriendPage = 0;
+    int32_t m_nFriendCount = 0;
+    uint32_t m_nPageCount = 0;
+    std::map<int32_t, AgencyCustomer> m_customers;
+    int32_t m_nCustomerKinds = 0;
+    uint8_t m_bNewCustomer = 0;
+    AgencyWalker m_walkers[WALKERS];
+    int32_t m_nWalkerCount = 1;
+    // The signing stars: each actor keeps a pointer to its record, so both live together.
+    std::unique_ptr<CAvatarActor> m_streetStars[4];
+    std::unique_ptr<CPlayerInfo> m_streetStarRecords[4];
+    float m_fWalkSpeed = 1.0f;
     uint32_t m_nPendingHarvestStar = 0;
     // The screen's questions answer only while it lives.
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);

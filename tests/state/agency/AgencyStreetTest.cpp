@@ -1,0 +1,155 @@
+// The agency street: walkers and their speed by customer base, the sale values, customers buying
+// from the shelves by level on the way through the shop, and serving them, against a scripted
+// server.
+#include <gtest/gtest.h>
+
+#include "AgencyScreenFixture.h"
+#include "state/agency/AgencyStreet.h"
+
+namespace {
+
+TEST(AgencyStreetNumbers, WalkersAndSpeedByCustomerBase) {
+    struct Case {
+        int32_t base;
+        bool changes;
+        int32_t count;
+        float speed;
+    };
+    for (const Case& c : {Case{0, true, 1, 1.0f}, Case{19, true, 1, 1.0f}, Case{20, true, 2, 1.0f},
+                          Case{159, true, 8, 1.0f}, Case{160, true, 5, 2.0f}, Case{239, true, 6, 2.0f},
+                          Case{319, true, 8, 2.0f}, Case{320, false, 0, 0}, Case{5000, false, 0, 0}}) {
+        agency_street::WalkerPace pace{-1, -1};
+        EXPECT_EQ(agency_street::PaceFor(c.base, pace), c.changes) << c.base;
+        if (!c.changes) continue;
+        EXPECT_EQ(pace.count, c.count) << c.base;
+        EXPECT_FLOAT_EQ(pace.speed, c.speed) << c.base;
+    }
+}
+
+TEST(AgencyStreetNumbers, PricesByAttribute) {
+    struct Case {
+        float attribute;
+        int32_t price;
+    };
+    for (const Case& c : {Case{10.9f, 15}, Case{31, 43}, Case{38, 52}, Case{39, 53}, Case{79, 107}, Case{80, 104},
+                          Case{299, 384}, Case{300, 385}, Case{0, 0}, Case{1, 2}})
+        EXPECT_EQ(agency_street::AgencyPriceOf(c.attribute), c.price) << c.attribute;
+}
+
+class AgencyStreetTest : public StateDodozStarTest {
+protected:
+    // The own agency with star 5 "甲" (attributes 31, 38, 300) holding 5 records, 3 films and 2
+    // magazines on shelves 0 to 2, and customers of the given levels.
+    void OpenStreet(std::initializer_list<uint32_t> levels) {
+        EnterOwn(12, 0);
+        CMsg list(63004);
+        list << uint32_t{0} << uint32_t{1} << uint32_t{5} << std::string("甲");
+        for (float a : {31.0f, 38.0f, 300.0f, 0.0f, 0.0f, 0.0f}) list << std::bit_cast<uint32_t>(a);
+        list << uint32_t{1} << uint32_t{3} << uint32_t{0} << int32_t{0};
+        peer.Send(list);
+        peer.Expect(63005);
+        peer.Send(CMsg(63036) << uint32_t{0} << uint32_t{3} << uint32_t{0} << uint32_t{5} << uint32_t{1} << uint32_t{5}
+                              << uint32_t{1} << uint32_t{5} << uint32_t{2} << uint32_t{3} << uint32_t{2} << uint32_t{5}
+                              << uint32_t{3} << uint32_t{2});
+        CMsg customers(63055);
+        customers << uint32_t{0} << static_cast<uint32_t>(levels.size());
+        uint32_t n = 0;
+        for (uint32_t level : levels) customers << n++ << uint32_t{10} << level;
+        peer.Send(customers);
+        ASSERT_TRUE(PeerDone());
+        ASSERT_TRUE(RunUntil([&] { return Agency()->GetWalker(0).active; }));
+        coinsBefore = store.GetShown()->starCoins;
+    }
+    // Half-second frames until `done` holds (a walk down the street takes minutes).
+    bool WalkUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 1200; ++i) {
+            ui.Frame(500);
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Until walker 0 has left the shop behind.
+    bool WalkPastTheShop() {
+        return WalkUntil([&] {
+            const AgencyWalker& w = Agency()->GetWalker(0);
+            return w.visitedShop && !w.insideShop && w.position[2] < 40;
+        });
+    }
+    const CStarInfo& Star() { return *stars.GetStarByName("小美", "甲"); }
+    int32_t coinsBefore = 0;
+};
+
+// The settlement's customer base sets the walkers; 320 and more changes nothing.
+TEST_F(AgencyStreetTest, TheSettlementSetsTheWalkers) {
+    EnterOwn(12, 0);
+    EXPECT_EQ(Agency()->GetWalkerCount(), 1);
+    struct Case {
+        uint32_t base;
+        int32_t count;
+        float speed;
+    };
+    for (const Case& c : {Case{159, 8, 1.0f}, Case{160, 5, 2.0f}, Case{319, 8, 2.0f}, Case{320, 8, 2.0f}}) {
+        peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{0} << c.base << uint32_t{1} << uint32_t{1} << uint32_t{0});
+        ASSERT_TRUE(RunUntil([&] { return store.GetShown()->customerBase == static_cast<int32_t>(c.base); }, 50));
+        EXPECT_EQ(Agency()->GetWalkerCount(), c.count) << c.base;
+        EXPECT_FLOAT_EQ(Agency()->GetWalkSpeed(), c.speed) << c.base;
+    }
+}
+
+// A level-4 customer buys one of each kind at the shop and can never be served.
+TEST_F(AgencyStreetTest, ALevelFourCustomerBuysEveryKindAndIsNeverServed) {
+    OpenStreet({4});
+    ASSERT_TRUE(WalkPastTheShop());
+    const AgencyWalker& w = Agency()->GetWalker(0);
+    EXPECT_TRUE(w.bought);
+    EXPECT_EQ(Star().activity[8], 4u);
+    EXPECT_EQ(Star().activity[9], 2u);
+    EXPECT_EQ(Star().activity[10], 1u);
+    EXPECT_EQ(store.GetShown()->starCoins, coinsBefore + 43 + 52 + 385);
+    EXPECT_EQ(AgencyLabel("ProduceTip2"), "480");
+    EXPECT_TRUE(AgencyVisible("ProduceTipImage"));
+    EXPECT_FALSE(Agency()->ServeWalker(0));
+    // Nothing was sent: the next request is the leave.
+    Click("Close_btn");
+    peer.Expect(63091);
+    ASSERT_TRUE(FramesUntilPeerDone());
+}
+
+// A level-1 customer buys one record. With satisfaction 0 the click asks to buy satisfaction and
+// sends nothing; with satisfaction it serves once, and never twice in the same walk.
+TEST_F(AgencyStreetTest, ABuyingCustomerIsServedOnceAndSatisfactionZeroAsks) {
+    OpenStreet({1});
+    ASSERT_TRUE(WalkPastTheShop());
+    EXPECT_TRUE(Agency()->GetWalker(0).bought);
+    EXPECT_EQ(Star().activity[8], 4u);
+    EXPECT_EQ(Star().activity[9], 3u);
+    EXPECT_EQ(store.GetShown()->starCoins, coinsBefore + 43);
+
+    peer.Send(CMsg(63090) << uint32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return store.GetShown()->satisfaction == 0; }, 50));
+    EXPECT_TRUE(Agency()->ServeWalker(0));
+    ui.Frame();
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "满意值为零，是否需要购买满意值？");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
+    EXPECT_FALSE(Agency()->GetWalker(0).served);
+
+    peer.Send(CMsg(63090) << uint32_t{5});
+    ASSERT_TRUE(RunUntil([&] { return store.GetShown()->satisfaction == 5; }, 50));
+    EXPECT_TRUE(Agency()->ServeWalker(0));
+    peer.Expect(63056).U32(0).U32(1);
+    ASSERT_TRUE(PeerDone());
+    EXPECT_TRUE(Agency()->GetWalker(0).served);
+    EXPECT_EQ(store.GetShown()->satisfaction, 4);
+    EXPECT_TRUE(Agency()->GetEffect(CStateDodozStar::EFFECT_SERVE, 0)->IsRunning());
+    EXPECT_FALSE(Agency()->ServeWalker(0));
+    EXPECT_EQ(store.GetShown()->satisfaction, 4);
+
+    // The walk ends at the path's end and a new customer starts from the beginning.
+    ASSERT_TRUE(WalkUntil([&] { return !Agency()->GetWalker(0).visitedShop; }));
+    EXPECT_TRUE(Agency()->GetWalker(0).active);
+    EXPECT_FALSE(Agency()->GetWalker(0).served);
+    EXPECT_FALSE(Agency()->GetWalker(0).bought);
+}
+
+}  // namespace
