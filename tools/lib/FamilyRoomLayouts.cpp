@@ -23,9 +23,9 @@ std::string FrlPicture(const std::string& name, int x, int y, int w, int h, cons
     return LayoutElement("Window", name, x, y, w, h, "background=\"" + picture + "\"", body);
 }
 
-std::string FrlEdit(const std::string& name, int x, int y, int w, int h, int limit) {
+std::string FrlEdit(const std::string& name, int x, int y, int w, int h, int limit, const char* picture = "field.an") {
     return LayoutElement("EditBox", name, x, y, w, h,
-                         "color=\"FFFFFFFF\" background=\"field.an\" limittext=\"" + std::to_string(limit) + "\"");
+                         std::string("color=\"FFFFFFFF\" background=\"") + picture + "\" limittext=\"" + std::to_string(limit) + "\"");
 }
 
 std::string FrlList(const std::string& name, int x, int y, int w, int h, const std::vector<int>& widths) {
@@ -56,9 +56,10 @@ std::string RoomFurniture() {
     for (int i = 0; i < 3; ++i) {
         const std::string detail = LayoutElement("Label", FrlN("affichedetail", i), 12, 34, 176, 100,
                                                  "color=\"FF002F08\" labeltext=\"\"");
-        body += FrlPicture(FrlN("affiche", i), 300, 40, 200, 150, "affiche" + std::to_string(i) + ".an", detail);
+        // Earlier siblings lie in front: the head strip before its board.
         body += FrlPicture(FrlN("affichehead", i), 300, 40, 200, 28, "affichehead" + std::to_string(i) + ".an",
                            FrlLabel(FrlN("afficheheadtext", i), 70, 5, 80, "家族公告"));
+        body += FrlPicture(FrlN("affiche", i), 300, 40, 200, 150, "affiche" + std::to_string(i) + ".an", detail);
         body += FrlButton(FrlN("clockshow", i), 200, 230, 80, 80, "", "Button", ("clock" + std::to_string(i) + ".an").c_str());
         body += FrlButton(FrlN("BnFamFortune", i), 330, 230, 110, 90, "", "Button", ("vault" + std::to_string(i) + ".an").c_str());
     }
@@ -102,9 +103,9 @@ std::string RoomScreen() {
                           FrlButton("MyFamily", 490, 388, 74, 26, "我的家族") + FrlButton("FamilyShop", 641, 10, 74, 26, "家族商店") +
                           FrlButton("BadgeExchange", 566, 388, 74, 26, "徽章兑换", "CheckBox") +
                           FrlButton("RoomDisposal", 641, 388, 74, 26, "装修", "CheckBox") + FrlButton("roomlist", 716, 388, 74, 26, "玩家列表") +
-                          FrlButton("usershape", 716, 418, 74, 26, "我的形象") + FrlButton("familyfamily", 340, 566, 70, 26, "消息") +
-                          FrlButton("familyhouse", 416, 566, 70, 26, "娱乐") + FrlButton("familyrank", 492, 566, 70, 26, "赛事") +
-                          FrlButton("familywedding", 568, 566, 70, 26, "咨询");
+                          FrlButton("usershape", 716, 418, 74, 26, "我的形象") + FrlButton("familyfamily", 566, 530, 74, 26, "消息") +
+                          FrlButton("familyhouse", 641, 530, 74, 26, "娱乐") + FrlButton("familyrank", 566, 560, 74, 26, "赛事") +
+                          FrlButton("familywedding", 716, 530, 74, 26, "咨询");
     const std::string frame = top + RoomFurniture() + RoomSidePanels() + buttons + ChatPanelWindow(20, 396) +
                               LayoutElement("Label", "shortcut", 0, 0, 1, 1, "labeltext=\"\"") +
                               FrlPicture("roombg", 0, 0, 800, 600, "bg.an") + FrlFades("0");
@@ -122,7 +123,11 @@ std::string CheckInScreen() {
                          "<TransForm name=\"TransFormSealMovingGo\" targetx=\"500\" targety=\"0\" elapse=\"20\" period=\"500\" repeat_times=\"1\"/>"
                          "<Scale name=\"ScaleSealLeave\" start_ratex=\"1\" start_ratey=\"1\" end_ratex=\"0.3\" end_ratey=\"0.3\" elapse=\"20\" "
                          "period=\"500\" repeat_times=\"1\" centerx=\"40\" centery=\"40\"/></Effects>";
+    // The seal lies in front of the list: earlier siblings are drawn in front.
     const std::string body =
+        FrlPicture("LabelMarkingOfSeal", 340, 30, 80, 80, "seal.an") + FrlPicture("LabelSeals", 340, 30, 80, 80, "seals.an") +
+        FrlPicture("LabelEffect_CI", 320, 10, 120, 120, "sealglow.an") +
+        LayoutElement("Window", "LabelSeal4CheckIn", 150, 100, 80, 80, "background=\"seal.an\"", seal + sealGo) +
         FrlLabel("titlecheckin", 20, 10, 200, "家族点将台") + FrlButton("BnCloseCheckInDlg", 430, 6, 24, 22, "X", "Button", "small.an") +
         FrlLabel("datecaption", 20, 40, 60, "今天") + FrlLabel("LabelCurDate", 80, 40, 100) +
         FrlLabel("popcaption", 200, 40, 60, "人气") + FrlLabel("LabelPoplarity", 260, 40, 80) +
@@ -130,10 +135,7 @@ std::string CheckInScreen() {
         FrlLabel("percentSn", 180, 64, 14, "%") + FrlPicture("allSigned", 150, 60, 80, 24, "allsigned.an") +
         FrlButton("CBSignedIn", 20, 94, 90, 24, "已签到", "CheckBox") + FrlButton("CBToSignIn", 116, 94, 90, 24, "未签到", "CheckBox") +
         FrlList("FamMemberList", 20, 124, 400, 120, {40, 60, 140, 150}) + FrlScroll("scoll_inCheckInDlg", 424, 124, 120, 0) +
-        FrlButton("BnSignIn", 150, 260, 100, 30, "签到") + FrlButton("BnLeaveCheckInDlg", 270, 260, 100, 30, "离开") +
-        FrlPicture("LabelMarkingOfSeal", 340, 30, 80, 80, "seal.an") + FrlPicture("LabelSeals", 340, 30, 80, 80, "seals.an") +
-        FrlPicture("LabelEffect_CI", 320, 10, 120, 120, "sealglow.an") +
-        LayoutElement("Window", "LabelSeal4CheckIn", 150, 100, 80, 80, "background=\"seal.an\"", seal + sealGo);
+        FrlButton("BnSignIn", 150, 260, 100, 30, "签到") + FrlButton("BnLeaveCheckInDlg", 270, 260, 100, 30, "离开");
     return FrlHead() + FrlPicture("WinCheckIn", 170, 130, 460, 300, "panel.an", body) + "</Screen>\n";
 }
 
@@ -152,19 +154,20 @@ std::string BoardScreen() {
         FrlButton("UpdataFamMes", 248, 286, 70, 26, "刷新") + FrlButton("issue", 324, 286, 70, 26, "发表") +
         FrlButton("GetBack", 430, 286, 70, 26, "返回");
     const std::string issueWin = FrlPicture(
-        "WinIsuue", 60, 40, 420, 250, "panel.an",
+        "WinIsuue", 60, 40, 420, 250, "subpanel.an",
         FrlLabel("issuecaption", 10, 8, 60, "作者") + FrlLabel("LB_FMBdIsuue_Name", 70, 8, 120) + FrlLabel("LB_FMBdIsuue_Time", 200, 8, 120) +
-            FrlLabel("issuetitle", 10, 34, 60, "标题") + FrlEdit("Edit_FMBdIssue_Title", 70, 32, 330, 20, 40) +
-            FrlEdit("Edit_FMBdIssue_Content", 10, 60, 400, 140, 400) + FrlButton("BnIsuue_inIssueDlg", 100, 212, 80, 26, "发表") +
+            FrlLabel("issuetitle", 10, 34, 60, "标题") + FrlEdit("Edit_FMBdIssue_Title", 70, 32, 330, 20, 40, "longfield.an") +
+            FrlEdit("Edit_FMBdIssue_Content", 10, 60, 400, 140, 400, "textfield.an") + FrlButton("BnIsuue_inIssueDlg", 100, 212, 80, 26, "发表") +
             FrlButton("BnCancel_inIssueDlg", 240, 212, 80, 26, "取消"));
     const std::string searchWin = FrlPicture(
-        "WinSearch", 110, 100, 320, 110, "panel.an",
-        FrlLabel("searchcaption", 10, 10, 200, "请输入要搜索的标题") + FrlEdit("Edit_FMBdSearch_Title", 10, 36, 300, 20, 40) +
+        "WinSearch", 110, 100, 320, 110, "searchpanel.an",
+        FrlLabel("searchcaption", 10, 10, 200, "请输入要搜索的标题") + FrlEdit("Edit_FMBdSearch_Title", 10, 36, 300, 20, 40, "longfield.an") +
             FrlButton("BnSearch_inSearch", 60, 72, 80, 26, "搜索") + FrlButton("BnCancel_inSearch", 180, 72, 80, 26, "取消"));
     const std::string replyWin = FrlPicture(
-        "WinReply", 60, 40, 420, 250, "panel.an",
+        "WinReply", 60, 40, 420, 250, "subpanel.an",
         FrlLabel("replycaption", 10, 8, 60, "作者") + FrlLabel("LB_FMBdReply_Name", 70, 8, 120) + FrlLabel("LB_FMBdReply_Time", 200, 8, 160) +
-            FrlEdit("Edit_FMBdReply_Title", 10, 32, 400, 20, 191) + FrlEdit("Edit_FMBdReply_Content", 10, 60, 400, 140, 400) +
+            FrlEdit("Edit_FMBdReply_Title", 10, 32, 400, 20, 191, "longfield.an") +
+            FrlEdit("Edit_FMBdReply_Content", 10, 60, 400, 140, 400, "textfield.an") +
             FrlButton("BnReply_inReplyDlg", 100, 212, 80, 26, "回复") + FrlButton("BnCancel_inReplyDlg", 240, 212, 80, 26, "关闭"));
     const std::string board = FrlPicture("WinMessageBoard", 0, 0, 540, 330, "panel.an", main);
     return FrlHead() +
@@ -174,7 +177,7 @@ std::string BoardScreen() {
 
 std::string NoticeScreen() {
     const std::string body = FrlLabel("amendcaption", 20, 14, 200, "请输入新的家族公告") +
-                             FrlEdit("amendaffiche", 20, 40, 320, 100, 200) + FrlButton("save", 70, 156, 80, 26, "保存") +
+                             FrlEdit("amendaffiche", 20, 40, 320, 100, 200, "textfield.an") + FrlButton("save", 70, 156, 80, 26, "保存") +
                              FrlButton("cancel", 210, 156, 80, 26, "取消");
     return FrlHead() + FrlPicture("WinMain", 220, 190, 360, 200, "panel.an", body) + "</Screen>\n";
 }
@@ -189,16 +192,18 @@ std::string BadgeScreen() {
     }
     std::string grid;
     for (int j = 0; j < 15; ++j) {
-        const int x = 20 + (j % 5) * 84, y = 36 + (j / 5) * 84;
-        grid += FrlPicture(FrlN("emblem", j), x, y, 56, 56, "empty.an") + FrlPicture(FrlN("BadgeShadow", j), x, y, 56, 56, "shadow.an") +
-                FrlLabel(FrlN("num", j), x + 58, y + 40, 24) + FrlButton(FrlN("emblemcheck", j), x + 20, y + 58, 16, 16, "", "CheckBox", "small.an");
+        const int x = 20 + (j % 5) * 84, y = 34 + (j / 5) * 78;
+        // The shadow lies over its badge: earlier siblings are drawn in front.
+        grid += FrlLabel(FrlN("num", j), x + 58, y + 40, 24) + FrlPicture(FrlN("BadgeShadow", j), x, y, 56, 56, "shadow.an") +
+                FrlPicture(FrlN("emblem", j), x, y, 56, 56, "empty.an") +
+                FrlButton(FrlN("emblemcheck", j), x + 20, y + 58, 16, 16, "", "CheckBox", "check.an");
     }
     const std::string specialWin = FrlPicture("SpecialExchangeWin", 0, 40, 470, 300, "page.an", special);
     const std::string familyWin = FrlPicture(
         "FamilyExchangeWin", 0, 40, 470, 300, "page.an",
         FrlLabel("owncaption", 20, 8, 60, "已收集") + FrlLabel("emblemown", 80, 8, 30) + FrlLabel("ownslash", 110, 8, 10, "/") +
             FrlLabel("emblemtotal", 120, 8, 30) + grid + FrlScroll("familycreat_scoll", 446, 36, 240, 35) +
-            FrlButton("FamilyExchange", 120, 288 - 20, 90, 26, "兑换") + FrlButton("closeFamilyexchange", 260, 288 - 20, 90, 26, "关闭"));
+            FrlButton("FamilyExchange", 120, 270, 90, 26, "兑换") + FrlButton("closeFamilyexchange", 260, 270, 90, 26, "关闭"));
     const std::string body = FrlButton("SpecialBadge", 20, 8, 90, 26, "特殊徽章", "CheckBox") +
                              FrlButton("FamilyBadge", 116, 8, 90, 26, "家族徽章", "CheckBox") +
                              FrlButton("closewin", 436, 6, 24, 22, "X", "Button", "small.an") + specialWin + familyWin +

@@ -106,8 +106,10 @@ struct FrpSet {
     }
 };
 
-void FrpCommon(FrpSet& set) {
-    set.Add("panel.an", "panel.png", FrpBox(540, 330, 0xE8302844u, 0xFFD0B0F0u, 2), 540, 330);
+// Windows draw their picture at its own size: "panel.an" has the size of the set's main window.
+void FrpCommon(FrpSet& set, int panelW, int panelH) {
+    set.Add("panel.an", "panel.png", FrpBox(panelW, panelH, 0xE8302844u, 0xFFD0B0F0u, 2), panelW, panelH);
+    set.Add("check.an", "check.png", FrpBox(16, 16, 0xFF7050A0u, 0xFFE0C8FFu, 1), 16, 16);
     set.Add("button.an", "button.png", FrpBox(80, 26, 0xFF7050A0u, 0xFFE0C8FFu, 1), 80, 26);
     set.Add("small.an", "small.png", FrpBox(30, 20, 0xFF7050A0u, 0xFFE0C8FFu, 1), 30, 20);
     set.Add("field.an", "field.png", FrpBox(120, 20, 0xFF201830u, 0xFF9080B0u, 1), 120, 20);
@@ -120,7 +122,7 @@ void FrpCommon(FrpSet& set) {
 std::vector<std::pair<std::string, std::string>> FamilyRoomPictureFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     FrpSet room{"FamilyRoom\\", {}, {}, files};
-    FrpCommon(room);
+    FrpCommon(room, 300, 194);
     room.Add("bg.an", "bg.png", FrpBox(800, 600, 0xFF3A2A22u, 0xFF3A2A22u, 0), 800, 600);
     FrpPixels floor = FrpBox(540, 330, 0xFF8A6A4Au, 0xFF5A3A2Au, 3);
     for (int y = 0; y < 330; y += 30) FrpRect(floor, 540, 0, y, 540, y + 2, 0xFF7A5A3Au);
@@ -148,7 +150,7 @@ std::vector<std::pair<std::string, std::string>> FamilyRoomPictureFiles() {
     room.Write();
 
     FrpSet checkIn{"CheckInDlg\\", {}, {}, files};
-    FrpCommon(checkIn);
+    FrpCommon(checkIn, 460, 300);
     checkIn.Add("allsigned.an", "allsigned.png", FrpBox(80, 24, 0xFFE04040u, 0xFFFFE080u, 2), 80, 24);
     checkIn.Add("seal.an", "seal.png", FrpDisc(80, 0xFFD02020u, 5, 0xFF801010u), 80, 80);
     checkIn.Add("seals.an", "seals.png", FrpDisc(80, 0xFFE04848u, 8, 0xFF801010u), 80, 80);
@@ -156,20 +158,25 @@ std::vector<std::pair<std::string, std::string>> FamilyRoomPictureFiles() {
     checkIn.Write();
 
     FrpSet board{"MessageBoardDlg\\", {}, {}, files};
-    FrpCommon(board);
+    FrpCommon(board, 540, 330);
+    board.Add("subpanel.an", "subpanel.png", FrpBox(420, 250, 0xF0383050u, 0xFFD0B0F0u, 2), 420, 250);
+    board.Add("searchpanel.an", "searchpanel.png", FrpBox(320, 110, 0xF0383050u, 0xFFD0B0F0u, 2), 320, 110);
+    board.Add("longfield.an", "longfield.png", FrpBox(400, 20, 0xFF201830u, 0xFF9080B0u, 1), 400, 20);
+    board.Add("textfield.an", "textfield.png", FrpBox(400, 140, 0xFF201830u, 0xFF9080B0u, 1), 400, 140);
     board.Add("pin.an", "pin.png", FrpDisc(16, 0xFFE03030u, 0), 16, 16);
     board.Write();
 
     FrpSet notice{"AfficheAmend\\", {}, {}, files};
-    FrpCommon(notice);
+    FrpCommon(notice, 360, 200);
+    notice.Add("textfield.an", "textfield.png", FrpBox(320, 100, 0xFF201830u, 0xFF9080B0u, 1), 320, 100);
     notice.Write();
 
     FrpSet fortune{"FamilyFortuneDlg\\", {}, {}, files};
-    FrpCommon(fortune);
+    FrpCommon(fortune, 400, 300);
     fortune.Write();
 
     FrpSet badges{"BadgeExchange\\", {}, {}, files};
-    FrpCommon(badges);
+    FrpCommon(badges, 470, 380);
     badges.Add("page.an", "page.png", FrpBox(470, 300, 0xD0403058u, 0xFFB090D8u, 2), 470, 300);
     badges.Add("shadow.an", "shadow.png", FrpPixels(56 * 56, 0xA0101010u), 56, 56);
     badges.Add("equiped.an", "equiped.png", FrpBox(24, 16, 0xFF30C030u, 0xFFFFFFFFu, 1), 24, 16);
