@@ -37,6 +37,8 @@
 #include "state/family/FamilyCenterControls.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/PlayerListCells.h"
+#include "state/social/SocialHost.h"
+#include "state/social/SocialHouseReplies.h"
 #include "store/FamilyShopData.h"
 #include "system/ByteFields.h"
 #include "system/InstanceMgr.h"
@@ -65,6 +67,18 @@ constexpr uint32_t kFrOrange = 0xFFFF7600u;
 
 [[gnu::noinline]] void FrDeleteDialog(CDlgBase* dialog) { delete dialog; }
 
+// The room lends the love-house replies no lists: it only leaves for the house.
+class CFamilyRoomSocialHost final : public ISocialHost {
+public:
+    explicit CFamilyRoomSocialHost(CStateFamilyRoom& room) : m_room(room) {}
+    SocialForm Form() const override { return SocialForm::Lobby; }
+    Ctl2D::CCtlReportList* PlayerList(SocialList) const override { return nullptr; }
+    void LeaveForLoveHouse(bool) override { m_room.LeaveForLoveHouse(); }
+
+private:
+    CStateFamilyRoom& m_room;
+};
+
 void FrBox(const std::string& text) { OpenNoticeBox(1, text); }
 
 std::string FrName(const char* prefix, int i) { return prefix + std::to_string(i); }
@@ -80,7 +94,11 @@ Ctl2D::CCtlReportList* FrPlayerList() { return dynamic_cast<Ctl2D::CCtlReportLis
 
 }  // namespace
 
-CStateFamilyRoom::CStateFamilyRoom() { ShowSmallLoadingPicture(); }
+CStateFamilyRoom::CStateFamilyRoom()
+    : m_socialHost(std::make_unique<CFamilyRoomSocialHost>(*this)),
+      m_houseReplies(std::make_unique<CSocialHouseReplies>(*m_socialHost)) {
+    ShowSmallLoadingPicture();
+}
 
 CStateFamilyRoom::~CStateFamilyRoom() {
     // Every owned dialog goes with the room, not only the room's own ones.
@@ -126,6 +144,8 @@ void CStateFamilyRoom::Load2DInterface() {
 }
 
 void CStateFamilyRoom::BindControls() {
+    if (Ctl2D::CCtlBase* shortcut = FindControl("shortcut"))
+        shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateFamilyRoom::OnShortcutKey));
     ShowControl("WinMain", true);
     FcBind("RoomDisposal", this, &CStateFamilyRoom::OnRoomDisposal);
     FcBind("FamilyCenter", this, &CStateFamilyRoom::OnFamilyCenter);
@@ -421,6 +441,10 @@ void CStateFamilyRoom::OnPlayerRow(Ctl2D::CCtlElement*, int32_t row) {
     ReplaceDialog(SLOT_INFO, new CPlayerInformationDlg(name, member ? member->m_byGender : 1));
 }
 
+void CStateFamilyRoom::OnShortcutKey(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->OnKeyDown(static_cast<int32_t>(key));
+}
+
 void CStateFamilyRoom::OnChatListClick(Ctl2D::CCtlElement*, int32_t) {
     const Ctl2D::CCtlBase* all = FindControl("AllChatList");
     lobby::WhisperFromChatLine(!all || all->IsDisabled());
@@ -448,6 +472,8 @@ void CStateFamilyRoom::LeaveFor(int nextState, int hallDestination, bool hallFir
         states->RequestState(m_nNextState);
     }
 }
+
+void CStateFamilyRoom::LeaveForLoveHouse() { LeaveFor(26, 32, true); }
 
 void CStateFamilyRoom::OnBack() {
     // The check-in board and the message board ignore the request: then the room stays.
@@ -676,6 +702,7 @@ void CStateFamilyRoom::OnMessage(CMsg& msg) {
         case 7586: OnPlayersAck(); break;
         case 7594: OnNoticeAck(msg); break;
         case 7598: case 7602: forward(m_dialogs[SLOT_BADGE]); break;
+        case 13001: case 13002: case 13006: case 13056: m_houseReplies->OnMessage(msg); break;
         case kFrRefineNotice: RefineOpenNotice(m_dialogs[SLOT_REFINE], m_dialogs[SLOT_SYNTHESIS]); break;
         default: break;
     }

@@ -12,7 +12,9 @@
 #include "state/StateBase.h"
 
 class CDlgBase;
+class CSocialHouseReplies;
 class CUIEffect;
+class ISocialHost;
 struct CPlayerInfo;
 
 namespace Ctl2D {
@@ -65,6 +67,8 @@ public:
     int NextState() const { return m_nNextState; }
     CDlgBase* Dialog(Slot slot) const { return m_dialogs[slot]; }
     uint32_t RoomFamilyId() const;
+    // The love house let the player in: through the hall, to the love house.
+    void LeaveForLoveHouse();
 
 private:
     void BindControls();
@@ -103,6 +107,7 @@ private:
     void OnListPaging(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPlayerRow(Ctl2D::CCtlElement* source, int32_t row);
     void OnChatListClick(Ctl2D::CCtlElement* source, int32_t row);
+    void OnShortcutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     void DrawPlayers();
     void OnPlayersAck();
 
@@ -130,4 +135,7 @@ private:
     int m_looks[kKinds] = {};
     CDlgBase* m_dialogs[SLOT_COUNT] = {};
     bool m_bEffectsBound = false;
+    // The love-house invitation replies every social screen carries.
+    std::unique_ptr<ISocialHost> m_socialHost;
+    std::unique_ptr<CSocialHouseReplies> m_houseReplies;
 };

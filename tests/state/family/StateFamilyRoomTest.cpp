@@ -383,6 +383,17 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FamilyRoomWayTest,
                          ::testing::Values(FrWayCase{"FamilyCenter", 23, 1}, FrWayCase{"MyFamily", 23, 2},
                                            FrWayCase{"FamilyShop", 25, -1}));
 
+// The love house let the player in: the room is left through the hall.
+TEST_F(FamilyRoomTest, TheLoveHouseEntryLeavesThroughTheHall) {
+    Enter({});
+    Deliver(plat::CMsg(13006) << int32_t{0}, [&] { return Room()->IsLeaving(); });
+    peer.Expect(7543).U32(kFrRoomId);
+    Sent();
+    EXPECT_EQ(Room()->NextState(), 26);
+    EXPECT_EQ(ui.States().m_nHallAction, 32);
+    EXPECT_EQ(ui.States().m_nRouteViaHall, 1);
+}
+
 TEST_F(FamilyRoomTest, WithoutAFamilyTheOwnPageIsRefused) {
     Enter({0, 0, 0, 30});
     Press("MyFamily");
