@@ -101,8 +101,9 @@ CStateFamilyRoom::CStateFamilyRoom()
 }
 
 CStateFamilyRoom::~CStateFamilyRoom() {
-    // Every owned dialog goes with the room, not only the room's own ones.
+    // A dialog that still waited for its answer cleared the reply flag: set it again.
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->SetReplyFlag(true);
+    // Every owned dialog goes with the room, the social pop-ups too.
     for (CDlgBase*& dialog : m_dialogs) {
         FrDeleteDialog(dialog);
         dialog = nullptr;
