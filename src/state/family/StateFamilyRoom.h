@@ -15,7 +15,7 @@ class CDlgBase;
 class CSocialHouseReplies;
 class CUIEffect;
 class ISocialHost;
-struct CPlayerInfo;
+class CPlayerInfo;
 
 namespace Ctl2D {
 class CCtlElement;

@@ -394,6 +394,39 @@ TEST_F(FamilyRoomTest, TheLoveHouseEntryLeavesThroughTheHall) {
     EXPECT_EQ(ui.States().m_nRouteViaHall, 1);
 }
 
+struct FrMenuCase {
+    const char* opener;
+    const char* item;
+    int next;
+    int destination;
+    int viaHall;
+};
+
+class FamilyRoomMenuTest : public FamilyRoomTest, public ::testing::WithParamInterface<FrMenuCase> {};
+
+// The two menus of hall places: each entry leaves for its place of the hall (or the own house
+// through the hall).
+TEST_P(FamilyRoomMenuTest, HallMenusLeaveForTheirPlaces) {
+    const FrMenuCase& c = GetParam();
+    Enter({});
+    Press(c.opener);
+    ASSERT_NE(FindControl(c.item), nullptr);
+    peer.Expect(7543).U32(kFrRoomId);
+    Press(c.item);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == c.next; }));
+    Sent();
+    EXPECT_EQ(ui.States().m_nHallAction, c.destination);
+    EXPECT_EQ(ui.States().m_nRouteViaHall, c.viaHall);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FamilyRoomMenuTest,
+                         ::testing::Values(FrMenuCase{"familyhouse", "Apply_Pop0", 16, 34, 0},
+                                           FrMenuCase{"familyhouse", "Apply_Pop1", 16, 31, 0},
+                                           // The own house is reached through the hall.
+                                           FrMenuCase{"familyhouse", "Apply_Pop2", 16, 32, 1},
+                                           FrMenuCase{"familywedding", "Formal_Pop2", 16, 35, 0},
+                                           FrMenuCase{"familywedding", "Formal_Pop3", 16, 33, 0}));
+
 TEST_F(FamilyRoomTest, WithoutAFamilyTheOwnPageIsRefused) {
     Enter({0, 0, 0, 30});
     Press("MyFamily");
@@ -435,8 +468,11 @@ protected:
         Sent();
         ASSERT_NE(Board(), nullptr);
     }
+    // A whole list under the wait box that its answer closes, as after the board's own request.
     void List(const std::vector<FrSigner>& rows) {
-        Deliver(FrCheckInList(true, rows), [&] { return Board()->Members().size() == rows.size() && ui.Mgr().GetMessageBox() == nullptr; });
+        ui.Mgr().MessageBox(0, 1, 0, true);
+        Deliver(FrCheckInList(true, rows), [&] { return ui.Mgr().GetMessageBox() == nullptr; });
+        ASSERT_EQ(Board()->Members().size(), rows.size());
     }
     int ScrollMax() {
         auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("scoll_inCheckInDlg"));
@@ -586,8 +622,11 @@ protected:
         Sent();
         ASSERT_NE(Board(), nullptr);
     }
+    // A whole list under the wait box that its answer closes, as after the board's own request.
     void Posts(const std::vector<FrPost>& posts) {
-        Deliver(FrPostList(posts), [&] { return Board()->Shown().size() == posts.size() && ui.Mgr().GetMessageBox() == nullptr; });
+        if (!ui.Mgr().GetMessageBox()) ui.Mgr().MessageBox(0, 1, 0, true);
+        Deliver(FrPostList(posts), [&] { return ui.Mgr().GetMessageBox() == nullptr; });
+        ASSERT_EQ(Board()->Shown().size(), posts.size());
     }
     Ctl2D::CCtlListCtrl* List() { return dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("FamMesList")); }
     std::string Cell(int row, int column) {
