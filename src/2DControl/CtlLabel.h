@@ -39,6 +39,8 @@ public:
     void SetTextF(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SetNumber(int32_t number);
     const std::string& GetText() const { return m_strText; }
+    // The whole text a scrolling label (show mode 5) runs through; GetText is its visible window.
+    const std::string& GetMarqueeText() const { return m_strMarqueeSrc; }
 
     void SetFontName(const std::string& face);
     void SetFontHeight(int32_t height);

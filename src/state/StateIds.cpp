@@ -24,6 +24,7 @@
 #include "state/dev/StateDebugMenu.h"
 #include "state/dev/StateSceneViewer.h"
 #include "state/family/StateFamilyCenter.h"
+#include "state/family/StateFamilyRoom.h"
 #include "state/teach/StateNote.h"
 #include "state/teach/StateTeaching.h"
 #include "state/web/StateWeb.h"
@@ -59,7 +60,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {19, "CStateReplay_QK", "arrow-sequence replay", &MakeState<CStateReplay_QK>},
     {20, "CStateShop", "item mall (second entry)", &MakeState<CStateShop>},
     {23, "CStateFamilyCenter", "family centre", &MakeState<CStateFamilyCenter>},
-    {24, "CStateFamilyRoom", "family room", nullptr},
+    {24, "CStateFamilyRoom", "family room", &MakeState<CStateFamilyRoom>},
     {25, "CStateFamilyShop", "family shop", nullptr},
     {26, "CStateCohabitHouse", "shared love house", &MakeState<CStateCohabitHouse>},
     {27, "CStateDodozStar", "star-agency game", &MakeState<CStateDodozStar>},

@@ -1860,3 +1860,20 @@ TEST(Tour, TheLoveHouseTourDrawnOnGlMatchesTheGolden) {
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourLoveHouseGolden, std::size(kTourLoveHouseGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
+
+// The family room tour: from the own family's page into state 24, which asks for the looks, the
+// players present, the notice and the family's details; the check-in (7555), the message board
+// (7579), the notice editor and the badge exchange (7597) are answered; Escape tells the server the
+// room is left (7543) and goes back to the hall.
+TEST(Tour, TheFamilyRoomTourShowsTheRoomAndItsDialogs) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "family-room.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 7541,", "message 7587,", "message 7585,", "message 7593,", "message 7553,",
+                              "message 7555,", "message 7579,", "message 7597,", "message 7543,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    for (const char* shot : {"family-room", "family-checkin", "family-board", "family-notice", "family-badges",
+                             "family-badges-special"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyRoom) is not part of this program"), std::string::npos);
+}

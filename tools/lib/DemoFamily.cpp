@@ -54,11 +54,13 @@ void CDemoFamily::Enable() {
     }
     m_applicants = {{"新来的小鱼", 15, 0, 0, ""}, {"路过的风", 33, 1, 0, ""}, {"跳跳糖", 8, 0, 0, ""}};
     m_own = {kOwnFamilyName, kOwnFamilyId, 255, 1};
+    FillRoom();
 }
 
 std::vector<uint16_t> CDemoFamily::RequestIds() {
-    return {7535, 7537, 7539, 7545, 7547, 7549, 7527, 7551, 7512, 7514, 7563, 7565, 7567,
-            7500, 7502, 7506, 7510, 7525, 7531, 7541, 7569};
+    return {7535, 7537, 7539, 7545, 7547, 7549, 7527, 7551, 7512, 7514, 7563, 7565, 7567, 7500, 7502,
+            7506, 7510, 7525, 7531, 7541, 7569, 7543, 7585, 7587, 7593, 7533, 2104, 7553, 7555, 7579,
+            7571, 7575, 7577, 7581, 7601};
 }
 
 plat::CMsg CDemoFamily::Ranking(uint16_t id, bool honour) const {
@@ -227,6 +229,7 @@ bool CDemoFamily::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
     const std::vector<uint16_t> ids = RequestIds();
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) return false;
     if (HandleStanding(msg, ownName, out, problem)) return true;
+    if (HandleRoom(msg, ownName, out, problem)) return true;
     std::string name, text;
     uint32_t number = 0;
     uint8_t flag = 0;

@@ -54,6 +54,10 @@ public:
     const Standing& Own() const { return m_own; }
 
 private:
+    // The family room's requests (DemoFamilyRoom.cpp); false for other ids.
+    bool HandleRoom(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
+    void FillRoom();
+
     plat::CMsg Ranking(uint16_t id, bool honour) const;
     plat::CMsg Detail(const std::string& name) const;
     Member* FindMember(const std::string& name);
@@ -72,4 +76,22 @@ private:
     // The family whose members and applicants the two lists hold.
     uint32_t m_rosterFamily = kOwnFamilyId;
     uint32_t m_nextFamilyId = 1000;
+    // The family room: its players, the notice, the posts and the check-ins of today.
+    struct Post {
+        uint32_t id;
+        std::string author, title, text, time;
+        uint8_t pinned;
+    };
+    struct RoomPlayer {
+        uint32_t family;
+        uint8_t duty;
+        std::string name;
+        uint16_t level;
+        uint8_t gender;
+    };
+    std::vector<RoomPlayer> m_roomPlayers;
+    std::string m_notice;
+    std::vector<Post> m_posts;
+    uint32_t m_nextPost = 1;
+    bool m_bCheckedIn = false;
 };

@@ -59,6 +59,7 @@
 #include "StageLayouts.h"
 #include "CoupleLayouts.h"
 #include "FamilyLayouts.h"
+#include "FamilyRoomLayouts.h"
 #include "ResultPictures.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
@@ -195,7 +196,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : sets) {
         // The tutorial's and the couple modes' sets are written with their own pictures below.
-        if (IsTeachingPictureSet(set) || IsCouplePictureSet(set) || IsFamilyCentrePictureSet(set)) continue;
+        if (IsTeachingPictureSet(set) || IsCouplePictureSet(set) || IsFamilyCentrePictureSet(set) ||
+            IsFamilyRoomPictureSet(set))
+            continue;
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
         PicSetAnimation animation;
@@ -341,7 +344,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [path, bytes] : CouplePictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
     // The family centre's screen, menus, title dialog and picture sets.
-    for (const auto& files : {FamilyCentreLayouts(), FamilyCentrePictureFiles()})
+    for (const auto& files : {FamilyCentreLayouts(), FamilyCentrePictureFiles(), FamilyRoomLayouts(), FamilyRoomPictureFiles()})
         for (const auto& [path, bytes] : files)
             if (!add("UI\\" + path, bytes)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
