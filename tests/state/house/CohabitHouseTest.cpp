@@ -28,6 +28,7 @@
 #include "data/PlayerMgr.h"
 #include "DlgResult.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/angel/AngelMsgs.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/pieces/PiecesDlg.h"
 #include "dialog/refine/RefineDlg.h"
@@ -368,6 +369,18 @@ TEST_F(CohabitHouseTest, TheHallMenusLeaveForTheirPlacesAndOpenTheCarnival) {
     ASSERT_TRUE(RunUntil([&] { return !State()->GetDialog(H::CARNIE) && dynamic_cast<CPiecesDlg*>(State()->GetDialog(H::PIECES)); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_PIECES);
+
+    // The angel entry starts the angel well in the house: the gifts first, on the first visit.
+    Click("housewedding");
+    Answer("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCarnieDlg*>(State()->GetDialog(H::CARNIE)) && ui.Mgr().FindControl("carnieCheck"); }));
+    peer.Expect(angel::MSG_GIFT_LIST_REQ);
+    Answer("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] {
+        return !State()->GetDialog(H::CARNIE) && State()->AngelChain().Current() == CAngelChain::STEP_GIFT && peer.Done();
+    }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(result.m_byFirstVisit, 0);
 }
 
 // The bag button opens the item bag once; the wardrobe's slot stays empty.
