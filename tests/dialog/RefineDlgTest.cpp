@@ -231,7 +231,10 @@ TEST_F(RefineDlgTest, StonesBoughtFromTheStoneTabCountAtOnce) {
     EXPECT_TRUE(Shown("stonedi1"));
     EXPECT_FALSE(Shown("text1"));
     EXPECT_EQ(Text("stonename1"), "初级炼金石");
-    EXPECT_EQ(Text("stonedes3"), "合成时放入低级炼金石可提高基础合成率100%");
+    // Each stone's description names its own grade.
+    const char* const descriptions[] = {"合成时放入低级炼金石可提高基础合成率20%", "合成时放入中级炼金石可提高基础合成率50%",
+                                        "合成时放入高级炼金石可提高基础合成率100%"};
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(Text("stonedes" + std::to_string(j)), descriptions[j - 1]) << j;
     EXPECT_EQ(Text("stoneprice3"), "500M");
     auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollR"));
     ASSERT_NE(scroll, nullptr);

@@ -11,6 +11,7 @@
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "dialog/refine/RefineExDlg.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
     static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
     static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
     RefineExDlgTest() {
+        CSecurityPassword::GetInstance()->Reset();
         EXPECT_TRUE(ui.Connect(peer));
         CPlayerInfo own;
         own.gender = 1;
@@ -40,6 +42,7 @@ protected:
         ui.Mgr().CloseMessageBox();
         peer.Ignore(CRefineExDlg::MSG_USER_INFO_REQ);
         delete dialog;
+        CSecurityPassword::GetInstance()->Reset();
     }
     void Deliver(plat::CMsg msg) {
         msg.Clear();
@@ -165,6 +168,25 @@ TEST_F(RefineExDlgTest, MarksGoInTheRequestAndOnlyASuccessClearsThem) {
     ui.Frame();
     dialog->Process();
     EXPECT_FLOAT_EQ(dialog->GetEffect().GetScale().x, 3.0f);
+
+    // With a security password set the confirmed synthesis waits for it, marks and all.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    Press("ButtonGetItem1");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    Press("ButtonCompose");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_TRUE(guard->HasHeldRequest());
+    plat::CMsg held = guard->GetHeldRequest();
+    held.Clear();
+    uint32_t marks[3] = {9, 9, 9};
+    held >> marks[0] >> marks[1] >> marks[2];
+    EXPECT_EQ(held.GetID(), CRefineExDlg::MSG_SYNTHESIS_REQ);
+    EXPECT_EQ(marks[0], 1u);
+    EXPECT_EQ(marks[1], 0u);
+    EXPECT_EQ(marks[2], 0u);
+    guard->Reset();
+    ui.Mgr().CloseMessageBox();
 }
 
 TEST_F(RefineExDlgTest, ABadInfoChangesNothing) {

@@ -1791,15 +1791,16 @@ TEST(Tour, TheOwnHouseDrawnOnGlMatchesTheGolden) {
 }
 
 // The love house from the hall's home (the server started with "--cohabit"): entered by
-// "Intohouse", a chat line over the own resident, the item bag over the house.
+// "Intohouse", a chat line over the own resident, the item bag over the house, and the carnival
+// from the entertainment menu leading to the puzzle pieces.
 TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
     TourGame game;
     std::string log;
     const int status = RunDemoTour(game, "love-house.tour", log, 0, nullptr);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"love-house", "love-house-bubble", "love-house-bag"})
+    for (const char* shot : {"love-house", "love-house-bubble", "love-house-bag", "love-house-carnival", "love-house-pieces"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    for (const char* request : {"message 13005", "message 17012", "message 7017"})
+    for (const char* request : {"message 13005", "message 17012", "message 7017", "message 62003"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 

@@ -22,10 +22,11 @@ const RbMaterial kRbMaterials[CRefineBook::kMaterials] = {
     {"初级炼金石", 0, 0}, {"中级炼金石", kRbNoGrade, 0}, {"高级炼金石", kRbNoGrade, 0}, {"完璧石", kRbNoGrade, 0},
     {"保留石", kRbNoGrade, 0}, {"好友徽章", 2, 3}, {"精灵之翼", kRbNoGrade, 3}};
 
+// Each stone's text names its own grade.
 const RefineStone kRbStones[CRefineBook::kStones] = {
     {"合成时放入低级炼金石可提高基础合成率20%%", 100, 101183},
-    {"合成时放入低级炼金石可提高基础合成率50%%", 300, 101184},
-    {"合成时放入低级炼金石可提高基础合成率100%%", 500, 101185},
+    {"合成时放入中级炼金石可提高基础合成率50%%", 300, 101184},
+    {"合成时放入高级炼金石可提高基础合成率100%%", 500, 101185},
     {"装备完璧石后合成失败将不扣除相应等级的炼金石", 600, 101186},
     {"装备保留石后合成失败将不扣除相关素材", 600, 101199}};
 

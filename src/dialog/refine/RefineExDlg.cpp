@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "2DControl/CtlStatic.h"
+#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
@@ -135,7 +136,8 @@ void CRefineExDlg::OnCompose(uint32_t code, CCtlElement*, uint32_t) {
             if (answer != CNoticeDlg::ANSWER_YES) return;
             plat::CMsg request(MSG_SYNTHESIS_REQ);
             request << m_marks[0] << m_marks[1] << m_marks[2];
-            SendToServer(request, 0);
+            // It spends coins, and M coins for every marked item: the password guard sees it first.
+            SendSpendingRequest(request, 0);
         }));
 }
 

@@ -12,6 +12,7 @@
 #include "2DControl/CtlTextList.h"
 #include "2DControl/UIEffect.h"
 #include "DlgBase.h"
+#include "DlgResult.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
@@ -25,6 +26,7 @@
 #include "dialog/global/MailDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/refine/RefineDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "platform/core/Time.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
@@ -401,6 +403,12 @@ void CStateCohabitHouse::DriveDialogs() {
         if (!dialog->IsClosed()) continue;
         delete dialog;
         dialog = nullptr;
+        // A closed refine dialog hands back to the synthesis dialog it replaced.
+        if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
+        if (s == CARNIE) {
+            const CDlgResult* result = CDlgResult::Instance();
+            FollowCarnival(result ? result->m_nResult : 0);
+        }
         if (s == PHOTO_BOOTH) {
             // The booth may have taken a new photo: the frame shows it drawn anew.
             ReleaseCouplePhoto();
@@ -435,11 +443,11 @@ void CStateCohabitHouse::BindButton(const char* name,
 void CStateCohabitHouse::FindControls() {
     BindButton("houseexit", &CStateCohabitHouse::OnExitClick, "返回", true, true);
     if (HouseControl("housefamily")) BindButton("housefamily", &CStateCohabitHouse::OnFamilyClick, "消息盒子", true, false);
-    BindButton("houseangel", &CStateCohabitHouse::OnMenuClick, "信息咨询", true, false);
+    BindButton("houseangel", &CStateCohabitHouse::OnHouseMenu1Click, "信息咨询", true, false);
     HouseShow("houseangel", true);
     BindButton("houserank", &CStateCohabitHouse::OnRankClick, "赛事查询", true, false);
     HouseShow("houserank", false);
-    BindButton("housewedding", &CStateCohabitHouse::OnMenuClick, "娱乐场所", true, false);
+    BindButton("housewedding", &CStateCohabitHouse::OnHouseMenu2Click, "娱乐场所", true, false);
     BindButton("uihide", &CStateCohabitHouse::OnToggleUi, nullptr, false, false);
     BindButton("uidisplay", &CStateCohabitHouse::OnToggleUi, nullptr, false, false);
     HouseShow("uidisplay", false);
@@ -613,10 +621,6 @@ void CStateCohabitHouse::OnRankClick(uint32_t code, CCtlElement*, uint32_t) {
 
 void CStateCohabitHouse::OnFamilyClick(uint32_t code, CCtlElement*, uint32_t) {
     if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(EXCHANGE_AWARD, "the message box dialog");
-}
-
-void CStateCohabitHouse::OnMenuClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) LOG_WARNING("CStateCohabitHouse", "the house menus are not part of this program");
 }
 
 void CStateCohabitHouse::OnNothing(uint32_t, CCtlElement*, uint32_t) {}

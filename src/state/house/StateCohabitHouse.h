@@ -164,7 +164,13 @@ private:
     void OnCottageClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnRankClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnFamilyClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnMenuClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // --- hall menus and the carnival's follow-up (CohabitHouseMenus.cpp)
+    void OpenHouseMenu(bool formal);
+    void OnHouseMenu1Click(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHouseMenu2Click(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHouseMenuItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // Opens the dialog that a closed carnival panel's choice names.
+    void FollowCarnival(int32_t choice);
     void OnToggleUi(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpOk(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

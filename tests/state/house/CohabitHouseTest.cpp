@@ -18,12 +18,22 @@
 #include "2DControl/CtlLabel.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
+#include "EventCraftLayouts.h"
+#include "HallDialogLayouts.h"
 #include "ItemBagLayout.h"
+#include "PiecesLayout.h"
+#include "RefineLayout.h"
 #include "RoomSessionTest.h"
 #include "chat/RoomMemberData.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "DlgResult.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/angel/AngelMsgs.h"
+#include "dialog/global/CarnieDlg.h"
+#include "dialog/pieces/PiecesDlg.h"
+#include "dialog/refine/RefineDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/house/HouseAvatarRules.h"
@@ -65,6 +75,15 @@ private:
     std::string m_name;
 };
 
+// The house, the bag, the refine pair, the puzzle pieces and the hall's menus.
+std::vector<std::pair<std::string, std::string>> HouseTestLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), ItemBagLayout(), RefineDlgLayout(),
+                                                             RefineExDlgLayout(), PiecesDlgLayout()};
+    for (auto& file : HallDialogLayouts())
+        if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.push_back(std::move(file));
+    return layouts;
+}
+
 struct HouseEntry {
     uint8_t kind = 2;
     uint8_t district = 3;
@@ -76,7 +95,7 @@ struct HouseEntry {
 class CohabitHouseTest : public RoomSessionTest<CStateCohabitHouse> {
 protected:
     CohabitHouseTest()
-        : RoomSessionTest({CohabitHouseLayout(), ItemBagLayout()}, nullptr, UseHouseStateFactory) {
+        : RoomSessionTest(HouseTestLayouts(), nullptr, UseHouseStateFactory) {
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;
@@ -289,6 +308,80 @@ TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(log->seen, (std::vector<std::string>{"tree:close"}));
     EXPECT_EQ(ui.States().m_nHallAction, 12);
+}
+
+// The server's notice opens the refine dialog; once it is closed the synthesis dialog takes its
+// turn, as on every other screen with the social dialogs.
+TEST_F(CohabitHouseTest, TheRefineNoticeOpensRefineWhoseCloseHandsBackToSynthesis) {
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    using H = CStateCohabitHouse;
+    // (The scripted peer keeps its steps in order: the notice goes out before the request is awaited.)
+    peer.Send(CMsg(19005));
+    peer.Expect(CRefineDlg::MSG_OPEN_REQ);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CRefineDlg*>(State()->GetDialog(H::OVER_REFINE)) && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->GetDialog(H::OVER_REFINE_EX), nullptr);
+    ui.Frames(2);
+    peer.Expect(CRefineExDlg::MSG_INFO_REQ);
+    Answer("closes");
+    ASSERT_TRUE(RunUntil([&] {
+        return !State()->GetDialog(H::OVER_REFINE) && dynamic_cast<CRefineExDlg*>(State()->GetDialog(H::OVER_REFINE_EX)) &&
+               peer.Done();
+    }));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+// The two hall menus: the disabled items do nothing, the leaving items ask to leave with their
+// hall destination, and the carnival opens from the second menu; the carnival's choice opens the
+// dialog it names in the house.
+TEST_F(CohabitHouseTest, TheHallMenusLeaveForTheirPlacesAndOpenTheCarnival) {
+    CDlgResult result;
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    using H = CStateCohabitHouse;
+    const struct {
+        const char* button;
+        const char* item;
+        int hallAction;  // 0: nothing is sent
+    } leaves[] = {{"houseangel", "Formal_Pop0", 23}, {"houseangel", "Formal_Pop2", 25}, {"houseangel", "Formal_Pop3", 24},
+                  {"housewedding", "Apply_Pop0", 22}, {"housewedding", "Apply_Pop1", 21},
+                  {"houseangel", "Formal_Pop4", 0},   {"housewedding", "Apply_Pop2", 0}};
+    for (const auto& leave : leaves) {
+        ui.States().m_nHallAction = 0;
+        Click(leave.button);
+        ASSERT_NE(ui.Mgr().FindControl(leave.item), nullptr) << leave.item;
+        EXPECT_EQ(Enabled(leave.item), leave.hallAction != 0) << leave.item;
+        if (leave.hallAction == 0) continue;
+        peer.Expect(CStateCohabitHouse::MSG_HOUSE_LEAVE_REQ);
+        Answer(leave.item);
+        ASSERT_TRUE(peer.WaitDone()) << leave.item;
+        EXPECT_EQ(ui.States().m_nHallAction, leave.hallAction) << leave.item;
+    }
+    ExpectNothingSent();
+
+    Click("housewedding");
+    Answer("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCarnieDlg*>(State()->GetDialog(H::CARNIE)) && ui.Mgr().FindControl("PiecesCheck"); }));
+    peer.Expect(CPiecesDlg::MSG_OPEN_REQ);
+    Answer("PiecesCheck");
+    ASSERT_TRUE(RunUntil([&] { return !State()->GetDialog(H::CARNIE) && dynamic_cast<CPiecesDlg*>(State()->GetDialog(H::PIECES)); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_PIECES);
+
+    // The angel entry starts the angel well in the house: the gifts first, on the first visit.
+    Click("housewedding");
+    Answer("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCarnieDlg*>(State()->GetDialog(H::CARNIE)) && ui.Mgr().FindControl("carnieCheck"); }));
+    peer.Expect(angel::MSG_GIFT_LIST_REQ);
+    Answer("carnieCheck");
+    ASSERT_TRUE(RunUntil([&] {
+        return !State()->GetDialog(H::CARNIE) && State()->AngelChain().Current() == CAngelChain::STEP_GIFT && peer.Done();
+    }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(result.m_byFirstVisit, 0);
 }
 
 // The bag button opens the item bag once; the wardrobe's slot stays empty.
