@@ -15,9 +15,11 @@
 
 #include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
 #include "ItemBagLayout.h"
+#include "ItemDialogLayouts.h"
 #include "RoomSessionTest.h"
 #include "chat/RoomMemberData.h"
 #include "data/PlayerInfo.h"
@@ -27,6 +29,7 @@
 #include "scene/Scene.h"
 #include "state/house/HouseAvatarRules.h"
 #include "state/room/RoomSeatTag.h"
+#include "store/SmallStores.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/SceneMgr.h"
@@ -75,7 +78,8 @@ struct HouseEntry {
 class CohabitHouseTest : public RoomSessionTest<CStateCohabitHouse> {
 protected:
     CohabitHouseTest()
-        : RoomSessionTest({CohabitHouseLayout(), ItemBagLayout()}, nullptr, UseHouseStateFactory) {
+        : RoomSessionTest({CohabitHouseLayout(), ItemBagLayout(), ItemDialogLayouts()[0]}, nullptr,
+                          UseHouseStateFactory) {
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;
@@ -300,6 +304,30 @@ TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
     EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::ITEM_BAG), bag);
     Click("yigui");
     EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), nullptr);
+}
+
+// The mail button's mailbox lists the mails the house receives: the list fills the shared store
+// before the dialog rebuilds from it.
+TEST_F(CohabitHouseTest, TheMailButtonsMailboxListsTheMailsTheHouseReceives) {
+    std::unique_ptr<CMailStore> store;
+    if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
+    CMailStore::Instance()->Clear();
+    Enter();
+    peer.Expect(6000);
+    Click("mail");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    CMsg box(6001);
+    box << uint32_t{1} << uint8_t{0} << uint32_t{41} << std::string("阿甲") << std::string("你好")
+        << std::string("十二月") << uint32_t{2147483647} << uint8_t{0};
+    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("MailShowList"));
+    ASSERT_NE(list, nullptr);
+    Send(box, [&] { return list->GetRowCount() == 1; });
+    ASSERT_NE(CMailStore::Instance()->Find(41), nullptr);
+    std::string sender;
+    list->GetItemText(0, 1, sender);
+    EXPECT_EQ(sender, "阿甲");
+    CMailStore::Instance()->Clear();
 }
 
 // The invitation's answers by result, the question with the inviter's name as plain text and the
