@@ -239,7 +239,8 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     players.taskSlots[2].accepted = 1;
     Open(new CDailyTaskDlg(203));
     EXPECT_FALSE(Shown("AcceptTask"));
-    EXPECT_FALSE(Shown("SubmitTask"));
+    EXPECT_TRUE(Shown("SubmitTask"));  // shown, greyed while the task is not done
+    EXPECT_FALSE(Enabled("SubmitTask"));
     players.taskSlots[2].doneState = 1;
     Frame();
     EXPECT_TRUE(Shown("SubmitTask"));

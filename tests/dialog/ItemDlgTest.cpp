@@ -201,6 +201,14 @@ TEST(ItemBagLists, WardrobePartsStartAgainOrAppendAndKeepOnlyTheWardrobe) {
     cut << uint32_t{1} << uint8_t{0};
     cut.Clear();
     EXPECT_FALSE(item_bag::ReadWardrobePart(cut, lists, more));
+    // A first part that ends before its last byte does not empty the wardrobe kept so far.
+    plat::CMsg firstCut(CItemDlg::MSG_WARDROBE_LIST_ACK);
+    firstCut << uint32_t{1} << uint8_t{1};
+    BagWrite(firstCut, {0xFFFF, 10005});
+    firstCut.Clear();
+    EXPECT_FALSE(item_bag::ReadWardrobePart(firstCut, lists, more));
+    ASSERT_EQ(lists.wardrobeItems.size(), 1u);
+    EXPECT_EQ(lists.wardrobeItems[0].itemId, 10004u);
 }
 
 TEST_F(ItemDlgTest, OpeningAsksForTheBagAndTheGridPagesByTheCapacity) {

@@ -22,6 +22,7 @@
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
+#include "dialog/global/SecurityPassword.h"
 #include "dialog/rich/PlutocratDlg.h"
 
 namespace {
@@ -342,6 +343,16 @@ TEST_F(PlutocratDlgTest, StickersAreCheckedBeforeTheyAreSentAndAnswersAreTold) {
     EXPECT_EQ(Box(), "请选择边框");
 
     Press("PlayLabelCheck2");
+    // A sticker costs coins: with a security password set the request waits for it.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    Press("PlayLableBtnOK");
+    Ok();
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), CPlutocratDlg::MSG_LABEL_SEND_REQ);
+    guard->GiveUp();
+    guard->Reset();
     Press("PlayLableBtnOK");
     peer.Expect(CPlutocratDlg::MSG_LABEL_SEND_REQ).Text("player1").U32(3).Text("hello");
     Ok();

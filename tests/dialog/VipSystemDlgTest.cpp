@@ -158,10 +158,22 @@ TEST_F(VipSystemDlgTest, TheLevelAnswerShowsItsPageAndSetsTheButtons) {
     EXPECT_EQ(Text("VipLevelNB"), "VIP 特权: 9级");
 }
 
-TEST_F(VipSystemDlgTest, AnotherPlayersLevelNeverOffersTheOwnUpgrade) {
+// The upgrade flag alone decides the button, on any player's page; the upgrade is the player's
+// own, so from another player's page the confirmation names the own next level.
+TEST_F(VipSystemDlgTest, AnotherPlayersPageOffersTheOwnNextLevel) {
+    players.vipLevel = 4;
     Open("friend");
     Deliver(Info({2, 0, 1, 1}));
     EXPECT_EQ(dialog->GetPage(), 2);
+    EXPECT_TRUE(Enabled("VipButtonLevelUp"));
+    peer.Expect(CVipSystemDlg::MSG_PRICE_REQ);
+    Press("VipButtonLevelUp");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{300});
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "是否花费300M,升级成VIP5");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    Deliver(Info({2, 0, 0, 1}));
     EXPECT_FALSE(Enabled("VipButtonLevelUp"));
 }
 

@@ -141,13 +141,14 @@ bool ReadWardrobePart(plat::CMsg& msg, Lists& lists, bool& more) {
     uint8_t first = 0;
     msg >> count >> first;
     if (msg.IsBad() || count > msg.GetRemaining() / BagItemMinWireSize(true)) return false;
-    if (first == 1) lists.wardrobeItems.clear();
     std::vector<CBagItem> records(count);
     for (CBagItem& record : records)
         if (!ReadBagItem(msg, record, true)) return false;
     uint8_t last = 0;
     msg >> last;
     if (msg.IsBad()) return false;
+    // Only a whole part starts the wardrobe again.
+    if (first == 1) lists.wardrobeItems.clear();
     for (const CBagItem& record : records)
         if (record.bagSlot == CBagItem::NO_BAG_SLOT) lists.wardrobeItems.push_back(record);
     more = last == 1;

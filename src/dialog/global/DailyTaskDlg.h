@@ -100,10 +100,10 @@ inline void CDailyTaskDlg::Create() {
 inline void CDailyTaskDlg::Update() {
     const TaskSlot* record = Record();
     if (!record || !record->accepted) return;
+    // An accepted task shows its hand-in button, greyed until the task is done.
     HideControl("AcceptTask");
-    const bool ready = record->doneState == 1;
-    ShowControl("SubmitTask", ready);
-    EnableControl("SubmitTask", ready);
+    ShowControl("SubmitTask", true);
+    EnableControl("SubmitTask", record->doneState == 1);
 }
 
 inline void CDailyTaskDlg::OnMessage(plat::CMsg& msg) {

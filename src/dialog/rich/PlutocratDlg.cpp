@@ -16,6 +16,7 @@
 #include "data/PlayerMgr.h"
 #include "platform/core/Gbk.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/SecurityPassword.h"
 #include "scene/AvatarAssembly.h"
 #include "state/social/SocialBox.h"
 #include "store/AngelBadgeMgr.h"
@@ -667,7 +668,8 @@ void CPlutocratDlg::OnStickerOk(uint32_t code, CCtlElement*, uint32_t) {
         if (answer != social::kAnswerOk) return;
         plat::CMsg request(MSG_LABEL_SEND_REQ);
         request << m_strCardName << frame << m_strStickerText;
-        SendToServer(request, 0);
+        // A sticker costs coins: it waits for the security password when one is set.
+        CSecurityPassword::GetInstance()->Send(request, 0);
     });
 }
 

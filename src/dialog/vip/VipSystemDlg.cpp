@@ -183,9 +183,7 @@ void CVipSystemDlg::OnInfo(plat::CMsg& msg) {
     ShowPage(m_nPage);
     ShowControl("VipAbate", answer.offerFlag == 0);
     EnableControl("VipButtonDraw", answer.drawFlag == 0);
-    // The upgrade buys the own next level: it is offered only while the dialog shows the own VIP
-    // state, so the confirmation's level is the player's own.
-    EnableControl("VipButtonLevelUp", answer.upgradeFlag != 0 && TargetIsOwnPlayer());
+    EnableControl("VipButtonLevelUp", answer.upgradeFlag != 0);
 }
 
 void CVipSystemDlg::OnOfferAck(plat::CMsg& msg) {
@@ -212,9 +210,14 @@ void CVipSystemDlg::OnPriceAck(plat::CMsg& msg) {
 }
 
 void CVipSystemDlg::ConfirmUpgrade() {
+    // The upgrade buys the player's own next level, also from another player's page: the
+    // confirmation names that level, not the shown player's.
+    int32_t ownLevel = m_nLevel;
+    if (const CPlayerMgr* players = CPlayerMgr::Instance(); players && !TargetIsOwnPlayer())
+        ownLevel = players->vipLevel;
     char text[96];
     std::snprintf(text, sizeof text, "是否花费%dM,升级成VIP%d", static_cast<int>(m_nPrice),
-                  static_cast<int>(m_nLevel) + 1);
+                  static_cast<int>(ownLevel) + 1);
     CNoticeDlg* box = OpenNoticeBox(3, text);
     if (!box) return;
     box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) {

@@ -35,6 +35,7 @@
 #include "state/room/RoomChatBubbles.h"
 #include "state/room/RoomLoveHouse.h"
 #include "state/room/RoomSeatTag.h"
+#include "state/social/SocialHallReplies.h"
 #include "system/BillboardSet.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
@@ -149,7 +150,7 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_LATER(2132, "XGInterMotionStartNtf"), HOUSE_LATER(2141, "XGMemberStatusNtf"),
     HOUSE_LATER(3003, "IntoRoomAck"),           HOUSE_LATER(3035, "XGActionAck"),
     HOUSE_LATER(3041, "XGTransformAck"),        HOUSE_LATER(4093, "XGTitleChooseAck"),
-    HOUSE_LATER(6001, "XGMailBoxAck"),          HOUSE_LATER(6501, "XGCoupleApplyNtf"),
+    HOUSE_HERE(6001, OnMailBoxAck),             HOUSE_LATER(6501, "XGCoupleApplyNtf"),
     HOUSE_LATER(6505, "XGCoupleResultNtf"),     HOUSE_LATER(6507, "XGRingChangeAck"),
     HOUSE_LATER(6511, "XGRingChangeResultNtf"), HOUSE_LATER(7001, "XGItemBagAck"),
     HOUSE_LATER(7018, "XGItemBagNtf"),          HOUSE_LATER(11013, "XGPetEventNtf"),
@@ -350,6 +351,12 @@ void CStateCohabitHouse::ForwardToDialogs(CMsg& msg) {
 void CStateCohabitHouse::OnHouseFlag2Ntf(CMsg&) {
     m_nTaskState = TASK_DONE;
     if (m_pTaskBoard && !m_taskFrames[2].empty()) m_pTaskBoard->SetFrame(m_taskFrames[2][0]);
+}
+
+// The mail dialog lists what the shared store holds: the list fills it before the dialog hears it.
+void CStateCohabitHouse::OnMailBoxAck(CMsg& msg) {
+    bool unread = false;
+    if (!social::ReadMailBox(msg, unread)) LOG_WARNING("CStateCohabitHouse::OnMailBoxAck", "damaged mailbox list dropped");
 }
 
 void CStateCohabitHouse::OnHouseSitNtf(CMsg& msg) {

@@ -188,6 +188,7 @@ private:
     void OnHouseOrnamentNtf(CMsg& msg);
     void OnHouseFlag2Ntf(CMsg& msg);
     void OnHouseSitNtf(CMsg& msg);
+    void OnMailBoxAck(CMsg& msg);
     void OnItemPackNtf(CMsg& msg);
     void OnRefineExOpenNtf(CMsg& msg);
     void OnPhotoInviteAck(CMsg& msg);

@@ -23,6 +23,7 @@
 #include "dialog/info/PlayerInformationDlg.h"
 #include "platform/timer/Timer.h"
 #include "state/social/SocialBox.h"
+#include "state/social/SocialHallReplies.h"
 #include "state/social/SocialReplies.h"
 #include "state/web/StateWeb.h"
 #include "system/InstanceMgr.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr uint16_t kWebChannelEnterReq = 1004, kWebChannelEnterAck = 1005;
 constexpr uint16_t kWebFriendAddReq = 2033;
+constexpr uint16_t kWebMailBoxAck = 6001;
 constexpr int kWebContestLobby = 4, kWebHall = 16, kWebOwnHouse = 15, kWebFamilyCentre = 23, kWebLoveHouse = 26;
 // The social replies this screen answers through the shared handlers.
 constexpr uint16_t kWebSocialIds[] = {2034, 13001, 13002, 13006, 13056};
@@ -93,6 +95,13 @@ void CStateWeb::OnMessage(CMsg& msg) {
         OnXGRankStateAck(msg);
     } else if (id == kWebChannelEnterAck) {
         OnXGChannelEnterAck(msg);
+    } else if (id == kWebMailBoxAck) {
+        // The mail dialog lists what the shared store holds: the list fills it first.
+        bool unread = false;
+        if (!social::ReadMailBox(msg, unread)) {
+            LOG_WARNING("CStateWeb::OnMessage", "damaged mailbox list dropped");
+            return;
+        }
     } else {
         for (uint16_t social : kWebSocialIds)
             if (social == id && m_social) m_social->OnMessage(msg);

@@ -20,6 +20,8 @@
 #include "state/family/FamilyCenterControls.h"
 #include "FamilyLayouts.h"
 #include "HallDialogLayouts.h"
+#include "ItemDialogLayouts.h"
+#include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -30,6 +32,7 @@
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
 #include "store/FamilyShopData.h"
+#include "store/SmallStores.h"
 
 using dialog_controls::Press;
 using dialog_controls::Shown;
@@ -40,6 +43,8 @@ namespace {
 std::vector<std::pair<std::string, std::string>> FamilyTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyCentreLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : ItemDialogLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -580,6 +585,38 @@ TEST_F(FamilyCentreTest, TwentyThreeMembersPageByTenAndTheMenuShowsTheHeadsItems
     EXPECT_TRUE(Shown("Apply_Pop_Menu"));
     EXPECT_FALSE(Shown("Formal_Pop_Menu"));
     EXPECT_EQ(Text("Apply_Pop1"), "批准加入");
+}
+
+// A member's profile writes mail from the centre, and that mail dialog reads the mailbox here as
+// anywhere: the list fills the shared store before it reaches the dialog, and a mail opens.
+TEST_F(FamilyCentreTest, TheProfilesMailReadsTheMailboxInTheCentre) {
+    std::unique_ptr<CMailStore> store;
+    if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
+    CMailStore::Instance()->Clear();
+    EnterOwnAdmin();
+    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 56000, 2100, 2037, 2000, 2029}) peer.Ignore(id);
+    Menu("formalmember", 1, "玩家信息");
+    ui.Frames(30);
+    peer.Expect(6000);
+    Press("SendMail");
+    Sent();
+    auto* address = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("EditMailAddress"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->GetText(), "成员1");
+    plat::CMsg box(6001);
+    box << uint32_t{1} << uint8_t{0} << uint32_t{41} << std::string("阿甲") << std::string("你好")
+        << std::string("十二月") << uint32_t{2147483647} << uint8_t{0};
+    Deliver(box, [&] { return Cell("MailShowList", 0, 1) == "阿甲"; });
+    ASSERT_NE(CMailStore::Instance()->Find(41), nullptr);
+    peer.Expect(6002).U32(41);
+    PressRow("MailShowList", 0);
+    Sent();
+    plat::CMsg read(6003);
+    read << uint32_t{41} << int32_t{0} << std::string("周末见") << int32_t{2147483647} << uint16_t{0}
+         << std::string() << uint8_t{0} << std::string() << uint16_t{0} << uint8_t{0};
+    Deliver(read, [&] { return Text("MailTextLabel") == "周末见"; });
+    EXPECT_EQ(Text("MailSenderLabel"), "阿甲");
+    CMailStore::Instance()->Clear();
 }
 
 // Every confirmation's request, and how its answer changes the lists.

@@ -16,11 +16,13 @@
 #include "2DControl/CtlBubbleButton.h"
 #include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
 #include "EventCraftLayouts.h"
 #include "HallDialogLayouts.h"
 #include "ItemBagLayout.h"
+#include "ItemDialogLayouts.h"
 #include "PiecesLayout.h"
 #include "RefineLayout.h"
 #include "RoomSessionTest.h"
@@ -38,6 +40,7 @@
 #include "scene/Scene.h"
 #include "state/house/HouseAvatarRules.h"
 #include "state/room/RoomSeatTag.h"
+#include "store/SmallStores.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/SceneMgr.h"
@@ -78,7 +81,8 @@ private:
 // The house, the bag, the refine pair, the puzzle pieces and the hall's menus.
 std::vector<std::pair<std::string, std::string>> HouseTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), ItemBagLayout(), RefineDlgLayout(),
-                                                             RefineExDlgLayout(), PiecesDlgLayout()};
+                                                             RefineExDlgLayout(), PiecesDlgLayout(),
+                                                             ItemDialogLayouts()[0]};  // the mailbox
     for (auto& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.push_back(std::move(file));
     return layouts;
@@ -394,6 +398,30 @@ TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
     EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::ITEM_BAG), bag);
     Click("yigui");
     EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), nullptr);
+}
+
+// The mail button's mailbox lists the mails the house receives: the list fills the shared store
+// before the dialog rebuilds from it.
+TEST_F(CohabitHouseTest, TheMailButtonsMailboxListsTheMailsTheHouseReceives) {
+    std::unique_ptr<CMailStore> store;
+    if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
+    CMailStore::Instance()->Clear();
+    Enter();
+    peer.Expect(6000);
+    Click("mail");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    CMsg box(6001);
+    box << uint32_t{1} << uint8_t{0} << uint32_t{41} << std::string("阿甲") << std::string("你好")
+        << std::string("十二月") << uint32_t{2147483647} << uint8_t{0};
+    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("MailShowList"));
+    ASSERT_NE(list, nullptr);
+    Send(box, [&] { return list->GetRowCount() == 1; });
+    ASSERT_NE(CMailStore::Instance()->Find(41), nullptr);
+    std::string sender;
+    list->GetItemText(0, 1, sender);
+    EXPECT_EQ(sender, "阿甲");
+    CMailStore::Instance()->Clear();
 }
 
 // The invitation's answers by result, the question with the inviter's name as plain text and the

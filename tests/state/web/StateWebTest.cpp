@@ -17,6 +17,7 @@
 #include "2DControl/CtlWebBrowse.h"
 #include "ControlLookup.h"
 #include "HallDialogLayouts.h"
+#include "ItemDialogLayouts.h"
 #include "PlayerInfoLayouts.h"
 #include "RankMsgWriter.h"
 #include "ScriptedPeer.h"
@@ -33,6 +34,7 @@
 #include "platform/web/WebWindow.h"
 #include "state/StateIds.h"
 #include "state/lobby/LobbyCommon.h"
+#include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
 
@@ -44,6 +46,7 @@ std::vector<std::pair<std::string, std::string>> WebTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = WebStateLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(file);
     for (auto& file : PlayerInfoLayouts()) layouts.push_back(file);
+    for (auto& file : ItemDialogLayouts()) layouts.push_back(file);
     return layouts;
 }
 
@@ -425,6 +428,36 @@ TEST_F(StateWebTest, TheRowMenuActsOnTheRowsPlayer) {
     Click("Rank_Pop2");
     ASSERT_NE(Web()->GetMailDialog(), nullptr);
     EXPECT_EQ(Web()->ClickedName(), "");
+}
+
+// The mail dialog of the row menu lists the mailbox this screen receives: the list fills the
+// shared store before the dialog rebuilds from it, and a damaged list is dropped whole.
+TEST_F(StateWebTest, TheRowMenusMailListsTheMailboxThisScreenReceives) {
+    std::unique_ptr<CMailStore> store;
+    if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
+    CMailStore::Instance()->Clear();
+    EnterRanking();
+    ClickRow("IntegrateRankList", 4);
+    peer.Expect(6000);
+    Click("Rank_Pop2");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    auto mailBox = [](uint32_t count, uint32_t id) {
+        plat::CMsg msg(6001);
+        msg << count << uint8_t{0} << id << std::string("阿甲") << std::string("你好") << std::string("十二月")
+            << uint32_t{2147483647} << uint8_t{0};
+        return msg;
+    };
+    Serve(mailBox(1, 41));
+    ASSERT_NE(CMailStore::Instance()->Find(41), nullptr);
+    EXPECT_EQ(Cell("MailShowList", 0, 0), "41");
+    EXPECT_EQ(Cell("MailShowList", 0, 1), "阿甲");
+    EXPECT_EQ(Cell("MailShowList", 0, 2), "十二月");
+    EXPECT_EQ(Cell("MailShowList", 0, 3), "你好");
+    Serve(mailBox(2, 42));  // says two mails, carries one
+    EXPECT_EQ(CMailStore::Instance()->Find(42), nullptr);
+    EXPECT_EQ(Rows("MailShowList"), 1);
+    CMailStore::Instance()->Clear();
 }
 
 TEST_F(StateWebTest, TheBarsMenusLeaveWithTheirHallActions) {
