@@ -184,6 +184,7 @@ private:
     void OnHouseSitNtf(CMsg& msg);
     void OnItemPackNtf(CMsg& msg);
     void OnRefineExOpenNtf(CMsg& msg);
+    void OnRainbowTaskOpenAck(CMsg& msg);
     void OnPhotoInviteAck(CMsg& msg);
     void OnPhotoInviteNtf(CMsg& msg);
     void OnPhotoReplyAck(CMsg& msg);

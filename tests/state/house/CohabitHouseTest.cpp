@@ -18,11 +18,13 @@
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
 #include "ItemBagLayout.h"
+#include "PanelDialogLayouts.h"
 #include "RoomSessionTest.h"
 #include "chat/RoomMemberData.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/global/RainbowDlg.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/house/HouseAvatarRules.h"
@@ -64,6 +66,13 @@ private:
     std::string m_name;
 };
 
+// The rainbow task dialog's layout, which the house opens over itself.
+std::pair<std::string, std::string> HouseRainbowLayout() {
+    for (auto& layout : PanelDialogLayouts())
+        if (layout.first == CRainbowDlg::kLayout) return layout;
+    return {};
+}
+
 struct HouseEntry {
     uint8_t kind = 2;
     uint8_t district = 3;
@@ -75,7 +84,7 @@ struct HouseEntry {
 class CohabitHouseTest : public RoomSessionTest<CStateCohabitHouse> {
 protected:
     CohabitHouseTest()
-        : RoomSessionTest({CohabitHouseLayout(), ItemBagLayout()}, nullptr, UseHouseStateFactory) {
+        : RoomSessionTest({CohabitHouseLayout(), ItemBagLayout(), HouseRainbowLayout()}, nullptr, UseHouseStateFactory) {
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;
@@ -254,7 +263,8 @@ TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
         const char* name;
     } handled[] = {{13007, "OnHouseIntoRoomBCAck"}, {13057, "OnHouseAvatarNtf"}, {13058, "OnHousePetNtf"},
                    {13081, "OnHouseOrnamentNtf"},   {13102, "OnPhotoInviteAck"}, {13106, "OnPhotoReplyNtf"},
-                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "XGHouseLeaveAck"}};
+                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "XGHouseLeaveAck"},
+                   {63301, "OnRainbowTaskOpenAck"}};
     for (const auto& h : handled) {
         for (const CStateCohabitHouse::Route& route : CStateCohabitHouse::Routes()) {
             if (route.id != h.id) continue;
@@ -288,6 +298,37 @@ TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(log->seen, (std::vector<std::string>{"tree:close"}));
     EXPECT_EQ(ui.States().m_nHallAction, 12);
+}
+
+// The rainbow task answer stores the task and opens a fresh rainbow dialog over the house; a
+// refusal says so and opens nothing.
+TEST_F(CohabitHouseTest, TheRainbowTaskAnswerOpensTheRainbowDialog) {
+    Enter();
+    auto rainbow = [](int32_t result, uint8_t colour, uint32_t red) {
+        CMsg msg(63301);
+        msg << result;
+        if (result == 0) msg << colour << uint8_t{1} << uint8_t{4} << uint8_t{0} << uint32_t{5} << red << uint32_t{0};
+        return msg;
+    };
+    auto label = [&](const char* name) {
+        auto* control = dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control(name));
+        return control ? control->GetText() : std::string("<none>");
+    };
+    Send(rainbow(-1, 0, 0));
+    EXPECT_EQ(ui.TakeBoxText(), "数据库错误");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::OVER_RAINBOW), nullptr);
+    auto opened = [&] {
+        CDlgBase* dialog = State()->GetDialog(CStateCohabitHouse::OVER_RAINBOW);
+        return dialog && dialog->IsCreated();
+    };
+    Send(rainbow(0, 3, 2), opened);
+    EXPECT_NE(dynamic_cast<CRainbowDlg*>(State()->GetDialog(CStateCohabitHouse::OVER_RAINBOW)), nullptr);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 3);
+    EXPECT_EQ(label("RainbowMissionNumBG"), "5");
+    EXPECT_EQ(label("RainbowDlgRedTimesBG"), "2");
+    // A second answer puts a new dialog in its place, drawn from the new state.
+    Send(rainbow(0, 5, 7), [&] { return opened() && label("RainbowDlgRedTimesBG") == "7"; });
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 5);
 }
 
 // The bag button opens the item bag once; the wardrobe's slot stays empty.
