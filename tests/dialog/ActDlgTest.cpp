@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlListCtrl.h"
 #include "DialogControls.h"
@@ -212,6 +213,26 @@ TEST_F(ActDlgTest, TheSecondActivitysRowsFollowThePlayersGender) {
         delete dialog;
         dialog = nullptr;
     }
+}
+
+TEST_F(ActDlgTest, PetPrizesStartAboveTheMillionAndShowWithTheMaleFlag) {
+    // A female player: a dress prize shows with her gender, a pet prize with the male flag.
+    std::vector<PrizeFileRecord> records = {ActTestActivity("宠物节", 2), ActTestActivity("恋爱物语", 1)};
+    records[0].prizes[0] = ActivityPrize(10, 1000000, 1000000);
+    records[0].prizes[1] = ActivityPrize(20, 1000001, 1000001);
+    folder.WriteFile("ActAddPrizeFile.dat", ActPrizeFileBytes("v2", records));
+    ASSERT_TRUE(prizes.ReadFile(folder / "ActAddPrizeFile.dat"));
+    players.GetOwnPlayer()->gender = 0;
+    Open();
+    Press("ActSelBtn1");
+    Press("redeem");
+    auto* viewer = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtShowForPrize"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetCurrentItem(), 1000000);
+    EXPECT_EQ(viewer->GetGender(), 0);
+    Press("next");
+    EXPECT_EQ(viewer->GetCurrentItem(), 1000001);
+    EXPECT_EQ(viewer->GetGender(), 1);
 }
 
 TEST_F(ActDlgTest, AnswersShowTheirNoticesAndAWonPrizeItsWindow) {

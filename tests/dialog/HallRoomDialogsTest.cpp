@@ -340,6 +340,16 @@ TEST_F(HallRoomDialogsTest, OpenListsLockOkOrCancelAndCancelConfirmsNothing) {
     EXPECT_FALSE(quick->IsConfirmed());
 }
 
+TEST_F(HallRoomDialogsTest, EscapeLeavesTheQuickEnterLikeCancel) {
+    // The layout names no close control: Escape still closes, and confirms nothing.
+    auto* quick = Open(new CQuickEnterDlg());
+    Press("dragdown_2");
+    Pick("gamemode_list", 2);
+    quick->RequestClose();
+    EXPECT_TRUE(Closes());
+    EXPECT_FALSE(quick->IsConfirmed());
+}
+
 RoomInfoRecord InfoRoom() {
     RoomInfoRecord r;
     r.result = 0;

@@ -466,15 +466,21 @@ TEST_F(RainbowDlgTest, SubmitAnswersDrawTheCompletedPageAndStoreWhatComesNext) {
         uint8_t storedMission, storedStage;
         const char* notice;
     };
-    for (const Case& c : {Case{0, 20, 20, 0, "提交任务成功"},
+    for (const Case& c : {Case{0, 20, 20, 2, "提交任务成功"}, Case{0, 7, 7, 0, "提交任务成功"},
                           Case{1, 0, 19, 2, "快速完成了20环任务，您可以提交任务一次获得所有的奖励"}}) {
         State(1, 1, 1, 5);
         Open(new CRainbowDlg());
         Deliver(plat::CMsg(CRainbowDlg::MSG_SUBMIT_ACK) << int32_t{0} << uint8_t{1} << c.fast << c.mission);
-        EXPECT_EQ(ShownPage(), "RainbowMissionCompletedBGRoot") << int(c.fast);
+        EXPECT_EQ(ShownPage(), c.mission == 7 ? "RainbowMissionABGRoot" : "RainbowMissionCompletedBGRoot")
+            << int(c.fast);
         EXPECT_EQ(players.rainbowMission, c.storedMission);
         EXPECT_EQ(players.rainbowByteD, c.storedStage);
         EXPECT_EQ(BoxText(), c.notice);
+        // The next redraw (here after keeping the progress) follows what was stored: a finished
+        // chain stays on its completed page instead of offering a twenty-first sub-task.
+        Deliver(plat::CMsg(CRainbowDlg::MSG_KEEP_ACK) << int32_t{0});
+        EXPECT_EQ(ShownPage(), c.storedStage == 2 ? "RainbowMissionCompletedBGRoot" : "RainbowMissionABGRoot")
+            << int(c.mission);
     }
     // A failed answer shows its text and changes nothing.
     Deliver(plat::CMsg(CRainbowDlg::MSG_SUBMIT_ACK) << int32_t{-8});

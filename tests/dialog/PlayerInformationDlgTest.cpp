@@ -320,6 +320,38 @@ TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsT
     EXPECT_TRUE(peer.WaitDone());
 }
 
+TEST_F(PlayerInformationDlgTest, ACostumeDropsTheSlotEightItemBeforeTheCoupleView) {
+    // 8448 is a special costume, 777 a slot-8 item, 888 a slot-18 item.
+    players.SetPartTypeLookup([](int32_t id) { return id == 8448 ? 5 : id == 777 ? 8 : id == 888 ? 18 : -1; });
+    struct Case {
+        const char* what;
+        bool partner, costume;
+        bool slot8Kept, slot18Kept;
+    };
+    const Case cases[] = {
+        {"single player", false, true, true, true},
+        {"couple, no costume", true, false, true, false},
+        {"couple in a costume", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Open("小舞", false);
+        PlayerDetailFields shown = Fields("小舞");
+        if (c.partner) shown.partner2 = "阿杰";
+        shown.worn = {777, 888};
+        if (c.costume) shown.worn.push_back(8448);
+        if (c.partner) peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("阿杰");
+        else peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("小舞");
+        peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("小舞");
+        Answer(PlayerDetailMsg(shown));
+        EXPECT_TRUE(peer.WaitDone()) << c.what;
+        EXPECT_EQ(dialog()->Shown().itemFlags[0], c.costume ? 1 : 0) << c.what;
+        EXPECT_EQ(dialog()->Shown().wornItems[8] == 777, c.slot8Kept) << c.what;
+        EXPECT_EQ(dialog()->Shown().wornItems[18] == 888, c.slot18Kept) << c.what;
+        delete slot;
+        slot = nullptr;
+    }
+}
+
 // Statistics steps 21 and 22: the couple background by the couple kind, drawn once, and the
 // character background by its item; 23 (medals and fragments) is the collection pages' test.
 TEST_F(PlayerInformationDlgTest, TheBackgroundsFollowTheCoupleKindAndTheBackgroundItem) {
@@ -427,6 +459,20 @@ TEST_F(PlayerInformationDlgTest, SocialRepliesMarkTheTickedSideAndTellThePlayer)
     // An unknown radar result says nothing; a photo card picks the background.
     Answer(plat::CMsg(2051) << std::string("小舞") << int32_t{7});
     EXPECT_EQ(BoxText(), "请去商城购买超级雷达");
+    // A friend answer about another player tells the player but leaves the shown record alone;
+    // one about the shown player marks it.
+    Answer(plat::CMsg(2034) << std::string("阿杰") << int32_t{0});
+    EXPECT_EQ(BoxText(), "已将阿杰添加到好友列表");
+    EXPECT_EQ(dialog()->Shown().isFriend, 0);
+    EXPECT_EQ(dialog()->Shown().isBlacklisted, 1);
+    Answer(plat::CMsg(2034) << std::string("小舞") << int32_t{0});
+    EXPECT_EQ(dialog()->Shown().isFriend, 1);
+    EXPECT_EQ(dialog()->Shown().isBlacklisted, 0);
+    Answer(plat::CMsg(2036) << std::string("阿杰") << int32_t{0});
+    EXPECT_EQ(BoxText(), "已将阿杰从好友列表删除");
+    EXPECT_EQ(dialog()->Shown().isFriend, 1);
+    Answer(plat::CMsg(2036) << std::string("小舞") << int32_t{0});
+    EXPECT_EQ(dialog()->Shown().isFriend, 0);
     Answer(plat::CMsg(2170) << int32_t{3});
     EXPECT_EQ(dialog()->GetBackgroundCard(), 3);
     // The servants page's game takes its messages; a short one is dropped whole.

@@ -293,6 +293,25 @@ TEST_F(StateLobbyTest, TheRoomDialogsLeadIntoRooms) {
     EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_ROOM_INFO), nullptr);
 }
 
+TEST_F(StateLobbyTest, TheRoomInformationClosesWhenItsRoomIsRemoved) {
+    Enter();
+    peer.Send(RoomListMsg({MakeRoom(3, "开放", 1, 2, 6), MakeRoom(8, "另一间", 1, 2, 6)}, false));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(3);
+    CCtlBase* cell = FindControl("roomchk0");
+    ASSERT_NE(cell, nullptr);
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(dynamic_cast<CCtlElement*>(cell), 0);
+    ui.Frame();
+    EXPECT_TRUE(peer.WaitDone());
+    // Another room going away leaves the dialog; its own room closes it, and nothing is joined.
+    peer.Send(RoomRemoveMsg(8));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().FindSlot(8)->state == 0; }));
+    EXPECT_NE(Lobby()->GetDialog(CStateLobby::DLG_ROOM_INFO), nullptr);
+    peer.Send(RoomRemoveMsg(3));
+    ASSERT_TRUE(RunUntil([&] { return !Lobby()->GetDialog(CStateLobby::DLG_ROOM_INFO); }));
+    EXPECT_FALSE(Lobby()->IsJoinPending());
+}
+
 TEST_F(StateLobbyTest, TheActivityButtonWaitsForTheServersFlag) {
     Enter();
     Click("actandprize");

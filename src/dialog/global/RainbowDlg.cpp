@@ -361,7 +361,9 @@ void CRainbowDlg::OnSubmitAck(plat::CMsg& msg) {
         players->rainbowByteD = 2;
         social::ShowBox(social::kBoxNotice, "快速完成了20环任务，您可以提交任务一次获得所有的奖励");
     } else {
-        players->rainbowByteD = 0;
+        // A finished chain keeps its completed page; dropping back to the first mission page
+        // would offer a twenty-first sub-task on the next redraw.
+        players->rainbowByteD = mission == kSubTasks ? 2 : 0;
         social::ShowBox(social::kBoxNotice, "提交任务成功");
     }
 }

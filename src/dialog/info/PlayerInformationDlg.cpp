@@ -42,6 +42,19 @@
 namespace {
 
 constexpr int kInfoHallState = 16, kInfoWaitingRoomState = 6;
+
+// Before the couple view: a special costume (any of the first 22 costume flags but the held
+// item, the 11th and the last two) puts worn slot 8 back to its base part, and slot 18 goes back
+// to its base part unless it holds 0. The answer carries neither base part, so both slots are
+// usually emptied for the pair.
+void InfoCoupleWornAdjust(CPlayerInfo& record) {
+    constexpr int kCostumeFlags = 22;
+    bool costume = false;
+    for (int flag = 0; flag < kCostumeFlags; ++flag)
+        if (flag != 7 && flag != 10 && flag != 20 && flag != 21 && record.itemFlags[flag] != 0) costume = true;
+    if (costume) record.wornItems[8] = record.baseParts[8];
+    if (record.wornItems[18] != 0) record.wornItems[18] = record.baseParts[18];
+}
 constexpr uint32_t kInfoOrangeName = 0xFFFF7600;
 constexpr const char* kInfoFolder = "PlayerInformationDlg\\";
 constexpr const char* kInfoPrivacy[3] = {"OpenBill", "OpenInvite", "OpenInfo"};
@@ -519,6 +532,7 @@ void CPlayerInformationDlg::OnPlayerDetail(plat::CMsg& msg) {
             EnableControl("checkcouple", true);
             m_byReplies = 1;
             InfoSendName(MSG_DETAIL_REQ, target, 0);
+            InfoCoupleWornAdjust(m_shown);
         } else {
             ShowSingle();
         }
@@ -578,7 +592,10 @@ void CPlayerInformationDlg::OnFriendAck(plat::CMsg& msg, bool added) {
     msg >> name >> result;
     if (msg.IsBad()) return;
     name = name.substr(0, 19);
+    // The answer names its player: a ticked side showing someone else keeps its flags, as the
+    // blacklist answers already do.
     CPlayerInfo* side = SelectedSide();
+    if (side && name != side->name) side = nullptr;
     if (added) {
         if (result != 0) return InfoBox("添加好友失败或该用户已在好友列表中");
         if (side) {

@@ -24,6 +24,7 @@
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/MailDlg.h"
+#include "dialog/global/RainbowDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
@@ -31,6 +32,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/SharedReplies.h"
 #include "state/house/HouseAvatarRules.h"
 #include "state/room/RoomChatBubbles.h"
 #include "state/room/RoomLoveHouse.h"
@@ -178,7 +180,7 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
     HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
     HOUSE_LATER(17013, "XGVipStateNtf"),        HOUSE_HERE(19005, OnRefineExOpenNtf),
-    HOUSE_LATER(56017, "XGGuardianNtf"),        HOUSE_LATER(63301, "XGRainbowTaskOpenAck"),
+    HOUSE_LATER(56017, "XGGuardianNtf"),        HOUSE_HERE(63301, OnRainbowTaskOpenAck),
 #undef HOUSE_LATER
 #undef HOUSE_HERE
 };
@@ -373,6 +375,13 @@ void CStateCohabitHouse::OnItemPackNtf(CMsg&) {
 void CStateCohabitHouse::OnRefineExOpenNtf(CMsg&) {
     if (!m_dialogs[OVER_REFINE]) OpenDialog(OVER_REFINE, new CRefineDlg());
     DeleteDialog(OVER_REFINE_EX);
+}
+
+void CStateCohabitHouse::OnRainbowTaskOpenAck(CMsg& msg) {
+    // The task state is stored first; a fresh dialog then draws it.
+    if (!StoreRainbowTask(msg)) return;
+    DeleteDialog(OVER_RAINBOW);
+    OpenDialog(OVER_RAINBOW, new CRainbowDlg());
 }
 
 // --- dialogs -------------------------------------------------------------------------------

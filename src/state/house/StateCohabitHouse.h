@@ -191,6 +191,7 @@ private:
     void OnMailBoxAck(CMsg& msg);
     void OnItemPackNtf(CMsg& msg);
     void OnRefineExOpenNtf(CMsg& msg);
+    void OnRainbowTaskOpenAck(CMsg& msg);
     void OnPhotoInviteAck(CMsg& msg);
     void OnPhotoInviteNtf(CMsg& msg);
     void OnPhotoReplyAck(CMsg& msg);

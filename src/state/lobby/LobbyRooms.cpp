@@ -125,6 +125,11 @@ bool CStateLobby::OnRoomMessage(CMsg& msg) {
 
 void CStateLobby::OnRoomChange(CRoomTable::Change change) {
     if (change == CRoomTable::Change::NONE || change == CRoomTable::Change::STORED) return;
+    // The room the information dialog shows is gone: the dialog closes.
+    if (change == CRoomTable::Change::REMOVED)
+        if (auto* info = dynamic_cast<CRoomInFormationDlg*>(m_dialogs[DLG_ROOM_INFO]);
+            info && info->GetRoomNumber() == m_rooms.RemovedNumber())
+            info->RequestClose();
     if (m_rooms.IsListComplete()) SetScrollRange(m_rooms.ViewSize(ShowingAllRooms()), true);
     RefreshRoomList(m_nTopRow);
 }

@@ -23,6 +23,7 @@
 #include "HallDialogLayouts.h"
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
+#include "PanelDialogLayouts.h"
 #include "PiecesLayout.h"
 #include "RefineLayout.h"
 #include "RoomSessionTest.h"
@@ -33,6 +34,7 @@
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/angel/AngelMsgs.h"
 #include "dialog/global/CarnieDlg.h"
+#include "dialog/global/RainbowDlg.h"
 #include "dialog/pieces/PiecesDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
@@ -78,11 +80,19 @@ private:
     std::string m_name;
 };
 
-// The house, the bag, the refine pair, the puzzle pieces and the hall's menus.
+// The rainbow task dialog's layout, which the house opens over itself.
+std::pair<std::string, std::string> HouseRainbowLayout() {
+    for (auto& layout : PanelDialogLayouts())
+        if (layout.first == CRainbowDlg::kLayout) return layout;
+    return {};
+}
+
+// The house, the bag, the refine pair, the puzzle pieces, the mailbox, the rainbow task and the
+// hall's menus.
 std::vector<std::pair<std::string, std::string>> HouseTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), ItemBagLayout(), RefineDlgLayout(),
                                                              RefineExDlgLayout(), PiecesDlgLayout(),
-                                                             ItemDialogLayouts()[0]};  // the mailbox
+                                                             ItemDialogLayouts()[0], HouseRainbowLayout()};
     for (auto& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.push_back(std::move(file));
     return layouts;
@@ -278,7 +288,8 @@ TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
         const char* name;
     } handled[] = {{13007, "OnHouseIntoRoomBCAck"}, {13057, "OnHouseAvatarNtf"}, {13058, "OnHousePetNtf"},
                    {13081, "OnHouseOrnamentNtf"},   {13102, "OnPhotoInviteAck"}, {13106, "OnPhotoReplyNtf"},
-                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "XGHouseLeaveAck"}};
+                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "XGHouseLeaveAck"},
+                   {63301, "OnRainbowTaskOpenAck"}};
     for (const auto& h : handled) {
         for (const CStateCohabitHouse::Route& route : CStateCohabitHouse::Routes()) {
             if (route.id != h.id) continue;
@@ -386,6 +397,37 @@ TEST_F(CohabitHouseTest, TheHallMenusLeaveForTheirPlacesAndOpenTheCarnival) {
     }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(result.m_byFirstVisit, 0);
+}
+
+// The rainbow task answer stores the task and opens a fresh rainbow dialog over the house; a
+// refusal says so and opens nothing.
+TEST_F(CohabitHouseTest, TheRainbowTaskAnswerOpensTheRainbowDialog) {
+    Enter();
+    auto rainbow = [](int32_t result, uint8_t colour, uint32_t red) {
+        CMsg msg(63301);
+        msg << result;
+        if (result == 0) msg << colour << uint8_t{1} << uint8_t{4} << uint8_t{0} << uint32_t{5} << red << uint32_t{0};
+        return msg;
+    };
+    auto label = [&](const char* name) {
+        auto* control = dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control(name));
+        return control ? control->GetText() : std::string("<none>");
+    };
+    Send(rainbow(-1, 0, 0));
+    EXPECT_EQ(ui.TakeBoxText(), "数据库错误");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::OVER_RAINBOW), nullptr);
+    auto opened = [&] {
+        CDlgBase* dialog = State()->GetDialog(CStateCohabitHouse::OVER_RAINBOW);
+        return dialog && dialog->IsCreated();
+    };
+    Send(rainbow(0, 3, 2), opened);
+    EXPECT_NE(dynamic_cast<CRainbowDlg*>(State()->GetDialog(CStateCohabitHouse::OVER_RAINBOW)), nullptr);
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 3);
+    EXPECT_EQ(label("RainbowMissionNumBG"), "5");
+    EXPECT_EQ(label("RainbowDlgRedTimesBG"), "2");
+    // A second answer puts a new dialog in its place, drawn from the new state.
+    Send(rainbow(0, 5, 7), [&] { return opened() && label("RainbowDlgRedTimesBG") == "7"; });
+    EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 5);
 }
 
 // The bag button opens the item bag once; the wardrobe's slot stays empty.
