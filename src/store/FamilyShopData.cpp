@@ -69,14 +69,18 @@ bool CFamilyShopData::ReadCatalogue(const std::string& path) {
     for (int number = 1; number <= kSections; ++number) {
         const int32_t section = in.I32();
         const int32_t count = in.I32();
-        if (!in.Ok() || section != number || count < 0 || !in.CanHold(static_cast<uint64_t>(count), kItemBytes)) {
+        if (!in.Ok() || section != number || count < 0) {
             // The sections read so far stay.
             LOG_WARNING("CFamilyShopData::ReadCatalogue", path + ": damaged at section " + std::to_string(number));
             return false;
         }
+        // A file cut short keeps the rows read whole before the cut.
+        const size_t whole = in.Remaining() / kItemBytes;
+        const bool cut = static_cast<uint64_t>(count) > whole;
+        const size_t present = cut ? whole : static_cast<size_t>(count);
         // Rows past a section's id range would take the next section's ids: they are skipped.
-        const size_t kept = std::min<size_t>(static_cast<size_t>(count), kFamilyShopSectionRows[number - 1]);
-        if (kept < static_cast<size_t>(count))
+        const size_t kept = std::min<size_t>(present, kFamilyShopSectionRows[number - 1]);
+        if (kept < present)
             LOG_WARNING("CFamilyShopData::ReadCatalogue",
                         path + ": section " + std::to_string(number) + " cut to " + std::to_string(kept) + " rows");
         std::vector<CFamilyShopItem>& items = m_sections[number - 1];
@@ -89,7 +93,11 @@ bool CFamilyShopData::ReadCatalogue(const std::string& path) {
             CopyTextCut(item.intro, sizeof item.intro, bytes::GetText(p + 40, 128));
             in.Skip(kItemBytes);
         }
-        in.Skip((static_cast<size_t>(count) - kept) * kItemBytes);
+        if (cut) {
+            LOG_WARNING("CFamilyShopData::ReadCatalogue", path + ": cut short in section " + std::to_string(number));
+            return false;
+        }
+        in.Skip((present - kept) * kItemBytes);
     }
     return true;
 }

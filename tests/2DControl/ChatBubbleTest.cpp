@@ -100,6 +100,16 @@ TEST_F(ChatBubbles, TheLimitDropsTheOldestBubbleBeforeTheNewOneShows) {
     EXPECT_EQ(stack->GetHead()->GetLeader(), nullptr);
 }
 
+// The colour reaches the bubbles added afterwards, not those shown before.
+TEST_F(ChatBubbles, TheTextColourTintsTheBubblesAddedAfterIt) {
+    CCtlChatBubble* stack = MakeStack(true);
+    ASSERT_TRUE(stack->ShowBubble("before"));
+    stack->SetBubbleColor(0xff3958a7);
+    ASSERT_TRUE(stack->ShowBubble("after"));
+    EXPECT_EQ(stack->GetBubble(0)->GetTextLabel()->GetColor(), 0xff3958a7u);
+    EXPECT_EQ(stack->GetBubble(1)->GetTextLabel()->GetColor(), 0xffffffffu);
+}
+
 TEST_F(ChatBubbles, WithoutActivityOneBubbleGoesEveryInterval) {
     CCtlChatBubble* stack = MakeStack(false);
     for (const char* text : {"one", "two", "three"}) stack->ShowBubble(text);

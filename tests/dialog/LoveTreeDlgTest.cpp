@@ -2,6 +2,7 @@
 // picking, refresh, prize and exchange requests; the answers' texts; readers that drop bad input.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,25 @@
 #include "ControlLookup.h"
 #include "DemoEventCrafts.h"
 #include "DialogControls.h"
+#include "GameFolder.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
+#include "system/RuntimeLog.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/lovetree/LoveTreeDlg.h"
 
 namespace {
+
+// How many entries `run` gave the runtime log (warnings are counted even where the level keeps
+// them out of the file).
+int LtLogEntries(const std::function<void()>& run) {
+    GameFolder folder;
+    CRuntimeLog log;
+    const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;
+    run();
+    return log.MainWriter() ? log.MainWriter()->m_nEventCount - before : -1;
+}
 
 struct LtTree {
     int32_t points = 0;
@@ -323,9 +336,11 @@ TEST_F(LoveTreeDlgTest, ReadersDropShortAndOverlongAnswersWhole) {
     plat::CMsg shortCut(CLoveTreeDlg::MSG_EXCHANGE_LIST_ACK);
     shortCut.WriteData(cut.GetPayload(), cut.GetPayloadSize() - 2);
     for (plat::CMsg* bad : {&overlong, &counted, &shortCut}) {
-        Deliver(plat::CMsg(*bad));
+        const int logged = LtLogEntries([&] { Deliver(plat::CMsg(*bad)); });
         EXPECT_EQ(dialog->GetOffers().size(), 1u);
         EXPECT_EQ(Text("DrawNum"), "当前碎片数量: 4");
+        // One entry for each dropped answer.
+        EXPECT_EQ(logged, 1);
     }
     // A name of exactly the limit is taken.
     Deliver(Offers(5, {{1, 81001, -1, limit}}));
@@ -339,9 +354,12 @@ TEST_F(LoveTreeDlgTest, ReadersDropShortAndOverlongAnswersWhole) {
     EXPECT_EQ(dialog->GetClaimed()[0], 0u);
     EXPECT_EQ(dialog->PrizeItemShown(0), -1);
     // A refresh answer one button short changes nothing.
-    Deliver(plat::CMsg(CLoveTreeDlg::MSG_REFRESH_ACK) << uint32_t{0} << int32_t{4} << int32_t{1} << int32_t{1}
-                                                      << int32_t{1} << int32_t{1});
+    const int logged = LtLogEntries([&] {
+        Deliver(plat::CMsg(CLoveTreeDlg::MSG_REFRESH_ACK) << uint32_t{0} << int32_t{4} << int32_t{1} << int32_t{1}
+                                                          << int32_t{1} << int32_t{1});
+    });
     EXPECT_EQ(dialog->GetState().freeRefreshes, 0);
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(LoveTreeDlgTest, HelpDisablesTheTreeAndClosingAsksForTheOwnRecord) {

@@ -3,6 +3,7 @@
 // request, the information page with its honours and badges, and the walks the place buttons ask for.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "DialogControls.h"
 #include "ItemExpiryMgr.h"
+#include "GameFolder.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
@@ -20,10 +22,21 @@
 #include "dialog/hall/IntimateFriendDlg.h"
 #include "dialog/hall/MerryDlg.h"
 #include "system/NameList.h"
+#include "system/RuntimeLog.h"
 
 using namespace dialog_controls;
 
 namespace {
+
+// How many entries `run` gave the runtime log (warnings are counted even where the level keeps
+// them out of the file).
+int PairLogEntries(const std::function<void()>& run) {
+    GameFolder folder;
+    CRuntimeLog log;
+    const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;
+    run();
+    return log.MainWriter() ? log.MainWriter()->m_nEventCount - before : -1;
+}
 
 class PairDialogsTest : public ::testing::Test {
 protected:
@@ -365,6 +378,39 @@ TEST_F(PairDialogsTest, ThePlaceButtonsCloseTheDialogForAWalk) {
         for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) Frame();
         EXPECT_EQ(dialog->IsClosed(), c.destination != 0) << c.button;
         EXPECT_EQ(HallAction(), c.destination) << c.button;
+    }
+}
+
+
+// A cut or overlong answer changes nothing, opens no box and leaves one log entry.
+TEST_F(PairDialogsTest, DamagedAnswersAreDroppedWithOneLogEntry) {
+    CopyTextCut(Own().closeName, sizeof Own().closeName, "小雨");
+    auto* friendDlg = Open<CIntimateFriendDlg>();
+    Press("button6");
+    Frame();
+    ASSERT_EQ(friendDlg->GetPage(), CIntimateFriendDlg::PAGE_RING_CHANGE);
+    plat::CMsg info(CIntimateFriendDlg::MSG_INFO_ACK);
+    info << int32_t{0} << uint32_t{7} << uint8_t{0} << uint8_t{1} << uint32_t{0} << uint8_t{3} << std::string("话")
+         << std::string() << uint8_t{0} << uint8_t{0} << uint8_t{0};
+    for (int i = 0; i < 5; ++i) info << uint32_t{0};
+    info << uint32_t{100000};  // a list far longer than the answer
+    struct Case {
+        const char* what;
+        plat::CMsg msg;
+    };
+    const Case cases[] = {
+        {"apply answer without its code", plat::CMsg(CPairDlgBase::MSG_APPLY_NTF) << uint8_t{1}},
+        {"break answer without its code", plat::CMsg(CPairDlgBase::MSG_BREAK_ACK) << uint8_t{0} << uint8_t{0}},
+        {"ring request without the ring", plat::CMsg(CPairDlgBase::MSG_RING_CHANGE_ACK) << int32_t{1} << uint8_t{4}},
+        {"information with an endless list", info},
+    };
+    for (const Case& c : cases) {
+        const int logged = PairLogEntries([&] { Deliver(c.msg); });
+        Frame();
+        EXPECT_EQ(Box(), "<no box>") << c.what;
+        EXPECT_EQ(friendDlg->GetPage(), CIntimateFriendDlg::PAGE_RING_CHANGE) << c.what;
+        EXPECT_EQ(Text("RingNameNow"), "") << c.what;
+        EXPECT_EQ(logged, 1) << c.what;
     }
 }
 

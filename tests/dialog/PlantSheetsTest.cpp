@@ -14,6 +14,7 @@
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "UiSession.h"
+#include "platform/core/Rand.h"
 #include "chat/RoomMemberData.h"
 #include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
@@ -381,6 +382,10 @@ TEST_F(PlantSheetsTest, TheHarvestSheetNamesTheProductAndClaimsItsReward) {
 TEST_F(PlantSheetsTest, TheRewardRollsBeforeItCanBeTaken) {
     peer.Expect(plant_sheet::MSG_PLANT_CLAIM_DONE_REQ).Bytes({1, 0});
     // Built on its first frame; the clock runs from there.
+    // The roll leaves the shared generator's sequence alone.
+    plat::srand(77);
+    const int first = plat::rand(), second = plat::rand();
+    plat::srand(77);
     auto* sheet = new CLingQuDlg(345);
     ui.States().SetOverlayDialog(sheet);
     ui.Frame();
@@ -397,6 +402,8 @@ TEST_F(PlantSheetsTest, TheRewardRollsBeforeItCanBeTaken) {
     ASSERT_TRUE(sheet->IsFinished());
     EXPECT_EQ(sheet->GetSteps(), CLingQuDlg::kSteps);
     EXPECT_EQ(dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("bai"))->GetValue(), 345);
+    EXPECT_EQ(plat::rand(), first);
+    EXPECT_EQ(plat::rand(), second);
     EXPECT_TRUE(Shown("hqian"));
     EXPECT_EQ(Text("hqian"), "345");
     EXPECT_FALSE(Shown("hua"));

@@ -56,6 +56,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     7011, 11001, 11003, 11005, 11007, 11009, 11015, 11017, 11021, 11023, 11025, 11027,
     // the room's invitation refusal and the wings dialog (the hall's player list 2011 above)
     2119, 7022, 7024, 7026, 7028, 7030, 7032, 7034,
+    // the hall's couple and close-friend dialogs (2032, 6507 and 14003 above) and the love tree
+    6501, 6503, 6513, 6515, 6517, 16001, 16003, 16005, 16007, 16009, 16011, 16013, 16014,
     // the profile's promoter and student windows
     4501, 4503, 4509, 4511, 4513, 4519, 4521, 4523, 4525, 4527,
     // the servant game's detail of the shown player (its other answers are read by the game's views)

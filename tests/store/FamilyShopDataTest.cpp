@@ -57,6 +57,9 @@ TEST(FamilyShopCatalogueTest, FileCases) {
         {"section 2 carrying 3", FamilyShopFileBytes(Sections(), 100, {1, 3, 3, 4, 5, 6}), false, {2, 0, 0, 0, 0, 0}},
         {"third section numbered 4", FamilyShopFileBytes(Sections(), 100, {1, 2, 4, 4, 5, 6}), false, {2, 0, 0, 0, 0, 0}},
         {"cut mid-row", good.substr(0, 4 + 8 + 100), false, {0, 0, 0, 0, 0, 0}},
+        // Rows read whole before the cut stay.
+        {"cut in the second row", good.substr(0, 4 + 8 + 168 + 50), false, {1, 0, 0, 0, 0, 0}},
+        {"cut in the third section's row", good.substr(0, 4 + 8 + 2 * 168 + 8 + 8 + 10), false, {2, 0, 0, 0, 0, 0}},
         {"count far beyond the file", good.substr(0, 4) + std::string("\1\0\0\0\xFF\xFF\xFF\x7F", 8), false,
          {0, 0, 0, 0, 0, 0}},
         {"negative count", good.substr(0, 4) + std::string("\1\0\0\0\xFF\xFF\xFF\xFF", 8), false, {0, 0, 0, 0, 0, 0}},

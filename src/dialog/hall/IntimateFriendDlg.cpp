@@ -15,6 +15,7 @@
 #include "scene/DressTable.h"
 #include "state/social/SocialBox.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -57,6 +58,12 @@ bool IfSkipList(plat::CMsg& msg, uint32_t count) {
         msg >> unused;
     }
     return !msg.IsBad();
+}
+
+// A list longer than any pair's or than the message drops the answer (a cut one is logged by the dispatcher).
+void IfListDropped(const plat::CMsg& msg) {
+    if (!msg.IsBad())
+        LOG_WARNING("CIntimateFriendDlg::OnInfoAck", "damaged message " + std::to_string(msg.GetID()) + " dropped");
 }
 
 }  // namespace
@@ -228,12 +235,14 @@ void CIntimateFriendDlg::OnInfoAck(plat::CMsg& msg) {
     msg >> number >> unused8 >> honour >> unused32 >> star >> content >> spare >> unused8 >> unused8 >> unused8;
     for (int i = 0; i < 5; ++i) msg >> unused32;
     msg >> count;
-    if (msg.IsBad() || !IfSkipList(msg, count)) return;
+    if (msg.IsBad()) return;
+    if (!IfSkipList(msg, count)) return IfListDropped(msg);
     CPlayerInfo partner;
     uint8_t gender = 0;
     uint32_t parts[4] = {};
     msg >> partnerName >> gender >> unused8 >> unused8 >> unused32 >> parts[0] >> parts[1] >> parts[2] >> parts[3] >> count;
-    if (msg.IsBad() || count > kIfListLimit || count > msg.GetRemaining() / 4) return;
+    if (msg.IsBad()) return;
+    if (count > kIfListLimit || count > msg.GetRemaining() / 4) return IfListDropped(msg);
     std::vector<int32_t> worn(count);
     for (int32_t& id : worn) msg >> id;
     if (msg.IsBad()) return;

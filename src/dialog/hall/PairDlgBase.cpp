@@ -21,6 +21,7 @@
 #include "system/LocalClock.h"
 #include "system/NameList.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -391,6 +392,8 @@ void CPairDlgBase::OnMessage(plat::CMsg& msg) {
     case MSG_RING_CHANGE_ACK: OnRingChangeAck(msg); break;
     default: OnOtherMessage(msg); break;
     }
+    // Every reader stops at the first missing field before it changes anything.
+    if (msg.IsBad()) LOG_WARNING("CPairDlgBase::OnMessage", "damaged message " + std::to_string(msg.GetID()) + " dropped");
 }
 
 void CPairDlgBase::OnApplyNtf(plat::CMsg& msg) {

@@ -16,6 +16,7 @@
 #include "dialog/global/BannerPost.h"
 #include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
 using Ctl2D::CCtlElement;
@@ -392,7 +393,11 @@ void CLoveTreeDlg::OnExchangeList(plat::CMsg& msg) {
     m_nPage = 0;
     if (!LtAccepted(msg, {}, "数据库错误")) return;
     LoveTreeExchange read;
-    if (!LoveTreeExchange::Read(msg, read)) return;
+    if (!LoveTreeExchange::Read(msg, read)) {
+        // A count the message cannot hold is refused before the message runs dry.
+        if (!msg.IsBad()) LOG_WARNING("CLoveTreeDlg::OnMessage", "damaged exchange list dropped");
+        return;
+    }
     m_offers = std::move(read.offers);
     ShowPage();
     ShowFragments(read.fragmentCount);
@@ -463,4 +468,6 @@ void CLoveTreeDlg::OnMessage(plat::CMsg& msg) {
     case MSG_EFFECT_NTF: OnEffect(); break;
     default: break;
     }
+    // Every reader stops at the first missing field before it changes anything.
+    if (msg.IsBad()) LOG_WARNING("CLoveTreeDlg::OnMessage", "damaged message " + std::to_string(msg.GetID()) + " dropped");
 }

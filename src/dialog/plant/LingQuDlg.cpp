@@ -5,7 +5,6 @@
 #include "2DControl/CtlNumLabel.h"
 #include "dialog/DialogControls.h"
 #include "dialog/plant/PlantSheet.h"
-#include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/social/SocialBox.h"
@@ -31,10 +30,10 @@ void CLingQuDlg::Create() {
     SetLabelText("hqian", social::Format("%d", static_cast<int32_t>(m_amount)));
     HideControl("hqian");
     m_openTime = plat::timeGetTime();
+    m_roll.seed(m_openTime);
 }
 
 void CLingQuDlg::Update() {
-    plat::srand(plat::timeGetTime());
     if (m_finished) return;
     const uint32_t now = plat::timeGetTime();
     if (!m_rolling) {
@@ -45,7 +44,7 @@ void CLingQuDlg::Update() {
     }
     if (now - m_rollStart < (m_steps + 1) * kStepMs) return;
     auto* number = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("bai"));
-    if (number) number->SetNumber(plat::rand() % 1000);
+    if (number) number->SetNumber(static_cast<int32_t>(m_roll() % 1000));
     ++m_steps;
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (m_steps == kSteps - 1 && sound) sound->StopLoopEffect();

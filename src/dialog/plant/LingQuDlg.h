@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 #include "DlgBase.h"
 
@@ -36,4 +37,7 @@ private:
     uint8_t m_rolling = 0;
     uint8_t m_done = 0;
     uint8_t m_finished = 0;
+    // The rolling digits draw from their own generator: the shared one deals sequences that every
+    // client of a room must see alike, so the sheet neither draws from it nor reseeds it.
+    std::minstd_rand m_roll;
 };

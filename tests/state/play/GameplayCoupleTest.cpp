@@ -264,6 +264,16 @@ TEST(GameplayCouple, ThePhotoFrameShowsTheChosenWindowAndStaysUpOnEscape) {
         dialog.reset();
         EXPECT_EQ(FindControl("PhotoWin1"), nullptr);  // the dialog layer is empty again
     }
+    // A frame number outside the three shows none of them.
+    for (int frame : {-1, CPhotoFrameDlg::FRAMES, 1000}) {
+        auto dialog = std::make_unique<CPhotoFrameDlg>(frame);
+        dialog->Process();
+        ASSERT_TRUE(dialog->IsCreated()) << frame;
+        for (int i = 0; i < CPhotoFrameDlg::FRAMES; ++i) {
+            ASSERT_NE(dialog->GetFrameWindow(i), nullptr) << frame;
+            EXPECT_FALSE(dialog->GetFrameWindow(i)->IsShown()) << "frame " << frame << ", window " << i + 1;
+        }
+    }
 }
 
 // Four seated players for a couple room: teams 1 and 2, women on seats 0 and 1, men on 2 and 3.
