@@ -1804,6 +1804,18 @@ TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The love house's mail button: the mailbox lists the mails the house received (the account has
+// three, "--mailbox") and the welcome mail opens from the list.
+TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-mail.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-mailbox", "love-house-mail-read", "love-house-mail-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13005", "message 6000", "message 6002"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The own house from the hall's home: "MyHouse" leads into state 15, which asks for the VIP level,
 // the mailbox, the record, the bag and the garden; the avatar walks, the plant menu opens the grow
 // window with the growth log and the friends' plants, and the exit leads back to the hall.
