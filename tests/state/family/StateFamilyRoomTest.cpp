@@ -129,6 +129,11 @@ protected:
         Sent();
         ui.Frames(40);
     }
+    // A box other than the wait box a request opens: the answer's own box has replaced it.
+    bool AnswerBoxShown() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box != nullptr && box->GetText() != "请稍候……";
+    }
     void Deliver(const plat::CMsg& msg, const std::function<bool()>& done) {
         peer.Send(msg);
         ASSERT_TRUE(RunUntil(done)) << msg.GetID();
@@ -324,10 +329,10 @@ TEST_F(FamilyRoomTest, NoticeAnswersAndTheClockText) {
         const char* box;
     };
     for (const Case& c : {Case{-1, "您不是族长，不可以修改"}, Case{-2, "您输入的字符过长"}}) {
-        Deliver(plat::CMsg(7534) << c.result, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+        Deliver(plat::CMsg(7534) << c.result, [&] { return AnswerBoxShown(); });
         EXPECT_EQ(ui.TakeBoxText(), c.box);
     }
-    Deliver(plat::CMsg(7534) << int32_t{0}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    Deliver(plat::CMsg(7534) << int32_t{0}, [&] { return AnswerBoxShown(); });
     EXPECT_EQ(ui.TakeBoxText(), "公告已修改");
     peer.Expect(7593);
     Sent();
@@ -336,7 +341,7 @@ TEST_F(FamilyRoomTest, NoticeAnswersAndTheClockText) {
     Sent();
     // Server text is shown as it is, never read as a format; it is cut to 26 bytes.
     Deliver(plat::CMsg(2105) << std::string("%s%n%d 现在是早上九点三十分整了"),
-            [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+            [&] { return AnswerBoxShown(); });
     EXPECT_EQ(ui.TakeBoxText(), "%s%n%d 现在是早上九点三十");
 }
 
@@ -570,7 +575,7 @@ TEST_F(FamilyRoomCheckInTest, CheckingInSealsAndTwiceIsRefused) {
     peer.Expect(7555);
     Press("BnSignIn");
     Sent();
-    Deliver(plat::CMsg(7556) << int32_t{-3}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    Deliver(plat::CMsg(7556) << int32_t{-3}, [&] { return AnswerBoxShown(); });
     EXPECT_EQ(ui.TakeBoxText(), "你已经签过到！");
     EXPECT_TRUE(Shown("BnSignIn"));
     EXPECT_FALSE(Board()->SealPending());
@@ -757,8 +762,8 @@ TEST_F(FamilyRoomBoardTest, AManagerPinsUnpinsAndDeletes) {
     peer.Expect(7575).U32(4).U32(0);
     Press("CancelPutter");
     Sent();
-    Deliver(plat::CMsg(7576) << int32_t{0}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
-    peer.Expect(7579);
+    peer.Send(plat::CMsg(7576) << int32_t{0});
+    peer.Expect(7579);  // a pin answered asks for the board again
     Sent();
     Posts({{3, 0, "a"}, {4, 0, "b"}});
     Pick(1);
@@ -766,13 +771,13 @@ TEST_F(FamilyRoomBoardTest, AManagerPinsUnpinsAndDeletes) {
     peer.Expect(7575).U32(3).U32(1);
     Press("putter");
     Sent();
-    Deliver(plat::CMsg(7576) << int32_t{1}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    Deliver(plat::CMsg(7576) << int32_t{1}, [&] { return AnswerBoxShown(); });
     EXPECT_EQ(ui.TakeBoxText(), "对不起，您没有这项权限");
     peer.Expect(7577).U32(3);
     Pick(1);
     Press("DelFamMes");
     Sent();
-    Deliver(plat::CMsg(7578) << int32_t{3}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    Deliver(plat::CMsg(7578) << int32_t{3}, [&] { return AnswerBoxShown(); });
     EXPECT_EQ(ui.TakeBoxText(), "不是本家族成员或职能不符");
 }
 
@@ -893,9 +898,9 @@ TEST_F(FamilyRoomBadgeTest, GridCountsExchangeAndBadNumbers) {
     peer.Expect(7601).U32(39);
     Press("FamilyExchange");
     Sent();
-    Deliver(plat::CMsg(7602) << int32_t{3}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    Deliver(plat::CMsg(7602) << int32_t{3}, [&] { return AnswerBoxShown(); });
     EXPECT_EQ(ui.TakeBoxText(), "个数不足");
-    Deliver(plat::CMsg(7602) << int32_t{0} << uint8_t{39}, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    Deliver(plat::CMsg(7602) << int32_t{0} << uint8_t{39}, [&] { return AnswerBoxShown(); });
     peer.Expect(7597).Text("Me");
     Sent();
     // An empty list shadows every badge.
