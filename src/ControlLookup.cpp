@@ -6,6 +6,7 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlStatic.h"
 #include "2DControl/Delegate.h"
+#include "2DControl/UIEffect.h"
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
@@ -58,6 +59,16 @@ void EnableControl(const std::string& name, bool enable) {
 }
 
 void DisableControl(const std::string& name) { EnableControl(name, false); }
+
+void RestartAnimation(const std::string& name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Restart();
+}
+
+void StopAnimation(const std::string& name) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Stop();
+}
 
 void ShowControlRange(const std::string& prefix, int first, int last, bool show) {
     for (int i = first; i <= last; ++i) {

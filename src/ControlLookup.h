@@ -22,6 +22,9 @@ void ShowControl(const std::string& name, bool show);
 void HideControl(const std::string& name);
 void EnableControl(const std::string& name, bool enable);
 void DisableControl(const std::string& name);
+// Restarts or stops the timed UI effect of that name, when the screen has one.
+void RestartAnimation(const std::string& name);
+void StopAnimation(const std::string& name);
 // `prefix` followed by each number of first..last in decimal.
 void ShowControlRange(const std::string& prefix, int first, int last, bool show);
 void HideControlRange(const std::string& prefix, int first, int last);

@@ -8,6 +8,7 @@
 #include "2DControl/EftAnimation.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
+#include "ControlLookup.h"
 #include "DlgBase.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
@@ -63,22 +64,8 @@ struct OwnExitRow {
 constexpr OwnExitRow kOwnExits[] = {{12, 16, false, false}, {21, 16, false, false}, {22, 16, false, false},
                                     {23, 23, true, false},  {24, 16, false, true},  {25, 16, false, false}};
 
-CCtlBase* StepControl(const std::string& name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    return ui ? ui->FindControl(name) : nullptr;
-}
-
-void StepShow(const std::string& name, bool shown) {
-    if (CCtlBase* control = StepControl(name)) control->Show(shown);
-}
-
 void StepEnable(CCtlBase* control, bool enabled) {
     if (control) control->Enable(enabled);
-}
-
-void StepRestart(const char* name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Restart();
 }
 
 void StepMessageBox(CVogUIMgr* ui) {
@@ -236,8 +223,8 @@ void CStateMyHouse::StepCarnival() {
 
 void CStateMyHouse::StartExit(Exit exit) {
     const OwnExitRow& row = kOwnExits[static_cast<int>(exit)];
-    StepRestart("tranwin12");
-    StepRestart("tranwin22");
+    RestartAnimation("tranwin12");
+    RestartAnimation("tranwin22");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         if (row.fadeFirst) ui->FadeOut(kOwnFadeMs);
         StepMessageBox(ui);
@@ -276,11 +263,11 @@ void CStateMyHouse::OpenHouseMenu1() {
     SelectPack("Datas\\UI.bin");
     ui->CreatePopMenu("StateCommunityHall\\PopMenu.xml");
     for (int i = 0; i <= 4; ++i)
-        if (CCtlBase* item = StepControl("Formal_Pop" + std::to_string(i)))
+        if (CCtlBase* item = FindControl("Formal_Pop" + std::to_string(i)))
             item->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnMenuItem));
-    StepEnable(StepControl("Formal_Pop4"), false);
-    StepShow("Formal_Pop_Menu", true);
-    StepShow("Apply_Pop_Menu", false);
+    StepEnable(FindControl("Formal_Pop4"), false);
+    ShowControl("Formal_Pop_Menu", true);
+    ShowControl("Apply_Pop_Menu", false);
 }
 
 void CStateMyHouse::OpenHouseMenu2() {
@@ -289,11 +276,11 @@ void CStateMyHouse::OpenHouseMenu2() {
     SelectPack("Datas\\UI.bin");
     ui->CreatePopMenu("StateCommunityHall\\PopMenu.xml");
     for (int i = 0; i <= 3; ++i)
-        if (CCtlBase* item = StepControl("Apply_Pop" + std::to_string(i)))
+        if (CCtlBase* item = FindControl("Apply_Pop" + std::to_string(i)))
             item->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnMenuItem));
-    StepEnable(StepControl("Apply_Pop2"), false);
-    StepShow("Apply_Pop_Menu", true);
-    StepShow("Formal_Pop_Menu", false);
+    StepEnable(FindControl("Apply_Pop2"), false);
+    ShowControl("Apply_Pop_Menu", true);
+    ShowControl("Formal_Pop_Menu", false);
 }
 
 void CStateMyHouse::OnMenuItem(uint32_t code, CCtlElement* source, uint32_t) {
@@ -312,27 +299,27 @@ void CStateMyHouse::OnMenuItem(uint32_t code, CCtlElement* source, uint32_t) {
 // --- grow system ---------------------------------------------------------------------------
 
 void CStateMyHouse::FindGrowRows() {
-    StepShow("Win_GrowSys", false);
-    StepShow("Win_GrowSysLogPanel", true);
-    StepShow("Win_GrowSysFriendPanel", false);
+    ShowControl("Win_GrowSys", false);
+    ShowControl("Win_GrowSysLogPanel", true);
+    ShowControl("Win_GrowSysFriendPanel", false);
     for (const char* name : {"Btn_GrowLog", "Btn_GrowFriend", "Btn_GrowClose", "Btn_GrowSysFriendUp",
                              "Btn_GrowSysFriendDown", "Btn_GrowSysLogUp", "Btn_GrowSysLogDown"})
-        if (CCtlBase* button = StepControl(name))
+        if (CCtlBase* button = FindControl(name))
             button->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnGrowButton));
     m_logRows.clear();
     for (int i = 1; i <= LOG_ROWS; ++i) {
-        auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(StepControl("Lab_GrowSysLog_" + std::to_string(i)));
-        auto* picture = dynamic_cast<Ctl2D::CCtlLabel*>(StepControl("Lab_GrowSysLogPicture_" + std::to_string(i)));
+        auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("Lab_GrowSysLog_" + std::to_string(i)));
+        auto* picture = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("Lab_GrowSysLogPicture_" + std::to_string(i)));
         if (text && picture) m_logRows.push_back(LogRow{text, picture, {}});
     }
     m_friendRows.clear();
     for (int i = 1; i <= FRIEND_ROWS; ++i) {
         const std::string n = std::to_string(i);
         FriendRow row;
-        row.name = dynamic_cast<Ctl2D::CCtlLabel*>(StepControl("Lab_GrowSysFriendName_" + n));
-        row.progress = dynamic_cast<Ctl2D::CCtlProgressBar*>(StepControl("Pro_GrowSysFriend_" + n));
-        row.water = StepControl("Btn_GrowSysFriendIrrigate_" + n);
-        row.pick = StepControl("Btn_GrowSysFriendGain_" + n);
+        row.name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("Lab_GrowSysFriendName_" + n));
+        row.progress = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("Pro_GrowSysFriend_" + n));
+        row.water = FindControl("Btn_GrowSysFriendIrrigate_" + n);
+        row.pick = FindControl("Btn_GrowSysFriendGain_" + n);
         if (!row.name || !row.progress || !row.water || !row.pick) continue;
         row.water->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnGrowWater));
         row.water->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnGrowHide));
@@ -347,7 +334,7 @@ void CStateMyHouse::OpenPlantMenu() {
     SelectPack("Datas\\UI.bin");
     ui->CreatePopMenu("My3dHouse\\Plant_PopMenu.xml");
     for (const char* name : {"plantLog", "plantPlant"})
-        if (CCtlBase* item = StepControl(name))
+        if (CCtlBase* item = FindControl(name))
             item->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnPlantMenuItem));
 }
 
@@ -356,7 +343,7 @@ void CStateMyHouse::OnPlantMenuItem(uint32_t code, CCtlElement* source, uint32_t
     const std::string name = source->GetName();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->HidePopMenuLayer();
     if (name == "plantLog") {
-        StepShow("Win_GrowSys", true);
+        ShowControl("Win_GrowSys", true);
         Send(CMsg(MSG_GROWTH_LOG_REQ));
         Send(CMsg(MSG_GROW_FRIEND_LIST_REQ));
     } else if (name == "plantPlant") {
@@ -370,13 +357,13 @@ void CStateMyHouse::OnGrowButton(uint32_t code, CCtlElement* source, uint32_t) {
     CGardenStore* garden = CGardenStore::Instance();
     if (name == "Btn_GrowLog" || name == "Btn_GrowFriend") {
         const bool friends = name == "Btn_GrowFriend";
-        StepEnable(StepControl("Btn_GrowLog"), friends);
-        StepEnable(StepControl("Btn_GrowFriend"), !friends);
-        StepShow("Win_GrowSysLogPanel", !friends);
-        StepShow("Win_GrowSysFriendPanel", friends);
+        StepEnable(FindControl("Btn_GrowLog"), friends);
+        StepEnable(FindControl("Btn_GrowFriend"), !friends);
+        ShowControl("Win_GrowSysLogPanel", !friends);
+        ShowControl("Win_GrowSysFriendPanel", friends);
         friends ? RefreshGrowFriends() : RefreshGrowLog();
     } else if (name == "Btn_GrowClose") {
-        StepShow("Win_GrowSys", false);
+        ShowControl("Win_GrowSys", false);
     } else if (garden && (name == "Btn_GrowSysLogUp" || name == "Btn_GrowSysLogDown")) {
         garden->logPage = static_cast<uint8_t>(garden->logPage + (name == "Btn_GrowSysLogUp" ? -1 : 1));
         RefreshGrowLog();
@@ -388,8 +375,8 @@ void CStateMyHouse::OnGrowButton(uint32_t code, CCtlElement* source, uint32_t) {
 
 void CStateMyHouse::UpdateGrowPageButtons(bool friends) {
     const CGardenStore* garden = CGardenStore::Instance();
-    CCtlBase* up = StepControl(friends ? "Btn_GrowSysFriendUp" : "Btn_GrowSysLogUp");
-    CCtlBase* down = StepControl(friends ? "Btn_GrowSysFriendDown" : "Btn_GrowSysLogDown");
+    CCtlBase* up = FindControl(friends ? "Btn_GrowSysFriendUp" : "Btn_GrowSysLogUp");
+    CCtlBase* down = FindControl(friends ? "Btn_GrowSysFriendDown" : "Btn_GrowSysLogDown");
     const uint8_t page = garden ? (friends ? garden->listPage : garden->logPage) : 0;
     const uint8_t last = garden ? (friends ? garden->listPageCount : garden->logPageCount) : 0;
     StepEnable(up, true);
@@ -473,11 +460,11 @@ void CStateMyHouse::OnGrowWater(uint32_t code, CCtlElement* source, uint32_t) {
         Send(care);
         break;
     }
-    StepShow("Win_GrowSys", false);
+    ShowControl("Win_GrowSys", false);
 }
 
 void CStateMyHouse::OnGrowHide(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) StepShow("Win_GrowSys", false);
+    if (code == Ctl2D::CTL_CMD_CLICK) ShowControl("Win_GrowSys", false);
 }
 
 void CStateMyHouse::OnGrowPick(uint32_t code, CCtlElement* source, uint32_t) {
@@ -493,7 +480,7 @@ void CStateMyHouse::OnGrowPick(uint32_t code, CCtlElement* source, uint32_t) {
         Send(harvest);
         break;
     }
-    StepShow("Win_GrowSys", false);
+    ShowControl("Win_GrowSys", false);
 }
 
 void CStateMyHouse::OnGrowthLogAck(CMsg& msg) {

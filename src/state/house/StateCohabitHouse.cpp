@@ -1,4 +1,5 @@
 #include "state/house/StateCohabitHouse.h"
+#include "ControlLookup.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -98,31 +99,8 @@ void HouseUnloadPics(const char* set) {
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(set);
 }
 
-CCtlBase* HouseControl(const std::string& name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    return ui ? ui->FindControl(name) : nullptr;
-}
-
-void HouseShow(const std::string& name, bool shown) {
-    if (CCtlBase* control = HouseControl(name)) control->Show(shown);
-}
-
-void HouseEnable(const std::string& name, bool enabled) {
-    if (CCtlBase* control = HouseControl(name)) control->Enable(enabled);
-}
-
-void HouseRestart(const char* name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Restart();
-}
-
-void HouseStop(const char* name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Stop();
-}
-
 void HouseLabel(const char* name, const std::string& text, int shadowMode, uint32_t shadow) {
-    auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(HouseControl(name));
+    auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
     if (!label) return;
     // The label's shadow is the control's.
     if (shadowMode >= 0) {
@@ -246,8 +224,8 @@ void CStateCohabitHouse::Initialize() {
     if (ui) ui->ReverseFade();
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (m_bUiHidden) {
-        HouseRestart("tranwin11");
-        HouseRestart("tranwin21");
+        RestartAnimation("tranwin11");
+        RestartAnimation("tranwin21");
         m_bUiHidden = 0;
         if (sound) sound->PlayEffect(231);
     }
@@ -436,14 +414,14 @@ void CStateCohabitHouse::DriveDialogs() {
     m_angelChain.Drive();
 }
 
-Ctl2D::CCtlBase* CStateCohabitHouse::Control(const std::string& name) const { return HouseControl(name); }
+Ctl2D::CCtlBase* CStateCohabitHouse::Control(const std::string& name) const { return FindControl(name); }
 
 // --- screen --------------------------------------------------------------------------------
 
 void CStateCohabitHouse::BindButton(const char* name,
                                     void (CStateCohabitHouse::*handler)(uint32_t, CCtlElement*, uint32_t),
                                     const char* tip, bool hoverSound, bool clickSound) {
-    CCtlBase* control = HouseControl(name);
+    CCtlBase* control = FindControl(name);
     if (!control) {
         LOG_WARNING("CStateCohabitHouse::Initialize", std::string("the layout has no ") + name);
         return;
@@ -458,16 +436,16 @@ void CStateCohabitHouse::BindButton(const char* name,
 
 void CStateCohabitHouse::FindControls() {
     BindButton("houseexit", &CStateCohabitHouse::OnExitClick, "返回", true, true);
-    if (HouseControl("housefamily")) BindButton("housefamily", &CStateCohabitHouse::OnFamilyClick, "消息盒子", true, false);
+    if (FindControl("housefamily")) BindButton("housefamily", &CStateCohabitHouse::OnFamilyClick, "消息盒子", true, false);
     BindButton("houseangel", &CStateCohabitHouse::OnHouseMenu1Click, "信息咨询", true, false);
-    HouseShow("houseangel", true);
+    ShowControl("houseangel", true);
     BindButton("houserank", &CStateCohabitHouse::OnRankClick, "赛事查询", true, false);
-    HouseShow("houserank", false);
+    ShowControl("houserank", false);
     BindButton("housewedding", &CStateCohabitHouse::OnHouseMenu2Click, "娱乐场所", true, false);
     BindButton("uihide", &CStateCohabitHouse::OnToggleUi, nullptr, false, false);
     BindButton("uidisplay", &CStateCohabitHouse::OnToggleUi, nullptr, false, false);
-    HouseShow("uidisplay", false);
-    HouseEnable("uidisplay", false);
+    ShowControl("uidisplay", false);
+    EnableControl("uidisplay", false);
     BindButton("mail", &CStateCohabitHouse::OnMailClick, nullptr, true, false);
     BindButton("yigui", &CStateCohabitHouse::OnWardrobeClick, nullptr, true, false);
     BindButton("daoju", &CStateCohabitHouse::OnItemBagClick, nullptr, true, false);
@@ -487,18 +465,18 @@ void CStateCohabitHouse::FindControls() {
     HouseLabel("channelnum", room ? room->channelName : "", 2, kHouseServerShadow);
     HouseLabel("housename", house ? house->houseText : "", -1, 0);
     const CUserSettings* settings = CUserSettings::Instance();
-    HouseShow("Win_help", settings && settings->GetConfigByte(kHouseHelpConfigByte) != 0);
-    for (const char* district : kHouseDistricts) HouseShow(district, false);
+    ShowControl("Win_help", settings && settings->GetConfigByte(kHouseHelpConfigByte) != 0);
+    for (const char* district : kHouseDistricts) ShowControl(district, false);
     // The house's style byte of the entry answer names its district (1 to 4).
     const uint8_t district = house ? house->style : 0;
-    if (district >= 1 && district <= 4) HouseShow(kHouseDistricts[district - 1], true);
-    if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(HouseControl("MusicName"))) {
+    if (district >= 1 && district <= 4) ShowControl(kHouseDistricts[district - 1], true);
+    if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"))) {
         music->SetShowMode(5);
         music->SetShadowMode(1);
         music->m_dwShadowColor = 0xff335400;
     }
-    HouseEnable("ChatEdit", true);
-    if (auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(HouseControl("AllChatList"))) {
+    EnableControl("ChatEdit", true);
+    if (auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(FindControl("AllChatList"))) {
         list->SetEmotes(true);
         list->SetShadowMode(1);
         list->m_dwShadowColor = 0xff373737;
@@ -549,15 +527,15 @@ Ctl2D::CCtlChatBubble* CStateCohabitHouse::RedBubble(int seat) const {
 
 void CStateCohabitHouse::AttachChat() {
     CChatSysMgr* chat = CChatSysMgr::Instance();
-    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(HouseControl("ChatEdit"));
-    auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(HouseControl("AllChatList"));
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"));
+    auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(FindControl("AllChatList"));
     if (!chat || !edit || !list) return;
     const CChatSysMgr::SeatInputs male = m_bubbles ? m_bubbles->MaleInputs() : CChatSysMgr::SeatInputs{};
     const CChatSysMgr::SeatInputs female = m_bubbles ? m_bubbles->FemaleInputs() : CChatSysMgr::SeatInputs{};
     CChatSysMgr::SeatActors actors{};
     for (int seat = 0; seat < SEATS; ++seat) actors[static_cast<size_t>(seat)] = m_pActor[seat];
-    chat->AttachPanelCohabit(edit, list, HouseControl("expression1"), HouseControl("ChatSendButton"),
-                             HouseControl("win3"), &male, &female, &actors, HouseControl("LoudSpeaker"));
+    chat->AttachPanelCohabit(edit, list, FindControl("expression1"), FindControl("ChatSendButton"),
+                             FindControl("win3"), &male, &female, &actors, FindControl("LoudSpeaker"));
 }
 
 void CStateCohabitHouse::CreateScene() {
@@ -645,23 +623,23 @@ void CStateCohabitHouse::OnToggleUi(uint32_t code, CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (m_bUiHidden) {
-        HouseStop("tranwin12");
-        HouseRestart("tranwin11");
-        HouseStop("tranwin22");
-        HouseRestart("tranwin21");
+        StopAnimation("tranwin12");
+        RestartAnimation("tranwin11");
+        StopAnimation("tranwin22");
+        RestartAnimation("tranwin21");
         if (sound) sound->PlayEffect(231);
-        HouseShow("uidisplay", false);
-        HouseEnable("uidisplay", false);
-        HouseShow("uihide", true);
-        HouseEnable("uihide", true);
+        ShowControl("uidisplay", false);
+        EnableControl("uidisplay", false);
+        ShowControl("uihide", true);
+        EnableControl("uihide", true);
     } else {
-        HouseRestart("tranwin12");
-        HouseRestart("tranwin22");
+        RestartAnimation("tranwin12");
+        RestartAnimation("tranwin22");
         if (sound) sound->PlayEffect(230);
-        HouseShow("uidisplay", true);
-        HouseEnable("uidisplay", true);
-        HouseShow("uihide", false);
-        HouseEnable("uihide", false);
+        ShowControl("uidisplay", true);
+        EnableControl("uidisplay", true);
+        ShowControl("uihide", false);
+        EnableControl("uihide", false);
     }
     m_bUiHidden = m_bUiHidden ? 0 : 1;
 }
@@ -672,11 +650,11 @@ void CStateCohabitHouse::OnHelpOk(uint32_t code, CCtlElement*, uint32_t) {
         settings->SetConfigByte(kHouseHelpConfigByte, 0);
         settings->SaveConfig();
     }
-    HouseShow("Win_help", false);
+    ShowControl("Win_help", false);
 }
 
 void CStateCohabitHouse::OnHelpClose(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) HouseShow("Win_help", false);
+    if (code == Ctl2D::CTL_CMD_CLICK) ShowControl("Win_help", false);
 }
 
 bool CStateCohabitHouse::OwnResidentBusy() const {

@@ -1,4 +1,5 @@
 #include "state/house/StateMyHouse.h"
+#include "ControlLookup.h"
 
 #include <cstdlib>
 #include <string>
@@ -74,31 +75,8 @@ constexpr OwnSlot kOwnLeaveSlots[] = {
     CStateMyHouse::RIGHTS,       CStateMyHouse::RAINBOW,      CStateMyHouse::FIRST_EXTRA, CStateMyHouse::SECOND_EXTRA,
     CStateMyHouse::RISK_RESULT};
 
-CCtlBase* OwnControl(const std::string& name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    return ui ? ui->FindControl(name) : nullptr;
-}
-
-void OwnShow(const std::string& name, bool shown) {
-    if (CCtlBase* control = OwnControl(name)) control->Show(shown);
-}
-
-void OwnEnable(const std::string& name, bool enabled) {
-    if (CCtlBase* control = OwnControl(name)) control->Enable(enabled);
-}
-
-void OwnRestart(const char* name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Restart();
-}
-
-void OwnStop(const char* name) {
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (CUIEffect* effect = ui ? ui->FindAnimation(name) : nullptr) effect->Stop();
-}
-
 void OwnLabel(const char* name, const std::string& text, int shadowMode, uint32_t shadow) {
-    auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(OwnControl(name));
+    auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
     if (!label) return;
     if (shadowMode >= 0) {
         label->SetShadowMode(static_cast<uint8_t>(shadowMode));
@@ -195,8 +173,8 @@ void CStateMyHouse::Initialize() {
     if (ui) ui->ReverseFade();
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (m_bUiHidden) {
-        OwnRestart("tranwin11");
-        OwnRestart("tranwin21");
+        RestartAnimation("tranwin11");
+        RestartAnimation("tranwin21");
         m_bUiHidden = 0;
         if (sound) sound->PlayEffect(231);
     }
@@ -331,13 +309,13 @@ void CStateMyHouse::SetPendingExploration(int32_t count, const uint32_t (&items)
     m_bRiskPending = 1;
 }
 
-CCtlBase* CStateMyHouse::Control(const std::string& name) const { return OwnControl(name); }
+CCtlBase* CStateMyHouse::Control(const std::string& name) const { return FindControl(name); }
 
 // --- screen --------------------------------------------------------------------------------
 
 void CStateMyHouse::BindButton(const char* name, void (CStateMyHouse::*handler)(uint32_t, CCtlElement*, uint32_t),
                                const char* tip, bool hoverSound, bool clickSound) {
-    CCtlBase* control = OwnControl(name);
+    CCtlBase* control = FindControl(name);
     if (!control) {
         THROW_ERROR("CStateMyHouse::Initialize", "xml error: %s must be specified", name);
     }
@@ -350,7 +328,7 @@ void CStateMyHouse::BindButton(const char* name, void (CStateMyHouse::*handler)(
 }
 
 void CStateMyHouse::FindControls() {
-    if (CCtlBase* shortcut = OwnControl("shortcut")) {
+    if (CCtlBase* shortcut = FindControl("shortcut")) {
         shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnShortcutKeyDown));
         shortcut->Listeners<Ctl2D::CTL_EVT_KEYUP>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnShortcutKeyUp));
         shortcut->Listeners<Ctl2D::CTL_EVT_MOVE>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnShortcutMouseMove));
@@ -359,7 +337,7 @@ void CStateMyHouse::FindControls() {
     } else {
         THROW_ERROR("CStateMyHouse::Initialize", "xml error: %s must be specified", "shortcut");
     }
-    if (CCtlBase* help = OwnControl("Win_help")) help->Show(true);
+    if (CCtlBase* help = FindControl("Win_help")) help->Show(true);
     BindButton("helpOk", &CStateMyHouse::OnHelpHide, nullptr, false, true);
     BindButton("helpColse", &CStateMyHouse::OnHelpHide, nullptr, false, true);
     BindButton("OnOpen", &CStateMyHouse::OnToolbarOpen, nullptr, false, true);
@@ -367,19 +345,19 @@ void CStateMyHouse::FindControls() {
     for (const char* name : {"plant", "wing", "Bangle", "Garden"}) BindButton(name, &CStateMyHouse::OnToolbarClick, nullptr, false, true);
     for (const char* name : {"mail", "yigui", "daoju", "changpianji", "dianshi", "chongwu", "Visit"})
         BindButton(name, &CStateMyHouse::OnToolbarClick, nullptr, true, false);
-    for (const char* name : kOwnToolbar) OwnShow(name, false);
+    for (const char* name : kOwnToolbar) ShowControl(name, false);
     BindButton("houseexit", &CStateMyHouse::OnToolbarClick, "返回", true, true);
     BindButton("housefamily", &CStateMyHouse::OnToolbarClick, "消息盒子", true, false);
     BindButton("houseangel", &CStateMyHouse::OnToolbarClick, "信息咨询", true, false);
-    OwnShow("houseangel", true);
+    ShowControl("houseangel", true);
     BindButton("houserank", &CStateMyHouse::OnToolbarClick, "赛事查询", true, false);
-    OwnShow("houserank", false);
+    ShowControl("houserank", false);
     BindButton("housewedding", &CStateMyHouse::OnToolbarClick, "娱乐场所", true, false);
     BindButton("uihide", &CStateMyHouse::OnToggleUi, nullptr, false, false);
     BindButton("uidisplay", &CStateMyHouse::OnToggleUi, nullptr, false, false);
-    OwnShow("uidisplay", false);
-    OwnEnable("uidisplay", false);
-    OwnShow("pop_GrowBtnPanel", false);
+    ShowControl("uidisplay", false);
+    EnableControl("uidisplay", false);
+    ShowControl("pop_GrowBtnPanel", false);
 
     const CRoomInfo* room = CRoomInfo::Instance();
     OwnLabel("servername", room ? room->channelGroupName : "", 2, kOwnServerShadow);
@@ -387,7 +365,7 @@ void CStateMyHouse::FindControls() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     OwnLabel("housename", own ? std::string(own->name) + "的小屋" : std::string(), -1, 0);
-    if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(OwnControl("MusicName"))) {
+    if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"))) {
         music->SetShowMode(5);
         music->SetShadowMode(1);
         music->m_dwShadowColor = 0xff335400;
@@ -456,19 +434,19 @@ void CStateMyHouse::SelectPot(int pot) {
 }
 
 void CStateMyHouse::OnHelpHide(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) OwnShow("Win_help", false);
+    if (code == Ctl2D::CTL_CMD_CLICK) ShowControl("Win_help", false);
 }
 
 void CStateMyHouse::OnToolbarOpen(uint32_t code, CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    OwnShow("OnOpen", false);
-    for (const char* name : kOwnToolbar) OwnShow(name, true);
+    ShowControl("OnOpen", false);
+    for (const char* name : kOwnToolbar) ShowControl(name, true);
 }
 
 void CStateMyHouse::OnToolbarClose(uint32_t code, CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    OwnShow("OnOpen", true);
-    for (const char* name : kOwnToolbar) OwnShow(name, false);
+    ShowControl("OnOpen", true);
+    for (const char* name : kOwnToolbar) ShowControl(name, false);
 }
 
 void CStateMyHouse::OnToolbarClick(uint32_t code, CCtlElement* source, uint32_t) {
@@ -520,23 +498,23 @@ void CStateMyHouse::OnToggleUi(uint32_t code, CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (m_bUiHidden) {
-        OwnStop("tranwin12");
-        OwnStop("tranwin22");
-        OwnRestart("tranwin11");
-        OwnRestart("tranwin21");
+        StopAnimation("tranwin12");
+        StopAnimation("tranwin22");
+        RestartAnimation("tranwin11");
+        RestartAnimation("tranwin21");
         if (sound) sound->PlayEffect(231);
-        OwnShow("uidisplay", false);
-        OwnEnable("uidisplay", false);
-        OwnShow("uihide", true);
-        OwnEnable("uihide", true);
+        ShowControl("uidisplay", false);
+        EnableControl("uidisplay", false);
+        ShowControl("uihide", true);
+        EnableControl("uihide", true);
     } else {
-        OwnRestart("tranwin12");
-        OwnRestart("tranwin22");
+        RestartAnimation("tranwin12");
+        RestartAnimation("tranwin22");
         if (sound) sound->PlayEffect(230);
-        OwnShow("uidisplay", true);
-        OwnEnable("uidisplay", true);
-        OwnShow("uihide", false);
-        OwnEnable("uihide", false);
+        ShowControl("uidisplay", true);
+        EnableControl("uidisplay", true);
+        ShowControl("uihide", false);
+        EnableControl("uihide", false);
     }
     m_bUiHidden = m_bUiHidden ? 0 : 1;
 }
