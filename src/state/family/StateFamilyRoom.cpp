@@ -293,6 +293,8 @@ void CStateFamilyRoom::ChangePanel(int panel) {
     m_nPrevPanel = m_nPanel;
     m_nPanel = panel;
     if (m_nPrevPanel == m_nPanel) return;
+    // Both fades move the same window: an entry fade still running would hold the exit back for good.
+    FcStop(kFrPanelIn[m_nPrevPanel]);
     if (!FcRestart(kFrPanelOut[m_nPrevPanel])) ShowPanel();
 }
 

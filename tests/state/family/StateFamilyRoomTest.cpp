@@ -300,6 +300,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, FamilyRoomLevelTest,
                                            std::pair<uint16_t, const char*>{45, "45"}));
 
 // One refresh per 5,000 ms; a refused click does not move the gate.
+// A side panel chosen while the shown one still fades in is shown all the same: the card's entry
+// fade does not hold the switch back.
+TEST_F(FamilyRoomTest, APanelChosenWhileTheCardStillFadesInIsShown) {
+    Enter({});
+    Press("roomlist");
+    ASSERT_TRUE(RunUntil([&] { return Shown("HouseListWin"); }));
+    Press("usershape");
+    ASSERT_TRUE(RunUntil([&] { return Shown("HouseUserShape"); }));
+    Press("roomlist");  // the card's entry fade has only just begun
+    ASSERT_TRUE(RunUntil([&] { return Shown("HouseListWin"); }));
+    EXPECT_FALSE(Shown("HouseUserShape"));
+}
+
 TEST_F(FamilyRoomTest, RefreshGateOpensFiveSecondsAfterTheLastAcceptedClick) {
     Enter({});
     plat::ILocalTime* clock = CInstanceMgr::Instance()->GetLocalTime();
