@@ -22,6 +22,7 @@
 #include "EventCraftLayouts.h"
 #include "HallDialogLayouts.h"
 #include "ItemBagLayout.h"
+#include "HallLayouts.h"
 #include "ItemDialogLayouts.h"
 #include "PanelDialogLayouts.h"
 #include "PiecesLayout.h"
@@ -33,6 +34,7 @@
 #include "DlgResult.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/angel/AngelMsgs.h"
+#include "system/UIPicMngr.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/RainbowDlg.h"
 #include "dialog/pieces/PiecesDlg.h"
@@ -95,6 +97,11 @@ std::vector<std::pair<std::string, std::string>> HouseTestLayouts() {
                                                              ItemDialogLayouts()[0], HouseRainbowLayout()};
     for (auto& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.push_back(std::move(file));
+    // One picture in every folder the house loads, for the tests that keep a picture manager.
+    for (const char* set : {"My3dHouse\\", "room\\", "myhousedlg\\", "arrow\\", "Plant\\", "Bubble2\\",
+                            "CohabitHouseSetDlg\\", "PlantExpr\\", "PlantTip\\", "InterMotion\\", "DodozCallDlg\\",
+                            "Baby\\"})
+        for (auto& file : PlainPictureSetFiles(set)) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -542,6 +549,27 @@ TEST_F(CohabitHouseTest, TheSeatBubbles) {
     EXPECT_EQ(stack->GetCount(), 3);
     ui.Frame(10000);
     EXPECT_EQ(stack->GetCount(), 2);
+}
+
+// The bubbles' pictures are loaded with the house and stay while bubbles show; the four stacks
+// share them, so they go once the house is left, after the last bubble.
+TEST_F(CohabitHouseTest, TheBubblePicturesGoWithTheHouseAfterTheLastBubble) {
+    CUIPicMgr pictures;
+    const auto loaded = [](const char* picture) {
+        int32_t width = 0, height = 0;
+        g_pUIPicMgr->GetPicInfo(picture, width, height);
+        return width > 0;
+    };
+    Enter();
+    ASSERT_TRUE(loaded("bubble2\\plain.an"));
+    ASSERT_TRUE(State()->BlueBubble(0)->ShowBubble("你好"));
+    ui.Frame(10000);  // the bubble expires; the house still shows its stacks
+    EXPECT_EQ(State()->BlueBubble(0)->GetCount(), 0);
+    EXPECT_TRUE(loaded("bubble2\\plain.an"));
+    ui.States().RequestState(16);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+    EXPECT_FALSE(loaded("bubble2\\plain.an"));
+    EXPECT_FALSE(loaded("my3dhouse\\plain.an"));
 }
 
 // --- the outfit rules of the residents -------------------------------------------------------
