@@ -4,12 +4,28 @@
 #include <cstring>
 
 #include "data/RoomWire.h"
+#include "platform/net/Msg.h"
 
 void CFamilyMemberInfo::SetName(std::string_view name) { CopyTextCut(m_szName, sizeof m_szName, name); }
 void CFamilyMemberInfo::SetTitle(std::string_view title) { CopyTextCut(m_szTitle, sizeof m_szTitle, title); }
 
 void CFamilyInfo::SetName(std::string_view name) { CopyTextCut(m_szName, sizeof m_szName, name); }
 void CFamilyInfo::SetLeader(std::string_view leader) { CopyTextCut(m_szLeader, sizeof m_szLeader, leader); }
+bool ReadFamilyDetail(plat::CMsg& msg, CFamilyInfo& out) {
+    CFamilyInfo read;
+    std::string name, head, intro, slogan;
+    msg >> read.m_dwFamilyId >> name >> head >> read.m_wEmblem >> read.m_dwHonour >> read.m_dwPopularity >>
+        read.m_byLevel >> read.m_wMemberLimit >> read.m_wMemberCount >> read.m_dwExtra >> intro >> read.m_byRank >>
+        read.m_byOpen >> slogan;
+    if (msg.IsBad()) return false;
+    read.SetName(name);
+    read.SetLeader(head);
+    read.SetIntroduction(intro);
+    read.SetSlogan(slogan);
+    out = std::move(read);
+    return true;
+}
+
 void CFamilyInfo::SetSlogan(std::string_view slogan) { CopyTextCut(m_szSlogan, sizeof m_szSlogan, slogan); }
 void CFamilyInfo::SetIntroduction(std::string_view text) {
     CopyTextCut(m_szIntroduction, sizeof m_szIntroduction, text);

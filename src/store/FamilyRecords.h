@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace plat {
+class CMsg;
+}
+
 // Duty of a member: the head, vice heads, managers and plain members.
 enum : uint8_t { kFamilyMember = 0, kFamilyManager = 1, kFamilyViceHead = 2, kFamilyHead = 255 };
 
@@ -49,6 +53,10 @@ struct CFamilyInfo {
     // "排行榜外" outside the ranking, else the place counted from 1.
     std::string RankText() const;
 };
+
+// The family details of 7546 that follow its result: every field, the texts cut into the record.
+// False when the message is cut short.
+bool ReadFamilyDetail(plat::CMsg& msg, CFamilyInfo& out);
 
 // Members: duty (unsigned) then level (signed), highest first. Applicants: level, highest first.
 void SortFamilyMembers(std::vector<CFamilyMemberInfo>& rows);

@@ -338,19 +338,15 @@ void CCheckInDlg::OnDetailAck(plat::CMsg& msg) {
     msg >> result;
     if (msg.IsBad() || result != 0) return;
     CFamilyInfo read;
-    std::string name, head, intro, slogan;
-    msg >> read.m_dwFamilyId >> name >> head >> read.m_wEmblem >> read.m_dwHonour >> read.m_dwPopularity >>
-        read.m_byLevel >> read.m_wMemberLimit >> read.m_wMemberCount >> read.m_dwExtra >> intro >> read.m_byRank >>
-        read.m_byOpen >> slogan;
-    if (msg.IsBad()) return CiDamaged(msg);
+    if (!ReadFamilyDetail(msg, read)) return CiDamaged(msg);
     const CPlayerInfo* own = CiOwn();
     CFamilyShopData* family = CFamilyShopData::Instance();
     if (!own || !family || read.m_dwFamilyId != static_cast<uint32_t>(own->familyId)) return;
     CFamilyInfo& mine = family->m_ownFamily;
     mine.m_dwFamilyId = read.m_dwFamilyId;
-    mine.SetName(name);
-    mine.SetLeader(head);
-    mine.SetIntroduction(intro);
+    mine.SetName(read.m_szName);
+    mine.SetLeader(read.m_szLeader);
+    mine.SetIntroduction(read.m_szIntroduction);
     mine.m_wEmblem = read.m_wEmblem;
     mine.m_dwHonour = read.m_dwHonour;
     mine.m_dwPopularity = read.m_dwPopularity;

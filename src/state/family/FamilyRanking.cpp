@@ -329,15 +329,7 @@ void CStateFamilyCenter::OnDetailAck(CMsg& msg) {
     if (msg.IsBad()) return RankDamaged(msg);
     if (result != 0) return FcBox("对不起，查找不到该家族！");
     CFamilyInfo read;
-    std::string name, head, intro, slogan;
-    msg >> read.m_dwFamilyId >> name >> head >> read.m_wEmblem >> read.m_dwHonour >> read.m_dwPopularity >>
-        read.m_byLevel >> read.m_wMemberLimit >> read.m_wMemberCount >> read.m_dwExtra >> intro >> read.m_byRank >>
-        read.m_byOpen >> slogan;
-    if (msg.IsBad()) return RankDamaged(msg);
-    read.SetName(name);
-    read.SetLeader(head);
-    read.SetIntroduction(intro);
-    read.SetSlogan(slogan);
+    if (!ReadFamilyDetail(msg, read)) return RankDamaged(msg);
     m_vecDetail.clear();
     m_vecDetail.push_back(read);
     const CPlayerInfo* own = Own();

@@ -604,13 +604,7 @@ void CStateFamilyRoom::OnDetailAck(CMsg& msg) {
     msg >> result;
     if (msg.IsBad() || result != 0) return;
     CFamilyInfo read;
-    std::string name, head, intro, slogan;
-    msg >> read.m_dwFamilyId >> name >> head >> read.m_wEmblem >> read.m_dwHonour >> read.m_dwPopularity >>
-        read.m_byLevel >> read.m_wMemberLimit >> read.m_wMemberCount >> read.m_dwExtra >> intro >> read.m_byRank >>
-        read.m_byOpen >> slogan;
-    if (msg.IsBad()) return LOG_WARNING("CStateFamilyRoom::OnMessage", "damaged family details dropped");
-    read.SetName(name);
-    read.SetLeader(head);
+    if (!ReadFamilyDetail(msg, read)) return LOG_WARNING("CStateFamilyRoom::OnMessage", "damaged family details dropped");
     SetLabelText("ListFamilyname", read.m_szName);
     SetLabelText("ListFamilyShaikh", read.m_szLeader);
     SetLabelText("ListFamilyPopulation", std::to_string(read.m_wMemberCount));

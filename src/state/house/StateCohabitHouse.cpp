@@ -1,4 +1,5 @@
 #include "state/house/StateCohabitHouse.h"
+#include "state/house/HouseSidePanels.h"
 #include "ControlLookup.h"
 
 #include <cstdlib>
@@ -620,28 +621,7 @@ void CStateCohabitHouse::OnFamilyClick(uint32_t code, CCtlElement*, uint32_t) {
 void CStateCohabitHouse::OnNothing(uint32_t, CCtlElement*, uint32_t) {}
 
 void CStateCohabitHouse::OnToggleUi(uint32_t code, CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    CSoundPlayer* sound = CSoundPlayer::Instance();
-    if (m_bUiHidden) {
-        StopAnimation("tranwin12");
-        RestartAnimation("tranwin11");
-        StopAnimation("tranwin22");
-        RestartAnimation("tranwin21");
-        if (sound) sound->PlayEffect(231);
-        ShowControl("uidisplay", false);
-        EnableControl("uidisplay", false);
-        ShowControl("uihide", true);
-        EnableControl("uihide", true);
-    } else {
-        RestartAnimation("tranwin12");
-        RestartAnimation("tranwin22");
-        if (sound) sound->PlayEffect(230);
-        ShowControl("uidisplay", true);
-        EnableControl("uidisplay", true);
-        ShowControl("uihide", false);
-        EnableControl("uihide", false);
-    }
-    m_bUiHidden = m_bUiHidden ? 0 : 1;
+    if (code == Ctl2D::CTL_CMD_CLICK) house_ui::ToggleSidePanels(m_bUiHidden);
 }
 
 void CStateCohabitHouse::OnHelpOk(uint32_t code, CCtlElement*, uint32_t) {

@@ -1,4 +1,5 @@
 #include "state/house/StateMyHouse.h"
+#include "state/house/HouseSidePanels.h"
 #include "ControlLookup.h"
 
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "state/room/RoomSeatTag.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
+#include "system/EntityNode.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
@@ -495,26 +497,5 @@ void CStateMyHouse::OpenToolbarDialog(const std::string& name) {
 }
 
 void CStateMyHouse::OnToggleUi(uint32_t code, CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    CSoundPlayer* sound = CSoundPlayer::Instance();
-    if (m_bUiHidden) {
-        StopAnimation("tranwin12");
-        StopAnimation("tranwin22");
-        RestartAnimation("tranwin11");
-        RestartAnimation("tranwin21");
-        if (sound) sound->PlayEffect(231);
-        ShowControl("uidisplay", false);
-        EnableControl("uidisplay", false);
-        ShowControl("uihide", true);
-        EnableControl("uihide", true);
-    } else {
-        RestartAnimation("tranwin12");
-        RestartAnimation("tranwin22");
-        if (sound) sound->PlayEffect(230);
-        ShowControl("uidisplay", true);
-        EnableControl("uidisplay", true);
-        ShowControl("uihide", false);
-        EnableControl("uihide", false);
-    }
-    m_bUiHidden = m_bUiHidden ? 0 : 1;
+    if (code == Ctl2D::CTL_CMD_CLICK) house_ui::ToggleSidePanels(m_bUiHidden);
 }
