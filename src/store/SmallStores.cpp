@@ -82,7 +82,7 @@ void CMailStore::Put(const CMailHeader& header) {
 // --- recruitment posts -------------------------------------------------------------------------------
 
 CRecruitPostList::CRecruitPostList() {
-    m_ownPost.postId = static_cast<uint32_t>(-1);
+    m_ownPost.postId = -1;
     g_pRecruitPostList = this;
 }
 
@@ -124,7 +124,7 @@ void CRecruitPostList::Remove(const CRecruitPost& post) {
 void CRecruitPostList::Clear() {
     m_bFlag = 0;
     m_posts.clear();
-    m_ownPost.postId = static_cast<uint32_t>(-1);
+    m_ownPost.postId = -1;
 }
 
 // --- text helper -------------------------------------------------------------------------------------

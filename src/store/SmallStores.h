@@ -75,13 +75,13 @@ private:
     std::list<CMailHeader> m_mails;
 };
 
+// A roommate post: -1 as the own post's id means the player has none.
 struct CRecruitPost {
-    uint32_t postId = 0;
-    char posterName[16] = {};
-    uint8_t posterByte = 0;
-    uint8_t gender = 0;
-    char text1[17] = {};
-    char text2[41] = {};
+    int32_t postId = 0;
+    char author[17] = {};
+    uint8_t gender = 0;  // non-zero: a man
+    char extra[17] = {};  // a second text of the server's, shown as it comes
+    char title[41] = {};
 };
 
 class CRecruitPostList {

@@ -1,27 +1,36 @@
-// Server answers read by the love cottage's task board: the guide and task accept and submit
-// answers in any order, with the task set and task states of the player manager that the board
-// shows, handed to an open board in either mode.
+// Server answers read by the love cottage's task board and the roommate board: the guide and task
+// accept and submit answers, with the task set and task states of the player manager that the
+// task board shows (in either mode), and the post, publish, edit and mail answers, in any order.
 #include "FuzzMessages.h"
+#include "2DControl/CtlListCtrl.h"
+#include "ControlLookup.h"
 #include "RoomInviteLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
+#include "dialog/cohabit/SearchRoommateDlg.h"
+#include "store/SmallStores.h"
 #include "platform/net/Msg.h"
 
 namespace {
 
-const uint16_t kCohabitFuzzIds[] = {13028, 13030, 13036, 13038, 13032, 13034};
+const uint16_t kCohabitFuzzIds[] = {13028, 13030, 13036, 13038, 13032, 13034, 13015, 13017, 13019, 6005};
 
 struct CohabitFuzzScreen {
     UiSession ui{RoomInviteLayouts()};
     CPlayerMgr players;
+    CRecruitPostList posts;
     CCohabitTaskDlg* dialog = nullptr;
+    CSearchRoommateDlg* board = nullptr;
     CohabitFuzzScreen() {
         CPlayerInfo own;
         own.gender = 1;
         players.AddPlayer(own, true, true);
     }
-    ~CohabitFuzzScreen() { delete dialog; }
+    ~CohabitFuzzScreen() {
+        delete dialog;
+        delete board;
+    }
     // A fresh board over whatever the player manager now holds.
     void Reopen() {
         delete dialog;
@@ -29,12 +38,18 @@ struct CohabitFuzzScreen {
         dialog = new CCohabitTaskDlg();
         dialog->Process();
     }
+    void ReopenBoard() {
+        delete board;
+        board = new CSearchRoommateDlg();
+        board->Process();
+    }
 };
 
 void FuzzCohabitDialogsRun(const uint8_t* data, size_t size) {
     CohabitFuzzScreen& screen = FuzzKeep<CohabitFuzzScreen>();
     screen.players.guideTasks.clear();
     screen.players.guideTasksLocked = 0;
+    screen.posts.Clear();
     screen.Reopen();
     FuzzInput in(data, size);
     FuzzEachMessage(in, kCohabitFuzzIds, [&](plat::CMsg& msg) {
@@ -42,6 +57,14 @@ void FuzzCohabitDialogsRun(const uint8_t* data, size_t size) {
         if (id == 13032 || id == 13034) {
             screen.players.OnMessage(msg);
             screen.Reopen();
+            return;
+        }
+        if (id == 13015 || id == 13017 || id == 13019 || id == 6005) {
+            screen.ReopenBoard();
+            screen.board->OnMessage(msg);
+            // A post picked after the answer, and the own post edited.
+            if (auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("CollectList")))
+                screen.board->OnPostSelect(list, 0);
             return;
         }
         screen.dialog->OnMessage(msg);
@@ -63,6 +86,12 @@ FuzzSeeds FuzzCohabitDialogsSeeds() {
                     FuzzMessagePart(0, plat::CMsg() << int32_t(-2)) + FuzzMessagePart(2, plat::CMsg() << int32_t(0)) +
                     FuzzMessagePart(3, plat::CMsg() << int32_t(1)));
     seeds.push_back(FuzzMessagePart(3, plat::CMsg() << uint8_t(0)));
+    // The roommate board: a published post, an edit, a post's text and a mail answer.
+    seeds.push_back(FuzzMessagePart(7, plat::CMsg() << int32_t(0) << int32_t(200) << std::string("extra")
+                                                    << std::string(40, 't')) +
+                    FuzzMessagePart(8, plat::CMsg() << int32_t(0) << int32_t(200) << std::string("e") << std::string("t")) +
+                    FuzzMessagePart(6, plat::CMsg() << int32_t(0) << std::string(150, 'x')) +
+                    FuzzMessagePart(9, plat::CMsg() << int32_t(0)));
     return seeds;
 }
 

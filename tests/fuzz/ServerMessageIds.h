@@ -70,8 +70,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     55001, 55003, 55005, 55007, 55009, 55011, 55013, 55015, 55021, 55023, 55025, 13056, 55017, 55019,
     // the love house: residents, their outfit, pet and ornaments, the task board, the photo invitation
     13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
-    // the love cottage's task board: guide and task accept and submit answers
-    13028, 13030, 13036, 13038,
+    // the love cottage's task board: guide and task accept and submit answers; the roommate board
+    13028, 13030, 13036, 13038, 13015, 13017, 13019,
     // the own house: the growth log, the friends' plants and the garden dialog's friend notice
     13093, 13095, 21015,
     // the star agency: the star manager's wardrobe answers and the agency screen's replies

@@ -1804,6 +1804,19 @@ TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The roommate board from the hall's house chooser: the demo's dozen posts, a picked post's text,
+// and the player's own post published through the editor.
+TEST(Tour, TheRoommateTourListsPostsAndPublishesTheOwn) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "roommate.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"roommate-search", "roommate-post"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13012", "message 13014", "message 13016"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CSearchRoommateDlg is not part of this program"), std::string::npos);
+}
+
 // The love house's mail button: the mailbox lists the mails the house received (the account has
 // three, "--mailbox") and the welcome mail opens from the list.
 TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {

@@ -394,7 +394,9 @@ TEST(SocialHouseRepliesTest, InvitationsEntryPostsAndPlants) {
     s.Deliver(posts);
     EXPECT_EQ(s.posts.GetCount(), 2);
     EXPECT_EQ(s.posts.m_bFlag, 1);
-    EXPECT_STREQ(s.posts.m_ownPost.posterName, "Me");
+    EXPECT_STREQ(s.posts.m_ownPost.author, "Me");
+    EXPECT_EQ(s.posts.m_ownPost.gender, 1);
+    EXPECT_STREQ(s.posts.m_ownPost.title, "u");
 
     auto plants = [](uint8_t slot, uint8_t need) {
         plat::CMsg msg(13042);

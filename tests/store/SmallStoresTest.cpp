@@ -72,27 +72,27 @@ TEST(MailStoreTest, OneRecordPerIdInInsertionOrder) {
     EXPECT_EQ(store.GetFirst(at), nullptr);
 }
 
-CRecruitPost Post(uint32_t id, const char* text) {
+CRecruitPost Post(int32_t id, const char* text) {
     CRecruitPost post;
     post.postId = id;
-    std::snprintf(post.text1, sizeof post.text1, "%s", text);
+    std::snprintf(post.extra, sizeof post.extra, "%s", text);
     return post;
 }
 
 TEST(RecruitPostListTest, AddKeepsTheOlderCopyAndRemoveShiftsTheRest) {
     CRecruitPostList list;
-    EXPECT_EQ(list.m_ownPost.postId, static_cast<uint32_t>(-1));
+    EXPECT_EQ(list.m_ownPost.postId, -1);
     list.Add(Post(7, "old"));
     list.Add(Post(8, "b"));
     list.Add(Post(7, "new"));
     list.Add(Post(9, "c"));
     ASSERT_EQ(list.GetCount(), 3);
-    EXPECT_STREQ(list.GetAt(0)->text1, "old");
+    EXPECT_STREQ(list.GetAt(0)->extra, "old");
     EXPECT_EQ(list.GetAt(-1), nullptr);
     EXPECT_EQ(list.GetAt(3), nullptr);
     list.Remove(Post(8, ""));
     ASSERT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(list.GetAt(1)->postId, 9u);
+    EXPECT_EQ(list.GetAt(1)->postId, 9);
     ASSERT_NE(list.Find(Post(9, "")), nullptr);
     EXPECT_EQ(list.Find(Post(8, "")), nullptr);
     list.m_bFlag = 1;
@@ -100,7 +100,7 @@ TEST(RecruitPostListTest, AddKeepsTheOlderCopyAndRemoveShiftsTheRest) {
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.m_bFlag, 0);
-    EXPECT_EQ(list.m_ownPost.postId, static_cast<uint32_t>(-1));
+    EXPECT_EQ(list.m_ownPost.postId, -1);
 }
 
 TEST(TextHelperTest, ClassifiesBytes) {

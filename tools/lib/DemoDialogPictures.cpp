@@ -252,6 +252,17 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("iconzem.an", 0xFF80E0E0u, 20, 20);
         set.AddColour("iconcupid.an", 0xFFF06090u, 20, 20);
         set.AddColour("nike.an", 0xFF60E060u, 20, 20);
+        // The roommate board: its frame, row icons, boxes, the editor and the letter papers.
+        set.SetLower("cohabitdlg\\cohabitcollectdlg\\");
+        set.AddColour("panel.an", 0xE0402848u, 570, 380);
+        set.AddButtons({30, 100}, {30});
+        set.AddColour("searchroommate15.an", 0xFF4080E0u, 16, 16);
+        set.AddColour("searchroommate16.an", 0xFFE060A0u, 16, 16);
+        set.AddColour("edit.an", 0xFF201828u, 280, 22);
+        set.AddColour("editor.an", 0xF0503060u, 370, 240);
+        set.AddColour("friendmap.an", 0xF0302030u, 120, 150);
+        for (int k = 0; k < 17; ++k)
+            set.AddColour("mailbg" + std::to_string(k) + ".an", 0xF0000000u | (0x283050u + 0x0A0604u * static_cast<uint32_t>(k)), 340, 260);
         set.SetLower("cohabitdlg\\cohabitinvitdlg\\");
         set.AddColour("panel.an", 0xE0402848u, 390, 340);
         set.AddButtons({30, 86, 96, 110}, {86, 96});

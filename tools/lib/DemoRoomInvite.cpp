@@ -18,10 +18,18 @@ CDemoRoomInvite::CDemoRoomInvite(std::vector<UserListEntry> players) : m_players
     // A kind-1 wing at level 1 part grown, a kind-6 wing at level 3 with tasks done and bought.
     m_wings.push_back(Wing{1, demo_dress::GROWTH_WING_FIRST, 1, 30, {1, 2, 1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 2}});
     m_wings.push_back(Wing{6, demo_dress::GROWTH_WING_SECOND, 3, 600, {2, 1, 1, 2, 1, 1, 0, 1, 0, 0}, {1, 0, 0}});
+    // A dozen roommate posts, the oldest first, from players of both genders in the four districts.
+    static const char* const kDistricts[] = {"彩虹岛", "天使国度", "月光之城", "星光之苑"};
+    static const char* const kTitles[] = {"找个会跳舞的室友", "一起种花吧", "小屋空着一间", "求同居伙伴"};
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i + 1);
+        m_posts.push_back(Post{101 + i, "舞者" + n, static_cast<uint8_t>(i % 2), kDistricts[i % 4],
+                               std::string(kTitles[i % 4]) + n, "第" + n + "号征集：每天晚上一起跳舞，一起照顾小屋的花。"});
+    }
 }
 
 std::vector<uint16_t> CDemoRoomInvite::RequestIds() {
-    return {2057, 7021, 7023, 7025, 7027, 7029, 7031, 7033, 13000};
+    return {2057, 7021, 7023, 7025, 7027, 7029, 7031, 7033, 13000, 13012, 13014, 13016, 13018};
 }
 
 std::vector<plat::CMsg> CDemoRoomInvite::UserListParts() const {
@@ -46,8 +54,48 @@ CDemoRoomInvite::Wing* CDemoRoomInvite::FindWing(uint32_t kind) {
     return nullptr;
 }
 
+bool CDemoRoomInvite::HandleRoommate(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
+    switch (msg.GetID()) {
+    case 13012: {
+        if (msg.GetRemaining() != 0) return problem = "fields after the request", false;
+        plat::CMsg list(13013);
+        list << static_cast<int32_t>(m_posts.size()) << uint8_t{0};
+        for (const Post& post : m_posts) list << post.id << post.author << post.gender << post.extra << post.title;
+        out.push_back(list);
+        return true;
+    }
+    case 13014: {
+        int32_t id = 0;
+        msg >> id;
+        if (msg.IsBad() || msg.GetRemaining() != 0) return problem = "not one post id", false;
+        for (const Post& post : m_posts)
+            if (post.id == id) return out.push_back(plat::CMsg(13015) << int32_t{0} << post.text), true;
+        out.push_back(plat::CMsg(13015) << int32_t{1});
+        return true;
+    }
+    default: {
+        const bool add = msg.GetID() == 13016;
+        std::string title, text;
+        msg >> title >> text;
+        if (msg.IsBad() || msg.GetRemaining() != 0 || title.empty() || title.size() > 40 || text.size() > 150)
+            return problem = "a malformed post", false;
+        const uint16_t answer = add ? 13017 : 13019;
+        if (add == (m_nOwnPost >= 0)) return out.push_back(plat::CMsg(answer) << int32_t{1}), true;
+        // An edit makes the post the newest, as a new one is.
+        if (!add)
+            m_posts.erase(std::remove_if(m_posts.begin(), m_posts.end(), [&](const Post& p) { return p.id == m_nOwnPost; }),
+                          m_posts.end());
+        m_nOwnPost = add ? 200 : m_nOwnPost;
+        m_posts.push_back(Post{m_nOwnPost, "demo", 1, "星光之苑", title, text});
+        out.push_back(plat::CMsg(answer) << int32_t{0} << m_nOwnPost << std::string("星光之苑") << title);
+        return true;
+    }
+    }
+}
+
 bool CDemoRoomInvite::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
     const uint16_t id = msg.GetID();
+    if (id >= 13012 && id <= 13018) return HandleRoommate(msg, out, problem);
     if (id == 2057 || id == 13000) {
         std::string name;
         uint8_t house = 0;

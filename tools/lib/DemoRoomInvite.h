@@ -1,6 +1,7 @@
 // The demo server's side of the room's invitation and wings dialogs and the hall's cohabitation
 // invitation: the first invitation refused, two growth wings with their tasks, and the answer to a
-// cohabitation invitation.
+// cohabitation invitation. The roommate board: a dozen posts (13012), each post's text (13014), and
+// the player's own post published (13016) and edited (13018).
 #pragma once
 
 #include <array>
@@ -33,11 +34,22 @@ public:
     // True once for the item of a wing just upgraded: the client wears it (7000) after the upgrade.
     bool TakeUpgradedWing(uint32_t item);
 
+    struct Post {
+        int32_t id;
+        std::string author;
+        uint8_t gender;
+        std::string extra, title, text;
+    };
+    const std::vector<Post>& Posts() const { return m_posts; }
+
 private:
     Wing* FindWing(uint32_t kind);
+    bool HandleRoommate(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 
     std::vector<UserListEntry> m_players;
     std::vector<Wing> m_wings;
     uint32_t m_nUpgradedItem = 0;  // the wing item the last upgrade made, until the client wears it
     bool m_bRefused = false;  // the first invitation is refused (the player has under 200 G coins)
+    std::vector<Post> m_posts;
+    int32_t m_nOwnPost = -1;  // the player's post id once published
 };

@@ -103,6 +103,43 @@ std::pair<std::string, std::string> RiCohabitTaskLayout() {
                 "</Screen>\n"};
 }
 
+std::string RiEdit(const std::string& name, int x, int y, int w, int h, int limit) {
+    return LayoutElement("EditBox", name, x, y, w, h,
+                         "color=\"FFFFFFFF\" limittext=\"" + std::to_string(limit) + "\" background=\"edit.an\"");
+}
+
+// The roommate board: the post list with the selected post's author, title and text, the post
+// editor over it, and the mail window with its letter papers and the friend list.
+std::pair<std::string, std::string> RiSearchRoommateLayout() {
+    const std::string board =
+        RiLabel("BoardTitle", 20, 8, 200, "寻找室友") + RiButton("Close_x", 530, 6, 30, "X") +
+        RiList("CollectList", 14, 36, 330, 300, {24, 90, 80, 136}) + RiLabel("NameCaption", 356, 40, 60, "发帖人") +
+        RiLabel("LaunchName", 420, 40, 140) + RiLabel("TitleCaption", 356, 66, 60, "标题") + RiLabel("Title", 420, 66, 140) +
+        LayoutElement("Label", "Info", 356, 92, 204, 200, "color=\"FFFFFFFF\" align=\"left\" labeltext=\"\"") +
+        RiButton("Launch", 356, 310, 100, "发布征集") + RiButton("LaunchEdit", 356, 310, 100, "修改征集") +
+        RiButton("Revert", 460, 310, 100, "回复") + RiButton("Close", 240, 346, 100, "关闭");
+    const std::string editor = RiLabel("EditorTitle", 20, 8, 200, "征集室友") + RiLabel("TitleLabel", 20, 40, 50, "标题") +
+                               RiEdit("CollectTitle", 74, 38, 280, 22, 64) + RiLabel("InfoLabel", 20, 70, 50, "内容") +
+                               RiEdit("collectInfo", 74, 68, 280, 120, 300) + RiButton("btn_OK", 80, 200, 100, "发布") +
+                               RiButton("btn_cancel", 200, 200, 100, "取消");
+    std::string mail;
+    for (int k = 0; k < 17; ++k)
+        mail += LayoutElement("Window", "NewMailBG" + std::to_string(k), 0, 0, 340, 260,
+                              "background=\"mailbg" + std::to_string(k) + ".an\"");
+    mail += RiLabel("MailTo", 20, 20, 60, "收件人") + RiEdit("EditMailAddress", 84, 18, 160, 22, 16) +
+            RiButton("Friend", 250, 18, 30, "友", "CheckBox") + RiLabel("MailTitleLabel", 20, 50, 60, "主题") +
+            RiEdit("EditMailTitle", 84, 48, 230, 22, 40) + RiEdit("EditMailText", 20, 80, 294, 120, 200) +
+            RiButton("SendMail", 60, 216, 100, "发送") + RiButton("CloseSend", 180, 216, 100, "取消") +
+            RiButton("CloseSend1", 300, 6, 30, "X") +
+            LayoutElement("Window", "WinMap1", 250, 42, 120, 150, "background=\"friendmap.an\"") +
+            RiList("FriendList", 254, 46, 112, 140, {112});
+    const std::string body = LayoutElement("Window", "win1", 0, 0, 570, 380, "", board) +
+                             LayoutElement("Window", "win_collectioncohabition", 105, 80, 370, 240,
+                                           "background=\"editor.an\"", editor) +
+                             LayoutElement("Window", "WinSendMail", 115, 60, 340, 260, "", mail);
+    return {"CohabitDlg\\CohabitCollectDlg\\SearchRoommate.xml", RiScreen("WinMainEffect", 115, 110, 570, 380, body)};
+}
+
 // Four tabs over the hall's players (key, gender, level, name) and the three house types.
 std::pair<std::string, std::string> RiCohabitInviteLayout() {
     static const char* const kTabs[] = {"allpeople", "friend", "family", "lover"};
@@ -154,5 +191,5 @@ std::pair<std::string, std::string> RiChibangLayout() {
 
 std::vector<std::pair<std::string, std::string>> RoomInviteLayouts() {
     return {RiInviteLayout(), RiMoveUpHelpLayout(), RiCohabitChooserLayout(), RiCohabitInviteLayout(),
-            RiChibangLayout(), RiCohabitTaskLayout()};
+            RiChibangLayout(), RiCohabitTaskLayout(), RiSearchRoommateLayout()};
 }

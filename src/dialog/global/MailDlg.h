@@ -21,6 +21,7 @@ struct CMailHeader;
 namespace Ctl2D {
 class CCtlAvtShow;
 class CCtlElement;
+class CCtlListCtrl;
 class CCtlReportList;
 }  // namespace Ctl2D
 
@@ -91,6 +92,15 @@ public:
 
     // The letter paper of an in-use letter-paper item (0 plain).
     static uint8_t PaperOfItem(int32_t itemId);
+    // The send window, shared with the other dialogs that write a mail ("EditMailAddress",
+    // "EditMailTitle", "EditMailText"): the own letter paper (0 without a listed paper or while the
+    // own item list is empty); the friend names into a list; sending the boxes' mail (false, with
+    // its refusal box, when the receiver is empty or the title has a banned word; banned words of
+    // the text are masked); and the text of a send answer (null for none).
+    static uint8_t OwnLetterPaper();
+    static void FillFriendNames(Ctl2D::CCtlListCtrl* list);
+    static bool SendMailFromBoxes(uint8_t letterPaper);
+    static const char* SendAnswerText(int32_t result);
     // The name a relationship mail's title carries before `suffix` (the whole title without it).
     static std::string RequesterName(const std::string& title, const char* suffix);
     // What the pet-name window says of a name (null when it is fine).

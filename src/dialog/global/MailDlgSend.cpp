@@ -70,24 +70,52 @@ std::string CMailDlg::RequesterName(const std::string& title, const char* suffix
     return at == std::string::npos ? title : title.substr(0, at);
 }
 
-void CMailDlg::FillFriendList() {
-    if (!Friends()) return;
-    Friends()->DeleteAllItems();
+void CMailDlg::FillFriendNames(Ctl2D::CCtlListCtrl* list) {
+    if (!list) return;
+    list->DeleteAllItems();
     const CNameList* names = CNameList::Instance();
     if (!names) return;
     for (const std::string& name : names->m_names) {
-        const int32_t row = Friends()->AddItem(name.c_str());
-        Friends()->SetItemColor(row, 0, kMailSendFriendColour);
-        Friends()->SetItemBold(row, 0, true);
+        const int32_t row = list->AddItem(name.c_str());
+        list->SetItemColor(row, 0, kMailSendFriendColour);
+        list->SetItemBold(row, 0, true);
     }
 }
 
-void CMailDlg::LookUpLetterPaper() {
-    m_nLetterPaper = 0;
+void CMailDlg::FillFriendList() { FillFriendNames(Friends()); }
+
+uint8_t CMailDlg::OwnLetterPaper() {
     const CItemExpiryMgr* owned = CItemExpiryMgr::Instance();
     const CPlayerInfo* own = MailSendOwn();
-    if (!own || !owned || (owned->m_records.empty() && owned->m_permanentIds.empty())) return;
-    m_nLetterPaper = PaperOfItem(own->useSlots[kMailSendPaperSlot].itemId);
+    if (!own || !owned || (owned->m_records.empty() && owned->m_permanentIds.empty())) return 0;
+    return PaperOfItem(own->useSlots[kMailSendPaperSlot].itemId);
+}
+
+void CMailDlg::LookUpLetterPaper() { m_nLetterPaper = OwnLetterPaper(); }
+
+bool CMailDlg::SendMailFromBoxes(uint8_t letterPaper) {
+    const std::string receiver = MailSendText("EditMailAddress");
+    const std::string title = MailSendText("EditMailTitle");
+    if (receiver.empty()) return OpenNoticeBox(1, "收件人不能为空"), false;
+    const CWordFilter filter;
+    if (filter.FilterText(title.c_str()) != title) return OpenNoticeBox(1, "邮件主题包含非法字符，请重新输入"), false;
+    const std::string body = filter.FilterText(MailSendText("EditMailText").c_str());
+    plat::CMsg request(MSG_MAIL_SEND_REQ);
+    request << receiver << title << body << static_cast<uint32_t>(letterPaper == 0 ? 0 : letterPaper + 2);
+    SendToServer(request, 1);
+    SendToServer(plat::CMsg(MSG_USER_INFO_REQ), 1);
+    return true;
+}
+
+const char* CMailDlg::SendAnswerText(int32_t result) {
+    switch (result) {
+    case 0: return "邮件已发送";
+    case 1: return "邮件发送失败,收件人昵称不正确";
+    case 2: return "信件Title或内容过长";
+    case 4: return "发送失败，对方信箱已满";
+    case -1: return "非族长不能使用此功能";
+    default: return nullptr;
+    }
 }
 
 void CMailDlg::OpenSendWindow(bool showPaper) {
@@ -155,36 +183,18 @@ void CMailDlg::OnFriendPick(Ctl2D::CCtlElement*, int32_t row) {
 }
 
 void CMailDlg::OnSendMail(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (!IsPress(code)) return;
-    const std::string receiver = MailSendText("EditMailAddress");
-    const std::string title = MailSendText("EditMailTitle");
-    if (receiver.empty()) return (void)OpenNoticeBox(1, "收件人不能为空");
-    const CWordFilter filter;
-    if (filter.FilterText(title.c_str()) != title) return (void)OpenNoticeBox(1, "邮件主题包含非法字符，请重新输入");
-    const std::string body = filter.FilterText(MailSendText("EditMailText").c_str());
+    if (!IsPress(code) || !SendMailFromBoxes(m_nLetterPaper)) return;
     MailSendUncheckFriend();
     ShowControl("WinMap1", false);
     if (Friends()) Friends()->Show(false);
-    plat::CMsg request(MSG_MAIL_SEND_REQ);
-    request << receiver << title << body << static_cast<uint32_t>(m_nLetterPaper == 0 ? 0 : m_nLetterPaper + 2);
-    SendToServer(request, 1);
-    SendToServer(plat::CMsg(MSG_USER_INFO_REQ), 1);
 }
 
 void CMailDlg::OnSendAck(plat::CMsg& msg) {
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return;
-    switch (result) {
-    case 0:
-        OpenNoticeBox(1, "邮件已发送");
-        return CloseSendWindow(false);
-    case 1: OpenNoticeBox(1, "邮件发送失败,收件人昵称不正确"); return;
-    case 2: OpenNoticeBox(1, "信件Title或内容过长"); return;
-    case 4: OpenNoticeBox(1, "发送失败，对方信箱已满"); return;
-    case -1: OpenNoticeBox(1, "非族长不能使用此功能"); return;
-    default: return;
-    }
+    if (const char* text = SendAnswerText(result)) OpenNoticeBox(1, text);
+    if (result == 0) CloseSendWindow(false);
 }
 
 // --- answers to request mails --------------------------------------------------------------------

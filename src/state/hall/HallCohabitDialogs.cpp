@@ -1,8 +1,8 @@
 #include "state/hall/HallCohabitDialogs.h"
 
+#include "dialog/cohabit/SearchRoommateDlg.h"
 #include "dialog/invite/CohabitDlgs.h"
 #include "state/hall/HallDialogSlot.h"
-#include "system/RuntimeLog.h"
 
 CHallCohabitDialogs::~CHallCohabitDialogs() { Delete(); }
 
@@ -21,22 +21,26 @@ void CHallCohabitDialogs::Drive() {
             if (invite) {
                 HallDelete(m_pInvitation);
                 m_pInvitation = new CCohabitInvitDlg();
-            } else if (search && !m_bSearchLogged) {
-                m_bSearchLogged = 1;
-                LOG_WARNING("CStateCommunityHall", "CSearchRoommateDlg is not part of this program");
+            } else if (search) {
+                HallDelete(m_pSearch);
+                m_pSearch = new CSearchRoommateDlg();
             }
         }
     }
     HallDrive(m_pInvitation);
+    HallDrive(m_pSearch);
 }
 
 void CHallCohabitDialogs::Offer(plat::CMsg& msg) {
-    if (!m_pInvitation) return;
-    msg.Clear();
-    m_pInvitation->OnMessage(msg);
+    for (CDlgBase* dialog : {static_cast<CDlgBase*>(m_pInvitation), static_cast<CDlgBase*>(m_pSearch)}) {
+        if (!dialog) continue;
+        msg.Clear();
+        dialog->OnMessage(msg);
+    }
 }
 
 void CHallCohabitDialogs::Delete() {
     HallDelete(m_pChooser);
     HallDelete(m_pInvitation);
+    HallDelete(m_pSearch);
 }

@@ -1,13 +1,12 @@
-// The hall's cohabitation dialogs: the chooser its house button opens and, when the player
-// chose to invite, the invitation. The roommate search is not in this program yet.
+// The hall's cohabitation dialogs: the chooser its house button opens and, by the player's choice,
+// the invitation or the roommate search.
 #pragma once
-
-#include <cstdint>
 
 #include "platform/net/Msg.h"
 
 class CCreateCohabitionDlg;
 class CCohabitInvitDlg;
+class CSearchRoommateDlg;
 
 class CHallCohabitDialogs {
 public:
@@ -24,9 +23,10 @@ public:
 
     CCreateCohabitionDlg* Chooser() const { return m_pChooser; }
     CCohabitInvitDlg* Invitation() const { return m_pInvitation; }
+    CSearchRoommateDlg* Search() const { return m_pSearch; }
 
 private:
     CCreateCohabitionDlg* m_pChooser = nullptr;
     CCohabitInvitDlg* m_pInvitation = nullptr;
-    uint8_t m_bSearchLogged = 0;
+    CSearchRoommateDlg* m_pSearch = nullptr;
 };

@@ -178,7 +178,7 @@ bool CStateCommunityHall::AnyHallDialogOpen() const {
            m_pRichListDlg || m_pRefineExDlg || m_pLoveTreeDlg ||
            m_pBossDlg || m_pCarnieDlg || m_angelChain.AnyOpen() || m_pRiskResultDlg || m_pPlayerInfoDlg || m_pDailyTaskDlg ||
            m_itemDialogs.AnyOpen() || m_panelDialogs.AnyOpen() || m_partnerDialogs.AnyOpen() ||
-           m_cohabitDialogs.Chooser() || m_cohabitDialogs.Invitation();
+           m_cohabitDialogs.Chooser() || m_cohabitDialogs.Invitation() || m_cohabitDialogs.Search();
 }
 
 // One form for every join: the room number is a byte (the quick search's wider field carried

@@ -133,11 +133,11 @@ void CSocialHouseReplies::OnCohabitListAck(plat::CMsg& msg) {
         return HouseDamaged(msg, "bad count");
     std::vector<CRecruitPost> posts(static_cast<size_t>(count));
     for (CRecruitPost& post : posts) {
-        std::string owner, text1, text2;
-        msg >> post.postId >> owner >> post.posterByte >> text1 >> text2;
-        CopyTextCut(post.posterName, sizeof post.posterName, owner);
-        CopyTextCut(post.text1, sizeof post.text1, text1);
-        CopyTextCut(post.text2, sizeof post.text2, text2);
+        std::string author, extra, title;
+        msg >> post.postId >> author >> post.gender >> extra >> title;
+        CopyTextCut(post.author, sizeof post.author, author);
+        CopyTextCut(post.extra, sizeof post.extra, extra);
+        CopyTextCut(post.title, sizeof post.title, title);
     }
     if (msg.IsBad()) return HouseDamaged(msg);
     CRecruitPostList* list = CRecruitPostList::Instance();
@@ -145,7 +145,7 @@ void CSocialHouseReplies::OnCohabitListAck(plat::CMsg& msg) {
     CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     for (const CRecruitPost& post : posts) {
-        if (own != nullptr && std::strcmp(post.posterName, own->name) == 0) {
+        if (own != nullptr && std::strcmp(post.author, own->name) == 0) {
             list->m_bFlag = 1;
             list->m_ownPost = post;
         }

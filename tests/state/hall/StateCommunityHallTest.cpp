@@ -47,6 +47,7 @@
 #include "dialog/angel/AngelMsgs.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
 #include "dialog/global/CarnieDlg.h"
+#include "dialog/cohabit/SearchRoommateDlg.h"
 #include "dialog/invite/CohabitDlgs.h"
 #include "dialog/rights/RightsGameDlg.h"
 #include "dialog/global/DailyTaskDlg.h"
@@ -1002,6 +1003,35 @@ TEST_F(StateCommunityHallTest, TheHouseButtonOpensTheCohabitationChooserAndItsIn
     }));
     Hall()->CohabitDialogs().Invitation()->RequestClose();
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Invitation() == nullptr; }));
+}
+
+// The chooser's roommate choice opens the roommate board over the hall, which hears the post
+// answers the hall receives.
+TEST_F(StateCommunityHallTest, TheChoosersRoommateSearchOpensTheRoommateBoard) {
+    CRecruitPostList posts;
+    CRecruitPost post;
+    post.postId = 31;
+    std::snprintf(post.author, sizeof post.author, "%s", "舞者");
+    posts.Add(post);
+    Enter();
+    Click("Createhouse");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Chooser() != nullptr; }));
+    ui.Frames(2);
+    Click("collection");
+    ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Search() != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] {
+        auto* list = dynamic_cast<CCtlReportList*>(FindControl("CollectList"));
+        return list && list->GetRowCount() == 1;
+    }));
+    EXPECT_EQ(Hall()->CohabitDialogs().Chooser(), nullptr);
+    peer.Expect(CSearchRoommateDlg::MSG_POST_REQ).U32(31);
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("CollectList"));
+    list->ChoiceListeners().Fire(list, 0);
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Send(plat::CMsg(CSearchRoommateDlg::MSG_POST_ACK) << int32_t{0} << std::string("一起跳舞"));
+    ASSERT_TRUE(RunUntil([&] { return Text("LaunchName") == "舞者"; }));
+    Hall()->CohabitDialogs().Search()->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Search() == nullptr; }));
 }
 
 // Every route into the ranking place opens the rich list once; it asks for the list, and once it

@@ -413,7 +413,7 @@ TEST_F(StateLoginTest, EachLoginStartsCleanOfTheLastAccount) {
     EXPECT_EQ(CPlayerMgr::Instance()->guideTasksPending, 1);
     EXPECT_EQ(CRecruitPostList::Instance()->GetCount(), 0);
     EXPECT_EQ(CRecruitPostList::Instance()->m_bFlag, 0);
-    EXPECT_EQ(CRecruitPostList::Instance()->m_ownPost.postId, static_cast<uint32_t>(-1));
+    EXPECT_EQ(CRecruitPostList::Instance()->m_ownPost.postId, -1);
     EXPECT_EQ(g_pSceneMgr->GetRoot()->m_pFirstChild, nullptr);
     EXPECT_EQ(ui.States().GetHallScene() ? ui.States().GetHallScene()->GetRootNode() : nullptr, hallRoot);
     EXPECT_EQ(hallRoot->m_pParent, nullptr);
