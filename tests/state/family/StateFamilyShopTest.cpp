@@ -377,6 +377,26 @@ TEST_F(FamilyShopTest, TheFirstPropIsTheFamilyMail) {
     EXPECT_EQ(ui.TakeBoxText(), "邮件主题包含非法字符，请重新输入");
     type("EditFMailTitle", "聚会");
     type("EditFMailText", "坏蛋别来");
+    // Behind the security password the mail waits, its banned word already masked.
+    CSecurityPassword* security = CSecurityPassword::GetInstance();
+    security->m_bPasswordSet = 1;
+    security->m_bCheckEnabled = 1;
+    Press("confirmSendFM");
+    ASSERT_TRUE(security->HasHeldRequest());
+    plat::CMsg held = security->GetHeldRequest();
+    std::string title, text;
+    uint8_t mode = 9;
+    uint32_t item = 0;
+    held.Clear();
+    held >> title >> text >> mode >> item;
+    EXPECT_EQ(held.GetID(), 7520);
+    EXPECT_EQ(title, "聚会");
+    EXPECT_EQ(text, "**别来");
+    EXPECT_EQ(mode, 1u);
+    EXPECT_EQ(item, 601u);
+    EXPECT_FALSE(held.IsBad());
+    security->Reset();
+    ui.Mgr().CloseMessageBox();
     peer.Expect(7520).Text("聚会").Text("**别来").U8(1).U32(601);
     Press("confirmSendFM");
     Sent();
