@@ -418,4 +418,30 @@ TEST_F(FamilyShopTest, AConfirmationDuringAFadeIsRefusedAloud) {
     EXPECT_TRUE(Enabled("WinFamilyShop"));
 }
 
+// The ways out: each one waits for the closing fades, then switches.
+TEST_F(FamilyShopTest, EscapeLeavesForTheHallAndTheCentreOpensOnItsFirstPage) {
+    family.ReadCatalogue(folder / "FamilyShop.dat");
+    Enter({});
+    Press("buynormal_3");
+    ui.States().GetState()->OnBack();
+    EXPECT_TRUE(Shop()->IsLeaving());
+    EXPECT_FALSE(Shown("WinPay"));
+    EXPECT_EQ(Shop()->NextState(), 16);
+    EXPECT_EQ(ui.States().m_nHallAction, 11);
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+}
+
+TEST_F(FamilyShopTest, TheFamilyCentreButtonKeepsThePageToOpen) {
+    family.ReadCatalogue(folder / "FamilyShop.dat");
+    Enter({});
+    family.m_nPageAfterShop = 2;
+    Press("Go2FamCenter");
+    EXPECT_EQ(family.m_nPageAfterShop, 1);
+    EXPECT_EQ(Shop()->NextState(), 23);
+    // A second way out while the first fades changes nothing.
+    Press("Go2MyFam");
+    EXPECT_EQ(family.m_nPageAfterShop, 1);
+    ASSERT_TRUE(RunUntil([&] { return Running(23); }));
+}
+
 }  // namespace
