@@ -25,6 +25,7 @@
 #include "state/dev/StateSceneViewer.h"
 #include "state/family/StateFamilyCenter.h"
 #include "state/family/StateFamilyRoom.h"
+#include "state/family/StateFamilyShop.h"
 #include "state/teach/StateNote.h"
 #include "state/teach/StateTeaching.h"
 #include "state/web/StateWeb.h"
@@ -61,7 +62,7 @@ const std::vector<StateIdEntry> kStateIds = {
     {20, "CStateShop", "item mall (second entry)", &MakeState<CStateShop>},
     {23, "CStateFamilyCenter", "family centre", &MakeState<CStateFamilyCenter>},
     {24, "CStateFamilyRoom", "family room", &MakeState<CStateFamilyRoom>},
-    {25, "CStateFamilyShop", "family shop", nullptr},
+    {25, "CStateFamilyShop", "family shop", &MakeState<CStateFamilyShop>},
     {26, "CStateCohabitHouse", "shared love house", &MakeState<CStateCohabitHouse>},
     {27, "CStateDodozStar", "star-agency game", &MakeState<CStateDodozStar>},
     {29, "CStateDebugMenu", "developer menu", &MakeState<CStateDebugMenu>},

@@ -118,6 +118,16 @@ const CFamilyShopItem* CFamilyShopData::FindItem(int64_t id) const {
     return &items[static_cast<size_t>(index)];
 }
 
+const CFamilyShopItem* FamilyShopRow(const std::vector<CFamilyShopItem>* sections, int64_t id) {
+    if (id < 1) return nullptr;
+    int section = id >= 201 ? static_cast<int>(std::min<int64_t>(id / 100, CFamilyShopData::kSections)) : 1;
+    if (section > 1 && id == 100 * int64_t{section}) --section;
+    const int64_t index = id - FamilyShopItemId(section, 0);
+    const std::vector<CFamilyShopItem>& items = sections[section - 1];
+    if (index < 0 || index >= static_cast<int64_t>(items.size())) return nullptr;
+    return &items[static_cast<size_t>(index)];
+}
+
 void CFamilyShopData::OnMessage(plat::CMsg& msg) {
     switch (msg.GetID()) {
         case 7528: OnSearchResult(msg); break;

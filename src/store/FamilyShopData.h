@@ -94,3 +94,6 @@ private:
 
 // Item ids: 1 + row in the first section, 100 x section + 1 + row in the others.
 int64_t FamilyShopItemId(int section, size_t row);
+// The row of an item id in six catalogue lists (sections 1 to 6), or null: the family shop screen
+// keeps lists of its own.
+const CFamilyShopItem* FamilyShopRow(const std::vector<CFamilyShopItem>* sections, int64_t id);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const uint16_t kRoomFuzzIds[] = {2105, 7534, 7546, 7554, 7556, 7572, 7576, 7578, 7580, 7582, 7586, 7594, 7598, 7602};
+const uint16_t kRoomFuzzIds[] = {2105, 7534, 7546, 7554, 7556, 7572, 7576, 7578, 7580, 7582, 7586, 7588, 7592, 7594, 7598, 7602};
 
 std::vector<std::pair<std::string, std::string>> RoomFuzzLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyRoomLayouts();

@@ -1903,3 +1903,17 @@ TEST(Tour, TheFamilyRoomTourShowsTheRoomAndItsDialogs) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyRoom) is not part of this program"), std::string::npos);
 }
+
+// The family shop tour: the room's decoration saved (7591), the vault's two lists (7557, 7559), the
+// shop's opening requests (7587, 7589) and a purchase the player pays himself (7595, after the
+// security password), then Escape to the hall.
+TEST(Tour, TheFamilyShopTourDecoratesBuysAndShowsTheVault) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "family-shop.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 7591,", "message 7557,", "message 7559,", "message 7589,", "message 7595,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    for (const char* shot : {"family-decoration", "family-fortune", "family-shop", "family-shop-bought"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyShop) is not part of this program"), std::string::npos);
+}

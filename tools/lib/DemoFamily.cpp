@@ -41,6 +41,7 @@ CDemoFamily::CDemoFamily() {
     own.emblem = 23;
     own.members = 23;
     own.open = 1;
+    own.level = 3;
 }
 
 void CDemoFamily::Enable() {
@@ -55,12 +56,13 @@ void CDemoFamily::Enable() {
     m_applicants = {{"新来的小鱼", 15, 0, 0, ""}, {"路过的风", 33, 1, 0, ""}, {"跳跳糖", 8, 0, 0, ""}};
     m_own = {kOwnFamilyName, kOwnFamilyId, 255, 1};
     FillRoom();
+    FillShop();
 }
 
 std::vector<uint16_t> CDemoFamily::RequestIds() {
     return {7535, 7537, 7539, 7545, 7547, 7549, 7527, 7551, 7512, 7514, 7563, 7565, 7567, 7500, 7502,
             7506, 7510, 7525, 7531, 7541, 7569, 7543, 7585, 7587, 7593, 7533, 2104, 7553, 7555, 7579,
-            7571, 7575, 7577, 7581, 7601};
+            7571, 7575, 7577, 7581, 7601, 7589, 7591, 7595, 7520, 7557, 7559, 7561};
 }
 
 plat::CMsg CDemoFamily::Ranking(uint16_t id, bool honour) const {
@@ -85,7 +87,8 @@ plat::CMsg CDemoFamily::Detail(const std::string& name) const {
         const Family& f = m_families[i];
         if (f.name != name) continue;
         msg << int32_t{0} << f.id << f.name << f.head << f.emblem << f.honour << f.popularity << f.level << f.limit
-            << (f.id == m_rosterFamily ? static_cast<uint16_t>(m_members.size()) : f.members) << uint32_t{88000}
+            << (f.id == m_rosterFamily ? static_cast<uint16_t>(m_members.size()) : f.members)
+            << (f.id == kOwnFamilyId ? m_vault : uint32_t{88000})
             << f.intro << static_cast<uint8_t>(i) << f.open << f.slogan;
         return msg;
     }
@@ -230,6 +233,7 @@ bool CDemoFamily::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) return false;
     if (HandleStanding(msg, ownName, out, problem)) return true;
     if (HandleRoom(msg, ownName, out, problem)) return true;
+    if (HandleShop(msg, ownName, out, problem)) return true;
     std::string name, text;
     uint32_t number = 0;
     uint8_t flag = 0;

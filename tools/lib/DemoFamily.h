@@ -52,11 +52,18 @@ public:
     const std::vector<Family>& Families() const { return m_families; }
     const std::vector<Member>& Members() const { return m_members; }
     const Standing& Own() const { return m_own; }
+    // The family shop: M coins the player spent there (purchases, mail, donations), from a balance
+    // the session notes each time it tells the client the player's record.
+    int32_t SpentM() const { return m_spentM; }
+    void NoteOwnMCoins(int32_t coins) { m_ownM = coins + m_spentM; }
 
 private:
     // The family room's requests (DemoFamilyRoom.cpp); false for other ids.
     bool HandleRoom(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
     void FillRoom();
+    // The family shop's and vault's requests (DemoFamilyShop.cpp); false for other ids.
+    bool HandleShop(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
+    void FillShop();
 
     plat::CMsg Ranking(uint16_t id, bool honour) const;
     plat::CMsg Detail(const std::string& name) const;
@@ -94,4 +101,22 @@ private:
     std::vector<Post> m_posts;
     uint32_t m_nextPost = 1;
     bool m_bCheckedIn = false;
+    // The family shop: items owned (id, in use), the vault, the vault's lists and the player's coins.
+    struct Donation {
+        std::string name;
+        int32_t amount;
+        std::string time;
+    };
+    struct Consumption {
+        std::string name;
+        uint32_t item;
+        int32_t amount;
+        std::string time;
+    };
+    std::vector<std::pair<uint32_t, uint8_t>> m_shopOwned;
+    uint32_t m_vault = 0;
+    std::vector<Donation> m_donations;
+    std::vector<Consumption> m_consumptions;
+    int32_t m_ownM = 0;
+    int32_t m_spentM = 0;
 };

@@ -49,7 +49,6 @@ bool CDemoFamily::HandleRoom(plat::CMsg& msg, const std::string& ownName, std::v
     std::string title, text;
     switch (id) {
     case 7543:
-    case 7587:
         msg >> number;
         DemoMessageEnds(msg, problem);
         return true;

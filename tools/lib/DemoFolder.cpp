@@ -60,6 +60,8 @@
 #include "CoupleLayouts.h"
 #include "FamilyLayouts.h"
 #include "FamilyRoomLayouts.h"
+#include "DemoFamilyShop.h"
+#include "FamilyShopLayouts.h"
 #include "ResultPictures.h"
 #include "PictureWriter.h"
 #include "ProifoWriter.h"
@@ -197,7 +199,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const std::string& set : sets) {
         // The tutorial's and the couple modes' sets are written with their own pictures below.
         if (IsTeachingPictureSet(set) || IsCouplePictureSet(set) || IsFamilyCentrePictureSet(set) ||
-            IsFamilyRoomPictureSet(set))
+            IsFamilyRoomPictureSet(set) || IsFamilyShopPictureSet(set))
             continue;
         const std::string lower = LowerCaseName(set);
         const std::string picture = set + "demo.png";
@@ -344,7 +346,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [path, bytes] : CouplePictureFiles())
         if (!add("UI\\" + path, bytes)) return false;
     // The family centre's screen, menus, title dialog and picture sets.
-    for (const auto& files : {FamilyCentreLayouts(), FamilyCentrePictureFiles(), FamilyRoomLayouts(), FamilyRoomPictureFiles()})
+    for (const auto& files : {FamilyCentreLayouts(), FamilyCentrePictureFiles(), FamilyRoomLayouts(), FamilyRoomPictureFiles(),
+                              FamilyShopLayouts(), FamilyShopPictureFiles()})
         for (const auto& [path, bytes] : files)
             if (!add("UI\\" + path, bytes)) return false;
     // The waiting room's screen and its pop-up menu (its picture set comes with the actors').
@@ -458,7 +461,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
         return false;
     }
     if (!arc.Write(folder, error)) return false;
-    return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) &&
+    return DemoWriteLooseFiles(folder, DemoSceneLooseFiles(), error) && DemoWriteLooseFiles(folder, DemoFamilyShopLooseFiles(), error) &&
            DemoWriteLooseFiles(folder, DemoSong().looseFiles, error) &&
            DemoWriteLooseFiles(folder, DemoSongPlayFiles(), error) &&
            DemoWriteLooseFiles(folder, DemoContestSongFiles(), error) &&

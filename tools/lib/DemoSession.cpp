@@ -854,6 +854,8 @@ bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     own.itemCapacity = m_itemUse.Capacity();
     own.gCoins -= m_itemUse.CoinsSpent() + m_mall.SpentG();
     own.mCoins -= m_mall.SpentM();
+    m_family.NoteOwnMCoins(own.mCoins);
+    own.mCoins -= m_family.SpentM();
     if (m_bHousemates) {
         own.partnerName = m_world.players.at(kDemoPartnerPlayer).name;
         own.familyName = kDemoHouseFamily;

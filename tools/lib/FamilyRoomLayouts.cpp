@@ -70,11 +70,11 @@ std::string RoomFurniture() {
 std::string RoomSidePanels() {
     std::string items;
     for (int i = 0; i < 3; ++i)
-        items += FrlButton(FrlN("itemcheck", i), 10, 40 + i * 60, 16, 16, "", "CheckBox", "small.an") +
+        items += FrlButton(FrlN("itemcheck", i), 10, 46 + i * 60, 16, 16, "", "CheckBox", "check.an") +
                  FrlPicture(FrlN("item", i), 30, 30 + i * 60, 50, 50, "empty.an") + FrlLabel(FrlN("itemname", i), 90, 44 + i * 60, 110);
     std::string kinds;
     const char* kindNames[5] = {"签到", "留言", "公告", "时钟", "金库"};
-    for (int i = 0; i < 5; ++i) kinds += FrlButton(FrlN("DisposalType", i), 4 + i * 42, 4, 40, 22, kindNames[i], "CheckBox");
+    for (int i = 0; i < 5; ++i) kinds += FrlButton(FrlN("DisposalType", i), 4 + i * 42, 4, 40, 22, kindNames[i], "CheckBox", "kind.an");
     const std::string disposal = FrlPicture(
         "DisposalWin", 570, 50, 220, 330, "side.an",
         kinds + items + FrlScroll("disposalscroll", 200, 30, 180, 0) + FrlButton("SaveDisposal", 20, 290, 80, 26, "保存") +

@@ -147,6 +147,16 @@ std::vector<std::pair<std::string, std::string>> FamilyRoomPictureFiles() {
         room.Add("duty" + std::to_string(duty) + ".an", "duty" + std::to_string(duty) + ".png",
                  FrpBars(34, 16, duty == 255 ? 4 : duty + 1, 0xFFFFD060u), 34, 16);
     room.Add("otherfamily.an", "otherfamily.png", FrpBox(34, 16, 0xFF606060u, 0xFFB0B0B0u, 1), 34, 16);
+    room.Add("kind.an", "kind.png", FrpBox(40, 22, 0xFF7050A0u, 0xFFE0C8FFu, 1), 40, 22);
+    // The decoration panel's small pictures of the bought looks, in the colours of the room's looks.
+    for (int look = 1; look <= 4; ++look) {
+        const std::string n = std::to_string(look);
+        room.Add("check" + n + ".an", "check" + n + ".png", FrpBoard(50, 50, FrpHue(look, 5), false), 50, 50);
+        if (look <= 3) room.Add("message" + n + ".an", "message" + n + ".png", FrpBoard(50, 50, FrpHue(look + 2, 7), true), 50, 50);
+        if (look > 2) continue;
+        room.Add("afficheshop" + n + ".an", "afficheshop" + n + ".png", FrpBox(50, 50, 0xFFF8F0D8u, FrpHue(look, 3), 4), 50, 50);
+        room.Add("bank" + n + ".an", "bank" + n + ".png", FrpVault(50, 50, FrpHue(look + 2, 4)), 50, 50);
+    }
     room.Write();
 
     FrpSet checkIn{"CheckInDlg\\", {}, {}, files};
@@ -172,7 +182,10 @@ std::vector<std::pair<std::string, std::string>> FamilyRoomPictureFiles() {
     notice.Write();
 
     FrpSet fortune{"FamilyFortuneDlg\\", {}, {}, files};
-    FrpCommon(fortune, 400, 300);
+    FrpCommon(fortune, 440, 370);
+    fortune.Add("listbg.an", "listbg.png", FrpBox(408, 178, 0xE0201830u, 0xFF9080B0u, 1), 408, 178);
+    fortune.Add("pay.an", "pay.png", FrpBox(280, 150, 0xF8282038u, 0xFFFFD080u, 3), 280, 150);
+    fortune.Add("tab.an", "tab.png", FrpBox(80, 24, 0xFF5A4080u, 0xFFE0C8FFu, 1), 80, 24);
     fortune.Write();
 
     FrpSet badges{"BadgeExchange\\", {}, {}, files};

@@ -24,6 +24,7 @@
 #include "dialog/family/AfficheAmendDlg.h"
 #include "dialog/family/BadgeExchangeDlg.h"
 #include "dialog/family/CheckInDlg.h"
+#include "dialog/family/FamilyFortuneDlg.h"
 #include "dialog/family/MessageBoardDlg.h"
 #include "dialog/global/BannerPost.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -177,6 +178,7 @@ void CStateFamilyRoom::BindControls() {
         }
     }
     HideControl("DisposalWin");
+    BindDecoration();
     ShowControl("HouseUserShape", true);
     HideControl("HouseListWin");
     for (const char* name : {"ShapeLevel", "ShapeGMoney", "ShapeMMoney", "ShapeHonor", "ListFamilyname",
@@ -322,13 +324,6 @@ void CStateFamilyRoom::OnTransitionEnd(CUIEffect* effect) {
         if (name == out) return ShowPanel();
 }
 
-void CStateFamilyRoom::OnRoomDisposal(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    // Choosing looks belongs to the decoration panel, which this room does not carry yet.
-    FcPress("RoomDisposal", false);
-    LOG_ERROR("CStateFamilyRoom::OnRoomDisposal", "there is no decoration panel in this program yet");
-}
-
 void CStateFamilyRoom::OnCheckInBoard(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK || m_bLeaving) return;
     if (!OwnFamilyIsRoom() || !OwnIsFormal()) return FrBox("对不起，无法查看其它家族点将台！");
@@ -338,7 +333,7 @@ void CStateFamilyRoom::OnCheckInBoard(uint32_t code, Ctl2D::CCtlElement*, uint32
 void CStateFamilyRoom::OnVault(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK || m_bLeaving) return;
     if (!OwnFamilyIsRoom() || !OwnIsFormal()) return FrBox("对不起，无法查看其它家族金库！");
-    LOG_ERROR("CStateFamilyRoom::OnVault", "there is no family vault dialog in this program yet");
+    ReplaceDialog(SLOT_FORTUNE, new CFamilyFortuneDlg());
 }
 
 void CStateFamilyRoom::OnMessageBoard(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -697,6 +692,8 @@ void CStateFamilyRoom::OnMessage(CMsg& msg) {
         case 7558: case 7560: case 7562: forward(m_dialogs[SLOT_FORTUNE]); break;
         case 7572: case 7576: case 7578: case 7580: case 7582: forward(m_dialogs[SLOT_BOARD]); break;
         case 7586: OnPlayersAck(); break;
+        case 7588: OnXGFamilyShopSetAck(msg); break;
+        case 7592: OnXGFamilyShopArrangeAck(msg); break;
         case 7594: OnNoticeAck(msg); break;
         case 7598: case 7602: forward(m_dialogs[SLOT_BADGE]); break;
         case 13001: case 13002: case 13006: case 13056: m_houseReplies->OnMessage(msg); break;

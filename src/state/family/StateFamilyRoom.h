@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/net/Msg.h"
 #include "state/StateBase.h"
+#include "store/FamilyShopData.h"
 
 class CDlgBase;
 class CSocialHouseReplies;
@@ -69,6 +71,10 @@ public:
     uint32_t RoomFamilyId() const;
     // The love house let the player in: through the hall, to the love house.
     void LeaveForLoveHouse();
+    // The decoration panel: the family's owned looks of a kind and the kind chosen.
+    const std::vector<CFamilyShopItem>& OwnedLooks(int kind) const { return m_owned[kind]; }
+    int DecorationKind() const { return m_nKind; }
+    int ShownLook(int kind) const { return m_looks[kind]; }
 
 private:
     void BindControls();
@@ -99,6 +105,20 @@ private:
     void OnNoticeEdit(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnBadgeExchange(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnRoomDisposal(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+
+    // The decoration panel (FamilyRoomDecoration.cpp).
+    void BindDecoration();
+    void OnDisposalType(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnDisposalScroll(Ctl2D::CCtlElement* source, int32_t position);
+    void OnItemCheck(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnCloseDisposal(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSaveDisposal(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnXGFamilyShopSetAck(CMsg& msg);
+    void OnXGFamilyShopArrangeAck(CMsg& msg);
+    void FillItemSlots();
+    void ShowSlot(int slot, const CFamilyShopItem* item);
+    void ShowKindLook(int kind, int look);
+    int VisibleLook(int kind) const;
 
     // The players present.
     void OnShowPlayers(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -133,6 +153,11 @@ private:
     uint32_t m_dwRefreshStamp = 0;
     // The look shown of each furniture kind; 0 is the family's default look.
     int m_looks[kKinds] = {};
+    // The owned looks of each kind, in the order of the last item list; the kind the panel shows;
+    // the looks found at the last save.
+    std::vector<CFamilyShopItem> m_owned[kKinds];
+    int m_nKind = 0;
+    int m_savedLooks[kKinds] = {};
     CDlgBase* m_dialogs[SLOT_COUNT] = {};
     bool m_bEffectsBound = false;
     // The love-house invitation replies every social screen carries.
