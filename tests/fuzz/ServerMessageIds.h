@@ -72,6 +72,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
     // the own house: the growth log, the friends' plants and the garden dialog's friend notice
     13093, 13095, 21015,
+    // the own house's garden dialog
+    21001, 21003, 21005, 21007, 21009, 21011, 21013, 21017, 21019, 21021, 21023,
     // the star agency: the star manager's wardrobe answers and the agency screen's replies
     63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048, 63059, 63061,
     // its studies, research, productions, street, satisfaction, customers, friends and visits
