@@ -62,7 +62,8 @@ protected:
     static void Hover(const std::string& name, bool entering) {
         Ctl2D::CCtlBase* c = FindControl(name);
         ASSERT_NE(c, nullptr) << name;
-        c->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(c, entering ? 1u : 0u);
+        // As the buttons tell it: 0 entering, 1 leaving.
+        c->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(c, entering ? 0u : 1u);
     }
     static void PressDown(const std::string& name) {
         Ctl2D::CCtlBase* c = FindControl(name);

@@ -399,9 +399,12 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("garden.an", 0xFF5A8A3Cu, 800, 600);
         set.AddColour("panel.an", 0xE0304030u, 500, 400);
         set.AddColour("itempanel.an", 0xE0403020u, 420, 70);
-        set.AddColour("button.an", 0xFF4A7A30u, 60, 24);
-        set.AddColour("tab.an", 0xFF3A5A70u, 70, 22);
-        set.AddColour("tabon.an", 0xFFE0A030u, 70, 22);
+        for (uint32_t w : {22u, 24u, 26u, 50u, 60u, 70u, 74u, 86u, 100u})
+            set.AddColour("button" + std::to_string(w) + ".an", 0xFF4A7A30u, w, 24);
+        for (uint32_t w : {56u, 60u, 70u, 160u}) {
+            set.AddColour("tab" + std::to_string(w) + ".an", w == 160 ? 0x40305060u : 0xFF3A5A70u, w, 22);
+            set.AddColour("tab" + std::to_string(w) + "on.an", w == 160 ? 0x80E0A030u : 0xFFE0A030u, w, 22);
+        }
         set.AddColour("edit.an", 0xFFF0F0F0u, 120, 20);
         set.AddColour("bar.an", 0xFFF0C040u, 150, 12);
         set.AddColour("barback.an", 0xFF303020u, 150, 12);

@@ -23,12 +23,14 @@ std::string GlCaption(int x, int y, int w, const std::string& text) {
 }
 
 std::string GlButton(const std::string& name, int x, int y, int w, const std::string& caption, int h = 24) {
-    return LayoutElement("Button", name, x, y, w, h, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+    return LayoutElement("Button", name, x, y, w, h,
+                         "bgnormal=\"button" + std::to_string(w) + ".an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 std::string GlTab(const std::string& name, int x, int y, int w, const std::string& caption) {
     return LayoutElement("CheckBox", name, x, y, w, 22,
-                         "bgnormal=\"tab.an\" bgpushed=\"tabon.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+                         "bgnormal=\"tab" + std::to_string(w) + ".an\" bgpushed=\"tab" + std::to_string(w) +
+                             "on.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 std::string GlPicture(const std::string& name, int x, int y, int w, int h, const std::string& picture = "empty.an") {
@@ -54,17 +56,21 @@ std::string GlStatus() {
            GlBar("SkillProgress", 20, 142);
 }
 
+// Earlier siblings are drawn over later ones: tips and markers come first, then each plot's stack
+// from its button down to its land, the front rows before the back ones.
 std::string GlPlots() {
-    std::string body;
-    for (int i = 0; i < 18; ++i) {
+    std::string tips, plots;
+    for (int i = 17; i >= 0; --i) {
         const int n = i + 1, x = kGlPlots[i][0], y = kGlPlots[i][1];
-        body += GlPicture(GlN("Field", n), x, y, 64, 32, "Green.an") + GlPicture(GlN("Plant", n), x + 12, y - 24, 40, 40) +
-                GlPicture(GlN("Grass", n), x + 4, y + 16, 20, 12) + GlPicture(GlN("Worm", n), x + 42, y + 16, 16, 12) +
-                LayoutElement("Button", GlN("BtnField", n), x, y, 64, 32, "bgnormal=\"hit.an\"") +
-                GlLabel(GlN("time", n), x - 30, y - 44, 130);
+        tips += GlLabel(GlN("time", n), x - 30, y - 44, 130);
+        plots += LayoutElement("Button", GlN("BtnField", n), x, y, 64, 32, "bgnormal=\"hit.an\"") +
+                 GlPicture(GlN("Worm", n), x + 42, y + 16, 16, 12) + GlPicture(GlN("Grass", n), x + 4, y + 16, 20, 12) +
+                 GlPicture(GlN("Plant", n), x + 12, y - 24, 40, 40) + GlPicture(GlN("Field", n), x, y, 64, 32, "Green.an");
     }
-    return body + LayoutElement("Button", "BtnTamableness", 0, 0, 64, 32, "bgnormal=\"reclaim.an\" labeltext=\"开垦\" color=\"FFFFFFFF\"") +
-           LayoutElement("Button", "BtnWasteland", 0, 0, 64, 32, "bgnormal=\"waste.an\" labeltext=\"荒地\" color=\"FFFFFFFF\"");
+    return tips +
+           LayoutElement("Button", "BtnTamableness", 0, 0, 64, 32, "bgnormal=\"reclaim.an\" labeltext=\"开垦\" color=\"FFFFFFFF\"") +
+           LayoutElement("Button", "BtnWasteland", 0, 0, 64, 32, "bgnormal=\"waste.an\" labeltext=\"荒地\" color=\"FFFFFFFF\"") +
+           plots;
 }
 
 std::string GlTools() {
@@ -79,10 +85,10 @@ std::string GlTools() {
                         GlButton("GoBuy", 150, 22, 100, "去购买");
     for (int k = 1; k <= 5; ++k) {
         const int x = 36 + (k - 1) * 70;
-        panel += GlPicture(GlN("ItemSquareBG", k), x, 6, 56, 56, "slot.an") + GlPicture(GlN("ItemSquare", k), x + 8, 8, 40, 40) +
+        panel += LayoutElement("Button", GlN("BtnItemSquare", k), x, 6, 56, 56, "bgnormal=\"hit.an\"") +
                  GlPicture(GlN("ItemNumF", k), x + 22, 48, 10, 14) + GlPicture(GlN("ItemNumS", k), x + 32, 48, 10, 14) +
-                 GlPicture(GlN("ItemNumT", k), x + 42, 48, 10, 14) +
-                 LayoutElement("Button", GlN("BtnItemSquare", k), x, 6, 56, 56, "bgnormal=\"hit.an\"");
+                 GlPicture(GlN("ItemNumT", k), x + 42, 48, 10, 14) + GlPicture(GlN("ItemSquare", k), x + 8, 8, 40, 40) +
+                 GlPicture(GlN("ItemSquareBG", k), x, 6, 56, 56, "slot.an");
     }
     return body + LayoutElement("Window", "ItemWindow", 40, 480, 420, 70, "background=\"itempanel.an\"", panel);
 }
@@ -91,8 +97,8 @@ std::string GlFriends() {
     std::string rows;
     for (int i = 1; i <= 8; ++i) {
         const int y = 56 + (i - 1) * 28;
-        rows += GlTab(GlN("CFriend", i), 6, y, 160, "") + GlPicture(GlN("CSFriend", i), 6, y + 4, 8, 14, "mark.an") +
-                GlLabel(GlN("FriendName", i), 20, y + 2, 140);
+        rows += GlLabel(GlN("FriendName", i), 20, y + 2, 140) + GlPicture(GlN("CSFriend", i), 6, y + 4, 8, 14, "mark.an") +
+                GlTab(GlN("CFriend", i), 6, y, 160, "");
     }
     const std::string window = GlEdit("SearchName", 6, 4, 120) + GlButton("SearchFriend", 130, 2, 50, "搜索") +
                                GlButton("GardenOrder", 6, 28, 86, "花园等级") + GlButton("SkillOrder", 96, 28, 86, "技能等级") +
@@ -168,8 +174,8 @@ std::string GlSendFlower() {
     std::string list;
     for (int i = 1; i <= 5; ++i) {
         const int y = 4 + (i - 1) * 24;
-        list += GlPicture(GlN("SFFriend", i), 4, y, 170, 22, "sffriendbg.an") + GlLabel(GlN("SFName", i), 10, y + 2, 150) +
-                LayoutElement("Button", GlN("SFSelect", i), 4, y, 170, 22, "bgnormal=\"hit.an\"");
+        list += LayoutElement("Button", GlN("SFSelect", i), 4, y, 170, 22, "bgnormal=\"hit.an\"") +
+                GlLabel(GlN("SFName", i), 10, y + 2, 150) + GlPicture(GlN("SFFriend", i), 4, y, 170, 22, "sffriendbg.an");
     }
     list += GlScroll("SFFriend_Scroll", 178, 4, 116);
     const std::string body = GlPicture("SFFlower", 20, 30, 56, 56) + GlLabel("SFFlowerName", 90, 40, 150) +
@@ -204,7 +210,7 @@ std::pair<int, int> GardenPlotAt(int index) {
 
 std::pair<std::string, std::string> GardenLayout() {
     g_glCaptions = 0;
-    const std::string body = GlStatus() + GlPlots() + GlTools() + GlFriends() + GlShop() + GlStore() + GlSendFlower();
+    const std::string body = GlSendFlower() + GlShop() + GlStore() + GlFriends() + GlTools() + GlStatus() + GlPlots();
     return {"StateGarden\\Garden.xml",
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                 LayoutElement("Window", "WinGarden", 0, 0, 800, 600, "background=\"garden.an\"", body) + "</Screen>\n"};

@@ -256,9 +256,10 @@ void CGardenDlg::FillSendFlowerList() {
     }
 }
 
-void CGardenDlg::OnSendFlowerRowHover(CCtlElement* source, uint32_t entering) {
+void CGardenDlg::OnSendFlowerRowHover(CCtlElement* source, uint32_t state) {
     const int row = GdRowOf(source, "SFSelect", kSendRows);
-    if (row == 0 || entering == 0) return;
+    // 0 tells the pointer entered; the highlight stays until another row is entered.
+    if (row == 0 || state != 0) return;
     for (int r = 1; r <= kSendRows; ++r) SetPicture(GdN("SFFriend", r), m_sendRowPic[0]);
     if (row - 1 < m_nSendListCount) SetPicture(GdN("SFFriend", row), m_sendRowPic[1]);
 }

@@ -109,7 +109,7 @@ private:
     void OnItemLeft(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnItemRight(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnFieldClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnFieldHover(Ctl2D::CCtlElement* source, uint32_t entering);
+    void OnFieldHover(Ctl2D::CCtlElement* source, uint32_t state);
     void OnLand(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnWasteland(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnFriendRowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -191,7 +191,7 @@ private:
     void OnSendFlower(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSendFlowerClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSendFlowerRowClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnSendFlowerRowHover(Ctl2D::CCtlElement* source, uint32_t entering);
+    void OnSendFlowerRowHover(Ctl2D::CCtlElement* source, uint32_t state);
     void FillSendFlowerList();
     // Plot and land buttons while a window covers the garden.
     void SetPlotControlsForWindow(bool enable);

@@ -165,13 +165,15 @@ void CGardenDlg::OnFieldClick(uint32_t code, CCtlElement* source, uint32_t) {
     }
 }
 
-void CGardenDlg::OnFieldHover(CCtlElement* source, uint32_t entering) {
+// The hover list tells 0 on entering and 1 on leaving.
+void CGardenDlg::OnFieldHover(CCtlElement* source, uint32_t state) {
+    const bool entering = state == 0;
     const int n = GdRowOf(source, "BtnField", garden::kPlots);
     if (n == 0) return;
     Ctl2D::CCtlBase* button = FindControl(GdN("BtnField", n));
     if (!button || button->IsDisabled()) return;
     const int i = n - 1;
-    if (entering != 0) {
+    if (entering) {
         if (m_info.m_dwPlantId[i] != 0 && !m_info.m_nGrass[i] && !m_info.m_nWorm[i] && !m_info.m_nDry[i] &&
             m_info.m_nPlantState[i] == 1 && m_info.m_nStage[i] == 2) {
             m_nTool = 2;
@@ -342,7 +344,7 @@ void CGardenDlg::UseBagItem(uint32_t category, uint32_t item, bool redraw) {
 void CGardenDlg::ResetFields() {
     for (int n = 1; n <= garden::kPlots; ++n) {
         SetPicture(GdN("Field", n), m_landPic[3]);
-        for (const char* prefix : {"Plant", "Grass", "Worm"}) HideControl(GdN(prefix, n));
+        for (const char* prefix : {"Plant", "Grass", "Worm", "time"}) HideControl(GdN(prefix, n));
         DisableControl(GdN("BtnField", n));
     }
 }
