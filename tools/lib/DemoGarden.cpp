@@ -18,7 +18,7 @@ struct DgFriend {
 const std::vector<DgFriend>& DgFriends() {
     static const std::vector<DgFriend> kFriends = {
         {"小樱", 5, 3, {{kRoseSeed, 1, 1, 1, 1, 6, 600, 0, 0, 0, 1}, {kTulipSeed, 1, 1, 2, 3, 4, 90, 0, 1, 0, 0}, {}}},
-        {"阿杰", 8, 2, {{kLilySeed, 1, 1, 1, 2, 5, 30, 1, 0, 0, 0}, {}, {kRoseSeed, 1, 1, 1, 1, 3, 900, 0, 0, 0, 0}, {}}},
+        {"阿杰", 8, 2, {{kLilySeed, 1, 1, 3, 2, 5, 150, 1, 0, 0, 0}, {}, {kRoseSeed, 1, 1, 1, 1, 3, 900, 0, 0, 0, 0}, {}}},
         {"花花", 3, 6, {{kTulipSeed, 1, 2, 2, 2, 7, 200, 0, 0, 1, 0}, {kStarSeed, 1, 1, 1, 1, 9, 400, 0, 0, 0, 1}}},
     };
     return kFriends;
@@ -118,7 +118,8 @@ void CDemoGarden::Field(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::stri
 bool CDemoGarden::Handle(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
     if (m_plots.empty()) {
         // A growing rose among weeds, a ripe tulip, dry land, plain land and a dead lily with insects.
-        m_plots = {{kRoseSeed, 1, 1, 2, 3, 4, 30, 0, 1, 0, 0},
+        // Ages are chosen so that whole-hour counting gives the same stage at any minute of the hour.
+        m_plots = {{kRoseSeed, 1, 1, 2, 3, 4, 90, 0, 1, 0, 0},
                    {kTulipSeed, 1, 1, 1, 1, 5, 600, 0, 0, 0, 1},
                    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
                    {},
