@@ -1,6 +1,8 @@
 #include "GardenLayout.h"
 
 #include "ChatLayouts.h"
+#include "PictureWriter.h"
+#include "system/CursorMgr.h"
 
 namespace {
 
@@ -236,4 +238,17 @@ std::pair<std::string, std::string> GardenItemFile() {
     std::string text;
     for (const std::string& row : rows) text += row + "\r\n";
     return {"StateGarden\\item.txt", text};
+}
+
+std::vector<std::pair<std::string, std::string>> GardenCursorFiles() {
+    static const uint32_t kColours[] = {0xFFE05050u, 0xFFE0A040u, 0xFFD0D040u, 0xFF50C050u, 0xFF40B0E0u,
+                                        0xFF6070E0u, 0xFFC060D0u};
+    std::vector<std::pair<std::string, std::string>> files;
+    for (uint8_t kind = CURSOR_FIRST_BMP; kind <= CURSOR_LAST_BMP; ++kind) {
+        // A filled square with a dark point at the hot spot's corner.
+        std::vector<uint32_t> pixels(32 * 32, kColours[kind % 7]);
+        for (int i = 0; i < 4; ++i) pixels[static_cast<size_t>(i)] = 0xFF000000u;
+        files.push_back({CCursorMgr::BmpFileOfKind(kind), EncodeBmp(pixels, 32, 32, 32)});
+    }
+    return files;
 }

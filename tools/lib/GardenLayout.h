@@ -31,3 +31,6 @@ std::pair<std::string, std::string> GardenLayout();
 std::pair<std::string, std::string> GardenItemFile();
 // The screen position of plot index 0-17 (the dialog's marker positions for 3-17).
 std::pair<int, int> GardenPlotAt(int index);
+
+// The cursors of the garden's tools ("Cursor\\*.bmp" of the data pack), one colour each.
+std::vector<std::pair<std::string, std::string>> GardenCursorFiles();
