@@ -378,6 +378,7 @@ TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
     const std::string firstRow = Text("FriendName1");
     Press("GardenOrder");
     EXPECT_EQ(Text("FriendName1"), firstRow);
+    EXPECT_EQ(Scroll("FriendList_Scroll")->GetMax(), 12);
     Press("SkillOrder");
     EXPECT_EQ(dialog->Friends().front().skillLevel, 20u);
     EXPECT_EQ(Text("FriendName1"), "lily0");
@@ -540,6 +541,10 @@ TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     EXPECT_TRUE(Shown("SFFriendList"));
     Press("SFSelect2");
     EXPECT_FALSE(Shown("SFFriendList"));
+    // A packing question asked meanwhile leaves the bouquet to send as it was.
+    Press("BtnPacking1");
+    EXPECT_TRUE(ui.AnswerBox("Dialog-No"));
+    EXPECT_EQ(dialog->BouquetSel(), static_cast<int32_t>(kRoseBouquet));
     peer.Expect(garden::MSG_SEND_FLOWER_REQ).Text("b").U32(kRoseBouquet);
     Press("SFBtnSend");
     EXPECT_TRUE(peer.WaitDone());

@@ -260,6 +260,9 @@ void CGardenDlg::OnFriendListAck(plat::CMsg& msg) {
     if (result != 0) return;
     m_vecFriends = std::move(friends);
     m_nFriendCount = static_cast<int>(m_vecFriends.size());
+    // Both lists scroll over every friend: a line a friend, a page of 8 and of 5 rows.
+    if (Ctl2D::CCtlScrollBar* bar = GdScroll("FriendList_Scroll")) bar->SetRange(0, std::max(0, m_nFriendCount - kFriendRows));
+    if (Ctl2D::CCtlScrollBar* bar = GdScroll("SFFriend_Scroll")) bar->SetRange(0, std::max(0, m_nFriendCount - kSendRows));
 }
 
 void CGardenDlg::OnPackAck(plat::CMsg& msg) {

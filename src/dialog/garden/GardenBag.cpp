@@ -199,7 +199,7 @@ void CGardenDlg::OnBouquetSent() {
 void CGardenDlg::OnPacking(uint32_t code, CCtlElement* source, uint32_t) {
     const int row = GdRowOf(source, "BtnPacking", kFlowerRows);
     if (!IsPress(code) || row == 0) return;
-    m_nBouquetSel = row - 1;
+    // The question's answer carries its row, so the bouquet the send window holds stays as it is.
     char text[96];
     std::snprintf(text, sizeof text, "是否花费%dM币/H币来打包花束？", kPackPrice);
     CNoticeDlg* box = OpenNoticeBox(6, text);
