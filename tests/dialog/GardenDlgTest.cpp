@@ -479,6 +479,15 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
     EXPECT_EQ(Text("Number1"), "3");
     Press("BtnRight3");  // an empty row
     EXPECT_EQ(Text("Number3"), "");
+    // With the security password on, the guard holds the purchase until the password is given.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    Press("BtnBuy1");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), garden::MSG_BUY_REQ);
+    guard->Reset();
+    ui.Mgr().CloseMessageBox();
     peer.Expect(garden::MSG_BUY_REQ).U32(kFertiliser).U32(3);
     Press("BtnBuy1");
     EXPECT_TRUE(peer.WaitDone());

@@ -5,6 +5,7 @@
 
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
+#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/garden/GardenControls.h"
@@ -465,7 +466,8 @@ void CGardenDlg::DrawGarden(bool own) {
 void CGardenDlg::OnLand(uint32_t code, CCtlElement*, uint32_t) {
     if (!IsPress(code)) return;
     m_nCursor = 0;
-    Send(plat::CMsg(garden::MSG_LAND_REQ) << static_cast<uint32_t>(m_info.m_nLandCount + 1));
+    // New land costs coins: through the security password guard.
+    SendSpendingRequest(plat::CMsg(garden::MSG_LAND_REQ) << static_cast<uint32_t>(m_info.m_nLandCount + 1), 0);
 }
 
 void CGardenDlg::OnWasteland(uint32_t code, CCtlElement*, uint32_t) {
