@@ -74,6 +74,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     13028, 13030, 13036, 13038, 13015, 13017, 13019,
     // the own house: the growth log, the friends' plants and the garden dialog's friend notice
     13093, 13095, 21015,
+    // the own house's garden dialog
+    21001, 21003, 21005, 21007, 21009, 21011, 21013, 21017, 21019, 21021, 21023,
     // the star agency: the star manager's wardrobe answers and the agency screen's replies
     63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048, 63059, 63061,
     // its studies, research, productions, street, satisfaction, customers, friends and visits

@@ -1916,4 +1916,48 @@ TEST(Tour, TheFamilyShopTourDecoratesBuysAndShowsTheVault) {
     for (const char* shot : {"family-decoration", "family-fortune", "family-shop", "family-shop-bought"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyShop) is not part of this program"), std::string::npos);
+
+// The garden tour: the own house's "Garden" button opens the garden, which asks for the garden,
+// the bag and the friend list; a seed is sown (21008), the shop's list (21004) and a friend's
+// garden (21018) are answered; closing sends 21014 and the house goes on.
+TEST(Tour, TheGardenTourSowsShopsAndVisitsAFriend) {
+    TourGame game;
+    std::string all;
+    EXPECT_EQ(RunDemoTour(game, "garden.tour", all), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 21000,", "message 21002,", "message 21016,", "message 21008,", "message 21012,",
+                              "message 21004,", "message 21018,", "message 21014,"})
+        EXPECT_NE(all.find(asked), std::string::npos) << asked;
+    for (const char* shot : {"garden", "garden-sown", "garden-shop", "garden-friend", "garden-closed"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("the garden dialog is not part of this program"), std::string::npos);
+}
+
+// --- the garden drawn by the running client on the OpenGL back end ------------------------------
+
+namespace {
+
+const char* const kTourGardenGolden[] = {
+#include "TourGardenGolden.inc"
+};
+
+}  // namespace
+
+// The garden opened from the own house on the OpenGL back end: its five plots (weeds on the first,
+// the ripe tulip, dry land, plain land, the dead lily with insects), the reclaim and waste markers
+// at the sixth and seventh plot, the levels and the tool bar.
+TEST(Tour, TheGardenDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::vector<uint32_t> pixels = TourShotOnGl(
+        game,
+        std::string(kTourOnGlToTheHall) +
+            "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect MyHouse 20000\nwait 1500\nclick MyHouse\n"
+            "state 15 20000\nwait 3000\nclick OnOpen\nwait 800\nclick Garden\nexpect BtnCloseGarden 5000\nwait 1500\n"
+            "point 790 590\nwait 300\nshot garden\n",
+        "garden", all);
+    ASSERT_FALSE(pixels.empty());
+    WriteGoldenPicture(pixels, 800, 600);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourGardenGolden, std::size(kTourGardenGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
 }

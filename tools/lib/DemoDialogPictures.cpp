@@ -18,6 +18,7 @@
 #include "PictureWriter.h"
 #include "SceneWriter.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "GardenLayout.h"
 #include "scene/DressTable.h"
 
 namespace {
@@ -407,6 +408,54 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("glow.an", 0x80FFF0A0u, 48, 48);
         set.AddColour("reached.an", 0xFF60D060u, 20, 20);
         set.AddColour("notreached.an", 0xFF909090u, 20, 20);
+        return set.Take();
+    }
+    if (lowerSet == "stategarden\\") {
+        // The garden: lands, pests, plant stages, digits, the goods' pictures and the windows.
+        DemoDialogSet set("StateGarden\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("garden.an", 0xFF5A8A3Cu, 800, 600);
+        set.AddColour("panel.an", 0xE0304030u, 500, 400);
+        set.AddColour("itempanel.an", 0xE0403020u, 420, 70);
+        for (uint32_t w : {22u, 24u, 26u, 50u, 60u, 70u, 74u, 86u, 100u})
+            set.AddColour("button" + std::to_string(w) + ".an", 0xFF4A7A30u, w, 24);
+        for (uint32_t w : {56u, 60u, 70u, 160u}) {
+            set.AddColour("tab" + std::to_string(w) + ".an", w == 160 ? 0x40305060u : 0xFF3A5A70u, w, 22);
+            set.AddColour("tab" + std::to_string(w) + "on.an", w == 160 ? 0x80E0A030u : 0xFFE0A030u, w, 22);
+        }
+        set.AddColour("edit.an", 0xFFF0F0F0u, 120, 20);
+        set.AddColour("bar.an", 0xFFF0C040u, 150, 12);
+        set.AddColour("barback.an", 0xFF303020u, 150, 12);
+        set.AddColour("thumb.an", 0xFFC0C0C0u, 14, 20);
+        set.AddColour("empty.an", 0x00000000u, 4, 4);
+        set.AddColour("hit.an", 0x00000000u, 64, 32);
+        set.AddColour("slot.an", 0xFF806040u, 56, 56);
+        set.AddColour("mark.an", 0xFFE04040u, 8, 14);
+        set.AddColour("reclaim.an", 0xC0E0C040u, 64, 32);
+        set.AddColour("waste.an", 0xC0808080u, 64, 32);
+        set.AddColour("NormalLand.an", 0xFF8B5A2Bu, 64, 32);
+        set.AddColour("DryLand.an", 0xFFC8A060u, 64, 32);
+        set.AddColour("FertileLand.an", 0xFF5A3A1Au, 64, 32);
+        set.AddColour("Green.an", 0xFF3C7A2Cu, 64, 32);
+        for (const char* pest : {"Worm1.an", "Worm2.an"}) set.AddColour(pest, 0xFFD02020u, 16, 12);
+        for (const char* weed : {"Grass1.an", "Grass2.an"}) set.AddColour(weed, 0xFF20E020u, 20, 12);
+        for (const char* stage : {"Field_Seed_1.an", "Field_Seed_2.an"}) set.AddColour(stage, 0xFFA07040u, 40, 40);
+        for (const char* stage : {"Field_Seedling_1.an", "Field_Seedling_2.an"}) set.AddColour(stage, 0xFF60D060u, 40, 40);
+        for (const char* stage : {"Field_Dead_1.an", "Field_Dead_2.an"}) set.AddColour(stage, 0xFF605040u, 40, 40);
+        for (int d = 0; d < 10; ++d) set.Add("Number" + std::to_string(d) + ".an", 10);
+        set.AddColour("sffriendbg.an", 0xFF304050u, 170, 22);
+        set.AddColour("sffriendselect.an", 0xFF6090C0u, 170, 22);
+        for (uint32_t seed : demo_garden::GardenSeedIds()) {
+            set.Add("Plant_" + std::to_string(seed) + "_1.an", 40);
+            set.Add("Plant_" + std::to_string(seed) + "_2.an", 40);
+            set.Add("Field_" + std::to_string(seed) + "_1.an", 40);
+        }
+        for (uint32_t item : demo_garden::GardenToolItemIds()) {
+            set.Add("Item_" + std::to_string(item) + "_1.an", 40);
+            set.Add("Item_" + std::to_string(item) + "_2.an", 40);
+        }
+        for (uint32_t item : demo_garden::GardenItemIds()) set.Add("Shop_" + std::to_string(item) + ".an", 56);
+        for (uint32_t bouquet : demo_garden::GardenBouquetIds()) set.Add("Flower" + std::to_string(bouquet) + ".an", 56);
         return set.Take();
     }
     if (lowerSet == "eventinquires\\") {

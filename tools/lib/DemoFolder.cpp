@@ -1,5 +1,6 @@
 #include "DemoCrafting.h"
 #include "DemoFolder.h"
+#include "GardenLayout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -423,6 +424,9 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("Cursor\\arrow.png", cursorPng) || !add("Cursor\\cs.an", "arrow.png\r\n") ||
         !add("Cursor\\humer.an", "arrow.png\r\n"))
         return false;
+    // The garden tools' cursors.
+    for (const auto& [path, bytes] : GardenCursorFiles())
+        if (!add(path, bytes)) return false;
 
     // The item text table, with the texts of a few demo items.
     const ProifoFiles proifo = WriteProifo({{1, "演示物品"}, {2, "演示服装"}});

@@ -253,6 +253,18 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {16008, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
     {16010, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
     {16012, Phase::InChannel, false, &CDemoSession::OnEventCrafts},
+    {21000, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21002, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21004, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21006, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21008, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21010, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21012, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21014, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21016, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21018, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21020, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
+    {21022, Phase::InChannel, false, &CDemoSession::OnOwnGarden},
     {63300, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63302, Phase::InChannel, false, &CDemoSession::OnRainbow},
     {63304, Phase::InChannel, false, &CDemoSession::OnRainbow},
@@ -1106,6 +1118,12 @@ bool CDemoSession::OnCrafting(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnEventCrafts(Request& r, std::vector<plat::CMsg>& out) {
     std::string problem;
     if (m_eventCrafts.Handle(r.msg, out, problem)) return true;
+    return r.Fail(problem);
+}
+
+bool CDemoSession::OnOwnGarden(Request& r, std::vector<plat::CMsg>& out) {
+    std::string problem;
+    if (m_ownGarden.Handle(r.msg, out, problem)) return true;
     return r.Fail(problem);
 }
 

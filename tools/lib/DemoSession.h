@@ -14,6 +14,7 @@
 #include "DemoBangle.h"
 #include "DemoCrafting.h"
 #include "DemoEventCrafts.h"
+#include "DemoGarden.h"
 #include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
@@ -233,6 +234,7 @@ private:
     bool OnRainbow(Request& r, std::vector<plat::CMsg>& out);
     bool OnCrafting(Request& r, std::vector<plat::CMsg>& out);
     bool OnEventCrafts(Request& r, std::vector<plat::CMsg>& out);
+    bool OnOwnGarden(Request& r, std::vector<plat::CMsg>& out);
     bool OnRightsGame(Request& r, std::vector<plat::CMsg>& out);
     bool OnRichList(Request& r, std::vector<plat::CMsg>& out);
     bool OnVip(Request& r, std::vector<plat::CMsg>& out);
@@ -281,6 +283,7 @@ private:
     CDemoRainbow m_rainbow;
     CDemoCrafting m_crafting;
     CDemoEventCrafts m_eventCrafts;
+    CDemoGarden m_ownGarden;
     CDemoRightsGame m_rightsGame;
     CDemoRichList m_richList;
     CDemoVip m_vip;

@@ -11,6 +11,7 @@
 #include "PanelDialogLayouts.h"
 #include "PlantLayouts.h"
 #include "EventCraftLayouts.h"
+#include "GardenLayout.h"
 #include "PiecesLayout.h"
 #include "RichListLayout.h"
 #include "VipLayout.h"
@@ -351,6 +352,8 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     layouts.push_back(BangleSystemLayout());
     layouts.push_back(RefineExDlgLayout());
     layouts.push_back(LoveTreeLayout());
+    layouts.push_back(GardenLayout());
+    layouts.push_back(GardenItemFile());
     layouts.push_back(RankRewardLayout());
     for (auto& layout : PairDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));

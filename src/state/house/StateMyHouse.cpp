@@ -14,6 +14,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "data/GardenStore.h"
+#include "dialog/garden/GardenDlg.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -474,8 +475,10 @@ void CStateMyHouse::OpenToolbarDialog(const std::string& name) {
     } else if (name == "Bangle") {
         ReplaceDialog(BANGLES, new CBangleSystemDlg());
     } else if (name == "Garden") {
-        DeleteDialog(GARDEN);
-        SlotNotBuilt(GARDEN, "the garden dialog");
+        // A garden still held (its leave answer not yet in) goes first.
+        const CPlayerMgr* players = CPlayerMgr::Instance();
+        const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+        ReplaceDialog(GARDEN, new CGardenDlg(own ? own->name : ""));
     } else if (name == "plant") {
         OpenPlantMenu();
     } else if (name == "Visit") {

@@ -25,6 +25,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/garden/GardenDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
@@ -269,8 +270,8 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
     Click("daoju");
     EXPECT_EQ(State()->GetDialog(H::ITEM_BAG), bag);
     // Buttons whose dialog is not part of this program leave their slot empty.
-    for (const char* button : {"yigui", "changpianji", "dianshi", "Garden"}) Click(button);
-    for (H::Slot slot : {H::WARDROBE, H::RECORD_PLAYER, H::TV, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
+    for (const char* button : {"yigui", "changpianji", "dianshi"}) Click(button);
+    for (H::Slot slot : {H::WARDROBE, H::RECORD_PLAYER, H::TV}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
 }
 
 // The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
@@ -512,6 +513,36 @@ TEST_F(MyHouseTest, PlantMenuOpensTheGrowSystem) {
     EXPECT_EQ(State()->SelectedPot(), 1);
     Click("Btn_GrowClose");
     EXPECT_FALSE(Shown("Win_GrowSys"));
+}
+
+// The "Garden" button opens the garden for the owner, which asks for the garden, the bag and the
+// friend list. Closing sends the leave request and the house deletes the finished garden (which asks
+// for the own record); the leave answer then finds the slot empty. A garden still open when a leave
+// answer comes is deleted by the house, its slot cleared.
+TEST_F(MyHouseTest, TheGardenButtonOpensTheGardenAndItsSlotHasOneOwner) {
+    Enter();
+    const std::string owner = OwnRecord()->name;
+    auto open = [&] {
+        peer.Expect(21000).Text(owner);
+        peer.Expect(21002);
+        peer.Expect(21016);
+        Click("Garden");
+        ASSERT_NE(dynamic_cast<CGardenDlg*>(State()->GetDialog(H::GARDEN)), nullptr);
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::GARDEN)->IsCreated(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    };
+    open();
+    peer.Expect(21014);
+    peer.Expect(2000);
+    State()->GetDialog(H::GARDEN)->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::GARDEN) == nullptr; }));
+    ASSERT_TRUE(peer.WaitDone());
+    Send(CMsg(21015));
+    EXPECT_EQ(State()->GetDialog(H::GARDEN), nullptr);
+    open();
+    Send(CMsg(21015), [&] { return State()->GetDialog(H::GARDEN) == nullptr; });
+    peer.Expect(2000);
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 }  // namespace
