@@ -156,6 +156,40 @@ const char* const* DemoDialogExtraSets(size_t* count) {
 }
 
 DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
+    if (lowerSet == "dodozstardialog\\customerdlg\\" || lowerSet == "dodozstardialog\\approvedlg\\" ||
+        lowerSet == "dodozstardialog\\dailygradedlg\\") {
+        // The agency's customer, satisfaction and daily grade dialogs.
+        const bool grade = lowerSet == "dodozstardialog\\dailygradedlg\\";
+        DemoDialogSet set(lowerSet == "dodozstardialog\\customerdlg\\"  ? "DodozStarDialog\\CustomerDlg\\"
+                          : grade ? "DodozStarDialog\\DailyGradeDlg\\"
+                                  : "DodozStarDialog\\ApproveDlg\\",
+                          firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0283450u, 600, 460);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("buttonon.an", 0xFFE08030u, 80, 24);
+        set.AddColour("bar.an", 0xFF40D060u, 72, 14);
+        set.AddColour("barback.an", 0xFF203020u, 72, 14);
+        set.AddColour("frame.an", 0x60405070u, 178, 258);
+        set.AddColour("slot.an", 0x60506080u, 72, 116);
+        set.AddColour("bg_wuren.an", 0xFF505058u, 72, 116);
+        if (grade) {
+            set.AddColour("chart.an", 0xFF1E2A40u, 440, 272);
+            set.AddColour("page.an", 0xFF243048u, 320, 210);
+            set.AddColour("dot.an", 0xFFFFD040u, 8, 8);
+            set.AddColour("line.an", 0xFFFFD040u, 51, 2);
+            set.AddColour("date.an", 0xFF3A4A68u, 24, 30);
+            set.AddColour("datemask.an", 0x90000000u, 44, 30);
+            set.AddColour("empty.an", 0x00000000u, 4, 4);
+            set.AddColour("labelrecordturnover.an", 0xFFF06080u, 120, 20);
+            set.AddColour("labelfilmturnover.an", 0xFF60A0F0u, 120, 20);
+            set.AddColour("labelmagazineturnover.an", 0xFFE0C040u, 120, 20);
+            const uint32_t grades[7] = {0xFF808080u, 0xFF60A060u, 0xFF40C0C0u, 0xFF4080F0u,
+                                        0xFFA060E0u, 0xFFF08040u, 0xFFFFD020u};
+            for (int g = 1; g <= 7; ++g) set.AddColour(std::to_string(g) + ".an", grades[g - 1], 18, 18);
+        }
+        return set.Take();
+    }
     // The song selection dialog's panels, labels and scenes.
     if (lowerSet == "roomdlg\\") return MusicSelPictures(firstPicture);
     if (lowerSet == "playerinformationdlg\\") return PlayerInfoPictures(firstPicture);

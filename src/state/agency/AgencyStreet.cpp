@@ -11,6 +11,7 @@
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "VogUIMgr.h"
+#include "dialog/agency/ApproveDlg.h"
 #include "dialog/DialogControls.h"
 #include "sound/SoundPlayer.h"
 #include "state/agency/AgencyRequests.h"
@@ -382,7 +383,9 @@ bool CStateDodozStar::ServeWalker(int i) {
     };
     if (w.visitedShop && !w.reachedSigning) {
         if (shown->satisfaction == 0) {
-            social::AskBox(social::kBoxYesNo, "满意值为零，是否需要购买满意值？", m_boxOwner, [](int) {});
+            social::AskBox(social::kBoxYesNo, "满意值为零，是否需要购买满意值？", m_boxOwner, [this](int answer) {
+                if (answer == social::kAnswerYes) OpenDialog(new CApproveDlg());
+            });
             return true;
         }
         agency::SendServe(static_cast<uint32_t>(w.customer), 1);

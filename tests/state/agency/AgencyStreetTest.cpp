@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AgencyScreenFixture.h"
+#include "dialog/agency/ApproveDlg.h"
 #include "state/agency/AgencyStreet.h"
 
 namespace {
@@ -133,6 +134,15 @@ TEST_F(AgencyStreetTest, ABuyingCustomerIsServedOnceAndSatisfactionZeroAsks) {
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "满意值为零，是否需要购买满意值？");
     ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     EXPECT_FALSE(Agency()->GetWalker(0).served);
+    EXPECT_EQ(Agency()->GetDialog(), nullptr);
+    // Yes opens the satisfaction purchase.
+    EXPECT_TRUE(Agency()->ServeWalker(0));
+    ui.Frame();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_NE(dynamic_cast<CApproveDlg*>(Agency()->GetDialog()), nullptr);
+    Agency()->GetDialog()->SetFinished();
+    ui.Frame();
+    EXPECT_EQ(Agency()->GetDialog(), nullptr);
 
     peer.Send(CMsg(63090) << uint32_t{5});
     ASSERT_TRUE(RunUntil([&] { return store.GetShown()->satisfaction == 5; }, 50));
