@@ -6,11 +6,13 @@ namespace {
 
 const char* const kAdlHead = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n";
 
+// Buttons draw their picture at its own size: the small ones take the small pictures.
 std::string AdlButton(const std::string& name, int x, int y, int w, int h, const std::string& caption,
                       const char* kind = "Button") {
-    const std::string pushed = std::string(kind) == "CheckBox" ? " bgpushed=\"buttonon.an\"" : "";
+    const std::string size = w <= 50 ? "small" : w <= 80 ? "" : w <= 100 ? "wide" : w <= 150 ? "mid" : "long";
+    const std::string pushed = std::string(kind) == "CheckBox" ? " bgpushed=\"button" + size + "on.an\"" : "";
     return LayoutElement(kind, name, x, y, w, h,
-                         "bgnormal=\"button.an\"" + pushed + " color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+                         "bgnormal=\"button" + size + ".an\"" + pushed + " color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
 std::string AdlLabel(const std::string& name, int x, int y, int w, const std::string& text = "",
@@ -82,23 +84,25 @@ std::pair<std::string, std::string> AgencyDailyGradeLayout() {
     const std::string calendar =
         AdlButton("CalendarPrevious", 6, 6, 30, 22, "<") + AdlLabel("Years", 110, 10, 100) +
         AdlButton("CalendarNext", 278, 6, 30, 22, ">") + weekdays +
-        LayoutElement("ReportList", "CalendarMaskList", 6, 52, 308, 150, "height=\"30\"", maskColumns) +
-        LayoutElement("ReportList", "CalendarList", 6, 52, 308, 150, "height=\"30\"", calendarColumns);
+        LayoutElement("ReportList", "CalendarMaskList", 6, 52, 308, 180, "height=\"30\"", maskColumns) +
+        LayoutElement("ReportList", "CalendarList", 6, 52, 308, 180, "height=\"30\"", calendarColumns);
     std::string standard = AdlLabel("StandardTitle", 10, 8, 280, "评分标准 (营业额 / 满意率)");
-    const char* const rows[7] = {"1万 / 50%", "3万 / 70%", "50万 / 80%", "100万 / 90%", "250万 / 95%", "500万 / 100%",
-                                 "1000万 / 100%"};
-    for (int r = 0; r < 7; ++r)
-        standard += AdlLabel("StandardRow" + std::to_string(r), 20, 34 + r * 22, 260,
-                             "超过 " + std::string(rows[r]) + " : " + std::to_string(r + 2) + " 级");
-    std::string body = chart("GrossTurnoverChart", 30) + AdlLabel("GrossTitle", 16, 34, 120, "总营业额") +
-                       chart("RecordTurnoverChart", 306) + chart("FilmTurnoverChart", 306) +
-                       chart("MagazineTurnoverChart", 306) + AdlPicture("Turnover", 16, 310, 120, 20, "LabelRecordTurnover.an") +
+    const char* const rows[6] = {"1万 / 50%", "3万 / 70%", "50万 / 80%", "100万 / 90%", "250万 / 95%", "500万 / 100%"};
+    standard += AdlLabel("StandardRow0", 20, 34, 260, "1 级 : 其余");
+    for (int r = 0; r < 6; ++r)
+        standard += AdlLabel("StandardRow" + std::to_string(r + 1), 20, 56 + r * 22, 260,
+                             std::to_string(r + 2) + " 级 : 达到 " + rows[r]);
+    // The captions come first so that they are drawn over the charts.
+    std::string body = AdlLabel("GrossTitle", 320, 36, 120, "总营业额", "FFFFD040") +
+                       AdlPicture("Turnover", 320, 312, 120, 20, "LabelRecordTurnover.an") +
+                       chart("GrossTurnoverChart", 30) + chart("RecordTurnoverChart", 306) + chart("FilmTurnoverChart", 306) +
+                       chart("MagazineTurnoverChart", 306) +
                        AdlButton("Record", 460, 40, 90, 24, "唱片") + AdlButton("Film", 560, 40, 90, 24, "电影") +
                        AdlButton("Magazine", 660, 40, 90, 24, "杂志") +
                        AdlButton("ForwardCalendar", 460, 80, 140, 24, "评分日历") +
                        AdlButton("ForwardGradeStandard", 610, 80, 140, 24, "评分标准") +
-                       AdlPicture("WinCalendar", 450, 116, 320, 210, "page.an", calendar) +
-                       AdlPicture("WinGradeStandard", 450, 116, 320, 210, "page.an", standard) +
+                       AdlPicture("WinCalendar", 450, 116, 320, 240, "page.an", calendar) +
+                       AdlPicture("WinGradeStandard", 450, 116, 320, 240, "page.an", standard) +
                        AdlButton("Close", 690, 548, 70, 24, "关闭");
     return {"DodozStarDialog\\DailyGradeDlg\\DailyGradeDlg.xml",
             AdlScreen(AdlPicture("WinMainEffect", 10, 6, 780, 584, "panel.an",

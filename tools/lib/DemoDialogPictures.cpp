@@ -165,9 +165,18 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
                                   : "DodozStarDialog\\ApproveDlg\\",
                           firstPicture);
         set.SetLower(lowerSet);
-        set.AddColour("panel.an", 0xE0283450u, 600, 460);
-        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
-        set.AddColour("buttonon.an", 0xFFE08030u, 80, 24);
+        const bool approve = lowerSet == "dodozstardialog\\approvedlg\\";
+        set.AddColour("panel.an", 0xE0283450u, grade ? 780 : approve ? 300 : 600, grade ? 584 : approve ? 204 : 460);
+        set.AddColour("button.an", 0xFF3080C0u, 72, 20);
+        set.AddColour("buttonon.an", 0xFFE08030u, 72, 20);
+        set.AddColour("buttonsmall.an", 0xFF3080C0u, 40, 22);
+        set.AddColour("buttonsmallon.an", 0xFFE08030u, 40, 22);
+        set.AddColour("buttonwide.an", 0xFF3080C0u, 90, 24);
+        set.AddColour("buttonwideon.an", 0xFFE08030u, 90, 24);
+        set.AddColour("buttonmid.an", 0xFF3080C0u, 140, 24);
+        set.AddColour("buttonmidon.an", 0xFFE08030u, 140, 24);
+        set.AddColour("buttonlong.an", 0xFF3080C0u, 240, 26);
+        set.AddColour("buttonlongon.an", 0xFFE08030u, 240, 26);
         set.AddColour("bar.an", 0xFF40D060u, 72, 14);
         set.AddColour("barback.an", 0xFF203020u, 72, 14);
         set.AddColour("frame.an", 0x60405070u, 178, 258);
@@ -175,7 +184,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("bg_wuren.an", 0xFF505058u, 72, 116);
         if (grade) {
             set.AddColour("chart.an", 0xFF1E2A40u, 440, 272);
-            set.AddColour("page.an", 0xFF243048u, 320, 210);
+            set.AddColour("page.an", 0xFF243048u, 320, 240);
             set.AddColour("dot.an", 0xFFFFD040u, 8, 8);
             set.AddColour("line.an", 0xFFFFD040u, 51, 2);
             set.AddColour("date.an", 0xFF3A4A68u, 24, 30);
