@@ -384,6 +384,14 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("bg_changpiantu.an", 0xFFE04060u, 48, 56);
         set.AddColour("bg_dianyingtu.an", 0xFF4060E0u, 48, 56);
         set.AddColour("bg_zazhitu.an", 0xFFE0C040u, 48, 56);
+        // The customers' bubbles: level, happy, unhappy, signing; the satisfaction effect.
+        set.AddColour("customerlv1.an", 0xE0F0F0F0u, 60, 22);
+        set.AddColour("customerlv2.an", 0xE0A0D0FFu, 60, 22);
+        set.AddColour("customerlv3.an", 0xE0FFD060u, 60, 22);
+        set.AddColour("lab_happy.an", 0xE060E060u, 60, 22);
+        set.AddColour("lab_unhappy.an", 0xE0E06060u, 60, 22);
+        set.AddColour("lab_sign.an", 0xE0C060E0u, 60, 22);
+        set.AddColour("gif_jiamanyizhi_2.an", 0xE0FF80C0u, 40, 24);
         for (const char* kind : {"cd", "film", "magazine"})
             for (const char* look : {"_a.an", "_b.an", "_c.an"})
                 set.AddColour(std::string("produce_") + kind + look, std::string(kind) == "cd" ? 0xFFF06080u : 0xFF60A0F0u, 50, 26);

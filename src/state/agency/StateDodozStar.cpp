@@ -17,6 +17,7 @@
 #include "dialog/agency/CustomerDlg.h"
 #include "dialog/agency/DailyGradeDlg.h"
 #include "dialog/agency/HelpDlg.h"
+#include "state/agency/AgencyBubbles.h"
 #include "scene/Scene.h"
 #include "scene/AvatarActor.h"
 #include "data/PlayerInfo.h"
