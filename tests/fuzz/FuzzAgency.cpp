@@ -10,6 +10,8 @@
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/agency/CustomerDlg.h"
+#include "dialog/agency/DailyGradeDlg.h"
 #include "platform/net/Msg.h"
 #include "state/agency/StateDodozStar.h"
 #include "store/AgencyStore.h"
@@ -20,7 +22,7 @@ namespace {
 const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048,
                                    63059, 63061, 2032,  63022, 63026, 63028, 63034, 63044, 63046, 63050,
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
-                                   63090, 63093};
+                                   63090, 63093, 63075};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -46,6 +48,7 @@ struct AgencyFuzzScreen {
 
 void FuzzAgencyTables(AgencyFuzzScreen& screen, const std::string& table) {
     agency_tables::ParseCompanyInfo(table);
+    ParseCustomerInfo(table);
     agency_tables::ReadStarExperience(table, screen.stars);
     agency_tables::ReadLevelRows(table, screen.stars);
     agency_tables::ReadCustomerNames(table, screen.stars);
@@ -63,6 +66,12 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
             screen.players.OnMessage(msg);
             msg.Clear();
         }
+        // The customer and daily grade dialogs read their answers after the screen.
+        if (msg.GetID() == 63055 && !dynamic_cast<CCustomerDlg*>(screen.state->GetDialog()))
+            screen.state->OpenDialog(new CCustomerDlg(screen.state->GetCustomers()));
+        if (msg.GetID() == 63075 && !dynamic_cast<CDailyGradeDlg*>(screen.state->GetDialog()))
+            screen.state->OpenDialog(new CDailyGradeDlg());
+        if (screen.state->GetDialog() && !screen.state->GetDialog()->IsCreated()) screen.state->MainStep();
         if (msg.GetID() != 63004 && msg.GetID() != 63006) screen.state->OnMessage(msg);
         screen.state->MainStep();
         // The same bytes as a text table.
@@ -122,7 +131,13 @@ FuzzSeeds FuzzAgencySeeds() {
              << uint32_t{60};
     plat::CMsg speedUp;
     speedUp << uint32_t{0} << uint32_t{5} << uint32_t{0} << uint32_t{70};
-    return {FuzzMessagePart(FuzzMessagePick(ids, 2032), friends) + FuzzMessagePart(FuzzMessagePick(ids, 63067), page) +
+    plat::CMsg turnover;
+    turnover << uint32_t{2} << uint32_t{85} << uint32_t{100} << uint32_t{600000} << uint32_t{1234567} << uint32_t{0}
+             << uint32_t{5} << std::string("a") << uint32_t{1} << uint32_t{0} << uint32_t{9999} << uint32_t{0} << uint32_t{0}
+             << uint32_t{0} << std::string("");
+    return {FuzzMessagePart(FuzzMessagePick(ids, 63055), customers) + FuzzMessagePart(FuzzMessagePick(ids, 63075), turnover) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63061), plat::CMsg() << std::string("10 20 30\n1 2\n30 60 90 x")),
+            FuzzMessagePart(FuzzMessagePick(ids, 2032), friends) + FuzzMessagePart(FuzzMessagePick(ids, 63067), page) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63073), visit) + FuzzMessagePart(FuzzMessagePick(ids, 63026), help),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63055), customers) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63057), serve) + FuzzMessagePart(FuzzMessagePick(ids, 63022), school) +

@@ -1333,6 +1333,19 @@ TEST(Tour, TheAgencyStreetTourVisitsAFriendAndHelpsItsStudies) {
     EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
 }
 
+// The agency's customer, satisfaction and daily grade dialogs from the agency's button bar.
+TEST(Tour, TheAgencyDialogsTourShowsCustomersBuysSatisfactionAndGrades) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "agency-dialogs.tour", log);
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(status, 0) << clientLog;
+    for (const char* shot : {"agency-customers", "agency-approve", "agency-approve-bought", "agency-grade", "agency-grade-standard"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 63054", "message 63092", "message 63074"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // Worn items' effects from the server's records: the demo player's wings and trail bangle run on
 // its own avatar in the hall panel's avatar view and in a waiting room; a channel player's profile
 // over the hall shows the same items.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "AgencyDialogLayouts.h"
 #include "ChatLayouts.h"
 
 namespace {
@@ -186,7 +187,11 @@ std::string AgencySpeedUpWindow(int x, int y) {
     return LayoutElement("Window", "SP", x, y, 240, 208, "background=\"panel.an\"", body);
 }
 
-std::vector<std::pair<std::string, std::string>> AgencyLayouts() { return {AgencyScreenLayout(), AgencyHelpLayout()}; }
+std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts = {AgencyScreenLayout(), AgencyHelpLayout()};
+    for (auto& layout : AgencyDialogLayouts()) layouts.push_back(std::move(layout));
+    return layouts;
+}
 
 AgencyPoint AgencyControlCentre(const std::string& name) {
     const AgencyPlace* b = FindAgencyButton(name);

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "AvatarWriter.h"
+#include "DemoAgencyDialogs.h"
 #include "DemoDress.h"
 #include "DemoSceneParts.h"
 #include "SceneWriter.h"
@@ -49,7 +50,9 @@ constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 6
 }  // namespace
 
 std::vector<uint16_t> CDemoAgency::RequestIds() {
-    return std::vector<uint16_t>(std::begin(kDemoAgencyRequests), std::end(kDemoAgencyRequests));
+    std::vector<uint16_t> ids(std::begin(kDemoAgencyRequests), std::end(kDemoAgencyRequests));
+    for (uint16_t id : CDemoAgencyDialogs::RequestIds()) ids.push_back(id);
+    return ids;
 }
 
 uint32_t DemoAgencyTechnologyCount() { return static_cast<uint32_t>(std::size(kDemoTechnologies)); }
@@ -65,6 +68,7 @@ plat::CMsg CDemoAgency::Shelves(uint16_t id) const {
 }
 
 bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem) {
+    if (m_dialogs.Handle(msg, out, problem)) return true;
     const uint16_t id = msg.GetID();
     if (std::find(std::begin(kDemoAgencyRequests), std::end(kDemoAgencyRequests), id) == std::end(kDemoAgencyRequests))
         return false;
@@ -388,6 +392,7 @@ std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
     for (const auto& levels : kDemoTechnologies)
         for (int l = 0; l < 3; ++l) tech += std::to_string(l + 1) + " " + levels[l] + "\r\n";
     files.push_back({"CompanyInfo.txt", company});
+    files.push_back({"CustomerInfo.txt", DemoCustomerInfo()});
     files.push_back({"DianPuExpLst.txt", agencyLevels});
     files.push_back({"MingXingExpLst.txt", starLevels});
     files.push_back({"CustomerName.txt", customers});

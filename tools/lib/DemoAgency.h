@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoAgencyDialogs.h"
 #include "platform/net/Msg.h"
 
 class CDemoAgency {
@@ -30,6 +31,7 @@ private:
     bool m_harvested = false;
     bool m_friendTaken = false;
     uint32_t m_helps = 0;
+    CDemoAgencyDialogs m_dialogs;
 };
 
 // Archive entries below "Datas\": the street scenes "ScnDodozStar_1.bin" to "_5.bin", their

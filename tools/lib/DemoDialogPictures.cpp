@@ -157,6 +157,49 @@ const char* const* DemoDialogExtraSets(size_t* count) {
 }
 
 DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
+    if (lowerSet == "dodozstardialog\\customerdlg\\" || lowerSet == "dodozstardialog\\approvedlg\\" ||
+        lowerSet == "dodozstardialog\\dailygradedlg\\") {
+        // The agency's customer, satisfaction and daily grade dialogs.
+        const bool grade = lowerSet == "dodozstardialog\\dailygradedlg\\";
+        DemoDialogSet set(lowerSet == "dodozstardialog\\customerdlg\\"  ? "DodozStarDialog\\CustomerDlg\\"
+                          : grade ? "DodozStarDialog\\DailyGradeDlg\\"
+                                  : "DodozStarDialog\\ApproveDlg\\",
+                          firstPicture);
+        set.SetLower(lowerSet);
+        const bool approve = lowerSet == "dodozstardialog\\approvedlg\\";
+        set.AddColour("panel.an", 0xE0283450u, grade ? 780 : approve ? 300 : 600, grade ? 584 : approve ? 204 : 460);
+        set.AddColour("button.an", 0xFF3080C0u, 72, 20);
+        set.AddColour("buttonon.an", 0xFFE08030u, 72, 20);
+        set.AddColour("buttonsmall.an", 0xFF3080C0u, 40, 22);
+        set.AddColour("buttonsmallon.an", 0xFFE08030u, 40, 22);
+        set.AddColour("buttonwide.an", 0xFF3080C0u, 90, 24);
+        set.AddColour("buttonwideon.an", 0xFFE08030u, 90, 24);
+        set.AddColour("buttonmid.an", 0xFF3080C0u, 140, 24);
+        set.AddColour("buttonmidon.an", 0xFFE08030u, 140, 24);
+        set.AddColour("buttonlong.an", 0xFF3080C0u, 240, 26);
+        set.AddColour("buttonlongon.an", 0xFFE08030u, 240, 26);
+        set.AddColour("bar.an", 0xFF40D060u, 72, 14);
+        set.AddColour("barback.an", 0xFF203020u, 72, 14);
+        set.AddColour("frame.an", 0x60405070u, 178, 258);
+        set.AddColour("slot.an", 0x60506080u, 72, 116);
+        set.AddColour("bg_wuren.an", 0xFF505058u, 72, 116);
+        if (grade) {
+            set.AddColour("chart.an", 0xFF1E2A40u, 440, 272);
+            set.AddColour("page.an", 0xFF243048u, 320, 240);
+            set.AddColour("dot.an", 0xFFFFD040u, 8, 8);
+            set.AddColour("line.an", 0xFFFFD040u, 51, 2);
+            set.AddColour("date.an", 0xFF3A4A68u, 24, 30);
+            set.AddColour("datemask.an", 0x90000000u, 44, 30);
+            set.AddColour("empty.an", 0x00000000u, 4, 4);
+            set.AddColour("labelrecordturnover.an", 0xFFF06080u, 120, 20);
+            set.AddColour("labelfilmturnover.an", 0xFF60A0F0u, 120, 20);
+            set.AddColour("labelmagazineturnover.an", 0xFFE0C040u, 120, 20);
+            const uint32_t grades[7] = {0xFF808080u, 0xFF60A060u, 0xFF40C0C0u, 0xFF4080F0u,
+                                        0xFFA060E0u, 0xFFF08040u, 0xFFFFD020u};
+            for (int g = 1; g <= 7; ++g) set.AddColour(std::to_string(g) + ".an", grades[g - 1], 18, 18);
+        }
+        return set.Take();
+    }
     // The song selection dialog's panels, labels and scenes.
     if (lowerSet == "roomdlg\\") return MusicSelPictures(firstPicture);
     if (lowerSet == "playerinformationdlg\\") return PlayerInfoPictures(firstPicture);
@@ -360,6 +403,14 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("bg_changpiantu.an", 0xFFE04060u, 48, 56);
         set.AddColour("bg_dianyingtu.an", 0xFF4060E0u, 48, 56);
         set.AddColour("bg_zazhitu.an", 0xFFE0C040u, 48, 56);
+        // The customers' bubbles: level, happy, unhappy, signing; the satisfaction effect.
+        set.AddColour("customerlv1.an", 0xE0F0F0F0u, 60, 22);
+        set.AddColour("customerlv2.an", 0xE0A0D0FFu, 60, 22);
+        set.AddColour("customerlv3.an", 0xE0FFD060u, 60, 22);
+        set.AddColour("lab_happy.an", 0xE060E060u, 60, 22);
+        set.AddColour("lab_unhappy.an", 0xE0E06060u, 60, 22);
+        set.AddColour("lab_sign.an", 0xE0C060E0u, 60, 22);
+        set.AddColour("gif_jiamanyizhi_2.an", 0xE0FF80C0u, 40, 24);
         for (const char* kind : {"cd", "film", "magazine"})
             for (const char* look : {"_a.an", "_b.an", "_c.an"})
                 set.AddColour(std::string("produce_") + kind + look, std::string(kind) == "cd" ? 0xFFF06080u : 0xFF60A0F0u, 50, 26);

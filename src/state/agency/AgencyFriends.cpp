@@ -15,6 +15,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/agency/CustomerDlg.h"
 #include "scene/AvatarAssembly.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/agency/StateDodozStar.h"
@@ -122,7 +123,10 @@ void CStateDodozStar::OnCustomerOpenAck(CMsg& msg) {
     m_bNewCustomer = opened;
     if (opened == 0) return;
     agency::SendPlain(agency::MSG_CUSTOMER_REQ);
-    social::ShowBox(social::kBoxNotice, "恭喜你，开启新顾客了！");
+    // Closing the notice (answer 0) shows the new customer among the others.
+    social::AskBox(social::kBoxNotice, "恭喜你，开启新顾客了！", m_boxOwner, [this](int answer) {
+        if (answer == 0) OpenDialog(new CCustomerDlg(m_customers));
+    });
 }
 
 // --- the friend bar ---

@@ -6,13 +6,18 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlStatic.h"
+#include "2DControl/EftAnimation.h"
 #include "ControlLookup.h"
 #include "VogUIMgr.h"
+#include "dialog/agency/ApproveDlg.h"
 #include "dialog/DialogControls.h"
 #include "sound/SoundPlayer.h"
+#include "state/agency/AgencyBubbles.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/agency/StateDodozStar.h"
 #include "state/social/SocialBox.h"
@@ -23,6 +28,8 @@
 #include "scene/AvatarAssembly.h"
 #include "scene/Scene.h"
 #include "data/PlayerInfo.h"
+#include "system/CameraMgr.h"
+#include "system/HierarchyResource.h"
 #include "system/InputEvent.h"
 #include "system/InputMgrDInput.h"
 #include "system/InstanceMgr.h"
@@ -154,6 +161,12 @@ void CStateDodozStar::BuildCustomerActor(int i) {
     m_pStage->GetRootNode()->AttachChild(figure);
     w.actor = actor;
     PlaceWalkerActor(i);
+    if (!IsOwnAgency()) return;
+    // The bubble is made with the walker's first figure and then shows the customer's level.
+    if (!m_bubbles[i]) m_bubbles[i] = std::make_unique<CStreetBubble>(i);
+    if (w.level == 1 || w.level == 2) SetBubblePicture(i, "StateDodozStar\\CustomerLv1.an");
+    if (w.level == 3) SetBubblePicture(i, "StateDodozStar\\CustomerLv2.an");
+    if (w.level == 4) SetBubblePicture(i, "StateDodozStar\\CustomerLv3.an");
 }
 
 void CStateDodozStar::PlaceWalkerActor(int i) {
@@ -258,6 +271,7 @@ void CStateDodozStar::RestartWalker(int i) {
     DeleteWalkerActor(i);
     // An empty map keeps the walker without a customer until a list arrives.
     if (StartWalker(i)) BuildCustomerActor(i);
+    if (IsOwnAgency()) ShowBubble(i, true);
 }
 
 bool CStateDodozStar::SellTo(int i) {
@@ -307,10 +321,13 @@ void CStateDodozStar::StreetFrame() {
         if (!w.active) continue;
         const agency_street::Path& path = PathOf(w.path);
         if (own) {
-            if (w.position[2] > 60 && !w.insideShop)
+            if (w.position[2] > 60 && !w.insideShop) {
                 w.insideShop = true;
-            else if (w.insideShop && w.position[2] <= 60 - 2 * s)
+                ShowBubble(i, false);
+            } else if (w.insideShop && w.position[2] <= 60 - 2 * s) {
                 w.insideShop = false;
+                ShowBubble(i, true);
+            }
         }
         if (!w.legOneStarted) {
             w.legOneStarted = true;
@@ -326,14 +343,20 @@ void CStateDodozStar::StreetFrame() {
         const float x = w.position[0], z = w.position[2];
         if (StreetNear(x, path.middle.x, s) && StreetNear(z, path.middle.z, s) && !w.visitedShop) {
             w.atMiddle = w.visitedShop = true;
-            if (own) w.bought = SellTo(i);
+            if (own) {
+                w.bought = SellTo(i);
+                SetBubblePicture(i, w.bought ? "StateDodozStar\\lab_happy.an" : "StateDodozStar\\lab_unhappy.an");
+            }
         }
         const bool signingX = StreetNear(x, agency_street::SIGNING_X, s) || StreetNear(x, -agency_street::SIGNING_X, s);
-        if (signingX && StreetNear(z, agency_street::SIGNING_Z, s) && !w.reachedSigning && w.visitedShop)
+        if (signingX && StreetNear(z, agency_street::SIGNING_Z, s) && !w.reachedSigning && w.visitedShop) {
             w.reachedSigning = true;
+            if (own && w.bought && GetStreetStarCount() > 0) SetBubblePicture(i, "StateDodozStar\\lab_sign.an");
+        }
         if (w.visitedShop && !w.atMiddle && StreetNear(x, path.end.x, s) && StreetNear(z, path.end.z, s)) RestartWalker(i);
     }
     MoveWalkers();
+    PlaceBubbles();
 }
 
 void CStateDodozStar::MoveWalkers() {
@@ -377,24 +400,192 @@ bool CStateDodozStar::ServeWalker(int i) {
     auto satisfy = [&] {
         if (shown->satisfaction <= 0 || w.served) return;
         w.served = true;
+        if (m_bubbles[i]) m_bubbles[i]->StartPoints(StreetNow());
         shown->satisfaction -= 1;
         PlayEffectSet(EFFECT_SERVE);
     };
     if (w.visitedShop && !w.reachedSigning) {
         if (shown->satisfaction == 0) {
-            social::AskBox(social::kBoxYesNo, "满意值为零，是否需要购买满意值？", m_boxOwner, [](int) {});
+            social::AskBox(social::kBoxYesNo, "满意值为零，是否需要购买满意值？", m_boxOwner, [this](int answer) {
+                if (answer == social::kAnswerYes) OpenDialog(new CApproveDlg());
+            });
             return true;
         }
         agency::SendServe(static_cast<uint32_t>(w.customer), 1);
+        ShowBubble(i, false);
         satisfy();
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(344);
         return true;
     }
     if (!w.reachedSigning) return false;
     agency::SendServe(static_cast<uint32_t>(w.customer), 2);
+    ShowBubble(i, false);
     const int32_t coins = store->GetEffectNumber(6, 1);
     shown->starCoins += coins;
     CoinTip(coins);
     satisfy();
     return true;
+}
+
+// --- the customers' bubbles ---
+
+namespace {
+
+constexpr const char* kBubblePointsPicture = "StateDodozStar\\gif_jiamanyizhi_2.an";
+
+void BubbleFrames(Ctl2D::CCtlLabel* label, const std::string& picture) {
+    if (!label) return;
+    SelectPack("Datas\\UI.bin");
+    const std::vector<PicRecord> frames = FindUiPicFrames(picture, false);
+    if (!frames.empty()) label->SetFrames(frames);
+}
+
+// Takes the control off whatever holds it, so that its holder never points at it after it goes.
+void BubbleDetach(Ctl2D::CCtlStatic* control) {
+    if (control && control->GetParent()) control->Detach();
+}
+
+}  // namespace
+
+CStreetBubble::CStreetBubble(int slot) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    Ctl2D::CCtlStatic* holder = ui ? ui->GetSlotWindow(std::clamp(slot, 0, CVogUIMgr::kLayerCount - 1)) : nullptr;
+    const plat::RECT box{0, 0, WIDTH, HEIGHT};
+    m_pWindow = std::make_unique<Ctl2D::CCtlStatic>();
+    m_pWindow->Create(nullptr, &box, nullptr, 0);
+    m_pWindow->Show(false);
+    m_pBubble = new Ctl2D::CCtlLabel();
+    SelectPack("Datas\\UI.bin");
+    const std::string empty = "StateDodozStar\\empty.an";
+    if (!m_pBubble->Create(empty.c_str(), &box, nullptr, -1)) m_pBubble->Create(nullptr, &box, nullptr, 0);
+    m_pWindow->AddChild(m_pBubble);
+    m_strPicture = empty;
+    // The effect's own window spans the screen, as the bubble's holder does.
+    const plat::RECT screen{0, 0, 800, 600};
+    const plat::RECT points{0, 0, 96, 32};
+    m_pPointsWindow = std::make_unique<Ctl2D::CCtlStatic>();
+    m_pPointsWindow->Create(nullptr, &screen, nullptr, 0);
+    m_pPoints = new Ctl2D::CCtlLabel();
+    if (!m_pPoints->Create(kBubblePointsPicture, &points, nullptr, -1)) m_pPoints->Create(nullptr, &points, nullptr, 0);
+    m_pPoints->Show(false);
+    m_pPointsWindow->AddChild(m_pPoints);
+    if (holder) {
+        holder->AddChild(m_pWindow.get());
+        holder->AddChild(m_pPointsWindow.get());
+    }
+}
+
+CStreetBubble::~CStreetBubble() {
+    BubbleDetach(m_pWindow.get());
+    BubbleDetach(m_pPointsWindow.get());
+}
+
+void CStreetBubble::SetPicture(const std::string& picture) {
+    m_strPicture = picture;
+    BubbleFrames(m_pBubble, picture);
+}
+
+void CStreetBubble::Show(bool show) {
+    m_bWanted = show;
+    m_pWindow->Show(m_bWanted && m_bAllowed);
+}
+
+void CStreetBubble::Allow(bool allowed) {
+    m_bAllowed = allowed;
+    m_pWindow->Show(m_bWanted && m_bAllowed);
+}
+
+bool CStreetBubble::IsShown() const { return m_pWindow->IsVisible(); }
+
+void CStreetBubble::Place(float x, float y) {
+    m_pWindow->m_fX = x - 60;
+    m_pWindow->m_fY = y - 20;
+    m_fPointsX = x - 45;
+    m_fPointsY = y - 20;
+    if (!m_bPointsRunning) {
+        m_pPoints->m_fX = m_fPointsX;
+        m_pPoints->m_fY = m_fPointsY;
+    }
+}
+
+float CStreetBubble::GetX() const { return m_pWindow->m_fX; }
+
+float CStreetBubble::GetY() const { return m_pWindow->m_fY; }
+
+void CStreetBubble::StartPoints(uint32_t now) {
+    m_nPointsStart = now;
+    m_bPointsRunning = true;
+    m_pPoints->m_fX = m_fPointsX;
+    m_pPoints->m_fY = m_fPointsY;
+    m_pPoints->m_fA = 1.0f;
+    m_pPoints->Show(true);
+}
+
+void CStreetBubble::StepPoints(uint32_t now) {
+    if (!m_bPointsRunning) return;
+    const uint32_t t = now - m_nPointsStart;
+    if (t >= POINTS_MS) {
+        m_bPointsRunning = false;
+        m_pPoints->Show(false);
+        return;
+    }
+    // It rises 32 pixels in the first second and fades over four.
+    const float rise = static_cast<float>(std::min(t, RISE_MS)) / static_cast<float>(RISE_MS);
+    m_pPoints->m_fX = m_fPointsX;
+    m_pPoints->m_fY = m_fPointsY - rise * RISE;
+    m_pPoints->m_fA = 1.0f - static_cast<float>(t) / static_cast<float>(POINTS_MS);
+}
+
+bool CStreetBubble::IsPointsShown() const { return m_pPoints->IsVisible(); }
+
+float CStreetBubble::GetPointsAlpha() const { return m_pPoints->m_fA; }
+
+// --- the street's use of the bubbles ---
+
+namespace {
+
+// The point above a figure's head on the 800 x 600 screen; false without a camera or the bone.
+bool BubbleHeadPoint(CAvatar* figure, float lift, float& x, float& y) {
+    CHierarchyResource* skeleton = figure ? figure->GetSkeleton() : nullptr;
+    BoneRecord* bone = skeleton ? skeleton->FindBone("Bip01_Head") : nullptr;
+    if (!bone || !g_pCameraMgr) return false;
+    const plat::D3DXVECTOR3 head(bone->m_matWorld._41, bone->m_matWorld._42 + lift, bone->m_matWorld._43);
+    plat::D3DXMATRIX viewProjection;
+    plat::D3DXMatrixMultiply(&viewProjection, &g_pCameraMgr->GetView(), &g_pCameraMgr->GetProjection());
+    plat::D3DXVECTOR3 p;
+    plat::D3DXVec3TransformCoord(&p, &head, &viewProjection);
+    x = (p.x + 1) * 400;
+    y = 300 - p.y * 300;
+    return true;
+}
+
+}  // namespace
+
+const CStreetBubble* CStateDodozStar::GetBubble(int i) const {
+    return i >= 0 && i < WALKERS ? m_bubbles[static_cast<size_t>(i)].get() : nullptr;
+}
+
+void CStateDodozStar::SetBubblePicture(int i, const char* picture) {
+    if (i >= 0 && i < WALKERS && m_bubbles[static_cast<size_t>(i)]) m_bubbles[static_cast<size_t>(i)]->SetPicture(picture);
+}
+
+void CStateDodozStar::ShowBubble(int i, bool show) {
+    if (i >= 0 && i < WALKERS && m_bubbles[static_cast<size_t>(i)]) m_bubbles[static_cast<size_t>(i)]->Show(show);
+}
+
+void CStateDodozStar::PlaceBubbles() {
+    const bool own = IsOwnAgency();
+    const uint32_t now = StreetNow();
+    for (int i = 0; i < WALKERS; ++i) {
+        CStreetBubble* bubble = m_bubbles[static_cast<size_t>(i)].get();
+        if (!bubble) continue;
+        bubble->StepPoints(now);
+        const AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
+        // Walkers beyond the count, without a figure or in a friend's agency show no bubble.
+        CAvatar* figure = w.actor ? w.actor->GetCustomerAvatar() : nullptr;
+        float x = 0, y = 0;
+        const bool placed = own && i < m_nWalkerCount && BubbleHeadPoint(figure, 15, x, y);
+        if (placed) bubble->Place(x, y);
+        bubble->Allow(placed);
+    }
 }

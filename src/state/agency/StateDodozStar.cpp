@@ -13,7 +13,11 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/agency/ApproveDlg.h"
+#include "dialog/agency/CustomerDlg.h"
+#include "dialog/agency/DailyGradeDlg.h"
 #include "dialog/agency/HelpDlg.h"
+#include "state/agency/AgencyBubbles.h"
 #include "scene/Scene.h"
 #include "scene/AvatarActor.h"
 #include "data/PlayerInfo.h"
@@ -271,6 +275,12 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     if (name == "Help_btn") {
         OpenDialog(new CHelpDlg());
+    } else if (name == "Client_btn") {
+        OpenDialog(new CCustomerDlg(m_customers));
+    } else if (name == "Score_btn") {
+        OpenDialog(new CDailyGradeDlg());
+    } else if (name == "BuyApprove") {
+        OpenDialog(new CApproveDlg());
     } else if (name == "Close_btn") {
         if (states) states->m_nHallAction = HALL_ARRIVAL_CODE;
         if (stars) stars->SetFriendPage(0);

@@ -18,6 +18,7 @@ class CCamera;
 class CPlayerInfo;
 class CDlgBase;
 class CScene;
+class CStreetBubble;
 class CUIEffect;
 struct CStarInfo;
 namespace Ctl2D {
@@ -153,6 +154,8 @@ public:
     bool SellTo(int i);
     // The player serves walker i (the click on its figure); false when nothing happens.
     bool ServeWalker(int i);
+    // Walker i's bubble; null before its figure was first built in the own agency.
+    const CStreetBubble* GetBubble(int i) const;
 
     // --- friends (AgencyFriends.cpp) ---
     // Asks for the current page of the friend list.
@@ -232,6 +235,10 @@ private:
     void PlaceWalkerActor(int i);
     // The frame's presses on a customer's figure serve it.
     void StreetInput();
+    // Bubbles of the own agency's customers (AgencyBubbles.cpp).
+    void SetBubblePicture(int i, const char* picture);
+    void ShowBubble(int i, bool show);
+    void PlaceBubbles();
     void MoveWalkers();
     void CoinTip(int32_t amount);
     uint32_t StreetNow() const;
@@ -260,6 +267,8 @@ private:
     // The signing stars: each actor keeps a pointer to its record, so both live together.
     std::unique_ptr<CAvatarActor> m_streetStars[4];
     std::unique_ptr<CPlayerInfo> m_streetStarRecords[4];
+    // The customers' bubbles, owned here so that no UI layer outlives them.
+    std::unique_ptr<CStreetBubble> m_bubbles[WALKERS];
     float m_fWalkSpeed = 1.0f;
     uint32_t m_nPendingHarvestStar = 0;
     // The screen's questions answer only while it lives.

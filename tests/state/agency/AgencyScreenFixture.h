@@ -37,6 +37,14 @@ std::string AgencyCompanyInfo() {
     return text;
 }
 
+// CustomerInfo.txt: customer n needs 20 + n, 40 + 2n and 80 + 4n; row 13 reads 30 60 90.
+std::string AgencyCustomerInfo() {
+    std::string text;
+    for (int n = 0; n < 60; ++n)
+        text += n == 13 ? "30 60 90\n" : std::to_string(20 + n) + " " + std::to_string(40 + 2 * n) + " " + std::to_string(80 + 4 * n) + "\n";
+    return text;
+}
+
 bool AgencyVisible(const std::string& name) {
     const Ctl2D::CCtlBase* control = FindControl(name);
     return control && control->IsVisible();
@@ -49,7 +57,8 @@ std::string AgencyLabel(const std::string& name) {
 
 class StateDodozStarTest : public ::testing::Test {
 protected:
-    StateDodozStarTest() : ui(AgencyLayouts(), nullptr, {{"CompanyInfo.txt", AgencyCompanyInfo()}}) {
+    StateDodozStarTest()
+        : ui(AgencyLayouts(), nullptr, {{"CompanyInfo.txt", AgencyCompanyInfo()}, {"CustomerInfo.txt", AgencyCustomerInfo()}}) {
         std::strcpy(own.name, "小美");
         own.mCoins = 77;
         players.ownPlayer = &own;

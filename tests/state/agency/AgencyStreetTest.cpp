@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AgencyScreenFixture.h"
+#include "dialog/agency/ApproveDlg.h"
+#include "2DControl/CtlStatic.h"
+#include "state/agency/AgencyBubbles.h"
 #include "state/agency/AgencyStreet.h"
 
 namespace {
@@ -133,6 +136,15 @@ TEST_F(AgencyStreetTest, ABuyingCustomerIsServedOnceAndSatisfactionZeroAsks) {
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "满意值为零，是否需要购买满意值？");
     ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     EXPECT_FALSE(Agency()->GetWalker(0).served);
+    EXPECT_EQ(Agency()->GetDialog(), nullptr);
+    // Yes opens the satisfaction purchase.
+    EXPECT_TRUE(Agency()->ServeWalker(0));
+    ui.Frame();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_NE(dynamic_cast<CApproveDlg*>(Agency()->GetDialog()), nullptr);
+    Agency()->GetDialog()->SetFinished();
+    ui.Frame();
+    EXPECT_EQ(Agency()->GetDialog(), nullptr);
 
     peer.Send(CMsg(63090) << uint32_t{5});
     ASSERT_TRUE(RunUntil([&] { return store.GetShown()->satisfaction == 5; }, 50));
@@ -150,6 +162,49 @@ TEST_F(AgencyStreetTest, ABuyingCustomerIsServedOnceAndSatisfactionZeroAsks) {
     EXPECT_TRUE(Agency()->GetWalker(0).active);
     EXPECT_FALSE(Agency()->GetWalker(0).served);
     EXPECT_FALSE(Agency()->GetWalker(0).bought);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AgencyStreetTest, AStreetBubbleOutlivesDialogsAndLeavesNoLinkBehind) {
+    Ctl2D::CCtlStatic* slot = ui.Mgr().GetSlotWindow(2);
+    ASSERT_NE(slot, nullptr);
+    const Ctl2D::CCtlBase* before = slot->GetFirstChild();
+    {
+        CStreetBubble bubble(2);
+        // Hidden until it is placed over a figure, and then shown only while the street wants it.
+        EXPECT_FALSE(bubble.IsShown());
+        bubble.Place(300, 200);
+        bubble.Allow(true);
+        EXPECT_TRUE(bubble.IsShown());
+        EXPECT_EQ(bubble.GetX(), 240.0f);
+        EXPECT_EQ(bubble.GetY(), 180.0f);
+        bubble.Show(false);
+        bubble.Allow(true);
+        EXPECT_FALSE(bubble.IsShown());
+        bubble.Show(true);
+        EXPECT_TRUE(bubble.IsShown());
+
+        // A dialog opened and closed over the street takes nothing of it.
+        ui.Mgr().CreateDialogScreen("DodozStarDialog\\ApproveDlg\\ApproveDlg.xml", false);
+        ui.Mgr().CloseDialogScreen();
+        ui.Frame();
+        EXPECT_TRUE(bubble.IsShown());
+        EXPECT_NE(slot->GetFirstChild(), before);
+
+        // The satisfaction effect rises 32 pixels in a second and fades out over four.
+        bubble.StartPoints(1000);
+        EXPECT_TRUE(bubble.IsPointsShown());
+        bubble.StepPoints(3000);
+        EXPECT_NEAR(bubble.GetPointsAlpha(), 0.5f, 0.01f);
+        bubble.StepPoints(5000);
+        EXPECT_FALSE(bubble.IsPointsShown());
+    }
+    // Gone, it is no child of the slot window any more (ASan would catch a use after this).
+    EXPECT_EQ(slot->GetFirstChild(), before);
+    ui.Frame();
 }
 
 }  // namespace
