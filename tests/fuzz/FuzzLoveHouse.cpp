@@ -18,7 +18,10 @@
 
 namespace {
 
-const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005};
+const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
+                                      // the social replies, from index 12
+                                      2034, 2036, 2058, 2062, 2064, 2141, 3003, 3035, 3041, 4093, 6501, 6505, 6507,
+                                      6511, 11013, 11019, 56017, 11029, 11507};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -81,6 +84,24 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     seeds.push_back(FuzzMessagePart(8, plat::CMsg() << int32_t{1}));
     seeds.push_back(FuzzMessagePart(9, plat::CMsg() << std::string("伴侣") << uint8_t{0}));
     seeds.push_back(FuzzMessagePart(10, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(12, plat::CMsg() << std::string("甲") << int32_t{0}));
+    seeds.push_back(FuzzMessagePart(14, plat::CMsg() << std::string("%s%n") << uint8_t{3} << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(15, plat::CMsg() << int32_t{-1}));
+    seeds.push_back(FuzzMessagePart(17, plat::CMsg() << std::string("伴侣") << uint32_t{1} << uint32_t{2} << uint32_t{3}));
+    seeds.push_back(FuzzMessagePart(18, plat::CMsg() << int32_t{1} << int32_t{-6}));
+    seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint8_t{100}));
+    seeds.push_back(FuzzMessagePart(21, plat::CMsg() << uint8_t{0} << uint8_t{180}));
+    seeds.push_back(FuzzMessagePart(22, plat::CMsg() << uint8_t{1} << int32_t{1} << std::string("求者") << uint8_t{3}
+                                                     << std::string("%s")));
+    seeds.push_back(FuzzMessagePart(24, plat::CMsg() << int32_t{1} << uint8_t{1} << uint8_t{200}));
+    plat::CMsg haul;
+    haul << int32_t{0} << int32_t{1} << int32_t{7};
+    for (uint32_t i = 0; i < 7; ++i) haul << uint32_t{500 + i};
+    haul << int32_t{150};
+    seeds.push_back(FuzzMessagePart(26, haul));
+    seeds.push_back(FuzzMessagePart(28, plat::CMsg() << uint8_t{1} << uint8_t{12}));
+    seeds.push_back(FuzzMessagePart(29, plat::CMsg() << int32_t{0} << uint8_t{250}));
+    seeds.push_back(FuzzMessagePart(30, plat::CMsg() << uint16_t{9} << uint8_t{150} << uint8_t{2} << uint8_t{1}));
     return seeds;
 }
 

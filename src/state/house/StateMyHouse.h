@@ -21,6 +21,7 @@ class CAvatar;
 class CAvatarActor;
 class CCamera;
 class CDlgBase;
+class CHouseSocial;
 class CPlayerInfo;
 class CRoomSeatTag;
 class CScene;
@@ -216,4 +217,17 @@ private:
     CDlgBase* m_dialogs[SLOT_COUNT] = {};
     CAngelChain m_angelChain;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // --- social replies (MyHouseSocial.cpp)
+    CHouseSocial& Social();
+    void OnSocialReply(CMsg& msg);
+    void OnIntoRoomAck(CMsg& msg);
+    void OnTitleChooseAck(CMsg& msg);
+    // The switch once the fade is black, without a hall destination.
+    void SwitchAfterFade(int next);
+    void LeaveForLoveHouse();
+    // --- worn items (HouseItemBag.cpp)
+    void OnItemBagAck(CMsg& msg);
+    void RefreshOwnAvatar();
+    std::unique_ptr<CHouseSocial> m_social;
 };

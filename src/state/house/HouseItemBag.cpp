@@ -1,0 +1,163 @@
+#include "state/house/HouseItemBag.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "MsgHelpers.h"
+#include "chat/RoomMemberData.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarActor.h"
+#include "scene/AvatarAssembly.h"
+#include "scene/MotionLib.h"
+#include "state/house/StateCohabitHouse.h"
+#include "state/house/StateMyHouse.h"
+#include "state/room/RoomAvatarRules.h"
+#include "system/PackTable.h"
+#include "system/RuntimeLog.h"
+
+namespace {
+
+constexpr uint16_t kHibDressSlot = 65535;
+constexpr size_t kHibRecordBytes = 17;  // u16, u32, u16, u8, text, u8, text, u16, u8
+constexpr int kHibMountFlag = 9, kHibHeldFlag = 7, kHibHeldSlot = 4;
+
+struct HibRecord {
+    uint16_t slot = 0;
+    uint32_t itemId = 0;
+    uint8_t inUse = 0;
+};
+
+}  // namespace
+
+namespace house_bag {
+
+bool ApplyItemBagAck(plat::CMsg& msg, house_rules::House house, BagAck& ack) {
+    uint32_t count = 0;
+    uint8_t first = 0;
+    msg >> count >> first;
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!own) return false;
+    if (msg.IsBad() || count > msg.GetRemaining() / kHibRecordBytes) {
+        LOG_WARNING("house_bag::ApplyItemBagAck", "damaged worn-item list dropped: bad count");
+        return false;
+    }
+    std::vector<HibRecord> records(count);
+    for (HibRecord& r : records) {
+        int16_t pieces = 0;
+        uint8_t byte = 0;
+        uint16_t word = 0;
+        std::string text;
+        msg >> r.slot >> r.itemId >> pieces >> byte >> text >> byte >> text >> word >> r.inUse;
+    }
+    uint8_t more = 0;
+    msg >> more;
+    if (msg.IsBad()) {
+        LOG_WARNING("house_bag::ApplyItemBagAck", "damaged worn-item list dropped: short");
+        return false;
+    }
+    ack.more = more == 1;
+    ack.lastItem = records.empty() ? 0 : records.back().itemId;
+
+    if (first == 1) {
+        std::fill(std::begin(own->wornItems), std::end(own->wornItems), CPlayerInfo::EMPTY_ID);
+        for (int flag = 1; flag <= house_rules::kPoseFlags; ++flag) house_rules::SetPoseFlag(*own, flag, false);
+    }
+    for (const HibRecord& r : records) {
+        if (r.slot != kHibDressSlot || r.inUse != 1) continue;
+        const int32_t id = static_cast<int32_t>(r.itemId);
+        for (int flag = 1; flag <= house_rules::kPoseFlags; ++flag)
+            if (house_rules::InPoseSet(flag, id, house)) house_rules::SetPoseFlag(*own, flag, true);
+        // A mount puts down the held item: the body part comes back.
+        if (house_rules::InPoseSet(kHibMountFlag, id, house) &&
+            (own->wornItems[kHibHeldSlot] == 16569 || own->wornItems[kHibHeldSlot] == 16570)) {
+            own->wornItems[kHibHeldSlot] = own->baseParts[kHibHeldSlot];
+            house_rules::SetPoseFlag(*own, kHibHeldFlag, false);
+        }
+        const int slot = house_rules::WornSlotOfDressType(players->GetPartType(id));
+        if (slot != house_rules::kNoSlot) own->wornItems[slot] = id;
+    }
+    own->FillDefaultParts();
+    return true;
+}
+
+}  // namespace house_bag
+
+// --- the two houses' handlers -----------------------------------------------------------------
+
+namespace {
+
+CPlayerInfo* HibOwn() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    return players ? players->GetOwnPlayer() : nullptr;
+}
+
+void HibAskNextBatch(const house_bag::BagAck& ack) {
+    if (!ack.more) return;
+    plat::CMsg next(house_bag::kItemListReq);
+    next << ack.lastItem;
+    SendToServer(next, 1);
+}
+
+// The avatar dressed again from the record, as the bag left it.
+void HibRedress(CAvatar& avatar, const CPlayerInfo& record) {
+    room_avatar::StripAvatar(avatar);
+    SelectPack("Datas\\Avatar.bin");
+    DressAvatarFromPlayer(record, &avatar, true, true, false);
+    ResetPack();
+}
+
+}  // namespace
+
+void CStateCohabitHouse::OnItemBagAck(CMsg& msg) {
+    house_bag::BagAck ack;
+    if (!house_bag::ApplyItemBagAck(msg, house_rules::House::Love, ack)) return;
+    HibAskNextBatch(ack);
+    RefreshOwnAvatar();
+}
+
+void CStateCohabitHouse::RefreshOwnAvatar() {
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    const int seat = house ? house->ownSeatIndex : CRoomMemberData::NO_SEAT;
+    const CPlayerInfo* own = HibOwn();
+    if (seat < 0 || seat >= SEATS || !m_pAvatar[seat] || !own) return;
+    HibRedress(*m_pAvatar[seat], *own);
+    CAvatarActor* actor = m_pActor[seat];
+    if (!actor) return;
+    house_rules::CopyPoseFlagsToActor(*own, actor->rideFlags, house_rules::kPoseFlags);
+    actor->StopHaloEffects();
+    const int halo = house_rules::ChooseHalo(*own, house_rules::HaloRule::LoveRefresh);
+    if (halo != house_rules::kNoHalo) actor->ShowHaloEffect(halo, 0);
+    const int group = house_rules::IdleGroup(actor->rideFlags, house_rules::House::Love, 21);
+    // The lying and sitting groups hold their pose.
+    const bool held = group == 48 || group == 105 || group == 107;
+    PlayResidentIdle(seat, group, held ? 1 : 0, held ? 0 : 1);
+}
+
+void CStateMyHouse::OnItemBagAck(CMsg& msg) {
+    house_bag::BagAck ack;
+    if (!house_bag::ApplyItemBagAck(msg, house_rules::House::Own, ack)) return;
+    HibAskNextBatch(ack);
+    RefreshOwnAvatar();
+}
+
+void CStateMyHouse::RefreshOwnAvatar() {
+    const CPlayerInfo* own = HibOwn();
+    if (!m_pAvatar || !own) return;
+    HibRedress(*m_pAvatar, *own);
+    if (!m_pActor) return;
+    house_rules::CopyPoseFlagsToActor(*own, m_pActor->rideFlags, house_rules::kPoseFlags);
+    m_pActor->StopHaloEffects();
+    const int halo = house_rules::ChooseHalo(*own, house_rules::HaloRule::OwnRefresh);
+    if (halo != house_rules::kNoHalo) m_pActor->ShowHaloEffect(halo, 0);
+    // The house block keeps the angel value in the step byte.
+    if (own->stepIndex >= 1 && own->stepIndex <= 10) m_pActor->ShowAngelEffect(own->stepIndex);
+    if (!g_pMotionLib) return;
+    const int group = house_rules::IdleGroup(m_pActor->rideFlags, house_rules::House::Own, 21);
+    int32_t index = 0;
+    m_pAvatar->PlayMotion(g_pMotionLib->GetRandomMotion(group, own->gender != 0 ? 1 : 0, &index), 0, 1, 0, 0, -1, -1);
+}
