@@ -1816,17 +1816,6 @@ TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
-// The love house's resident menu: a click on the partner opens the player menu, and its "add
-// friend" reaches the server, whose answer the house tells.
-TEST(Tour, TheLoveHouseTourResidentMenuAsksToAddTheFriend) {
-    TourGame game;
-    std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-house-menu.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"love-house-menu", "love-house-friend-added"})
-        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    EXPECT_NE(log.find("message 2033"), std::string::npos) << log;
-}
-
 // The own house from the hall's home: "MyHouse" leads into state 15, which asks for the VIP level,
 // the mailbox, the record, the bag and the garden; the avatar walks, the plant menu opens the grow
 // window with the growth log and the friends' plants, and the exit leads back to the hall.

@@ -25,6 +25,7 @@
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "state/house/StateCohabitHouse.h"
+#include "state/house/HouseAvatarRules.h"
 #include "state/house/StateMyHouse.h"
 #include "state/room/RoomSeatTag.h"
 #include "2DControl/CtlLabel.h"
@@ -407,6 +408,56 @@ TEST_F(OwnHouseSocialTest, TheOwnTitleShowsOnTheHeadPanel) {
     EXPECT_EQ(State()->HeadPanel()->Title()->GetText(), "区级舞员");
     Send(CMsg(4093) << uint8_t{3} << uint8_t{0});
     EXPECT_EQ(OwnRecord()->wornTitle, 105);
+}
+
+// One record of the worn-item list.
+void HstBagRecord(CMsg& msg, uint16_t slot, uint32_t item, uint8_t inUse) {
+    msg << slot << item << int16_t{1} << uint8_t{0} << std::string("永久") << uint8_t{0} << std::string("") << uint16_t{0}
+        << inUse;
+}
+
+// The worn-item list: a first batch empties the outfit and its pose flags, a later one adds; a
+// mount worn over the held item puts the body part back and clears the held flag; only dress
+// records in use count; the more flag asks for the next batch after the last item; a count past
+// the message's end changes nothing.
+TEST_F(OwnHouseSocialTest, TheWornItemListRebuildsTheOutfitBatchByBatch) {
+    Enter();
+    CPlayerMgr::Instance()->SetPartTypeLookup([](int32_t id) { return id == 16569 ? 4 : id == 17379 ? 8 : 5; });
+    CPlayerInfo& own = *OwnRecord();
+    own.baseParts[4] = 9104;
+    own.wornItems[5] = 777;
+    CMsg first(7001);
+    first << uint32_t{3} << uint8_t{1};
+    HstBagRecord(first, 65535, 16569, 1);
+    HstBagRecord(first, 65535, 22222, 0);  // not worn
+    HstBagRecord(first, 12, 33333, 1);     // a function item
+    first << uint8_t{0};
+    Send(first);
+    EXPECT_EQ(own.wornItems[4], 16569);
+    EXPECT_NE(own.wornItems[5], 777);
+    EXPECT_TRUE(house_rules::PoseFlag(own, 7));
+
+    CMsg later(7001);
+    later << uint32_t{1} << uint8_t{0};
+    HstBagRecord(later, 65535, 17379, 1);
+    later << uint8_t{1};
+    peer.Send(later);
+    peer.Expect(7000).U32(17379);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ui.Frames(4);
+    EXPECT_EQ(own.wornItems[4], 9104);
+    EXPECT_EQ(own.wornItems[8], 17379);
+    EXPECT_FALSE(house_rules::PoseFlag(own, 7));
+    EXPECT_TRUE(house_rules::PoseFlag(own, 9));
+
+    CMsg damaged(7001);
+    damaged << uint32_t{40} << uint8_t{1};
+    HstBagRecord(damaged, 65535, 16569, 1);
+    damaged << uint8_t{0};
+    Send(damaged);
+    EXPECT_EQ(own.wornItems[8], 17379);
+    EXPECT_TRUE(house_rules::PoseFlag(own, 9));
+    EXPECT_TRUE(Fenced());
 }
 
 // A love-house invitation: Yes accepts with the inviter and its byte, No refuses; the answer to
