@@ -21,7 +21,7 @@ namespace {
 const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
                                       // the social replies, from index 12
                                       2034, 2036, 2058, 2062, 2064, 2141, 3003, 3035, 3041, 4093, 6501, 6505, 6507,
-                                      6511, 11013, 11019, 56017, 11029, 11507};
+                                      6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -102,6 +102,17 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     seeds.push_back(FuzzMessagePart(28, plat::CMsg() << uint8_t{1} << uint8_t{12}));
     seeds.push_back(FuzzMessagePart(29, plat::CMsg() << int32_t{0} << uint8_t{250}));
     seeds.push_back(FuzzMessagePart(30, plat::CMsg() << uint16_t{9} << uint8_t{150} << uint8_t{2} << uint8_t{1}));
+    plat::CMsg worn;
+    worn << uint32_t{2} << uint8_t{1};
+    for (uint32_t item : {16569u, 17379u})
+        worn << uint16_t{65535} << item << int16_t{1} << uint8_t{0} << std::string("永久") << uint8_t{0} << std::string("")
+             << uint16_t{0} << uint8_t{1};
+    worn << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(31, worn));
+    plat::CMsg bag;
+    bag << uint32_t{0} << uint8_t{0} << uint32_t{1} << uint16_t{48} << uint32_t{100925} << int16_t{-3} << uint8_t{0}
+        << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(32, bag));
     return seeds;
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 const uint16_t kOwnHouseFuzzIds[] = {13093, 13095, 19005, 21015, 14006,
                                      // the social replies, from index 5
-                                     2058, 3003, 4093, 6501, 6505, 6507, 6511, 11013, 13001, 13002, 13006, 13056};
+                                     2058, 3003, 4093, 6501, 6505, 6507, 6511, 11013, 13001, 13002, 13006, 13056,
+                                     7001, 7018};
 
 struct OwnHouseFuzzScreen {
     UiSession ui{MyHouseLayouts()};
@@ -70,6 +71,14 @@ FuzzSeeds FuzzOwnHouseSeeds() {
     seeds.push_back(FuzzMessagePart(13, plat::CMsg() << int32_t{0} << std::string("%n伴侣")));
     seeds.push_back(FuzzMessagePart(14, plat::CMsg() << std::string("邀请者") << uint8_t{2}));
     seeds.push_back(FuzzMessagePart(15, plat::CMsg() << int32_t{0}));
+    plat::CMsg worn;
+    worn << uint32_t{1} << uint8_t{0} << uint16_t{65535} << uint32_t{17379} << int16_t{1} << uint8_t{0} << std::string("")
+         << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1} << uint8_t{0};
+    seeds.push_back(FuzzMessagePart(17, worn));
+    plat::CMsg bag;
+    bag << uint32_t{0} << uint8_t{0} << uint32_t{1} << uint16_t{38} << uint32_t{100000} << int16_t{7} << uint8_t{0}
+        << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(18, bag));
     return seeds;
 }
 

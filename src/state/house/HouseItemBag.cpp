@@ -1,6 +1,7 @@
 #include "state/house/HouseItemBag.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/MotionLib.h"
+#include "state/house/HouseSocial.h"
 #include "state/house/StateCohabitHouse.h"
 #include "state/house/StateMyHouse.h"
 #include "state/room/RoomAvatarRules.h"
+#include "state/social/SocialReplies.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
@@ -160,4 +163,23 @@ void CStateMyHouse::RefreshOwnAvatar() {
     const int group = house_rules::IdleGroup(m_pActor->rideFlags, house_rules::House::Own, 21);
     int32_t index = 0;
     m_pAvatar->PlayMotion(g_pMotionLib->GetRandomMotion(group, own->gender != 0 ? 1 : 0, &index), 0, 1, 0, 0, -1, -1);
+}
+
+// The whole bag after a change: the shared reader rebuilds the counters and the function slots
+// from this list alone, then the own avatar is dressed again.
+void CStateCohabitHouse::OnItemBagNtf(CMsg& msg) {
+    msg.Clear();
+    if (!Social().Replies().invites.ReadItemBag(msg, nullptr)) return;
+    RefreshOwnAvatar();
+    const CPlayerInfo* own = HibOwn();
+    if (!own) return;
+    const int seat = m_pActor[0] && std::strcmp(own->name, m_pActor[0]->name) == 0 ? 0 : 1;
+    ShowHeadItems(own, seat);
+}
+
+void CStateMyHouse::OnItemBagNtf(CMsg& msg) {
+    msg.Clear();
+    if (!Social().Replies().invites.ReadItemBag(msg, nullptr)) return;
+    RefreshOwnAvatar();
+    ShowLevel(HibOwn());
 }

@@ -135,7 +135,7 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(6001, OnMailBoxAck),             HOUSE_HERE(6501, OnSocialReply),
     HOUSE_HERE(6505, OnSocialReply),            HOUSE_HERE(6507, OnSocialReply),
     HOUSE_HERE(6511, OnSocialReply),            HOUSE_HERE(7001, OnItemBagAck),
-    HOUSE_LATER(7018, "XGItemBagNtf"),          HOUSE_HERE(11013, OnSocialReply),
+    HOUSE_HERE(7018, OnItemBagNtf),             HOUSE_HERE(11013, OnSocialReply),
     HOUSE_LATER(11015, "XGPetBagAck"),          HOUSE_HERE(11019, OnSocialReply),
     HOUSE_LATER(11025, "XGPetEvolveAck"),       HOUSE_HERE(11029, OnPetActionNtf),
     HOUSE_HERE(11507, OnBabyStateNtf),          HOUSE_HERE(13007, OnHouseIntoRoomBCAck),

@@ -277,6 +277,7 @@ private:
     void OnBabyStateNtf(CMsg& msg);
     // --- worn items (HouseItemBag.cpp)
     void OnItemBagAck(CMsg& msg);
+    void OnItemBagNtf(CMsg& msg);
     void RefreshOwnAvatar();
     std::string m_popTargetName;
     Ctl2D::CCtlBase* m_pPopMenu = nullptr;

@@ -102,7 +102,7 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
         OWN_HERE(4093, OnTitleChooseAck),          OWN_LATER(6001, "XGMailBoxAck"),
         OWN_HERE(6501, OnSocialReply),             OWN_HERE(6505, OnSocialReply),
         OWN_HERE(6507, OnSocialReply),             OWN_HERE(6511, OnSocialReply),
-        OWN_HERE(7001, OnItemBagAck),              OWN_LATER(7018, "XGItemBagNtf"),
+        OWN_HERE(7001, OnItemBagAck),              OWN_HERE(7018, OnItemBagNtf),
         OWN_LATER(14006, "XGItemPackNtf"),          OWN_LATER(17009, "XGVipLevelNtf"),
         OWN_HERE(11013, OnSocialReply),            OWN_LATER(11025, "XGPetEvolveAck"),
         OWN_HERE(13001, OnSocialReply),            OWN_HERE(13002, OnSocialReply),

@@ -228,6 +228,7 @@ private:
     void LeaveForLoveHouse();
     // --- worn items (HouseItemBag.cpp)
     void OnItemBagAck(CMsg& msg);
+    void OnItemBagNtf(CMsg& msg);
     void RefreshOwnAvatar();
     std::unique_ptr<CHouseSocial> m_social;
 };

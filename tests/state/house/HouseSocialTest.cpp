@@ -460,6 +460,32 @@ TEST_F(OwnHouseSocialTest, TheWornItemListRebuildsTheOutfitBatchByBatch) {
     EXPECT_TRUE(Fenced());
 }
 
+// The whole bag: counters are summed over the last list only; worn function items take their
+// slots; a count past the message's end changes nothing.
+TEST_F(OwnHouseSocialTest, TheWholeBagCountsOverTheLastListOnly) {
+    Enter();
+    CPlayerInfo& own = *OwnRecord();
+    CMsg bag(7018);
+    bag << uint32_t{0} << uint8_t{0} << uint32_t{3};
+    HstBagRecord(bag, 4, 100000, 1);
+    HstBagRecord(bag, 4, 100000, 0);
+    HstBagRecord(bag, 1, 100140, 1);
+    Send(bag);
+    EXPECT_EQ(own.itemCount100000, 2);
+    EXPECT_EQ(own.itemCounts2[0], 1);
+    CMsg again(7018);
+    again << uint32_t{0} << uint8_t{0} << uint32_t{1};
+    HstBagRecord(again, 4, 100000, 1);
+    Send(again);
+    EXPECT_EQ(own.itemCount100000, 1);
+    EXPECT_EQ(own.itemCounts2[0], 0);
+    CMsg damaged(7018);
+    damaged << uint32_t{0} << uint8_t{0} << uint32_t{90};
+    HstBagRecord(damaged, 4, 100000, 1);
+    Send(damaged);
+    EXPECT_EQ(own.itemCount100000, 1);
+}
+
 // A love-house invitation: Yes accepts with the inviter and its byte, No refuses; the answer to
 // the own invitation asks Yes or No and only Yes asks to enter (No sends no guide request); the
 // entry sets the switch to the love house and asks for the guide task; its refusals tell.
