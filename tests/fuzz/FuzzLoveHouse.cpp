@@ -21,7 +21,7 @@ namespace {
 const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
                                       // the social replies, from index 12
                                       2034, 2036, 2058, 2062, 2064, 2141, 3003, 3035, 3041, 4093, 6501, 6505, 6507,
-                                      6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018};
+                                      6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018, 17013};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -113,6 +113,7 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     bag << uint32_t{0} << uint8_t{0} << uint32_t{1} << uint16_t{48} << uint32_t{100925} << int16_t{-3} << uint8_t{0}
         << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
     seeds.push_back(FuzzMessagePart(32, bag));
+    seeds.push_back(FuzzMessagePart(33, plat::CMsg() << uint8_t{1} << uint32_t{0} << uint32_t{7}));
     return seeds;
 }
 

@@ -17,7 +17,9 @@
 #include "state/house/HouseSocial.h"
 #include "state/house/StateCohabitHouse.h"
 #include "state/house/StateMyHouse.h"
+#include "2DControl/CtlLabel.h"
 #include "state/room/RoomAvatarRules.h"
+#include "state/room/RoomSeatTag.h"
 #include "state/social/SocialReplies.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -182,4 +184,62 @@ void CStateMyHouse::OnItemBagNtf(CMsg& msg) {
     if (!Social().Replies().invites.ReadItemBag(msg, nullptr)) return;
     RefreshOwnAvatar();
     ShowLevel(HibOwn());
+}
+
+// --- the VIP badge beside a resident's name ---------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kHibVipInfoReq = 3077;
+constexpr int32_t kHibFirstVipItem = 102038;  // levels 5 to 9
+constexpr uint32_t kHibVipNameColour = 0xFFFFE400;
+
+// Draws the badge of a kind and level on a panel; false for a level the badge has no face for.
+bool HibShowVip(CRoomSeatTag* panel, uint32_t kind, uint32_t level) {
+    SelectPack("Datas\\UI.bin");
+    if (kind == 1) {
+        if (panel) panel->ShowVipPicture("Item2D_Pack\\empty.an", false);
+        return true;
+    }
+    if (kind != 0) return true;
+    if (level <= 4) {
+        if (panel) panel->ShowVipPicture("Item2D_Pack\\Vip" + std::to_string(level) + ".an", true);
+        return true;
+    }
+    if (level > 9) return false;
+    if (panel) {
+        panel->ShowVipItem(kHibFirstVipItem + static_cast<int32_t>(level - 5));
+        if (panel->Name()) panel->Name()->SetColor(kHibVipNameColour);
+    }
+    return true;
+}
+
+}  // namespace
+
+void CStateCohabitHouse::OnVipStateNtf(CMsg& msg) {
+    uint8_t seat = 0;
+    uint32_t kind = 0, level = 0;
+    msg >> seat >> kind;
+    if (kind == 0) msg >> level;
+    if (msg.IsBad()) {
+        LOG_WARNING("CStateCohabitHouse::OnVipStateNtf", "message 17013 dropped: short");
+        return;
+    }
+    if (seat >= SEATS) {
+        LOG_WARNING("CStateCohabitHouse::OnVipStateNtf", "message 17013 dropped: seat " + std::to_string(seat));
+        return;
+    }
+    if (!HibShowVip(SeatPanel(seat), kind, level)) return;
+    SendToServer(CMsg(kHibVipInfoReq), 1);
+}
+
+void CStateMyHouse::OnVipLevelNtf(CMsg& msg) {
+    uint32_t kind = 0, level = 0;
+    msg >> kind;
+    if (kind == 0) msg >> level;
+    if (msg.IsBad()) {
+        LOG_WARNING("CStateMyHouse::OnVipLevelNtf", "message 17009 dropped: short");
+        return;
+    }
+    HibShowVip(m_pHeadPanel.get(), kind, level);
 }

@@ -159,7 +159,7 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
     HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
-    HOUSE_LATER(17013, "XGVipStateNtf"),        HOUSE_HERE(19005, OnRefineExOpenNtf),
+    HOUSE_HERE(17013, OnVipStateNtf),           HOUSE_HERE(19005, OnRefineExOpenNtf),
     HOUSE_HERE(56017, OnGuardianNtf),           HOUSE_HERE(63301, OnRainbowTaskOpenAck),
 #undef HOUSE_LATER
 #undef HOUSE_HERE

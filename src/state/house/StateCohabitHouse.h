@@ -278,6 +278,7 @@ private:
     // --- worn items (HouseItemBag.cpp)
     void OnItemBagAck(CMsg& msg);
     void OnItemBagNtf(CMsg& msg);
+    void OnVipStateNtf(CMsg& msg);
     void RefreshOwnAvatar();
     std::string m_popTargetName;
     Ctl2D::CCtlBase* m_pPopMenu = nullptr;

@@ -229,6 +229,7 @@ private:
     // --- worn items (HouseItemBag.cpp)
     void OnItemBagAck(CMsg& msg);
     void OnItemBagNtf(CMsg& msg);
+    void OnVipLevelNtf(CMsg& msg);
     void RefreshOwnAvatar();
     std::unique_ptr<CHouseSocial> m_social;
 };

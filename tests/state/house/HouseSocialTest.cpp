@@ -380,6 +380,26 @@ TEST_F(LoveHouseSocialTest, TheBabysStateKeepsTheEnergyAsItCame) {
     own.petChild = nullptr;
 }
 
+// The VIP badge of a seat: kind 1 empties and disables it, levels 5 to 9 show an item and colour
+// the name; each asks for the VIP information again, but a level past 9 and a seat past 1 do not;
+// a kind the badge does not know changes nothing yet still asks.
+TEST_F(LoveHouseSocialTest, TheVipStateDrawsTheSeatsBadgeAndAsksAgain) {
+    Enter();
+    CRoomSeatTag& partner = *State()->SeatPanel(1);
+    ASSERT_NE(partner.Vip(), nullptr);
+    SendAnswered(CMsg(17013) << uint8_t{1} << uint32_t{0} << uint32_t{7}, 3077);
+    EXPECT_EQ(partner.Name()->GetColor(), 0xFFFFE400u);
+    EXPECT_FALSE(partner.Vip()->IsDisabled());
+    SendAnswered(CMsg(17013) << uint8_t{1} << uint32_t{1}, 3077);
+    EXPECT_TRUE(partner.Vip()->IsDisabled());
+    SendAnswered(CMsg(17013) << uint8_t{1} << uint32_t{2}, 3077);
+    EXPECT_TRUE(partner.Vip()->IsDisabled());
+    Send(CMsg(17013) << uint8_t{1} << uint32_t{0} << uint32_t{12});
+    Send(CMsg(17013) << uint8_t{2} << uint32_t{0} << uint32_t{3});
+    Send(CMsg(17013) << uint8_t{1} << uint32_t{0});
+    EXPECT_TRUE(Fenced());
+}
+
 // The own house takes room invitations and joins, but not the friend answers.
 TEST_F(OwnHouseSocialTest, InvitationsAndTheRoomJoinButNoFriendAnswers) {
     Enter();
@@ -484,6 +504,18 @@ TEST_F(OwnHouseSocialTest, TheWholeBagCountsOverTheLastListOnly) {
     HstBagRecord(damaged, 4, 100000, 1);
     Send(damaged);
     EXPECT_EQ(own.itemCount100000, 1);
+}
+
+// The own VIP level on the head panel: levels 5 to 9 colour the name, kind 1 disables the badge.
+TEST_F(OwnHouseSocialTest, TheVipLevelDrawsTheHeadPanelsBadge) {
+    Enter();
+    CRoomSeatTag& head = *State()->HeadPanel();
+    Send(CMsg(17009) << uint32_t{0} << uint32_t{6});
+    EXPECT_EQ(head.Name()->GetColor(), 0xFFFFE400u);
+    EXPECT_FALSE(head.Vip()->IsDisabled());
+    Send(CMsg(17009) << uint32_t{1});
+    EXPECT_TRUE(head.Vip()->IsDisabled());
+    EXPECT_TRUE(Fenced());
 }
 
 // A love-house invitation: Yes accepts with the inviter and its byte, No refuses; the answer to
