@@ -21,7 +21,8 @@ namespace {
 const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
                                       // the social replies, from index 12
                                       2034, 2036, 2058, 2062, 2064, 2141, 3003, 3035, 3041, 4093, 6501, 6505, 6507,
-                                      6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018, 17013};
+                                      6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018, 17013, 11025,
+                                      11015, 2001};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -114,6 +115,8 @@ FuzzSeeds FuzzLoveHouseSeeds() {
         << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
     seeds.push_back(FuzzMessagePart(32, bag));
     seeds.push_back(FuzzMessagePart(33, plat::CMsg() << uint8_t{1} << uint32_t{0} << uint32_t{7}));
+    seeds.push_back(FuzzMessagePart(34, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(35, plat::CMsg()));
     return seeds;
 }
 

@@ -19,7 +19,7 @@ namespace {
 const uint16_t kOwnHouseFuzzIds[] = {13093, 13095, 19005, 21015, 14006,
                                      // the social replies, from index 5
                                      2058, 3003, 4093, 6501, 6505, 6507, 6511, 11013, 13001, 13002, 13006, 13056,
-                                     7001, 7018, 17009};
+                                     7001, 7018, 17009, 11025, 11015, 2001};
 
 struct OwnHouseFuzzScreen {
     UiSession ui{MyHouseLayouts()};
@@ -80,6 +80,8 @@ FuzzSeeds FuzzOwnHouseSeeds() {
         << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
     seeds.push_back(FuzzMessagePart(18, bag));
     seeds.push_back(FuzzMessagePart(19, plat::CMsg() << uint32_t{0} << uint32_t{9}));
+    seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(22, plat::CMsg()));
     return seeds;
 }
 

@@ -254,6 +254,7 @@ CHouseSocial& CStateCohabitHouse::Social() {
             DeleteDialog(RISK_RESULT);
             OpenDialog(RISK_RESULT, new CRiskResultDlg(std::clamp(count, -1, 5), items));
         };
+        hooks.rebuildAvatar = [this] { RefreshOwnPet(); };
         m_social = std::make_unique<CHouseSocial>(false, std::move(hooks));
     }
     return *m_social;
@@ -382,4 +383,23 @@ void CStateCohabitHouse::OnBabyStateNtf(CMsg& msg) {
     actor->babyStamina = std::min(energy, kCpmBabyEnergyCap);
     actor->babyMood = charm;
     actor->babyExpressionRequest = 1;
+}
+
+// --- the own pet ---------------------------------------------------------------------------
+
+void CStateCohabitHouse::OnUserInfoAck(CMsg&) {
+    // The player manager has stored the record: the own resident shows its pet again.
+    ShowResidentPet(CpmOwnSeat(), true);
+}
+
+void CStateCohabitHouse::OnPetBagAck(CMsg&) {
+    const CPlayerInfo* own = CpmOwn();
+    if (own && own->currentPet) ShowResidentPet(CpmOwnSeat(), true);
+}
+
+void CStateCohabitHouse::RefreshOwnPet() {
+    // The evolved stage is stored in the pet record; the resident's pet model keeps its look
+    // until the resident is built again.
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    if (CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr) own->UpdateLevel2();
 }

@@ -15,7 +15,7 @@ namespace {
 // Invitations, relations and the pet's exploration come to both houses; the friend and blacklist
 // answers and the pet's status only to the love house; the love-house invitations and the entry
 // only to the own house, which is where a player can be invited.
-constexpr uint16_t kHsBothIds[] = {2058, 6501, 6505, 6507, 6511, 11013};
+constexpr uint16_t kHsBothIds[] = {2058, 6501, 6505, 6507, 6511, 11013, 11025};
 constexpr uint16_t kHsLoveIds[] = {2034, 2036, 2062, 2064, 11019};
 constexpr uint16_t kHsCoupleApplyNtf = 6501;
 constexpr uint16_t kHsOwnIds[] = {13001, 13002, 13006, 13056};
@@ -41,6 +41,10 @@ void CHouseSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5])
 
 void CHouseSocialHost::LeaveForLoveHouse(bool) {
     if (m_hooks.leaveForLoveHouse) m_hooks.leaveForLoveHouse();
+}
+
+void CHouseSocialHost::RebuildAvatar() {
+    if (m_hooks.rebuildAvatar) m_hooks.rebuildAvatar();
 }
 
 const char* CHouseSocialHost::CohabitInviteQuestion() const {

@@ -23,6 +23,7 @@ public:
         std::function<void(const std::string&)> openMail;
         std::function<void(int32_t, const uint32_t (&)[5])> openHaulResult;
         std::function<void()> leaveForLoveHouse;
+        std::function<void()> rebuildAvatar;
     };
 
     CHouseSocialHost(bool ownHouse, Hooks hooks) : m_bOwnHouse(ownHouse), m_hooks(std::move(hooks)) {}
@@ -35,6 +36,8 @@ public:
     void OpenMail(const std::string& receiver) override;
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
     void LeaveForLoveHouse(bool asked) override;
+    // The current pet evolved: the house refreshes its own pet.
+    void RebuildAvatar() override;
     bool GuidesAfterMoveInRefusal() const override { return false; }
     // Every relation result has a text; a ring past the table is asked about without a name.
     bool NamesEveryRelationResult() const override { return true; }

@@ -9,7 +9,11 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "state/room/RoomSeatTag.h"
+#include "scene/Avatar.h"
+#include "scene/AvatarActor.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/SceneMgr.h"
 #include "dialog/global/MailDlg.h"
 #include "state/house/HouseSocial.h"
 #include "state/house/StateMyHouse.h"
@@ -28,6 +32,10 @@ CHouseSocial& CStateMyHouse::Social() {
         };
         hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) { SetPendingExploration(count, items); };
         hooks.leaveForLoveHouse = [this] { LeaveForLoveHouse(); };
+        hooks.rebuildAvatar = [this] {
+            SelectPack("Datas\\PetAvatar.bin");
+            RefreshOwnPet();
+        };
         m_social = std::make_unique<CHouseSocial>(true, std::move(hooks));
     }
     return *m_social;
@@ -71,4 +79,25 @@ void CStateMyHouse::OnTitleChooseAck(CMsg& msg) {
     // The head panel draws the title (or the worn icons in its place) from the record.
     ShowWornIcons(own);
     ShowHeadItems(own);
+}
+
+void CStateMyHouse::OnPetRecordAck(CMsg&) { RefreshOwnPet(); }
+
+void CStateMyHouse::RefreshOwnPet() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!own) return;
+    own->UpdateLevel2();
+    if (!m_pActor) return;
+    m_pActor->RemovePet();
+    // The baby goes with the old pet and comes back only when the avatar is built again.
+    m_pActor->RemoveBaby();
+    if (own->currentPet) {
+        m_pActor->SetPet(own->currentPet);
+        m_pActor->CreatePet();
+        CAvatar* pet = m_pActor->GetPetAvatar();
+        if (pet && g_pSceneMgr && !pet->m_pParent) g_pSceneMgr->GetRoot()->AttachChild(pet);
+        return;
+    }
+    if (CAvatar* pet = m_pActor->GetPetAvatar(); pet && pet->m_pParent) pet->m_pParent->RemoveChild(pet);
 }

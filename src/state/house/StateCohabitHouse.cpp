@@ -125,7 +125,7 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     static const Route kHouseRoutes[] = {
 #define HOUSE_LATER(id, name) {id, nullptr, name}
 #define HOUSE_HERE(id, method) {id, &CStateCohabitHouse::method, #method}
-    HOUSE_LATER(2001, "XGUserInfoAck"),         HOUSE_HERE(2034, OnSocialReply),
+    HOUSE_HERE(2001, OnUserInfoAck),            HOUSE_HERE(2034, OnSocialReply),
     HOUSE_HERE(2036, OnSocialReply),            HOUSE_HERE(2058, OnSocialReply),
     HOUSE_HERE(2062, OnSocialReply),            HOUSE_HERE(2064, OnSocialReply),
     HOUSE_LATER(2129, "XGInterMotionAck"),      HOUSE_LATER(2131, "XGInterMotionNtf"),
@@ -136,8 +136,8 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(6505, OnSocialReply),            HOUSE_HERE(6507, OnSocialReply),
     HOUSE_HERE(6511, OnSocialReply),            HOUSE_HERE(7001, OnItemBagAck),
     HOUSE_HERE(7018, OnItemBagNtf),             HOUSE_HERE(11013, OnSocialReply),
-    HOUSE_LATER(11015, "XGPetBagAck"),          HOUSE_HERE(11019, OnSocialReply),
-    HOUSE_LATER(11025, "XGPetEvolveAck"),       HOUSE_HERE(11029, OnPetActionNtf),
+    HOUSE_HERE(11015, OnPetBagAck),             HOUSE_HERE(11019, OnSocialReply),
+    HOUSE_HERE(11025, OnSocialReply),           HOUSE_HERE(11029, OnPetActionNtf),
     HOUSE_HERE(11507, OnBabyStateNtf),          HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
     HOUSE_LATER(13009, "XGCohabitDissolveAck"), HOUSE_LATER(13011, "XGCohabitDissolveCancelAck"),
     HOUSE_LATER(13023, "XGHouseLeaveAck"),      HOUSE_LATER(13024, "XGHouseLeftNtf"),

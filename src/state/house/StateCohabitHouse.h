@@ -275,6 +275,9 @@ private:
     void OnGuardianNtf(CMsg& msg);
     void OnPetActionNtf(CMsg& msg);
     void OnBabyStateNtf(CMsg& msg);
+    void OnUserInfoAck(CMsg& msg);
+    void OnPetBagAck(CMsg& msg);
+    void RefreshOwnPet();
     // --- worn items (HouseItemBag.cpp)
     void OnItemBagAck(CMsg& msg);
     void OnItemBagNtf(CMsg& msg);

@@ -97,14 +97,14 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
     static const Route kOwnRoutes[] = {
 #define OWN_LATER(id, name) {id, nullptr, name}
 #define OWN_HERE(id, method) {id, &CStateMyHouse::method, #method}
-        OWN_LATER(2001, "XGUserInfoAck"),          OWN_LATER(11015, "XGPetBagAck"),
+        OWN_HERE(2001, OnPetRecordAck),            OWN_HERE(11015, OnPetRecordAck),
         OWN_HERE(2058, OnSocialReply),             OWN_HERE(3003, OnIntoRoomAck),
         OWN_HERE(4093, OnTitleChooseAck),          OWN_LATER(6001, "XGMailBoxAck"),
         OWN_HERE(6501, OnSocialReply),             OWN_HERE(6505, OnSocialReply),
         OWN_HERE(6507, OnSocialReply),             OWN_HERE(6511, OnSocialReply),
         OWN_HERE(7001, OnItemBagAck),              OWN_HERE(7018, OnItemBagNtf),
         OWN_LATER(14006, "XGItemPackNtf"),          OWN_HERE(17009, OnVipLevelNtf),
-        OWN_HERE(11013, OnSocialReply),            OWN_LATER(11025, "XGPetEvolveAck"),
+        OWN_HERE(11013, OnSocialReply),            OWN_HERE(11025, OnSocialReply),
         OWN_HERE(13001, OnSocialReply),            OWN_HERE(13002, OnSocialReply),
         OWN_HERE(13006, OnSocialReply),            OWN_HERE(13056, OnSocialReply),
         OWN_LATER(13040, "XGPlantAddAck"),         OWN_LATER(13042, "XGPlantListAck"),

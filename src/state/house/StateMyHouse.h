@@ -223,6 +223,9 @@ private:
     void OnSocialReply(CMsg& msg);
     void OnIntoRoomAck(CMsg& msg);
     void OnTitleChooseAck(CMsg& msg);
+    // The record (2001) or the pet bag (11015): the player manager has stored it.
+    void OnPetRecordAck(CMsg& msg);
+    void RefreshOwnPet();
     // The switch once the fade is black, without a hall destination.
     void SwitchAfterFade(int next);
     void LeaveForLoveHouse();

@@ -400,6 +400,27 @@ TEST_F(LoveHouseSocialTest, TheVipStateDrawsTheSeatsBadgeAndAsksAgain) {
     EXPECT_TRUE(Fenced());
 }
 
+// An evolution is stored in the matching pet record only; an unknown pet id or a refusal
+// changes nothing. The record and pet bag notices then keep the house running without an actor.
+TEST_F(LoveHouseSocialTest, AnEvolutionIsStoredInTheMatchingPet) {
+    Enter();
+    CPlayerInfo& own = *OwnRecord();
+    CPetInfo first, second;
+    first.petId = 31;
+    second.petId = 32;
+    own.pets[0] = &first;
+    own.pets[1] = &second;
+    own.currentPet = &second;
+    Send(CMsg(11025) << int32_t{0} << uint32_t{32} << uint8_t{3});
+    Send(CMsg(11025) << int32_t{0} << uint32_t{99} << uint8_t{4});
+    Send(CMsg(11025) << int32_t{1} << uint32_t{31} << uint8_t{5});
+    Send(CMsg(11015));
+    EXPECT_EQ(second.petByteA, 3);
+    EXPECT_EQ(first.petByteA, 0);
+    own.pets[0] = own.pets[1] = nullptr;
+    own.currentPet = nullptr;
+}
+
 // The own house takes room invitations and joins, but not the friend answers.
 TEST_F(OwnHouseSocialTest, InvitationsAndTheRoomJoinButNoFriendAnswers) {
     Enter();
