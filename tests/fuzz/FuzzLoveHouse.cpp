@@ -117,6 +117,7 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     seeds.push_back(FuzzMessagePart(33, plat::CMsg() << uint8_t{1} << uint32_t{0} << uint32_t{7}));
     seeds.push_back(FuzzMessagePart(34, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
     seeds.push_back(FuzzMessagePart(35, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(10, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));
     return seeds;
 }
 

@@ -81,6 +81,7 @@ FuzzSeeds FuzzOwnHouseSeeds() {
     seeds.push_back(FuzzMessagePart(18, bag));
     seeds.push_back(FuzzMessagePart(19, plat::CMsg() << uint32_t{0} << uint32_t{9}));
     seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(4, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));
     seeds.push_back(FuzzMessagePart(22, plat::CMsg()));
     return seeds;
 }

@@ -27,6 +27,8 @@
 #include "state/house/StateCohabitHouse.h"
 #include "state/room/InterMotionDlg.h"
 #include "state/room/RoomPopMenu.h"
+#include "state/room/RoomSeatTag.h"
+#include "platform/core/Time.h"
 #include "state/social/SocialBox.h"
 #include "state/social/SocialReplies.h"
 #include "system/InputMgrDInput.h"
@@ -98,6 +100,9 @@ void CStateCohabitHouse::UpdatePopMenu() {
 void CStateCohabitHouse::StepHouseMenus() {
     UpdatePopMenu();
     if (m_social) m_social->Replies().Step();
+    // An item effect takes a panel's place for a while and gives it back.
+    for (int seat = 0; seat < SEATS; ++seat)
+        if (CRoomSeatTag* panel = SeatPanel(seat)) panel->StepItemPack(plat::timeGetTime());
 }
 
 void CStateCohabitHouse::BuildPlayerMenu(const std::string& name) {

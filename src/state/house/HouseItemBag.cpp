@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ItemDisplay.h"
 #include "MsgHelpers.h"
 #include "chat/RoomMemberData.h"
 #include "data/PlayerInfo.h"
@@ -23,6 +24,8 @@
 #include "state/social/SocialReplies.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
+#include "platform/core/Time.h"
 
 namespace {
 
@@ -242,4 +245,59 @@ void CStateMyHouse::OnVipLevelNtf(CMsg& msg) {
         return;
     }
     HibShowVip(m_pHeadPanel.get(), kind, level);
+}
+
+// --- the item effect over a panel -------------------------------------------------------------
+
+namespace {
+
+// Reads 14006 whole: the seat, on or off, the item. False (logged) when short.
+bool HibReadItemPack(CMsg& msg, uint8_t& seat, uint8_t& on, uint32_t& item, const char* who) {
+    msg >> seat >> on >> item;
+    if (!msg.IsBad()) return true;
+    LOG_WARNING(who, "message 14006 dropped: short");
+    return false;
+}
+
+// Starts the item's frames on the panel, or stops them and shows the panel's own controls again.
+void HibShowItemPack(CRoomSeatTag* panel, uint8_t on, uint32_t item) {
+    CPlayerInfo* own = HibOwn();
+    if (own) own->itemPackOn = on;
+    if (!on) {
+        if (panel) panel->StopItemPack();
+        return;
+    }
+    if (own) own->itemPackItem = static_cast<int32_t>(item);
+    SelectPack("Datas\\UI.bin");
+    uint32_t interval = 0;
+    const int count = GetItemEffectRepeat(item, interval);
+    std::vector<PicRecord> frames;
+    for (int k = 0; k < count; ++k) {
+        const std::string name = "Item2D_Pack\\" + std::to_string(item) + "_" + std::to_string(k) + ".an";
+        std::vector<PicRecord> pictures;
+        if (g_pUIPicMgr) g_pUIPicMgr->GetPic(name, &pictures);
+        frames.push_back(pictures.empty() ? PicRecord() : pictures.front());
+    }
+    if (panel) panel->StartItemPack(frames, interval, plat::timeGetTime());
+}
+
+}  // namespace
+
+void CStateCohabitHouse::ShowItemPack(CMsg& msg) {
+    uint8_t seat = 0, on = 0;
+    uint32_t item = 0;
+    if (!HibReadItemPack(msg, seat, on, item, "CStateCohabitHouse::OnItemPackNtf")) return;
+    if (seat >= SEATS) {
+        LOG_WARNING("CStateCohabitHouse::OnItemPackNtf", "message 14006 dropped: seat " + std::to_string(seat));
+        return;
+    }
+    HibShowItemPack(SeatPanel(seat), on, item);
+}
+
+void CStateMyHouse::OnItemPackNtf(CMsg& msg) {
+    uint8_t seat = 0, on = 0;
+    uint32_t item = 0;
+    if (!HibReadItemPack(msg, seat, on, item, "CStateMyHouse::OnItemPackNtf")) return;
+    // One panel: the seat only names which resident the server meant.
+    HibShowItemPack(m_pHeadPanel.get(), on, item);
 }

@@ -347,10 +347,11 @@ void CStateCohabitHouse::OnHouseSitNtf(CMsg& msg) {
     msg >> ignored;
 }
 
-void CStateCohabitHouse::OnItemPackNtf(CMsg&) {
-    // The effect itself is the item bag replies' business; the count ends the wait for the first.
+void CStateCohabitHouse::OnItemPackNtf(CMsg& msg) {
+    // The count ends the wait for the first; the effect is the item bag replies' business.
     ++m_nPackNtfCount;
     if (m_nPackNtfCount >= 1) m_bAwaitPackNtf = 0;
+    ShowItemPack(msg);
 }
 
 void CStateCohabitHouse::OnRefineExOpenNtf(CMsg&) {

@@ -282,6 +282,8 @@ private:
     void OnItemBagAck(CMsg& msg);
     void OnItemBagNtf(CMsg& msg);
     void OnVipStateNtf(CMsg& msg);
+    // The item effect over a seat's panel starts or stops (14006).
+    void ShowItemPack(CMsg& msg);
     void RefreshOwnAvatar();
     std::string m_popTargetName;
     Ctl2D::CCtlBase* m_pPopMenu = nullptr;

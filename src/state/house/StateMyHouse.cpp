@@ -103,7 +103,7 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
         OWN_HERE(6501, OnSocialReply),             OWN_HERE(6505, OnSocialReply),
         OWN_HERE(6507, OnSocialReply),             OWN_HERE(6511, OnSocialReply),
         OWN_HERE(7001, OnItemBagAck),              OWN_HERE(7018, OnItemBagNtf),
-        OWN_LATER(14006, "XGItemPackNtf"),          OWN_HERE(17009, OnVipLevelNtf),
+        OWN_HERE(14006, OnItemPackNtf),             OWN_HERE(17009, OnVipLevelNtf),
         OWN_HERE(11013, OnSocialReply),            OWN_HERE(11025, OnSocialReply),
         OWN_HERE(13001, OnSocialReply),            OWN_HERE(13002, OnSocialReply),
         OWN_HERE(13006, OnSocialReply),            OWN_HERE(13056, OnSocialReply),

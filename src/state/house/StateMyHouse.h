@@ -233,6 +233,7 @@ private:
     void OnItemBagAck(CMsg& msg);
     void OnItemBagNtf(CMsg& msg);
     void OnVipLevelNtf(CMsg& msg);
+    void OnItemPackNtf(CMsg& msg);
     void RefreshOwnAvatar();
     std::unique_ptr<CHouseSocial> m_social;
 };

@@ -421,6 +421,32 @@ TEST_F(LoveHouseSocialTest, AnEvolutionIsStoredInTheMatchingPet) {
     own.currentPet = nullptr;
 }
 
+// An item effect takes a seat's panel and gives it back when it stops; stopping one that never
+// started leaves the panel's controls as they are; a seat past 1 is dropped.
+TEST_F(LoveHouseSocialTest, TheItemEffectTakesTheSeatsPanelUntilItStops) {
+    Enter();
+    CRoomSeatTag& partner = *State()->SeatPanel(1);
+    CRoomSeatTag& mine = *State()->SeatPanel(0);
+    const bool nameShown = partner.Name()->IsShown();
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{1} << uint32_t{100960});
+    EXPECT_TRUE(partner.IsItemPackActive());
+    EXPECT_EQ(partner.ItemPackPhase(), 1);
+    EXPECT_EQ(OwnRecord()->itemPackItem, 100960);
+    EXPECT_EQ(OwnRecord()->itemPackOn, 1);
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{0} << uint32_t{100960});
+    EXPECT_FALSE(partner.IsItemPackActive());
+    EXPECT_EQ(partner.Name()->IsShown(), nameShown);
+    EXPECT_EQ(OwnRecord()->itemPackOn, 0);
+    const bool mineShown = mine.Name()->IsShown();
+    Send(CMsg(14006) << uint8_t{0} << uint8_t{0} << uint32_t{0});
+    EXPECT_FALSE(mine.IsItemPackActive());
+    EXPECT_EQ(mine.Name()->IsShown(), mineShown);
+    Send(CMsg(14006) << uint8_t{2} << uint8_t{1} << uint32_t{100960});
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{1});
+    EXPECT_FALSE(partner.IsItemPackActive());
+    EXPECT_GE(State()->PackNoticeCount(), 5);
+}
+
 // The own house takes room invitations and joins, but not the friend answers.
 TEST_F(OwnHouseSocialTest, InvitationsAndTheRoomJoinButNoFriendAnswers) {
     Enter();
@@ -537,6 +563,16 @@ TEST_F(OwnHouseSocialTest, TheVipLevelDrawsTheHeadPanelsBadge) {
     Send(CMsg(17009) << uint32_t{1});
     EXPECT_TRUE(head.Vip()->IsDisabled());
     EXPECT_TRUE(Fenced());
+}
+
+// The own item effect plays on the head panel whatever seat the notice names.
+TEST_F(OwnHouseSocialTest, TheItemEffectPlaysOnTheHeadPanel) {
+    Enter();
+    CRoomSeatTag& head = *State()->HeadPanel();
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{1} << uint32_t{100960});
+    EXPECT_TRUE(head.IsItemPackActive());
+    Send(CMsg(14006) << uint8_t{0} << uint8_t{0} << uint32_t{100960});
+    EXPECT_FALSE(head.IsItemPackActive());
 }
 
 // A love-house invitation: Yes accepts with the inviter and its byte, No refuses; the answer to
