@@ -4,6 +4,8 @@
 // dispatches the house's server messages.
 // StateCohabitHouse.cpp: life cycle, screen, dialogs and dispatch; CohabitHouseResidents.cpp: the
 // residents and their panels; CohabitHousePhoto.cpp: the photo invitation and the couple photo.
+// CohabitHouseSocial.cpp: the resident menu and the social replies; HouseItemBag.cpp: the worn
+// items, the bag, the VIP badges and the item effects.
 #pragma once
 
 #include <array>

@@ -4,6 +4,8 @@
 // plants).
 // StateMyHouse.cpp: life cycle, screen, dispatch; MyHouseStep.cpp: the per-frame step, exits,
 // dialog chains and the grow system; MyHouseAvatar.cpp: the own avatar and its head panel.
+// MyHouseSocial.cpp: the social replies and the own pet; HouseItemBag.cpp: the worn items, the
+// bag, the VIP badge and the item effect.
 #pragma once
 
 #include <array>
