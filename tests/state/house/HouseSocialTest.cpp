@@ -1,8 +1,9 @@
-// Both houses' player menu and social replies against a scripted server: the love house's
-// resident menu (entries by who the resident is, rows, placement, requests, the questions, the
-// pair motion kept shut by an open dialog), the friend and blacklist answers that only count and
-// tell, room invitations and the room join in both houses, and the own house's love-house
-// invitation and entry.
+// Both houses' player menu and replies against a scripted server: the love house's resident
+// menu (entries by who the resident is, rows, requests, the questions, the pair motion kept shut
+// by an open dialog), the friend and blacklist answers that only count and tell, room
+// invitations and the room join, relations and rings, the pet's finds and evolution, the baby,
+// titles, the worn-item list and the whole bag, the VIP badges and the item effects, and the own
+// house's love-house invitation and entry.
 #include <gtest/gtest.h>
 
 #include <cstring>
