@@ -18,7 +18,11 @@
 
 namespace {
 
-const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005};
+const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
+                                      // the social replies, from index 12
+                                      2034, 2036, 2058, 2062, 2064, 2141, 3003, 3035, 3041, 4093, 6501, 6505, 6507,
+                                      6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018, 17013, 11025,
+                                      11015, 2001};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -81,6 +85,39 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     seeds.push_back(FuzzMessagePart(8, plat::CMsg() << int32_t{1}));
     seeds.push_back(FuzzMessagePart(9, plat::CMsg() << std::string("伴侣") << uint8_t{0}));
     seeds.push_back(FuzzMessagePart(10, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(12, plat::CMsg() << std::string("甲") << int32_t{0}));
+    seeds.push_back(FuzzMessagePart(14, plat::CMsg() << std::string("%s%n") << uint8_t{3} << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(15, plat::CMsg() << int32_t{-1}));
+    seeds.push_back(FuzzMessagePart(17, plat::CMsg() << std::string("伴侣") << uint32_t{1} << uint32_t{2} << uint32_t{3}));
+    seeds.push_back(FuzzMessagePart(18, plat::CMsg() << int32_t{1} << int32_t{-6}));
+    seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint8_t{100}));
+    seeds.push_back(FuzzMessagePart(21, plat::CMsg() << uint8_t{0} << uint8_t{180}));
+    seeds.push_back(FuzzMessagePart(22, plat::CMsg() << uint8_t{1} << int32_t{1} << std::string("求者") << uint8_t{3}
+                                                     << std::string("%s")));
+    seeds.push_back(FuzzMessagePart(24, plat::CMsg() << int32_t{1} << uint8_t{1} << uint8_t{200}));
+    plat::CMsg haul;
+    haul << int32_t{0} << int32_t{1} << int32_t{7};
+    for (uint32_t i = 0; i < 7; ++i) haul << uint32_t{500 + i};
+    haul << int32_t{150};
+    seeds.push_back(FuzzMessagePart(26, haul));
+    seeds.push_back(FuzzMessagePart(28, plat::CMsg() << uint8_t{1} << uint8_t{12}));
+    seeds.push_back(FuzzMessagePart(29, plat::CMsg() << int32_t{0} << uint8_t{250}));
+    seeds.push_back(FuzzMessagePart(30, plat::CMsg() << uint16_t{9} << uint8_t{150} << uint8_t{2} << uint8_t{1}));
+    plat::CMsg worn;
+    worn << uint32_t{2} << uint8_t{1};
+    for (uint32_t item : {16569u, 17379u})
+        worn << uint16_t{65535} << item << int16_t{1} << uint8_t{0} << std::string("永久") << uint8_t{0} << std::string("")
+             << uint16_t{0} << uint8_t{1};
+    worn << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(31, worn));
+    plat::CMsg bag;
+    bag << uint32_t{0} << uint8_t{0} << uint32_t{1} << uint16_t{48} << uint32_t{100925} << int16_t{-3} << uint8_t{0}
+        << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(32, bag));
+    seeds.push_back(FuzzMessagePart(33, plat::CMsg() << uint8_t{1} << uint32_t{0} << uint32_t{7}));
+    seeds.push_back(FuzzMessagePart(34, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(35, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(10, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));
     return seeds;
 }
 

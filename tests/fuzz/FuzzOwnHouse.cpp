@@ -16,7 +16,10 @@
 
 namespace {
 
-const uint16_t kOwnHouseFuzzIds[] = {13093, 13095, 19005, 21015, 14006};
+const uint16_t kOwnHouseFuzzIds[] = {13093, 13095, 19005, 21015, 14006,
+                                     // the social replies, from index 5
+                                     2058, 3003, 4093, 6501, 6505, 6507, 6511, 11013, 13001, 13002, 13006, 13056,
+                                     7001, 7018, 17009, 11025, 11015, 2001};
 
 struct OwnHouseFuzzScreen {
     UiSession ui{MyHouseLayouts()};
@@ -60,6 +63,26 @@ FuzzSeeds FuzzOwnHouseSeeds() {
     seeds.push_back(FuzzMessagePart(1, plat::CMsg() << uint32_t{0x7FFFFFFF}));
     seeds.push_back(FuzzMessagePart(2, plat::CMsg()));
     seeds.push_back(FuzzMessagePart(3, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(5, plat::CMsg() << std::string("邀请者") << uint8_t{4} << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(6, plat::CMsg() << int32_t{0}));
+    seeds.push_back(FuzzMessagePart(7, plat::CMsg() << uint8_t{0} << uint8_t{120}));
+    seeds.push_back(FuzzMessagePart(9, plat::CMsg() << uint8_t{1} << uint8_t{1} << int32_t{1} << std::string("%s%s")));
+    seeds.push_back(FuzzMessagePart(12, plat::CMsg() << int32_t{0} << int32_t{1} << int32_t{0} << int32_t{250}));
+    seeds.push_back(FuzzMessagePart(13, plat::CMsg() << int32_t{0} << std::string("%n伴侣")));
+    seeds.push_back(FuzzMessagePart(14, plat::CMsg() << std::string("邀请者") << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(15, plat::CMsg() << int32_t{0}));
+    plat::CMsg worn;
+    worn << uint32_t{1} << uint8_t{0} << uint16_t{65535} << uint32_t{17379} << int16_t{1} << uint8_t{0} << std::string("")
+         << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1} << uint8_t{0};
+    seeds.push_back(FuzzMessagePart(17, worn));
+    plat::CMsg bag;
+    bag << uint32_t{0} << uint8_t{0} << uint32_t{1} << uint16_t{38} << uint32_t{100000} << int16_t{7} << uint8_t{0}
+        << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(18, bag));
+    seeds.push_back(FuzzMessagePart(19, plat::CMsg() << uint32_t{0} << uint32_t{9}));
+    seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(4, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));
+    seeds.push_back(FuzzMessagePart(22, plat::CMsg()));
     return seeds;
 }
 

@@ -89,4 +89,7 @@ inline constexpr uint16_t kServerMessageIds[] = {
     2105, 7534, 7594, 7554, 7556, 7572, 7576, 7578, 7580, 7582, 7602,
     // the family room's decoration, the family shop's purchase and mail, and the family vault
     7588, 7592, 7596, 7521, 7558, 7560, 7562,
+    // the houses' social replies: a resident's status, the own pose and emote, a ring change's
+    // result, a resident's guardian
+    2141, 3035, 3041, 6511, 56017,
 };

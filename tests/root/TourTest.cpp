@@ -1929,6 +1929,7 @@ TEST(Tour, TheFamilyShopTourDecoratesBuysAndShowsTheVault) {
     for (const char* shot : {"family-decoration", "family-fortune", "family-shop", "family-shop-bought"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyShop) is not part of this program"), std::string::npos);
+}
 
 // The garden tour: the own house's "Garden" button opens the garden, which asks for the garden,
 // the bag and the friend list; a seed is sown (21008), the shop's list (21004) and a friend's

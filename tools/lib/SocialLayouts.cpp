@@ -83,10 +83,13 @@ std::vector<SocialFile> SocialPopMenuLayouts() {
     const std::vector<const char*> room = {"PopBtn_Info",     "Pop_BabyInfo",        "PopBtn_PrivateChat",
                                            "PopBtn_AddFriend", "PopBtn_DelFriend",   "PopBtn_SendMail",
                                            "PopBtn_AddBlacklist", "PopBtn_DelBlacklist"};
+    const std::string roomMenu =
+        SocialMenuScreen(room, {{"PopBtn_InterMotion", "互动动作"}, {"PopBtn_Certificate", "情侣证书"}});
+    // The love house's resident menu has the waiting room's entries.
     return {{"StateCommunityHall\\SpreadPopMenu.xml", menu},
             {"MatchLobby\\SpreadPopMenu.xml", menu},
-            {"Room\\PopMenu.xml",
-             SocialMenuScreen(room, {{"PopBtn_InterMotion", "互动动作"}, {"PopBtn_Certificate", "情侣证书"}})}};
+            {"Room\\PopMenu.xml", roomMenu},
+            {"My3dHouse\\PopMenu.xml", roomMenu}};
 }
 
 int SocialMenuButtonTop(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "state/house/StateCohabitHouse.h"
 #include "state/house/HouseSidePanels.h"
+#include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
 
 #include <cstdlib>
@@ -125,20 +126,20 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     static const Route kHouseRoutes[] = {
 #define HOUSE_LATER(id, name) {id, nullptr, name}
 #define HOUSE_HERE(id, method) {id, &CStateCohabitHouse::method, #method}
-    HOUSE_LATER(2001, "XGUserInfoAck"),         HOUSE_LATER(2034, "XGFriendAddAck"),
-    HOUSE_LATER(2036, "XGFriendDelAck"),        HOUSE_LATER(2058, "XGInviteNtf"),
-    HOUSE_LATER(2062, "XGBlackAddAck"),         HOUSE_LATER(2064, "XGBlackDelAck"),
+    HOUSE_HERE(2001, OnUserInfoAck),            HOUSE_HERE(2034, OnSocialReply),
+    HOUSE_HERE(2036, OnSocialReply),            HOUSE_HERE(2058, OnSocialReply),
+    HOUSE_HERE(2062, OnSocialReply),            HOUSE_HERE(2064, OnSocialReply),
     HOUSE_LATER(2129, "XGInterMotionAck"),      HOUSE_LATER(2131, "XGInterMotionNtf"),
-    HOUSE_LATER(2132, "XGInterMotionStartNtf"), HOUSE_LATER(2141, "XGMemberStatusNtf"),
-    HOUSE_LATER(3003, "IntoRoomAck"),           HOUSE_LATER(3035, "XGActionAck"),
-    HOUSE_LATER(3041, "XGTransformAck"),        HOUSE_LATER(4093, "XGTitleChooseAck"),
-    HOUSE_HERE(6001, OnMailBoxAck),             HOUSE_LATER(6501, "XGCoupleApplyNtf"),
-    HOUSE_LATER(6505, "XGCoupleResultNtf"),     HOUSE_LATER(6507, "XGRingChangeAck"),
-    HOUSE_LATER(6511, "XGRingChangeResultNtf"), HOUSE_LATER(7001, "XGItemBagAck"),
-    HOUSE_LATER(7018, "XGItemBagNtf"),          HOUSE_LATER(11013, "XGPetEventNtf"),
-    HOUSE_LATER(11015, "XGPetBagAck"),          HOUSE_LATER(11019, "XGPetStatusNtf"),
-    HOUSE_LATER(11025, "XGPetEvolveAck"),       HOUSE_LATER(11029, "XGPetActionNtf"),
-    HOUSE_LATER(11507, "XGBabyStateNtf"),       HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
+    HOUSE_LATER(2132, "XGInterMotionStartNtf"), HOUSE_HERE(2141, OnMemberStatusNtf),
+    HOUSE_HERE(3003, OnIntoRoomAck),            HOUSE_HERE(3035, OnActionAck),
+    HOUSE_HERE(3041, OnTransformAck),           HOUSE_HERE(4093, OnTitleChooseAck),
+    HOUSE_HERE(6001, OnMailBoxAck),             HOUSE_HERE(6501, OnSocialReply),
+    HOUSE_HERE(6505, OnSocialReply),            HOUSE_HERE(6507, OnSocialReply),
+    HOUSE_HERE(6511, OnSocialReply),            HOUSE_HERE(7001, OnItemBagAck),
+    HOUSE_HERE(7018, OnItemBagNtf),             HOUSE_HERE(11013, OnSocialReply),
+    HOUSE_HERE(11015, OnPetBagAck),             HOUSE_HERE(11019, OnSocialReply),
+    HOUSE_HERE(11025, OnSocialReply),           HOUSE_HERE(11029, OnPetActionNtf),
+    HOUSE_HERE(11507, OnBabyStateNtf),          HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
     HOUSE_LATER(13009, "XGCohabitDissolveAck"), HOUSE_LATER(13011, "XGCohabitDissolveCancelAck"),
     HOUSE_LATER(13023, "XGHouseLeaveAck"),      HOUSE_LATER(13024, "XGHouseLeftNtf"),
     HOUSE_LATER(13026, "XGHouseMoveNtf"),       HOUSE_LATER(13034, "XGTaskListNtf"),
@@ -159,8 +160,8 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
     HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
-    HOUSE_LATER(17013, "XGVipStateNtf"),        HOUSE_HERE(19005, OnRefineExOpenNtf),
-    HOUSE_LATER(56017, "XGGuardianNtf"),        HOUSE_HERE(63301, OnRainbowTaskOpenAck),
+    HOUSE_HERE(17013, OnVipStateNtf),           HOUSE_HERE(19005, OnRefineExOpenNtf),
+    HOUSE_HERE(56017, OnGuardianNtf),           HOUSE_HERE(63301, OnRainbowTaskOpenAck),
 #undef HOUSE_LATER
 #undef HOUSE_HERE
 };
@@ -278,6 +279,7 @@ void CStateCohabitHouse::MainStep() {
     // The rest of the step (walking keys, the music banner, the item-pack effects, the pop menus
     // and the switch) belongs to the house's frame step.
     FollowResidents();
+    StepHouseMenus();
     DriveDialogs();
     StepCouplePhoto();
 }
@@ -349,10 +351,11 @@ void CStateCohabitHouse::OnHouseSitNtf(CMsg& msg) {
     msg >> ignored;
 }
 
-void CStateCohabitHouse::OnItemPackNtf(CMsg&) {
-    // The effect itself is the item bag replies' business; the count ends the wait for the first.
+void CStateCohabitHouse::OnItemPackNtf(CMsg& msg) {
+    // The count ends the wait for the first; the effect is the item bag replies' business.
     ++m_nPackNtfCount;
     if (m_nPackNtfCount >= 1) m_bAwaitPackNtf = 0;
+    ShowItemPack(msg);
 }
 
 void CStateCohabitHouse::OnRefineExOpenNtf(CMsg&) {

@@ -4,6 +4,8 @@
 // dispatches the house's server messages.
 // StateCohabitHouse.cpp: life cycle, screen, dialogs and dispatch; CohabitHouseResidents.cpp: the
 // residents and their panels; CohabitHousePhoto.cpp: the photo invitation and the couple photo.
+// CohabitHouseSocial.cpp: the resident menu and the social replies; HouseItemBag.cpp: the worn
+// items, the bag, the VIP badges and the item effects.
 #pragma once
 
 #include <array>
@@ -23,6 +25,7 @@ class CAvatarActor;
 class CBillboardSet;
 class CCamera;
 class CDlgBase;
+class CHouseSocial;
 class CPlayerInfo;
 class CRoomChatBubbles;
 class CRoomSeatTag;
@@ -130,6 +133,22 @@ public:
     uint8_t TaskState() const { return m_nTaskState; }
     bool UiHidden() const { return m_bUiHidden != 0; }
     int32_t PackNoticeCount() const { return m_nPackNtfCount; }
+
+    // --- player menu and social replies (CohabitHouseSocial.cpp)
+    enum PopButton {
+        POP_INFO, POP_BABY_INFO, POP_PRIVATE_CHAT, POP_ADD_FRIEND, POP_DEL_FRIEND, POP_SEND_MAIL, POP_ADD_BLACKLIST,
+        POP_DEL_BLACKLIST, POP_INTER_MOTION, POP_CERTIFICATE, POP_BUTTONS
+    };
+    // Once a frame: the menu for the nearest of the residents clicked since the last frame.
+    void UpdatePopMenu();
+    // Once a frame: the menu, then an exploration result that waited for the dialogs.
+    void StepHouseMenus();
+    // The menu for a named resident (none when the player manager does not know the name).
+    void BuildPlayerMenu(const std::string& name);
+    void OnPopButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    Ctl2D::CCtlBase* PopButtonControl(PopButton which) const { return m_popButtons[which]; }
+    const std::string& PopTargetName() const { return m_popTargetName; }
+    int NextState() const { return m_nNextState; }
 
 private:
     // Dialogs that a later item of the house builds keep their slot empty; the opener logs once.
@@ -240,4 +259,37 @@ private:
     CDlgBase* m_dialogs[SLOT_COUNT] = {};
     CAngelChain m_angelChain;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // --- player menu and social replies (CohabitHouseSocial.cpp)
+    void OnPopAction(PopButton which);
+    void OpenPlayerInfo(const std::string& name, int32_t gender);
+    void OpenMailTo(const std::string& receiver);
+    void StoreResidentBusyFlags();
+    void OpenInterMotion();
+    CHouseSocial& Social();
+    void OnSocialReply(CMsg& msg);
+    void OnIntoRoomAck(CMsg& msg);
+    void OnMemberStatusNtf(CMsg& msg);
+    void OnOwnActionAck(CMsg& msg, bool emote);
+    void OnActionAck(CMsg& msg);
+    void OnTransformAck(CMsg& msg);
+    void OnTitleChooseAck(CMsg& msg);
+    void OnGuardianNtf(CMsg& msg);
+    void OnPetActionNtf(CMsg& msg);
+    void OnBabyStateNtf(CMsg& msg);
+    void OnUserInfoAck(CMsg& msg);
+    void OnPetBagAck(CMsg& msg);
+    void RefreshOwnPet();
+    // --- worn items (HouseItemBag.cpp)
+    void OnItemBagAck(CMsg& msg);
+    void OnItemBagNtf(CMsg& msg);
+    void OnVipStateNtf(CMsg& msg);
+    // The item effect over a seat's panel starts or stops (14006).
+    void ShowItemPack(CMsg& msg);
+    void RefreshOwnAvatar();
+    std::string m_popTargetName;
+    Ctl2D::CCtlBase* m_pPopMenu = nullptr;
+    std::array<Ctl2D::CCtlBase*, POP_BUTTONS> m_popButtons{};
+    int32_t m_residentBusy[SEATS] = {};
+    std::unique_ptr<CHouseSocial> m_social;
 };

@@ -1,5 +1,6 @@
 #include "state/house/StateMyHouse.h"
 #include "state/house/HouseSidePanels.h"
+#include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
 
 #include <cstdlib>
@@ -97,16 +98,16 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
     static const Route kOwnRoutes[] = {
 #define OWN_LATER(id, name) {id, nullptr, name}
 #define OWN_HERE(id, method) {id, &CStateMyHouse::method, #method}
-        OWN_LATER(2001, "XGUserInfoAck"),          OWN_LATER(11015, "XGPetBagAck"),
-        OWN_LATER(2058, "XGInviteNtf"),            OWN_LATER(3003, "IntoRoomAck"),
-        OWN_LATER(4093, "XGTitleChooseAck"),       OWN_LATER(6001, "XGMailBoxAck"),
-        OWN_LATER(6501, "XGCoupleApplyNtf"),       OWN_LATER(6505, "XGCoupleResultNtf"),
-        OWN_LATER(6507, "XGRingChangeAck"),        OWN_LATER(6511, "XGRingChangeResultNtf"),
-        OWN_LATER(7001, "XGItemBagAck"),           OWN_LATER(7018, "XGItemBagNtf"),
-        OWN_LATER(14006, "XGItemPackNtf"),          OWN_LATER(17009, "XGVipLevelNtf"),
-        OWN_LATER(11013, "XGPetEventNtf"),         OWN_LATER(11025, "XGPetEvolveAck"),
-        OWN_LATER(13001, "XGCohabitInviteResultNtf"), OWN_LATER(13002, "XGCohabitInviteNtf"),
-        OWN_LATER(13006, "XGHouseIntoRoomAck"),    OWN_LATER(13056, "XGCohabitInviteFailNtf"),
+        OWN_HERE(2001, OnPetRecordAck),            OWN_HERE(11015, OnPetRecordAck),
+        OWN_HERE(2058, OnSocialReply),             OWN_HERE(3003, OnIntoRoomAck),
+        OWN_HERE(4093, OnTitleChooseAck),          OWN_LATER(6001, "XGMailBoxAck"),
+        OWN_HERE(6501, OnSocialReply),             OWN_HERE(6505, OnSocialReply),
+        OWN_HERE(6507, OnSocialReply),             OWN_HERE(6511, OnSocialReply),
+        OWN_HERE(7001, OnItemBagAck),              OWN_HERE(7018, OnItemBagNtf),
+        OWN_HERE(14006, OnItemPackNtf),             OWN_HERE(17009, OnVipLevelNtf),
+        OWN_HERE(11013, OnSocialReply),            OWN_HERE(11025, OnSocialReply),
+        OWN_HERE(13001, OnSocialReply),            OWN_HERE(13002, OnSocialReply),
+        OWN_HERE(13006, OnSocialReply),            OWN_HERE(13056, OnSocialReply),
         OWN_LATER(13040, "XGPlantAddAck"),         OWN_LATER(13042, "XGPlantListAck"),
         OWN_LATER(13044, "XGPlantCareAck"),        OWN_LATER(13049, "XGPlantRaise2Ack"),
         OWN_LATER(13051, "XGPlantHarvestAck"),     OWN_LATER(13062, "XGPlantStateNtf"),

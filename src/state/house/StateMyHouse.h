@@ -4,6 +4,8 @@
 // plants).
 // StateMyHouse.cpp: life cycle, screen, dispatch; MyHouseStep.cpp: the per-frame step, exits,
 // dialog chains and the grow system; MyHouseAvatar.cpp: the own avatar and its head panel.
+// MyHouseSocial.cpp: the social replies and the own pet; HouseItemBag.cpp: the worn items, the
+// bag, the VIP badge and the item effect.
 #pragma once
 
 #include <array>
@@ -21,6 +23,7 @@ class CAvatar;
 class CAvatarActor;
 class CCamera;
 class CDlgBase;
+class CHouseSocial;
 class CPlayerInfo;
 class CRoomSeatTag;
 class CScene;
@@ -216,4 +219,23 @@ private:
     CDlgBase* m_dialogs[SLOT_COUNT] = {};
     CAngelChain m_angelChain;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // --- social replies (MyHouseSocial.cpp)
+    CHouseSocial& Social();
+    void OnSocialReply(CMsg& msg);
+    void OnIntoRoomAck(CMsg& msg);
+    void OnTitleChooseAck(CMsg& msg);
+    // The record (2001) or the pet bag (11015): the player manager has stored it.
+    void OnPetRecordAck(CMsg& msg);
+    void RefreshOwnPet();
+    // The switch once the fade is black, without a hall destination.
+    void SwitchAfterFade(int next);
+    void LeaveForLoveHouse();
+    // --- worn items (HouseItemBag.cpp)
+    void OnItemBagAck(CMsg& msg);
+    void OnItemBagNtf(CMsg& msg);
+    void OnVipLevelNtf(CMsg& msg);
+    void OnItemPackNtf(CMsg& msg);
+    void RefreshOwnAvatar();
+    std::unique_ptr<CHouseSocial> m_social;
 };
