@@ -1900,6 +1900,42 @@ TEST(Tour, TheLoveHouseTourDrawnOnGlMatchesTheGolden) {
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 
+// The love cottage in the guide chain ("--cohabit-guide"): entering the house opens the task board
+// on the first guide task, and taking it is answered (13027).
+TEST(Tour, TheLoveCottageTourOpensTheGuideTaskOnEntering) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-cottage.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13031", "message 13005", "message 13027"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
+namespace {
+
+const char* const kTourGuideTaskGolden[] = {
+#include "TourGuideTaskGolden.inc"
+};
+
+}  // namespace
+
+// The task board in guide mode over the love house on the OpenGL back end: the first guide task's
+// text, its experience reward and the take button.
+TEST(Tour, TheGuideTaskBoardDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::string tour = std::string("# server flags: --cohabit --cohabit-guide\n") + kTourOnGlToTheHall +
+                             "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect Intohouse 20000\nwait 1500\n"
+                             "click Intohouse\nstate 26 20000\nexpect TaskAccept 10000\nwait 3000\nshot cohabit-guide\n";
+    const std::vector<uint32_t> pixels = TourShotOnGl(game, tour, "cohabit-guide", all);
+    ASSERT_FALSE(pixels.empty());
+    WriteGoldenPicture(pixels, 800, 600);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourGuideTaskGolden, std::size(kTourGuideTaskGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
 // The family room tour: from the own family's page into state 24, which asks for the looks, the
 // players present, the notice and the family's details; the check-in (7555), the message board
 // (7579), the notice editor and the badge exchange (7597) are answered; Escape tells the server the

@@ -17,6 +17,8 @@ constexpr uint16_t kCohabitGuideListReq = 13031, kCohabitGuideListAck = 13032;
 constexpr uint16_t kCohabitTaskListReq = 13033, kCohabitTaskListNtf = 13034, kCohabitRecordNtf = 13021;
 constexpr uint16_t kCohabitTaskAcceptReq = 13035, kCohabitTaskAcceptAck = 13036;
 constexpr uint16_t kCohabitTaskSubmitReq = 13037, kCohabitTaskSubmitAck = 13038;
+constexpr uint16_t kCohabitGuideAcceptReq = 13027, kCohabitGuideAcceptAck = 13028;
+constexpr uint16_t kCohabitGuideSubmitReq = 13029, kCohabitGuideSubmitAck = 13030;
 constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
@@ -69,7 +71,8 @@ void WriteCohabitOutfit(plat::CMsg& msg, bool man) {
 
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
     return {kCohabitEnterReq,     kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq,
-            kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq};
+            kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq,
+            kCohabitGuideAcceptReq, kCohabitGuideSubmitReq};
 }
 
 plat::CMsg CDemoCohabitHouse::CohabitRecord() {
@@ -94,15 +97,34 @@ plat::CMsg CDemoCohabitHouse::CohabitRecord() {
     return msg;
 }
 
-plat::CMsg CDemoCohabitHouse::GuideList() {
+plat::CMsg CDemoCohabitHouse::GuideList() const {
     plat::CMsg msg(kCohabitGuideListAck);
+    if (m_nGuideTask != 0) return msg << m_nGuideTask << int32_t{0} << int32_t{0};
     for (int32_t id : TASKS) msg << id;
     return msg;
+}
+
+void CDemoCohabitHouse::AnswerGuide(bool accept, int32_t id, std::vector<plat::CMsg>& out) {
+    const uint16_t answer = accept ? kCohabitGuideAcceptAck : kCohabitGuideSubmitAck;
+    if (id != m_nGuideTask || m_nGuideState != (accept ? 255 : 1)) {
+        out.push_back(plat::CMsg(answer) << int32_t{accept ? -1 : 1});
+        return;
+    }
+    out.push_back(plat::CMsg(answer) << int32_t{0});
+    if (accept) {
+        // Done at once: the board can submit it next.
+        m_nGuideState = 1;
+        out.push_back(plat::CMsg(kCohabitTaskListNtf) << uint8_t{1} << id << m_nGuideState);
+        return;
+    }
+    m_nGuideState = 255;
+    m_nGuideTask = id < 3 ? id + 1 : 0;
 }
 
 plat::CMsg CDemoCohabitHouse::TaskList() const {
     plat::CMsg msg(kCohabitTaskListNtf);
     msg << static_cast<uint8_t>(std::size(TASKS));
+    if (m_nGuideTask != 0) return msg << uint8_t{1} << m_nGuideTask << m_nGuideState;
     for (size_t i = 0; i < std::size(TASKS); ++i) msg << TASKS[i] << m_taskStates[i];
     return msg;
 }
@@ -149,14 +171,19 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
         out.push_back(plat::CMsg(kCohabitChatAck) << nickname << int32_t{0} << line);
         return true;
     }
-    if (msg.GetID() == kCohabitTaskAcceptReq || msg.GetID() == kCohabitTaskSubmitReq) {
-        int32_t id = 0;
-        msg >> id;
+    const uint16_t id = msg.GetID();
+    if (id == kCohabitTaskAcceptReq || id == kCohabitTaskSubmitReq || id == kCohabitGuideAcceptReq ||
+        id == kCohabitGuideSubmitReq) {
+        int32_t task = 0;
+        msg >> task;
         if (msg.IsBad() || msg.GetRemaining() != 0) {
             problem = "not one task id";
             return false;
         }
-        out.push_back(AnswerTask(msg.GetID() == kCohabitTaskAcceptReq, id));
+        if (id == kCohabitGuideAcceptReq || id == kCohabitGuideSubmitReq)
+            AnswerGuide(id == kCohabitGuideAcceptReq, task, out);
+        else
+            out.push_back(AnswerTask(id == kCohabitTaskAcceptReq, task));
         return true;
     }
     if (msg.GetRemaining() != 0) {

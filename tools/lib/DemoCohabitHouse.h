@@ -33,14 +33,21 @@ public:
     static plat::CMsg CohabitRecord();
     // 13032 and 13034: three tasks, one of them taken (0), the others offered (255) until the
     // player takes them (13035: then ready to submit, 1) and submits them (13037: 2).
-    static plat::CMsg GuideList();
+    plat::CMsg GuideList() const;
     plat::CMsg TaskList() const;
+    // The guide chain: the task set names guide task 1, then each submitted one names the next,
+    // until the third is submitted; each taken guide task is done at once.
+    void StartGuide(bool on) { m_nGuideTask = on ? 1 : 0; }
+    bool GuideUnderWay() const { return m_nGuideTask != 0; }
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
 private:
     // 13036 or 13038: 0 when the task was in the state the step needs, else 1.
     plat::CMsg AnswerTask(bool accept, int32_t id);
+    void AnswerGuide(bool accept, int32_t id, std::vector<plat::CMsg>& out);
 
     bool m_bOutfitSent = false;
     uint8_t m_taskStates[3] = {0, 255, 255};
+    int32_t m_nGuideTask = 0;  // the guide task under way (1 to 3); 0 none
+    uint8_t m_nGuideState = 255;
 };

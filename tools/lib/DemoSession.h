@@ -124,6 +124,8 @@ public:
     void EnableHousemates(bool on);
     // The account shares a love house with a generated partner ("Intohouse" lets it in).
     void EnableCohabit(bool on) { m_bCohabit = on; }
+    // The cohabiting account follows the task board's guide chain first.
+    void EnableCohabitGuide(bool on) { m_cohabit.StartGuide(on); }
     // The player heads the family "星光舞团" and the family centre's requests are answered.
     void EnableFamily(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).
