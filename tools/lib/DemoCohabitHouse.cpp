@@ -15,6 +15,7 @@ constexpr uint16_t kCohabitPhotoInviteReq = 13101, kCohabitPhotoInviteAck = 1310
 constexpr uint16_t kCohabitChatReq = 13066, kCohabitChatAck = 13067;
 constexpr uint16_t kCohabitGuideListReq = 13031, kCohabitGuideListAck = 13032;
 constexpr uint16_t kCohabitTaskListReq = 13033, kCohabitTaskListNtf = 13034, kCohabitRecordNtf = 13021;
+constexpr uint16_t kCohabitInfoReq = 2080, kCohabitInfoAck = 2081, kCohabitStyleReq = 13052, kCohabitStyleAck = 13053;
 constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
@@ -67,7 +68,7 @@ void WriteCohabitOutfit(plat::CMsg& msg, bool man) {
 
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
     return {kCohabitEnterReq,     kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq,
-            kCohabitGuideListReq, kCohabitTaskListReq};
+            kCohabitGuideListReq, kCohabitTaskListReq, kCohabitInfoReq, kCohabitStyleReq};
 }
 
 plat::CMsg CDemoCohabitHouse::CohabitRecord() {
@@ -89,6 +90,19 @@ plat::CMsg CDemoCohabitHouse::CohabitRecord() {
     WriteCohabitOutfit(msg, false);
     msg << uint8_t{1} << uint8_t{1} << uint8_t{1};  // a man: gender, body, skin
     msg << uint8_t{0} << uint8_t{1} << uint8_t{1};  // a woman
+    return msg;
+}
+
+plat::CMsg CDemoCohabitHouse::HouseInfo(const std::string& owner, const std::string& nickname) {
+    plat::CMsg msg(kCohabitInfoAck);
+    msg << int32_t{0} << HOUSE_ID << DISTRICT << std::string("甜蜜小屋") << std::string("2026-12-01") << HOUSE_KIND;
+    // The account's house is shared with the partner; any other player's with the account.
+    msg << std::string(owner == nickname ? PARTNER : nickname) << uint8_t{0} << uint32_t{0xffff};
+    // A cherry tree growing in pot 2 and a wishing tree ripe in pot 5.
+    msg << uint32_t{2};
+    msg << uint8_t{2} << uint8_t{12} << uint8_t{2} << uint32_t{500} << uint8_t{0} << uint8_t{1} << uint8_t{0} << uint8_t{0};
+    msg << uint8_t{5} << uint8_t{17} << uint8_t{3} << uint32_t{650} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0};
+    msg << uint32_t{90};
     return msg;
 }
 
@@ -131,6 +145,26 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
             return false;
         }
         out.push_back(plat::CMsg(kCohabitChatAck) << nickname << int32_t{0} << line);
+        return true;
+    }
+    if (msg.GetID() == kCohabitInfoReq) {
+        std::string owner;
+        msg >> owner;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not one player name";
+            return false;
+        }
+        out.push_back(HouseInfo(owner, nickname));
+        return true;
+    }
+    if (msg.GetID() == kCohabitStyleReq) {
+        uint32_t ids[3] = {};
+        for (uint32_t& id : ids) msg >> id;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not three item ids";
+            return false;
+        }
+        out.push_back(plat::CMsg(kCohabitStyleAck) << int32_t{0});
         return true;
     }
     if (msg.GetRemaining() != 0) {

@@ -2,7 +2,8 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on. The hall's guide and task list requests (13031, 13033) hear the
+// invitation is passed on. The love-house information (2080) and the decoration purchase (13052)
+// are answered. The hall's guide and task list requests (13031, 13033) hear the
 // house's three tasks (13032, 13034), and the cohabitation record carries the couple photo.
 #pragma once
 
@@ -32,6 +33,9 @@ public:
     static plat::CMsg CohabitRecord();
     // 13032 and 13034: three guide tasks, one of them taken (0), the others offered (255).
     static plat::CMsg GuideList();
+    // 2081: the love house of `owner` (the account's, shared with the partner, or another
+    // player's, shared with the account) with two plants and 90 harvested.
+    static plat::CMsg HouseInfo(const std::string& owner, const std::string& nickname);
     static plat::CMsg TaskList();
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
