@@ -1890,3 +1890,17 @@ TEST(Tour, TheFamilyRoomTourShowsTheRoomAndItsDialogs) {
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyRoom) is not part of this program"), std::string::npos);
 }
+
+// The love house's information and decoration dialogs: a hall player's profile links to his love
+// house, whose information opens over the hall; in the love house the information button shows
+// the shared house and its plants, the decoration button the purchase dialog.
+TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"hall-love-house-info", "love-house-info", "love-house-info-plants", "love-house-style"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13090", "message 2080", "message 2037"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("love-house information dialog"), std::string::npos);
+}

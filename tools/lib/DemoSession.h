@@ -122,7 +122,10 @@ public:
     // The player's partner and a further friend wait in the hall (the cohabitation invitation).
     void EnableHousemates(bool on);
     // The account shares a love house with a generated partner ("Intohouse" lets it in).
-    void EnableCohabit(bool on) { m_bCohabit = on; }
+    void EnableCohabit(bool on) {
+        m_bCohabit = on;
+        m_social.EnableLoveHouses(on);
+    }
     // The player heads the family "星光舞团" and the family centre's requests are answered.
     void EnableFamily(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).
