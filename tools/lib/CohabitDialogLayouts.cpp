@@ -65,14 +65,14 @@ std::string HouseStyleLayout() {
     for (int i = 1; i <= 4; ++i) {
         const std::string n = std::to_string(i);
         const int y = 44 + (i - 1) * 40;
-        body += CohabButton("style" + n, 230, y, "", "CheckBox", 24) + CohabLabel("ItemName" + n, 260, y, 110) +
-                CohabLabel("Price" + n, 370, y, 70);
+        body += CohabButton("style" + n, 230, y, "", "CheckBox", 80) + CohabLabel("ItemName" + n, 320, y, 100) +
+                CohabLabel("Price" + n, 425, y, 70);
     }
     body += CohabLabel("CapSpare", 16, 210, 60, "余额") + CohabLabel("Spare_M", 80, 210, 80) +
             CohabLabel("Spare_G", 170, 210, 80) + CohabLabel("CapCost", 260, 210, 50, "花费") +
             CohabLabel("Cost", 310, 210, 100) + CohabButton("singlebreed", 100, 244, "购买") +
-            CohabButton("return", 260, 244, "返回") + CohabButton("close", 420, 8, "X", "Button", 24);
-    return CohabScreen(460, 280, body);
+            CohabButton("return", 260, 244, "返回") + CohabButton("close", 466, 8, "X", "Button", 24);
+    return CohabScreen(500, 280, body);
 }
 
 }  // namespace

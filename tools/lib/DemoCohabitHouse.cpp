@@ -164,7 +164,9 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
             problem = "not three item ids";
             return false;
         }
-        out.push_back(plat::CMsg(kCohabitStyleAck) << int32_t{0});
+        // The house's kind and its decoration after the purchase.
+        const uint32_t wallpaper = ids[1] != 0 ? ids[1] : 0xFFFFFFFFu, effect = ids[2] != 0 ? ids[2] : 0xFFFFFFFFu;
+        out.push_back(plat::CMsg(kCohabitStyleAck) << int32_t{0} << HOUSE_KIND << wallpaper << effect);
         return true;
     }
     if (msg.GetRemaining() != 0) {

@@ -582,7 +582,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         // The decoration dialog: panel, buttons, twelve wallpapers and four house effects.
         DemoDialogSet set("CohabitHouseSetDlg\\", firstPicture);
         set.SetLower(lowerSet);
-        set.AddColour("panel.an", 0xE0304860u, 460, 280);
+        set.AddColour("panel.an", 0xE0304860u, 500, 280);
         set.AddColour("button.an", 0xFF3070B0u, 80, 22);
         for (int i = 1; i <= 12; ++i) set.Add("wp" + std::to_string(i) + ".an", 64);
         for (int i = 1; i <= 4; ++i) set.Add("eft" + std::to_string(i) + ".an", 64);

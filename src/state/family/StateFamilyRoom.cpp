@@ -19,6 +19,7 @@
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "data/RoomWire.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/DialogControls.h"
 #include "dialog/family/AfficheAmendDlg.h"
