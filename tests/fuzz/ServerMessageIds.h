@@ -92,4 +92,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the houses' social replies: a resident's status, the own pose and emote, a ring change's
     // result, a resident's guardian
     2141, 3035, 3041, 6511, 56017,
+    // the love-house information dialog's house answer
+    2081,
 };

@@ -2011,3 +2011,17 @@ TEST(Tour, TheGardenDrawnOnGlMatchesTheGolden) {
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourGardenGolden, std::size(kTourGardenGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
+
+// The love house's information and decoration dialogs: a hall player's profile links to his love
+// house, whose information opens over the hall; in the love house the information button shows
+// the shared house and its plants, the decoration button the purchase dialog.
+TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"hall-love-house-info", "love-house-info", "love-house-info-plants", "love-house-style"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13090", "message 2080", "message 2037"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("love-house information dialog"), std::string::npos);
+}

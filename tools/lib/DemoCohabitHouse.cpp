@@ -19,6 +19,7 @@ constexpr uint16_t kCohabitTaskAcceptReq = 13035, kCohabitTaskAcceptAck = 13036;
 constexpr uint16_t kCohabitTaskSubmitReq = 13037, kCohabitTaskSubmitAck = 13038;
 constexpr uint16_t kCohabitGuideAcceptReq = 13027, kCohabitGuideAcceptAck = 13028;
 constexpr uint16_t kCohabitGuideSubmitReq = 13029, kCohabitGuideSubmitAck = 13030;
+constexpr uint16_t kCohabitInfoReq = 2080, kCohabitInfoAck = 2081, kCohabitStyleReq = 13052, kCohabitStyleAck = 13053;
 constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
@@ -72,7 +73,7 @@ void WriteCohabitOutfit(plat::CMsg& msg, bool man) {
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
     return {kCohabitEnterReq,     kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq,
             kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq,
-            kCohabitGuideAcceptReq, kCohabitGuideSubmitReq};
+            kCohabitGuideAcceptReq, kCohabitGuideSubmitReq, kCohabitInfoReq, kCohabitStyleReq};
 }
 
 plat::CMsg CDemoCohabitHouse::CohabitRecord() {
@@ -94,6 +95,19 @@ plat::CMsg CDemoCohabitHouse::CohabitRecord() {
     WriteCohabitOutfit(msg, false);
     msg << uint8_t{1} << uint8_t{1} << uint8_t{1};  // a man: gender, body, skin
     msg << uint8_t{0} << uint8_t{1} << uint8_t{1};  // a woman
+    return msg;
+}
+
+plat::CMsg CDemoCohabitHouse::HouseInfo(const std::string& owner, const std::string& nickname) {
+    plat::CMsg msg(kCohabitInfoAck);
+    msg << int32_t{0} << HOUSE_ID << DISTRICT << std::string("甜蜜小屋") << std::string("2026-12-01") << HOUSE_KIND;
+    // The account's house is shared with the partner; any other player's with the account.
+    msg << std::string(owner == nickname ? PARTNER : nickname) << uint8_t{0} << uint32_t{0xffff};
+    // A cherry tree growing in pot 2 and a wishing tree ripe in pot 5.
+    msg << uint32_t{2};
+    msg << uint8_t{2} << uint8_t{12} << uint8_t{2} << uint32_t{500} << uint8_t{0} << uint8_t{1} << uint8_t{0} << uint8_t{0};
+    msg << uint8_t{5} << uint8_t{17} << uint8_t{3} << uint32_t{650} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0};
+    msg << uint32_t{90};
     return msg;
 }
 
@@ -184,6 +198,28 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
             AnswerGuide(id == kCohabitGuideAcceptReq, task, out);
         else
             out.push_back(AnswerTask(id == kCohabitTaskAcceptReq, task));
+        return true;
+    }
+    if (msg.GetID() == kCohabitInfoReq) {
+        std::string owner;
+        msg >> owner;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not one player name";
+            return false;
+        }
+        out.push_back(HouseInfo(owner, nickname));
+        return true;
+    }
+    if (msg.GetID() == kCohabitStyleReq) {
+        uint32_t ids[3] = {};
+        for (uint32_t& id : ids) msg >> id;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not three item ids";
+            return false;
+        }
+        // The house's kind and its decoration after the purchase.
+        const uint32_t wallpaper = ids[1] != 0 ? ids[1] : 0xFFFFFFFFu, effect = ids[2] != 0 ? ids[2] : 0xFFFFFFFFu;
+        out.push_back(plat::CMsg(kCohabitStyleAck) << int32_t{0} << HOUSE_KIND << wallpaper << effect);
         return true;
     }
     if (msg.GetRemaining() != 0) {

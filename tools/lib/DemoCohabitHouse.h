@@ -2,9 +2,10 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on. The hall's guide and task list requests (13031, 13033) hear the
-// house's three tasks (13032, 13034), which the task board takes and submits (13035, 13037);
-// the cohabitation record carries the couple photo.
+// invitation is passed on. The love-house information (2080) and the decoration purchase (13052)
+// are answered. The hall's guide and task list requests (13031, 13033) hear the house's three
+// tasks (13032, 13034), which the task board takes and submits (13035, 13037); the cohabitation
+// record carries the couple photo.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
     // until the third is submitted; each taken guide task is done at once.
     void StartGuide(bool on) { m_nGuideTask = on ? 1 : 0; }
     bool GuideUnderWay() const { return m_nGuideTask != 0; }
+    // 2081: the love house of `owner` (the account's, shared with the partner, or another
+    // player's, shared with the account) with two plants and 90 harvested.
+    static plat::CMsg HouseInfo(const std::string& owner, const std::string& nickname);
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
 private:

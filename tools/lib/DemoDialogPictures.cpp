@@ -312,6 +312,14 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddButtons({30, 86, 96, 110}, {86, 96});
         set.AddColour("invitedlg27.an", 0xFF4080E0u, 16, 16);
         set.AddColour("invitedlg28.an", 0xFFE060A0u, 16, 16);
+        // The love-house information: panel, buttons, level pictures, medals and the growth bar.
+        set.SetLower("cohabitdlg\\cohabithouseinfodlg\\");
+        set.AddColour("panel.an", 0xE0483050u, 440, 380);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        for (int level = 1; level <= 3; ++level) set.AddColour("level" + std::to_string(level) + ".an", 0xFFE0C040u, 40, 40);
+        set.AddColour("medal.an", 0xFFE0A030u, 30, 30);
+        set.AddColour("bar.an", 0xFF50C050u, 100, 12);
+        set.AddColour("barback.an", 0xFF303030u, 100, 12);
         return set.Take();
     }
     if (lowerSet == "treasurehouse\\") {
@@ -686,6 +694,16 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("mmoney.an", 0xFFE04060u, 20, 20);
         set.AddColour("yaoshi.an", 0xFFD0D040u, 20, 20);
         set.AddColour("jinyaoshi.an", 0xFFE0A030u, 20, 20);
+        return set.Take();
+    }
+    if (lowerSet == "cohabithousesetdlg\\") {
+        // The decoration dialog: panel, buttons, twelve wallpapers and four house effects.
+        DemoDialogSet set("CohabitHouseSetDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0304860u, 500, 280);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        for (int i = 1; i <= 12; ++i) set.Add("wp" + std::to_string(i) + ".an", 64);
+        for (int i = 1; i <= 4; ++i) set.Add("eft" + std::to_string(i) + ".an", 64);
         return set.Take();
     }
     if (lowerSet == "plant\\") {

@@ -34,6 +34,7 @@
 #include "DemoShowTimePictures.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
+#include "StoreFiles.h"
 #include "DemoRainbow.h"
 #include "PanelDialogLayouts.h"
 #include "LoginLayouts.h"
@@ -403,6 +404,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("VipTex.txt", VipTextFile())) return false;
     // The growth-fruit lottery's prizes.
     if (!add("GrowLotteryAward.txt", CDemoItemWindows::LotteryTable())) return false;
+    // The love-house decoration lists.
+    if (!add("CohabitHouseSet.dat", DemoCohabitHouseSetFile())) return false;
     // The puzzle pieces game's tasks.
     if (!add(CDemoCrafting::TaskTable().first, CDemoCrafting::TaskTable().second)) return false;
 

@@ -433,6 +433,7 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
     for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
     for (const std::string& dancer : DemoPlayCastNames()) m_social.AddKnownName(dancer);
     m_social.AddKnownName(CDemoMatchRoomEvents::LateName());
+    m_social.AddKnownName(CDemoCohabitHouse::PARTNER);
     // The ranking boards' first page: their profiles open from the row menu.
     for (int32_t i = 0; i < 10; ++i) m_social.AddKnownName(CDemoRankings::Row(rank::kIntegrate, i).name);
 }

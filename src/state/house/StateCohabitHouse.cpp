@@ -1,4 +1,6 @@
 #include "state/house/StateCohabitHouse.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
+#include "dialog/cohabit/CohabitHouseSet.h"
 #include "state/house/HouseSidePanels.h"
 #include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
@@ -403,8 +405,10 @@ void CStateCohabitHouse::DriveDialogs() {
         if (!dialog) continue;
         dialog->Process();
         if (!dialog->IsClosed()) continue;
-        delete dialog;
+        CDlgBase* closed = dialog;
         dialog = nullptr;
+        FollowClosedDialog(static_cast<Slot>(s), closed);
+        delete closed;
         // A closed refine dialog hands back to the synthesis dialog it replaced.
         if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
         if (s == CARNIE) {
@@ -608,11 +612,11 @@ void CStateCohabitHouse::OnTvClick(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CStateCohabitHouse::OnVisitClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(HOUSE_INFO, "the love-house information");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(HOUSE_INFO, new CCohabitHouseInfoDlg());
 }
 
 void CStateCohabitHouse::OnCottageClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(DECORATION, "the love-house decoration");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DECORATION, new CCohabitHouseSetDlg());
 }
 
 void CStateCohabitHouse::OnRankClick(uint32_t code, CCtlElement*, uint32_t) {

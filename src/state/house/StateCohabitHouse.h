@@ -216,6 +216,9 @@ private:
     void OnPhotoReplyAck(CMsg& msg);
     void OnPhotoReplyNtf(CMsg& msg);
     void OpenPhotoBooth(bool inviter);
+    // What a closed dialog leaves for the house: the information dialog's dissolve or cancel
+    // question, the profile's love-house link (CohabitHouseDialogs.cpp).
+    void FollowClosedDialog(Slot slot, CDlgBase* dialog);
     void ReleaseCouplePhoto();
     void StepCouplePhoto();
     void RenderCouplePhoto();

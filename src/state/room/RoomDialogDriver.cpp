@@ -16,6 +16,7 @@
 #include "dialog/angel/WishListDlgs.h"
 #include "dialog/bangle/BangleSystemDlg.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
@@ -91,6 +92,13 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
             const CPlayerMgr* players = CPlayerMgr::Instance();
             return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CPlayerInformationDlg(players->targetName, players->targetGender))
                                        : nullptr;
+        };
+    // The room's love house is the room master's.
+    case CStateRoom::DLG_COHABIT_INFO:
+        return [] {
+            const CRoomInfo* room = CRoomInfo::Instance();
+            const CPlayerInfo* master = room && room->masterSeat < CRoomInfo::SEAT_COUNT ? room->seatPlayers[room->masterSeat] : nullptr;
+            return master ? static_cast<CDlgBase*>(new CCohabitHouseInfoDlg(master->name)) : nullptr;
         };
     default: return nullptr;
     }
@@ -263,6 +271,12 @@ void CStateRoom::StepDialogs() {
         if (info.next == f.next) {
             if (f.slot == DLG_MAIL) {
                 OpenMailTo(info.name);
+                continue;
+            }
+            // The profile names whose love house to show.
+            if (f.slot == DLG_COHABIT_INFO) {
+                DeleteDialog(f.slot);
+                OpenDialog(f.slot, new CCohabitHouseInfoDlg(info.name));
                 continue;
             }
             DeleteDialog(f.slot);

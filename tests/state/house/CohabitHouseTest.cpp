@@ -33,6 +33,8 @@
 #include "data/PlayerMgr.h"
 #include "DlgResult.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
+#include "dialog/cohabit/CohabitHouseSet.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "RoomInviteLayouts.h"
 #include "dialog/angel/AngelMsgs.h"
@@ -689,6 +691,44 @@ TEST(HouseAvatarRules, TheIdleGroupOfTheFirstPoseFlagInEachHousesOrder) {
         EXPECT_EQ(house_rules::IdleGroup(ride, house_rules::House::Own, 21), c.own);
         for (int flag : c.flags) EXPECT_TRUE(house_rules::ActorPoseFlag(ride, flag)) << flag;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The information button opens the own house's information: in the love house its dissolve
+// button is offered, and once pressed the closed dialog leaves the house's dissolve question,
+// whose OK sends the request. The decoration button opens the decoration dialog.
+TEST_F(CohabitHouseTest, TheInformationAndDecorationButtonsOpenTheirDialogs) {
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    peer.Expect(2080).Text("自己");
+    Click("Visit");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    auto* info = dynamic_cast<CCohabitHouseInfoDlg*>(State()->GetDialog(CStateCohabitHouse::HOUSE_INFO));
+    ASSERT_NE(info, nullptr);
+    CMsg house(2081);
+    house << int32_t{0} << int32_t{31} << uint8_t{1} << std::string("小屋") << std::string("2026-12-01") << uint8_t{1}
+          << std::string("伴侣") << uint8_t{0} << uint32_t{0xffff} << uint32_t{0} << uint32_t{0};
+    Send(house, [&] { return Shown("disband"); });
+    peer.Expect(2037).Text("自己");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Shown("disband"));
+    EXPECT_FALSE(Shown("CHI_CancleDis"));
+    Click("disband");
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateCohabitHouse::HOUSE_INFO) == nullptr; }));
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText().rfind("解除爱的小屋需要花费1000M币", 0), 0u);
+    peer.Expect(13008);
+    EXPECT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+
+    Click("xiaowu");
+    EXPECT_NE(dynamic_cast<CCohabitHouseSetDlg*>(State()->GetDialog(CStateCohabitHouse::DECORATION)), nullptr);
 }
 
 }  // namespace
