@@ -2,7 +2,8 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on. The hall's guide and task list requests (13031, 13033) hear the
+// invitation is passed on. The partner walks once, sits and stands with the account, invites it
+// to a pair motion after the stand-up, and the leave request (13022) is let out. The hall's guide and task list requests (13031, 13033) hear the
 // house's three tasks (13032, 13034), and the cohabitation record carries the couple photo.
 #pragma once
 
@@ -35,6 +36,14 @@ public:
     static plat::CMsg TaskList();
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
+    // 13026: the partner walking off (state 0) or stopping (1) at (x, 0, z) in a direction.
+    static plat::CMsg PartnerMove(uint8_t direction, uint8_t state, float x, float z);
+
 private:
+    bool HandleResident(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
+                        std::string& problem);
+
     bool m_bOutfitSent = false;
+    bool m_bPartnerWalked = false;
+    bool m_bInvitePending = false;
 };

@@ -127,8 +127,8 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_LATER(2001, "XGUserInfoAck"),         HOUSE_LATER(2034, "XGFriendAddAck"),
     HOUSE_LATER(2036, "XGFriendDelAck"),        HOUSE_LATER(2058, "XGInviteNtf"),
     HOUSE_LATER(2062, "XGBlackAddAck"),         HOUSE_LATER(2064, "XGBlackDelAck"),
-    HOUSE_LATER(2129, "XGInterMotionAck"),      HOUSE_LATER(2131, "XGInterMotionNtf"),
-    HOUSE_LATER(2132, "XGInterMotionStartNtf"), HOUSE_LATER(2141, "XGMemberStatusNtf"),
+    HOUSE_HERE(2129, OnInterMotionAck),      HOUSE_HERE(2131, OnInterMotionNtf),
+    HOUSE_HERE(2132, OnInterMotionStartNtf), HOUSE_LATER(2141, "XGMemberStatusNtf"),
     HOUSE_LATER(3003, "IntoRoomAck"),           HOUSE_LATER(3035, "XGActionAck"),
     HOUSE_LATER(3041, "XGTransformAck"),        HOUSE_LATER(4093, "XGTitleChooseAck"),
     HOUSE_HERE(6001, OnMailBoxAck),             HOUSE_LATER(6501, "XGCoupleApplyNtf"),
@@ -138,23 +138,23 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_LATER(11015, "XGPetBagAck"),          HOUSE_LATER(11019, "XGPetStatusNtf"),
     HOUSE_LATER(11025, "XGPetEvolveAck"),       HOUSE_LATER(11029, "XGPetActionNtf"),
     HOUSE_LATER(11507, "XGBabyStateNtf"),       HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
-    HOUSE_LATER(13009, "XGCohabitDissolveAck"), HOUSE_LATER(13011, "XGCohabitDissolveCancelAck"),
-    HOUSE_LATER(13023, "XGHouseLeaveAck"),      HOUSE_LATER(13024, "XGHouseLeftNtf"),
-    HOUSE_LATER(13026, "XGHouseMoveNtf"),       HOUSE_LATER(13034, "XGTaskListNtf"),
+    HOUSE_HERE(13009, OnCohabitDissolveAck), HOUSE_HERE(13011, OnCohabitDissolveCancelAck),
+    HOUSE_HERE(13023, OnHouseLeaveAck),      HOUSE_HERE(13024, OnHouseLeftNtf),
+    HOUSE_HERE(13026, OnHouseMoveNtf),       HOUSE_HERE(13034, OnTaskListNtf),
     HOUSE_LATER(13040, "XGPlantAddAck"),        HOUSE_LATER(13042, "XGPlantListAck"),
     HOUSE_LATER(13044, "XGPlantCareAck"),       HOUSE_LATER(13045, "XGPlantInviteAck"),
     HOUSE_LATER(13047, "XGPlantRaiseAck"),      HOUSE_LATER(13049, "XGPlantRaise2Ack"),
-    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_LATER(13053, "XGHouseStyleAck"),
+    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_HERE(13053, OnHouseStyleAck),
     HOUSE_HERE(13057, OnHouseAvatarNtf),        HOUSE_HERE(13058, OnHousePetNtf),
-    HOUSE_LATER(13059, "XGHousePetStateNtf"),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
-    HOUSE_LATER(13062, "XGPlantStateNtf"),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
-    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_LATER(13068, "XGHousePetEmoteNtf"),
-    HOUSE_LATER(13069, "XGHouseEmoteNtf"),      HOUSE_LATER(13070, "XGHouseStyleNtf"),
-    HOUSE_LATER(13072, "XGHousePoseNtf"),       HOUSE_LATER(13076, "XGHouseSitAck"),
-    HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_LATER(13079, "XGHouseSit2Ntf"),
-    HOUSE_LATER(13080, "XGHouseSit3Ntf"),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
-    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_LATER(13086, "XGHousePotKindNtf"),
-    HOUSE_LATER(13087, "XGHouseBabyStateNtf"),  HOUSE_LATER(13088, "XGHouseBabyNtf"),
+    HOUSE_HERE(13059, OnHousePetStateNtf),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
+    HOUSE_HERE(13062, OnPlantStateNtf),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
+    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_HERE(13068, OnHousePetEmoteNtf),
+    HOUSE_HERE(13069, OnHouseEmoteNtf),      HOUSE_HERE(13070, OnHouseStyleNtf),
+    HOUSE_HERE(13072, OnHousePoseNtf),       HOUSE_HERE(13076, OnHouseSitAck),
+    HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_HERE(13079, OnHouseSit2Ntf),
+    HOUSE_HERE(13080, OnHouseSit3Ntf),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
+    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_HERE(13086, OnHousePotKindNtf),
+    HOUSE_HERE(13087, OnHouseBabyStateNtf),  HOUSE_HERE(13088, OnHouseBabyNtf),
     HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
     HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
@@ -206,6 +206,7 @@ void CStateCohabitHouse::Initialize() {
     if (ui) ui->CreateMainScreen("My3dHouse\\MyCohabitHouseEx.xml");
     CreateTaskBoard();
     FindControls();
+    BindShortcut();
     CreateBubbles();
     AttachChat();
     CreateScene();
@@ -271,10 +272,17 @@ void CStateCohabitHouse::Leave() {
 }
 
 void CStateCohabitHouse::MainStep() {
-    // The rest of the step (walking keys, the music banner, the item-pack effects, the pop menus
-    // and the switch) belongs to the house's frame step.
-    FollowResidents();
+    // Still missing of the frame: the music banner, the item-pack effects and the pop menus.
+    StepPackRequest();
+    StepLeaving();
+    UpdateResidents();
+    UpdateOwnMovement();
     DriveDialogs();
+    if (m_nNextState == -1) {
+        PlayResidentIdle(0);
+        PlayResidentIdle(1);
+    }
+    FollowResidents();
     StepCouplePhoto();
 }
 
