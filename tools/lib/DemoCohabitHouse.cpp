@@ -107,7 +107,9 @@ bool CDemoCohabitHouse::HandleResident(plat::CMsg& msg, const std::string& nickn
             out.push_back(PartnerMove(3, 1, -20.0f, -60.0f));
             m_bPartnerWalked = true;
         }
-        if (state == 1 && m_bInvitePending) {
+        // After the stand-up the account walks off; its stop brings the invitation.
+        if (state == 0 && m_bInvitePending) m_bWalkedAfterStand = true;
+        if (state == 1 && m_bInvitePending && m_bWalkedAfterStand) {
             m_bInvitePending = false;
             out.push_back(plat::CMsg(kCohabitPairInviteNtf) << std::string(PARTNER) << kCohabitPartnerSeat
                                                            << kCohabitPairCard << kCohabitPairSub);

@@ -46,4 +46,5 @@ private:
     bool m_bOutfitSent = false;
     bool m_bPartnerWalked = false;
     bool m_bInvitePending = false;
+    bool m_bWalkedAfterStand = false;
 };

@@ -89,6 +89,15 @@ int FurnDirection(uint32_t key) {
     }
 }
 
+// A busy body is not placed by the frame: one put on a new spot is placed (and turned) at once.
+void FurnPlaceNow(CAvatarActor* actor) {
+    if (!actor) return;
+    const uint8_t busy = actor->posing;
+    actor->posing = 0;
+    actor->UpdateNameTags();
+    actor->posing = busy;
+}
+
 void FurnSetPose(uint8_t* rideFlags, int poseFlag, bool on) { house_rules::SetActorPoseFlag(rideFlags, poseFlag, on); }
 
 }  // namespace
@@ -140,6 +149,7 @@ void CStateCohabitHouse::SitOnPlace(int seat, uint8_t place, uint8_t gender) {
     if (const float* at = room_house::SitPoint(m_pScene ? m_pScene->GetSceneId() : 0, place))
         actor->SetPosition(at[0], at[1], at[2]);
     actor->yaw = room_house::SitFacing(place);
+    FurnPlaceNow(actor);
     FurnPlay(m_pAvatar[seat], love_house::kSitGroup + place, gender, 1, 1);
 }
 

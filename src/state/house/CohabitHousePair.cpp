@@ -206,6 +206,12 @@ void CStateCohabitHouse::OnInterMotionStartNtf(CMsg& msg) {
     P->SetInPairAction(1);
     PlayPairMotion(partner, leadGender != 0, partnerGender != 0, kind, 2);
     m_bKeepStandPos = 1;
+    // Busy bodies are not placed by the frame: both are put on their spots now.
+    for (CAvatarActor* actor : {L, P}) {
+        actor->posing = 0;
+        actor->UpdateNameTags();
+        actor->posing = 1;
+    }
     if (!plays) {
         // Nothing plays whose end would undo the staging: the residents are free at once.
         for (int s : {lead, partner}) {
