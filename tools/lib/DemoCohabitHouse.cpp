@@ -34,7 +34,7 @@ HouseMemberFields CohabitPartner() {
     m.gender = 0;
     m.seatByteA = 2;
     m.moveState = 1;
-    const float at[3] = {-60.0f, 0.0f, -60.0f};
+    const float at[3] = {-60.0f, 1.0f, -60.0f};
     for (int i = 0; i < 3; ++i) m.position[i] = std::bit_cast<int32_t>(at[i]);
     m.motionByte = 255;
     m.title = 105;

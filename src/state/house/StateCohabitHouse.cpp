@@ -274,6 +274,8 @@ void CStateCohabitHouse::Leave() {
 void CStateCohabitHouse::MainStep() {
     // Still missing of the frame: the music banner, the item-pack effects and the pop menus.
     StepPackRequest();
+    AnimateTaskBoard();
+    StepActivityPanel();
     StepLeaving();
     UpdateResidents();
     UpdateOwnMovement();
@@ -408,6 +410,7 @@ void CStateCohabitHouse::DriveDialogs() {
         dialog = nullptr;
         // A closed refine dialog hands back to the synthesis dialog it replaced.
         if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
+        if (s == OVER_MAIL) ShowMailButton();
         if (s == CARNIE) {
             const CDlgResult* result = CDlgResult::Instance();
             FollowCarnival(result ? result->m_nResult : 0);

@@ -160,6 +160,8 @@ public:
     // --- the frame step (CohabitHouseStep.cpp)
     int NextState() const { return m_nNextState; }
     bool Leaving() const { return m_bLeaving != 0; }
+    bool UnreadMail() const { return m_bUnreadMail != 0; }
+    int TaskFrame() const { return m_nTaskFrame; }
 
 private:
     // Dialogs that a later item of the house builds keep their slot empty; the opener logs once.
@@ -277,6 +279,9 @@ private:
     // --- the frame step
     void StepPackRequest();
     void StepLeaving();
+    void AnimateTaskBoard();
+    void StepActivityPanel();
+    void ShowMailButton();
 
     float m_vPairReturnPos[SEATS][3] = {};
     int32_t m_bPairMotionPlaying = 0;
@@ -290,6 +295,8 @@ private:
     uint8_t m_inviteSub = 0;
     uint32_t m_dwPackRequestTime = 0;
     uint8_t m_bPackRequested = 0;
+    int m_nTaskFrame = 0;
+    uint8_t m_bUnreadMail = 0;
 
     int m_nNextState = -1;
     uint8_t m_bLeaving = 0;

@@ -20,6 +20,8 @@
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
 #include "chat/RoomMemberData.h"
+#include "dialog/ActiveDegree.h"
+#include "store/SmallStores.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "scene/AvatarActor.h"
@@ -46,6 +48,9 @@ std::vector<FixtureEntry> RunAvatarFiles() {
         }
     return entries;
 }
+
+// An overlay the test closes.
+class RunClosingDialog : public CDlgBase {};
 
 void UseRunHouseFactory(CStateMgr& states) {
     states.SetStateFactory([](int id) -> IState* {
@@ -368,6 +373,67 @@ TEST_F(CohabitRunTest, ThePackRequestRepeatsOnceASecondUntilItsNotice) {
     for (int i = 0; i < 5; ++i) ui.Frame(1000);
     ExpectNothingSent();
     EXPECT_EQ(packRequests.load(), last);
+}
+
+// The activity panel with the family centre and the events requests: the family centre's leave
+// request goes out, the events request waits for a later panel and the panel is finished.
+TEST_F(CohabitRunTest, TheActivityPanelServesOneRequestAFrame) {
+    Enter();
+    for (uint16_t id : {62135, 2139, 59002, 59004}) peer.Ignore(id);  // the panel's own requests
+    ui.States().OpenCloseDialog();
+    auto* panel = dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog());
+    ASSERT_NE(panel, nullptr);
+    panel->RequestFlag(CActiveDegreeDlg::REQ_COMMUNITY) = 1;
+    panel->RequestFlag(CActiveDegreeDlg::REQ_ACTIVITY) = 1;
+    peer.Expect(13022);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.States().m_nHallAction, 23);
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::EVENTS), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::EVENTS), nullptr);
+}
+
+// Closing the mail overlay while a stored mail is unread hides and disables "mail"; once every
+// mail is read the next close shows it again.
+TEST_F(CohabitRunTest, TheMailOverlaysCloseHidesTheMailButtonForUnreadMail) {
+    std::unique_ptr<CMailStore> store;
+    if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
+    CMailStore::Instance()->Clear();
+    Enter();
+    CMailHeader read, unread;
+    read.mailId = 1;
+    read.read = 1;
+    unread.mailId = 2;
+    CMailStore::Instance()->Put(read);
+    CMailStore::Instance()->Put(unread);
+    for (const bool anyUnread : {true, false}) {
+        SCOPED_TRACE(anyUnread);
+        auto* overlay = new RunClosingDialog();
+        ASSERT_TRUE(State()->OpenDialog(CStateCohabitHouse::OVER_MAIL, overlay));
+        overlay->SetFinished();
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateCohabitHouse::OVER_MAIL) == nullptr; }));
+        EXPECT_EQ(State()->UnreadMail(), anyUnread);
+        EXPECT_EQ(Shown("mail"), !anyUnread);
+        EXPECT_EQ(Enabled("mail"), !anyUnread);
+        CMailStore::Instance()->Find(2)->read = 1;
+    }
+    CMailStore::Instance()->Clear();
+}
+
+// The task board steps through its three frames every 150 ms and no faster.
+TEST_F(CohabitRunTest, TheTaskBoardChangesFrameEvery150Ms) {
+    CPlayerMgr::Instance()->guideTasks[501].state = 0;
+    Enter();
+    ASSERT_NE(State()->TaskBoard(), nullptr);
+    EXPECT_EQ(State()->TaskState(), CStateCohabitHouse::TASK_ACTIVE);
+    ui.Frame(200);
+    const int first = State()->TaskFrame();
+    ui.Frame(50);
+    EXPECT_EQ(State()->TaskFrame(), first);
+    ui.Frame(150);
+    EXPECT_EQ(State()->TaskFrame(), (first + 1) % 3);
+    CPlayerMgr::Instance()->guideTasks.clear();
 }
 
 // --- the tables ---
