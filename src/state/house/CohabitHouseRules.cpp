@@ -96,6 +96,15 @@ const char* PetEmoteWord(int32_t petId, uint32_t index) {
     return room_menu::PetActionWord(petId == kCatGirl ? kCatGirl : kCatGirl + 1, index);
 }
 
+int ReplayStateOfTag(const std::string& tag, uint8_t playKind) {
+    static const char* const kArrowTags[] = {"REPLAY000005", "REPLAY000006", "REPLAY000007",
+                                             "REPLAY000008", "REPLAY000009", "REPLAY000010"};
+    if (playKind != 1) return 18;
+    for (const char* known : kArrowTags)
+        if (tag == known) return 19;
+    return 18;
+}
+
 bool PairKindOf(uint32_t card, uint8_t sub, int& kind) {
     const int row = room_pair::RowOf(card, sub);
     if (row == room_pair::NO_ROW) return false;

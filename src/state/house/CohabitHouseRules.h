@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace love_house {
 
@@ -27,6 +28,10 @@ int32_t TaskBoardObject(int32_t scene);
 // The word a resident's pet acts out for action index 0 to 11 of a pet emote notice: the cat girl
 // (1000120) has its own column, every later kind the other; null for other pets and indexes.
 const char* PetEmoteWord(int32_t petId, uint32_t index);
+
+// The replay state a recording plays in from the love house: 19 for an arrow-sequence recording
+// (play kind 1) of the tags "REPLAY000005" to "REPLAY000010", 18 for any other.
+int ReplayStateOfTag(const std::string& tag, uint8_t playKind);
 
 // The pair kind of a card's motion; false when the table has no such motion (the kind stays).
 bool PairKindOf(uint32_t card, uint8_t sub, int& kind);

@@ -9,6 +9,12 @@
 #include "dialog/ActiveDegree.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "platform/core/Time.h"
+#include "replay/ReplayName.h"
+#include "replay/ReplayReader.h"
+#include "sound/SoundPlayer.h"
+#include "state/house/CohabitHouseRules.h"
+#include "system/RuntimeLog.h"
+#include "system/UserSettings.h"
 #include "state/house/StateCohabitHouse.h"
 #include "store/SmallStores.h"
 #include "system/BillboardSet.h"
@@ -110,4 +116,27 @@ void CStateCohabitHouse::ShowMailButton() {
     // An unread mail takes the button away: the overlay is where it is read.
     ShowControl("mail", !m_bUnreadMail);
     EnableControl("mail", !m_bUnreadMail);
+}
+
+void CStateCohabitHouse::StartReplay() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString("");
+        ui->FadeOut(1000);
+    }
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->StopBgm();
+    m_nNextState = 18;
+    const CUserSettings* settings = CUserSettings::Instance();
+    const std::string name = settings ? settings->GetReplayFileName() : std::string();
+    // Only a bare file name inside "record\" is opened; anything else plays as state 18, whose
+    // reader refuses it.
+    if (!IsSafeReplayName(name)) {
+        LOG_WARNING("CStateCohabitHouse::StartReplay", "replay name refused: " + name);
+    } else {
+        ReplayFileData data;
+        if (ReadReplayFile(name, ReplayRules::Qk, data) == ReplayReadResult::Read)
+            m_nNextState = love_house::ReplayStateOfTag(data.tag, data.gameInfo.PlayKind());
+    }
+    m_bSwitchBackground = 1;
+    m_bLeaving = 1;
 }

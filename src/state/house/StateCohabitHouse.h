@@ -162,6 +162,8 @@ public:
     bool Leaving() const { return m_bLeaving != 0; }
     bool UnreadMail() const { return m_bUnreadMail != 0; }
     int TaskFrame() const { return m_nTaskFrame; }
+    // The TV's play request: leaves for the replay state of the file the settings name.
+    void StartReplay();
 
 private:
     // Dialogs that a later item of the house builds keep their slot empty; the opener logs once.

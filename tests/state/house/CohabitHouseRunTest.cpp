@@ -436,6 +436,16 @@ TEST_F(CohabitRunTest, TheTaskBoardChangesFrameEvery150Ms) {
     CPlayerMgr::Instance()->guideTasks.clear();
 }
 
+// A replay whose name leaves "record\\" is not opened and plays in state 18 after the fade.
+TEST_F(CohabitRunTest, AnUnsafeReplayNameGoesToState18Unopened) {
+    Enter();
+    managers.settings->SetReplayFileName("..\\secret.rec");
+    State()->StartReplay();
+    EXPECT_EQ(State()->NextState(), 18);
+    EXPECT_TRUE(State()->Leaving());
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 18; }, 800));
+}
+
 // --- the tables ---
 
 TEST(CohabitHouseRules, SeatRefusals) {
@@ -490,6 +500,16 @@ TEST(CohabitHouseRules, FurnitureStandSpotsAndIdleGroups) {
     house_rules::SetActorPoseFlag(flags, 19, true);
     EXPECT_EQ(house_rules::IdleGroup(flags, house_rules::House::Love, 0), 132);
     EXPECT_EQ(house_rules::IdleGroup(flags, house_rules::House::Own, 0), 134);
+}
+
+TEST(CohabitHouseRules, ReplayStatesByTagAndPlayKind) {
+    const struct {
+        const char* tag;
+        uint8_t kind;
+        int state;
+    } cases[] = {{"REPLAY000005", 1, 19}, {"REPLAY000010", 1, 19}, {"REPLAY000011", 1, 18}, {"REPLAY000013", 1, 18},
+                 {"REPLAY000007", 0, 18}, {"REPLAY000004", 1, 18}, {"", 1, 18}};
+    for (const auto& c : cases) EXPECT_EQ(love_house::ReplayStateOfTag(c.tag, c.kind), c.state) << c.tag;
 }
 
 TEST(CohabitHouseRules, PairKindsNamesMotionsAndPetWords) {
