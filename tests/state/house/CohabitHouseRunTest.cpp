@@ -446,6 +446,21 @@ TEST_F(CohabitRunTest, AnUnsafeReplayNameGoesToState18Unopened) {
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 18; }, 800));
 }
 
+// The partner's outfit notice shows the halo of its function slot on the partner's character,
+// stopping the halo it had.
+TEST_F(CohabitRunTest, TheOutfitNoticeShowsTheFunctionSlotsHalo) {
+    Enter();
+    auto outfit = [](int32_t functionSlot) {
+        CMsg msg(13057);
+        msg << uint8_t{1} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << functionSlot
+            << uint32_t{0};
+        return msg;
+    };
+    Send(outfit(101258), [&] { return Partner().haloKind == 25; });
+    EXPECT_TRUE(Partner().haloOn);
+    Send(outfit(101245), [&] { return Partner().haloKind == 18; });
+}
+
 // --- the tables ---
 
 TEST(CohabitHouseRules, SeatRefusals) {
