@@ -27,7 +27,16 @@ GuideTask LoveHouseRow(int32_t id, const char* text) {
     row.values[0] = 100;
     row.values[1] = 75;
     row.values[2] = -1;
+    row.listByte = 255;  // no star until the task set gives one
     row.state = 255;
+    return row;
+}
+
+// A guide task (kind 0): experience only.
+GuideTask GuideRow(int32_t id, const char* text, int32_t exp) {
+    GuideTask row = LoveHouseRow(id, text);
+    row.values[0] = exp;
+    row.values[1] = -1;
     return row;
 }
 
@@ -92,6 +101,17 @@ const GuideTask* FindLoveHouseTask(int32_t hundred, int32_t row) {
     return &section[static_cast<size_t>(row - 1)];
 }
 
+const GuideTask* CohabitTaskTable::Guide(int position) {
+    static const GuideTask kGuide[GUIDE_TASKS] = {GuideRow(1, "在爱的小屋中种植一盆小桃树", 100),
+                                                  GuideRow(2, "在爱的小屋中用浇水的方法培育1次任意植物", 150),
+                                                  GuideRow(3, "在爱的小屋中收获任意植物", 200)};
+    return position >= 0 && position < GUIDE_TASKS ? &kGuide[position] : nullptr;
+}
+
+const GuideTask* CohabitTaskTable::Find(int32_t id) {
+    return IsGuideTaskId(id) ? FindLoveHouseTask(id / 100, id % 100) : nullptr;
+}
+
 TaskSlot* CTaskState::SlotOf(int32_t taskId) {
     if (taskId < 0 || taskId / 100 >= TASK_SLOTS) return nullptr;
     return &taskSlots[taskId / 100];
@@ -122,6 +142,16 @@ void CPlayerMgr::OnGuideList(plat::CMsg& msg) {
     for (int32_t& id : ids) msg >> id;
     if (msg.IsBad()) return LogDamaged(msg);
     guideTasks.clear();
+    // A set naming a guide task (1 to 3) starts the guide chain there: the guide mode holds back
+    // further sets until the chain is done.
+    for (int32_t id : ids) {
+        const GuideTask* guide = id >= 1 ? CohabitTaskTable::Guide(id - 1) : nullptr;
+        if (!guide) continue;
+        guideTasks[id] = *guide;
+        guideTasksLocked = 1;
+        guideTasksPending = 0;
+        return;
+    }
     for (int32_t id : ids) {
         if (!IsGuideTaskId(id)) continue;
         const GuideTask* row = m_guideRows ? m_guideRows(id / 100, id % 100) : nullptr;

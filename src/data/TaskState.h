@@ -56,7 +56,10 @@ public:
     TaskSlot taskSlots[TASK_SLOTS];
     uint8_t taskListByte = 0;
     uint8_t guideTasksPending = 1;
+    // The guide mode: set while the player follows the guide chain (tasks 1 to 3), during which
+    // the love cottage's task sets are not taken.
     uint8_t guideTasksLocked = 0;
+    // The love cottage's tasks by id: the guide task, or the task set of kinds 5 to 7.
     std::map<int32_t, GuideTask> guideTasks;
 
     uint32_t rainbowStartTime = 0;

@@ -17,6 +17,7 @@
 #include "system/RuntimeLog.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "dialog/lovetree/LoveTreeDlg.h"
 
 namespace {
@@ -59,6 +60,7 @@ protected:
         EXPECT_TRUE(peer.WaitDone());
     }
     ~LoveTreeDlgTest() override {
+        CSecurityPassword::GetInstance()->Reset();
         ui.Mgr().CloseMessageBox();
         peer.Ignore(CLoveTreeDlg::MSG_USER_INFO_REQ);
         delete dialog;
@@ -191,6 +193,22 @@ TEST_F(LoveTreeDlgTest, PickingPlaysAtTheButtonAndRefreshAsksByGlowAndFreeCount)
     Deliver(std::move(refresh));
     EXPECT_EQ(Text("loveTreeUpdate"), "0");
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(Shown("IconEft" + std::to_string(i))) << i;
+    // Paid now: held by the security password until it is confirmed, dropped on a refusal.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    Press("LoveUpdate");
+    EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费500M币刷新");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), CLoveTreeDlg::MSG_REFRESH_REQ);
+    EXPECT_EQ(guard->GetHeldRequest().GetPayloadSize(), 0u);
+    guard->GiveUp();
+    EXPECT_FALSE(guard->HasHeldRequest());
+    peer.Expect(CLoveTreeDlg::MSG_REFRESH_REQ);
+    Press("LoveUpdate");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    guard->ResendHeld();
+    EXPECT_TRUE(peer.WaitDone());
     Press("LoveUpdate");
     EXPECT_EQ(Box(), "是否花费500M币刷新");
     Deliver(plat::CMsg(CLoveTreeDlg::MSG_REFRESH_ACK) << uint32_t{2});

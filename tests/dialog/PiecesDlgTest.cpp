@@ -15,6 +15,7 @@
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "dialog/pieces/PiecesData.h"
 #include "dialog/pieces/PiecesDlg.h"
 #include "PicSetWriter.h"
@@ -126,6 +127,7 @@ protected:
         players.AddPlayer(own, true, true);
     }
     ~PiecesDlgTest() override {
+        CSecurityPassword::GetInstance()->Reset();
         ui.Mgr().CloseMessageBox();
         delete dialog;
     }
@@ -260,6 +262,61 @@ TEST_F(PiecesDlgTest, PaidTasksAskWithTheirPriceAndTheDaysLimitStopsAccepting) {
     EXPECT_TRUE(Shown("AcceptHideTip"));
     Deliver(plat::CMsg(CPiecesDlg::MSG_ACCEPT_ACK) << int32_t{1});
     EXPECT_EQ(Box(), "余额不足！");
+}
+
+// Paid steps wait for the security password; the lock on the dialog lifts when the player gives
+// up on it, and a confirmed password sends the request once.
+TEST_F(PiecesDlgTest, PaidStepsWaitForTheSecurityPassword) {
+    Open(0, 5);
+    std::vector<std::pair<uint32_t, uint32_t>> pieces = {{100011, 6}};
+    Inventory(pieces);
+    Deliver(plat::CMsg(CPiecesDlg::MSG_PRICE_ACK) << int32_t{0} << 11u << 22u << 33u << 44u << 55u << 66u << 77u);
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+
+    // The sixth task of the day costs M coins: held, the dialog locked until the player gives up.
+    Press("Accept");
+    AnswerYes();
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), CPiecesDlg::MSG_ACCEPT_REQ);
+    dialog->Process();
+    EXPECT_FALSE(Enabled("WinPiecesSys"));
+    guard->GiveUp();
+    dialog->Process();
+    EXPECT_TRUE(Enabled("WinPiecesSys"));
+    EXPECT_TRUE(dialog->GetAwaitedIds().empty());
+
+    // Changing the task: the confirmed password sends it, and its answer releases the lock.
+    Press("Change");
+    AnswerYes();
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), CPiecesDlg::MSG_CHANGE_REQ);
+    peer.Expect(CPiecesDlg::MSG_CHANGE_REQ);
+    guard->ResendHeld();
+    EXPECT_TRUE(peer.WaitDone());
+    dialog->Process();
+    EXPECT_FALSE(Enabled("WinPiecesSys"));
+    Deliver(plat::CMsg(CPiecesDlg::MSG_CHANGE_ACK) << int32_t{1});
+    EXPECT_TRUE(dialog->GetAwaitedIds().empty());
+    ui.Mgr().CloseMessageBox();
+
+    // A transform into a chosen puzzle costs its price and is held; the random one goes at once.
+    PickPiece(0);
+    Press("TransformPiece");
+    Press("TransformPre");
+    ASSERT_EQ(Text("TransformMoney"), "77");
+    Press("Transform");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), CPiecesDlg::MSG_TRANSFORM_REQ);
+    guard->GiveUp();
+    dialog->Process();
+    EXPECT_TRUE(dialog->GetAwaitedIds().empty());
+    Press("TransformNext");
+    ASSERT_EQ(Text("TransformMoney"), "0");
+    peer.Expect(CPiecesDlg::MSG_TRANSFORM_REQ).U32(100011).U32(255);
+    Press("Transform");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(guard->HasHeldRequest());
 }
 
 TEST_F(PiecesDlgTest, SubmittingGivesPiecesAndAsksForTheInventory) {

@@ -72,6 +72,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
     // the love house running: furniture, walks, replies, resident notices and pair motions
     2129, 2131, 2132, 13009, 13011, 13026, 13059, 13062, 13068, 13069, 13072, 13076, 13079, 13080, 13086, 13087, 13088,
+    // the love cottage's task board: guide and task accept and submit answers
+    13028, 13030, 13036, 13038,
     // the own house: the growth log, the friends' plants and the garden dialog's friend notice
     13093, 13095, 21015,
     // the star agency: the star manager's wardrobe answers and the agency screen's replies

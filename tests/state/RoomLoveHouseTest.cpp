@@ -21,6 +21,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/cohabit/CohabitTaskDlg.h"
 #include "platform/d3d9/D3D9.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
@@ -316,6 +317,18 @@ TEST_F(RoomLoveHouseTest, TheTaskIconFollowsTheListOnlyInTheOwnHouse) {
     EXPECT_EQ(state->GetTaskIconState(), 255);
     Receive(CMsg(13061));
     EXPECT_EQ(state->GetTaskIconState(), 1);
+}
+
+TEST_F(RoomLoveHouseTest, TheTaskBoardOpensTheTaskDialogOnlyInTheOwnHouse) {
+    Seat(0, "甲");
+    Build(1);
+    ASSERT_EQ(room_house::Classify(39, 3), room_house::Object::TaskBoard);
+    state->OnHouseObjectPicked(3);
+    EXPECT_EQ(state->GetDialog(CStateRoom::DLG_COHABIT_TASK), nullptr);  // another player's house
+    room.memberRoomId = 44;
+    house.cohabit.id = 44;
+    state->OnHouseObjectPicked(3);
+    EXPECT_NE(dynamic_cast<CCohabitTaskDlg*>(state->GetDialog(CStateRoom::DLG_COHABIT_TASK)), nullptr);
 }
 
 TEST_F(RoomLoveHouseTest, TheOwnHouseShowsItsTaskBillboardUntilNoTaskIsLeft) {

@@ -156,7 +156,9 @@ TEST_F(StateGamePlayQKTest, TheLeaderTakesTheFrontPlaceAndTheShowcaseEndsTheSong
     peer.Send(QkTestRelay(2, 0, 1, 500));
     peer.Send(QkTestRelay(0, 0, 1, 300));
     peer.Send(QkTestRelay(5, 0, 1, 100));
-    ASSERT_TRUE(RunUntil([&] { return Play()->GetFrontSeats()[0] == 2; }));
+    // All three relays arrive before the song ends: the showcase picks its rival by their scores.
+    const auto score = [&](int seat) { return Play()->GetDancer(Play()->GetSeatToDancer()[seat])->score; };
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetFrontSeats()[0] == 2 && score(0) == 300 && score(5) == 100; }));
     EXPECT_NE(at(2)[2], 0.0f);  // still on its way
     ui.Frames(12, 100);
     EXPECT_EQ(at(2), (QkXyz{0, 0, 0}));

@@ -22,6 +22,8 @@ constexpr uint16_t kCohabitPairReplyReq = 2130, kCohabitPairInviteNtf = 2131, kC
 // The partner's pair motion: the second motion of the friendly card (a hug).
 constexpr uint32_t kCohabitPairCard = 101182;
 constexpr uint8_t kCohabitPairSub = 2;
+constexpr uint16_t kCohabitTaskAcceptReq = 13035, kCohabitTaskAcceptAck = 13036;
+constexpr uint16_t kCohabitTaskSubmitReq = 13037, kCohabitTaskSubmitAck = 13038;
 constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
@@ -74,8 +76,9 @@ void WriteCohabitOutfit(plat::CMsg& msg, bool man) {
 
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
     return {kCohabitEnterReq,     kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq,
-            kCohabitGuideListReq, kCohabitTaskListReq, kCohabitMoveReq,        kCohabitSitReq,
-            kCohabitStandReq,     kCohabitLeaveReq,    kCohabitPairReplyReq};
+            kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq,
+            kCohabitMoveReq,      kCohabitSitReq,      kCohabitStandReq,       kCohabitLeaveReq,
+            kCohabitPairReplyReq};
 }
 
 plat::CMsg CDemoCohabitHouse::PartnerMove(uint8_t direction, uint8_t state, float x, float z) {
@@ -175,11 +178,25 @@ plat::CMsg CDemoCohabitHouse::GuideList() {
     return msg;
 }
 
-plat::CMsg CDemoCohabitHouse::TaskList() {
+plat::CMsg CDemoCohabitHouse::TaskList() const {
     plat::CMsg msg(kCohabitTaskListNtf);
     msg << static_cast<uint8_t>(std::size(TASKS));
-    for (int32_t id : TASKS) msg << id << uint8_t{id == TASKS[0] ? uint8_t{0} : uint8_t{255}};
+    for (size_t i = 0; i < std::size(TASKS); ++i) msg << TASKS[i] << m_taskStates[i];
     return msg;
+}
+
+plat::CMsg CDemoCohabitHouse::AnswerTask(bool accept, int32_t id) {
+    // An offered task is taken; a taken one is done at once, so the board shows every step.
+    const uint16_t answer = accept ? kCohabitTaskAcceptAck : kCohabitTaskSubmitAck;
+    for (size_t i = 0; i < std::size(TASKS); ++i) {
+        if (TASKS[i] != id) continue;
+        uint8_t& state = m_taskStates[i];
+        const uint8_t from = accept ? uint8_t{255} : uint8_t{1};
+        if (state != from) break;
+        state = accept ? uint8_t{1} : uint8_t{2};
+        return plat::CMsg(answer) << int32_t{0};
+    }
+    return plat::CMsg(answer) << int32_t{1};
 }
 
 plat::CMsg CDemoCohabitHouse::PartnerArrival() {
@@ -213,6 +230,16 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
             return false;
         }
         out.push_back(plat::CMsg(kCohabitChatAck) << nickname << int32_t{0} << line);
+        return true;
+    }
+    if (msg.GetID() == kCohabitTaskAcceptReq || msg.GetID() == kCohabitTaskSubmitReq) {
+        int32_t id = 0;
+        msg >> id;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not one task id";
+            return false;
+        }
+        out.push_back(AnswerTask(msg.GetID() == kCohabitTaskAcceptReq, id));
         return true;
     }
     if (msg.GetRemaining() != 0) {

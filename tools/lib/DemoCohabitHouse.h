@@ -2,9 +2,11 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on. The partner walks once, sits and stands with the account, invites it
-// to a pair motion after the stand-up, and the leave request (13022) is let out. The hall's guide and task list requests (13031, 13033) hear the
-// house's three tasks (13032, 13034), and the cohabitation record carries the couple photo.
+// invitation is passed on. The hall's guide and task list requests (13031, 13033) hear the
+// house's three tasks (13032, 13034), which the task board takes and submits (13035, 13037);
+// the cohabitation record carries the couple photo. The partner walks once, sits and stands with
+// the account, invites it to a pair motion after the stand-up, and the leave request (13022) is
+// let out.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +33,10 @@ public:
     // 13021: the house's cohabitation record with the couple photo of the account (a man, on the
     // left) and the partner (on the right) in their shop clothes.
     static plat::CMsg CohabitRecord();
-    // 13032 and 13034: three guide tasks, one of them taken (0), the others offered (255).
+    // 13032 and 13034: three tasks, one of them taken (0), the others offered (255) until the
+    // player takes them (13035: then ready to submit, 1) and submits them (13037: 2).
     static plat::CMsg GuideList();
-    static plat::CMsg TaskList();
+    plat::CMsg TaskList() const;
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
     // 13026: the partner walking off (state 0) or stopping (1) at (x, 0, z) in a direction.
@@ -42,8 +45,11 @@ public:
 private:
     bool HandleResident(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
                         std::string& problem);
+    // 13036 or 13038: 0 when the task was in the state the step needs, else 1.
+    plat::CMsg AnswerTask(bool accept, int32_t id);
 
     bool m_bOutfitSent = false;
+    uint8_t m_taskStates[3] = {0, 255, 255};
     bool m_bPartnerWalked = false;
     bool m_bInvitePending = false;
     bool m_bWalkedAfterStand = false;

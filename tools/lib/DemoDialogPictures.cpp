@@ -244,7 +244,14 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         // Each frame as large as its dialog: the chooser's and the invitation's.
         set.SetLower("cohabitdlg\\cohabitcreatedlg\\");
         set.AddColour("panel.an", 0xE0402848u, 320, 140);
-        set.AddButtons({100, 120}, {});
+        set.AddButtons({30, 100, 110, 120}, {120});
+        // The task board: its frame, the reward icons and the kind marks.
+        set.AddColour("taskpanel.an", 0xE0503050u, 360, 250);
+        set.AddColour("iconexp.an", 0xFF60C0F0u, 20, 20);
+        set.AddColour("icong.an", 0xFFF0C040u, 20, 20);
+        set.AddColour("iconzem.an", 0xFF80E0E0u, 20, 20);
+        set.AddColour("iconcupid.an", 0xFFF06090u, 20, 20);
+        set.AddColour("nike.an", 0xFF60E060u, 20, 20);
         set.SetLower("cohabitdlg\\cohabitinvitdlg\\");
         set.AddColour("panel.an", 0xE0402848u, 390, 340);
         set.AddButtons({30, 86, 96, 110}, {86, 96});

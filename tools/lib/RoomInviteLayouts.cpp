@@ -74,6 +74,35 @@ std::pair<std::string, std::string> RiCohabitChooserLayout() {
     return {"CohabitDlg\\CohabitCreateDlg\\createcohabition.xml", RiScreen("WinMainEffect", 240, 220, 320, 140, body)};
 }
 
+// The love cottage's task board: the task panel (text, rewards, accept or submit) and, in the
+// same place, the choice of the three task kinds.
+std::pair<std::string, std::string> RiCohabitTaskLayout() {
+    std::string task = RiLabel("TaskTitle", 20, 8, 200, "同居任务") + RiButton("TaskDlgClose", 320, 6, 30, "X") +
+                       LayoutElement("Label", "TaskInfo", 20, 40, 320, 40,
+                                     "color=\"FFFFFFFF\" align=\"left\" labeltext=\"\"") +
+                       RiLabel("RewardCaption", 20, 90, 100, "任务奖励") + RiPicture("IconExp", 20, 116, 20, 20, "iconexp.an") +
+                       RiLabel("TaskExp", 46, 118, 110) + RiPicture("IconMoneyG", 170, 116, 20, 20, "icong.an") +
+                       RiLabel("TaskMoneyG", 196, 118, 110) +
+                       LayoutElement("AvtShow", "AvtItem", 20, 146, 48, 48) + RiLabel("TaskItem", 74, 160, 110) +
+                       RiPicture("IconZemStar", 170, 146, 20, 20, "iconzem.an") +
+                       RiPicture("IconCupidStar", 170, 146, 20, 20, "iconcupid.an") + RiLabel("TaskStar", 196, 148, 130) +
+                       RiButton("TaskAccept", 125, 214, 110, "接受任务") + RiButton("TaskSubmit", 125, 214, 110, "提交任务");
+    std::string list = RiLabel("TaskListTitle", 20, 8, 200, "选择任务类型") + RiButton("TaskListClose", 320, 6, 30, "X");
+    static const char* const kKinds[][3] = {{"Type_1", "Nike_1", "种植任务"}, {"Type_0", "Nike_0", "胜利任务"},
+                                            {"Type_3", "Nike_3", "浇水任务"}};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 50 + i * 40;
+        list += RiButton(kKinds[i][0], 120, y, 120, kKinds[i][2], "CheckBox") +
+                RiPicture(kKinds[i][1], 246, y + 2, 20, 20, "nike.an");
+    }
+    list += RiButton("TaskListOk", 125, 214, 110, "确定");
+    const std::string body = LayoutElement("Window", "WinCohabitTask", 0, 0, 360, 250, "", task) +
+                             LayoutElement("Window", "WinTaskList", 0, 0, 360, 250, "", list);
+    return {"CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                LayoutElement("Window", "WinMainEffect", 220, 170, 360, 250, "background=\"taskpanel.an\"", body) +
+                "</Screen>\n"};
+}
+
 // Four tabs over the hall's players (key, gender, level, name) and the three house types.
 std::pair<std::string, std::string> RiCohabitInviteLayout() {
     static const char* const kTabs[] = {"allpeople", "friend", "family", "lover"};
@@ -125,5 +154,5 @@ std::pair<std::string, std::string> RiChibangLayout() {
 
 std::vector<std::pair<std::string, std::string>> RoomInviteLayouts() {
     return {RiInviteLayout(), RiMoveUpHelpLayout(), RiCohabitChooserLayout(), RiCohabitInviteLayout(),
-            RiChibangLayout()};
+            RiChibangLayout(), RiCohabitTaskLayout()};
 }

@@ -6,7 +6,8 @@
 // 5020, 59000, 59006, 11002, 11020, 7019, 7506, 7569, 7595, and beyond those the bag and wardrobe
 // space purchase 7008, the chat's spending requests 2045, 2052, 2054 (horns and banners), the
 // servant game's charm and rescue tries and servant places 63411, 63413, 63415, and the bag's
-// call cards 2124, 2133, lucky bag 2112 and wardrobe trade-in 4121.
+// call cards 2124, 2133, lucky bag 2112 and wardrobe trade-in 4121, and the puzzle pieces' paid
+// tasks, task changes and transforms 62005, 62011, 62019.
 #pragma once
 
 #include <cstdint>

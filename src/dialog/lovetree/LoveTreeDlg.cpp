@@ -9,6 +9,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
+#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
@@ -254,9 +255,16 @@ void CLoveTreeDlg::OnRefresh(uint32_t code, CCtlElement*, uint32_t) {
     for (int i = 0; i < kButtons; ++i)
         if (FindControl(LtN("IconEft", i)) && FindControl(LtN("IconEft", i))->IsShown()) glowing = true;
     CNoticeDlg* box = OpenNoticeBox(3, RefreshQuestion(glowing, m_state.freeRefreshes));
+    // Without a free refresh it costs M coins: then it waits for the security password.
+    const bool paid = m_state.freeRefreshes <= 0;
     if (box)
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [](int answer) {
-            if (answer == CNoticeDlg::ANSWER_OK) SendToServer(plat::CMsg(MSG_REFRESH_REQ), 0);
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [paid](int answer) {
+            if (answer != CNoticeDlg::ANSWER_OK) return;
+            if (paid) {
+                SendSpendingRequest(plat::CMsg(MSG_REFRESH_REQ), 0);
+            } else {
+                SendToServer(plat::CMsg(MSG_REFRESH_REQ), 0);
+            }
         }));
 }
 

@@ -176,11 +176,16 @@ void CPiecesDlg::CreateLayout() {
 
 void CPiecesDlg::Request(uint16_t id) { SendRequest(plat::CMsg(id), 0); }
 
-void CPiecesDlg::Ask(const std::string& text, plat::CMsg message) {
+void CPiecesDlg::Ask(const std::string& text, plat::CMsg message, bool spends) {
     CNoticeDlg* box = OpenNoticeBox(6, text);
     if (box == nullptr) return;
-    box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, message](int answer) {
-        if (answer == CNoticeDlg::ANSWER_YES) SendRequest(message, 0);
+    box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, message, spends](int answer) {
+        if (answer != CNoticeDlg::ANSWER_YES) return;
+        if (spends) {
+            SendGuardedRequest(message, 0);
+        } else {
+            SendRequest(message, 0);
+        }
     }));
 }
 
@@ -301,7 +306,7 @@ void CPiecesDlg::OnAccept(uint32_t code, CCtlElement*, uint32_t) {
     if (n > kDayLimit) return;
     Ask(PdFormat("今日免费任务已全部完成，要接受第%d个任务，需要花费%dM币，但获得碎片的机率有所提高，是否接受任务", n,
                  static_cast<int32_t>(m_prices[static_cast<size_t>(n - 6)])),
-        plat::CMsg(MSG_ACCEPT_REQ));
+        plat::CMsg(MSG_ACCEPT_REQ), true);
 }
 
 void CPiecesDlg::OnAbandon(uint32_t code, CCtlElement*, uint32_t) {
@@ -313,7 +318,7 @@ void CPiecesDlg::OnAbandon(uint32_t code, CCtlElement*, uint32_t) {
 void CPiecesDlg::OnChange(uint32_t code, CCtlElement*, uint32_t) {
     if (!PdPress(code)) return;
     HideControl("WinRankList");
-    Ask(PdFormat("更换任务花费%dM币，是否更换", static_cast<int32_t>(m_prices[5])), plat::CMsg(MSG_CHANGE_REQ));
+    Ask(PdFormat("更换任务花费%dM币，是否更换", static_cast<int32_t>(m_prices[5])), plat::CMsg(MSG_CHANGE_REQ), true);
 }
 
 void CPiecesDlg::OnSubmit(uint32_t code, CCtlElement*, uint32_t) {
@@ -608,7 +613,12 @@ void CPiecesDlg::OnTransform(uint32_t code, CCtlElement*, uint32_t) {
     if (id == m_ids.end()) return;
     plat::CMsg msg(MSG_TRANSFORM_REQ);
     msg << id->second << (m_nTarget == kTargetRandom ? kPdRandomTarget : static_cast<uint32_t>(m_nTarget));
-    SendRequest(msg, 0);
+    // A chosen puzzle costs its transform price; the random one is free.
+    if (m_puzzles[static_cast<size_t>(m_nTarget)].transformPrice != 0) {
+        SendGuardedRequest(msg, 0);
+    } else {
+        SendRequest(msg, 0);
+    }
 }
 
 void CPiecesDlg::ClosePieceWindow() {

@@ -119,7 +119,8 @@ private:
     void OnTransformCancel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
     void Request(uint16_t id);
-    void Ask(const std::string& text, plat::CMsg message);
+    // `spends`: the request costs M coins and waits for the security password.
+    void Ask(const std::string& text, plat::CMsg message, bool spends = false);
     void ShowTaskInfo(const PiecesTaskInfo& info);
     void SetAccepted(int32_t accepted);
     void ShowPuzzle();

@@ -12,6 +12,7 @@
 #include "VogUIMgr.h"
 #include "chat/RoomMemberData.h"
 #include "data/GardenStore.h"
+#include "dialog/cohabit/CohabitTaskDlg.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "scene/Avatar.h"
@@ -380,7 +381,7 @@ void CStateCohabitHouse::OnSceneObject(int32_t object) {
     if (object < 0) return;
     OnPotClick(object);
     const int32_t scene = m_pScene ? m_pScene->GetSceneId() : 0;
-    if (object == love_house::TaskBoardObject(scene) && !m_dialogs[TASKS]) SlotNotBuilt(TASKS, "the task list");
+    if (object == love_house::TaskBoardObject(scene) && !m_dialogs[TASKS]) OpenDialog(TASKS, new CCohabitTaskDlg());
     const CRoomMemberData* house = CRoomMemberData::Instance();
     switch (love_house::FurnitureOf(house ? house->houseKind : 0, object)) {
     case love_house::Furniture::Bed: RequestLieBed(); break;

@@ -24,6 +24,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/global/RainbowDlg.h"
@@ -241,6 +242,9 @@ void CStateCohabitHouse::Initialize() {
     if (previous == 18) SlotNotBuilt(TV, "the house TV");
     SendHouse(CMsg(MSG_USER_INFO_REQ));
     SendHouse(CMsg(MSG_ITEM_BAG_REQ));
+    // A player in the guide chain meets the task board at once.
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    if (players && players->guideTasksLocked && !m_dialogs[TASKS]) OpenDialog(TASKS, new CCohabitTaskDlg());
     ChooseTaskBoardState();
     LoadCouplePhoto();
     m_dwTaskFrameTime = HouseNow();

@@ -16,6 +16,7 @@
 #include "dialog/angel/WishListDlgs.h"
 #include "dialog/bangle/BangleSystemDlg.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/CertificateDlg.h"
@@ -80,6 +81,7 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_WISH_LIST: return [] { return static_cast<CDlgBase*>(new CWishListDlg()); };
     case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
     case CStateRoom::DLG_BANGLE_SYSTEM: return [] { return static_cast<CDlgBase*>(new CBangleSystemDlg()); };
+    case CStateRoom::DLG_COHABIT_TASK: return [] { return static_cast<CDlgBase*>(new CCohabitTaskDlg()); };
     // Only for a player the player manager knows; otherwise nothing opens.
     case CStateRoom::DLG_BANGLE_SHOW: return [] { return NewTargetBangleShow(); };
     case CStateRoom::DLG_VIP: return [] { return NewTargetVipDialog(); };

@@ -364,7 +364,7 @@ void CStateRoom::OnHouseObjectPicked(int32_t object) {
             HouseBox("请到您自己的同居屋查看宝宝信息");
         return;
     case room_house::Object::TaskBoard:
-        if (!m_dialogs[DLG_COHABIT_TASK] && IsOwnLoveHouse()) OpenMissingDialog(DLG_COHABIT_TASK, "CCohabitTaskDlg");
+        if (!m_dialogs[DLG_COHABIT_TASK] && IsOwnLoveHouse()) OpenRoomDialog(DLG_COHABIT_TASK);
         return;
     default: return;
     }

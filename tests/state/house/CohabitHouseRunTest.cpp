@@ -21,6 +21,8 @@
 #include "RoomSessionTest.h"
 #include "chat/RoomMemberData.h"
 #include "dialog/ActiveDegree.h"
+#include "dialog/cohabit/CohabitTaskDlg.h"
+#include "RoomInviteLayouts.h"
 #include "store/SmallStores.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -52,6 +54,14 @@ std::vector<FixtureEntry> RunAvatarFiles() {
 // An overlay the test closes.
 class RunClosingDialog : public CDlgBase {};
 
+// The house and the task board's dialog.
+std::vector<std::pair<std::string, std::string>> RunLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout()};
+    for (auto& file : RoomInviteLayouts())
+        if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
+    return layouts;
+}
+
 void UseRunHouseFactory(CStateMgr& states) {
     states.SetStateFactory([](int id) -> IState* {
         if (id == CStateCohabitHouse::STATE_ID) return new CStateCohabitHouse();
@@ -67,7 +77,7 @@ struct RunEntry {
 
 class CohabitRunTest : public RoomSessionTest<CStateCohabitHouse> {
 protected:
-    CohabitRunTest() : RoomSessionTest({CohabitHouseLayout()}, nullptr, UseRunHouseFactory, RunAvatarFiles()) {
+    CohabitRunTest() : RoomSessionTest(RunLayouts(), nullptr, UseRunHouseFactory, RunAvatarFiles()) {
         library.LoadAll();
         SelectPack("Datas\\Avatar.bin");
         CPlayerInfo me;
@@ -459,6 +469,23 @@ TEST_F(CohabitRunTest, TheOutfitNoticeShowsTheFunctionSlotsHalo) {
     Send(outfit(101258), [&] { return Partner().haloKind == 25; });
     EXPECT_TRUE(Partner().haloOn);
     Send(outfit(101245), [&] { return Partner().haloKind == 18; });
+}
+
+// In house kind 2 object 4 is the task board: it opens the task dialog once; object 10 is the
+// photo booth, which invites the partner.
+TEST_F(CohabitRunTest, SceneObjectsOpenTheTaskBoardAndThePhotoBooth) {
+    Enter();
+    peer.Ignore(13031);
+    peer.Ignore(13033);
+    State()->OnSceneObject(4);
+    CDlgBase* tasks = State()->GetDialog(CStateCohabitHouse::TASKS);
+    ASSERT_NE(dynamic_cast<CCohabitTaskDlg*>(tasks), nullptr);
+    State()->OnSceneObject(4);
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::TASKS), tasks);
+    peer.Expect(CStateCohabitHouse::MSG_PHOTO_INVITE_REQ);
+    State()->OnSceneObject(10);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 // --- the tables ---

@@ -33,6 +33,8 @@
 #include "data/PlayerMgr.h"
 #include "DlgResult.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitTaskDlg.h"
+#include "RoomInviteLayouts.h"
 #include "dialog/angel/AngelMsgs.h"
 #include "system/UIPicMngr.h"
 #include "dialog/global/CarnieDlg.h"
@@ -97,6 +99,8 @@ std::vector<std::pair<std::string, std::string>> HouseTestLayouts() {
                                                              ItemDialogLayouts()[0], HouseRainbowLayout()};
     for (auto& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.push_back(std::move(file));
+    for (auto& file : RoomInviteLayouts())
+        if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
     // One picture in every folder the house loads, for the tests that keep a picture manager.
     for (const char* set : {"My3dHouse\\", "room\\", "myhousedlg\\", "arrow\\", "Plant\\", "Bubble2\\",
                             "CohabitHouseSetDlg\\", "PlantExpr\\", "PlantTip\\", "InterMotion\\", "DodozCallDlg\\",
@@ -210,6 +214,24 @@ TEST_F(CohabitHouseTest, AnUnknownKindAndDistrictShowNothingOfThem) {
     // 13061 marks the task done without reading anything.
     Send(CMsg(13061));
     EXPECT_EQ(State()->TaskState(), CStateCohabitHouse::TASK_DONE);
+}
+
+// A player in the guide chain finds the task board open on entering, with the guide task offered.
+TEST_F(CohabitHouseTest, TheGuideChainOpensTheTaskBoardOnEntering) {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    plat::CMsg guide(13032);
+    guide << int32_t{1} << int32_t{0} << int32_t{0};
+    guide.Clear();
+    players->OnMessage(guide);
+    ASSERT_EQ(players->guideTasksLocked, 1);
+    HouseEntry entry;
+    entry.task = false;
+    Enter(entry);
+    auto* tasks = dynamic_cast<CCohabitTaskDlg*>(State()->GetDialog(CStateCohabitHouse::TASKS));
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(State()->TaskState(), CStateCohabitHouse::TASK_OPEN);
+    ui.Frame();
+    EXPECT_EQ(tasks->GetShownTask().taskId, 1);
 }
 
 // The partner's panel: ornaments in slots 1 and 3 lay out three labels and hide the title; the
