@@ -72,6 +72,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
     // the love cottage's task board: guide and task accept and submit answers; the roommate board
     13028, 13030, 13036, 13038, 13015, 13017, 13019,
+    // the love house running: furniture, walks, replies, resident notices and pair motions
+    2129, 2131, 2132, 13009, 13011, 13026, 13059, 13062, 13068, 13069, 13072, 13076, 13079, 13080, 13086, 13087, 13088,
     // the own house: the growth log, the friends' plants and the garden dialog's friend notice
     13093, 13095, 21015,
     // the own house's garden dialog

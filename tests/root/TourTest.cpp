@@ -1830,6 +1830,19 @@ TEST(Tour, TheRoommateTourListsPostsAndPublishesTheOwn) {
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CSearchRoommateDlg is not part of this program"), std::string::npos);
 }
 
+// The love house running: the own resident walks and the partner walks off, both sit on the sofa
+// and stand up again, the partner's hug invitation is accepted and played, and the leave answer
+// leads to the hall.
+TEST(Tour, TheLoveHouseTourWalksSitsAndPlaysAPairMotion) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-walk.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-walk", "love-house-sofa", "love-house-pair"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13025", "message 13075", "message 13077", "message 2130", "message 13022"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The love house's mail button: the mailbox lists the mails the house received (the account has
 // three, "--mailbox") and the welcome mail opens from the list.
 TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {

@@ -15,6 +15,13 @@ constexpr uint16_t kCohabitPhotoInviteReq = 13101, kCohabitPhotoInviteAck = 1310
 constexpr uint16_t kCohabitChatReq = 13066, kCohabitChatAck = 13067;
 constexpr uint16_t kCohabitGuideListReq = 13031, kCohabitGuideListAck = 13032;
 constexpr uint16_t kCohabitTaskListReq = 13033, kCohabitTaskListNtf = 13034, kCohabitRecordNtf = 13021;
+constexpr uint16_t kCohabitMoveReq = 13025, kCohabitMoveNtf = 13026, kCohabitSitReq = 13075, kCohabitSitAck = 13076;
+constexpr uint16_t kCohabitStandReq = 13077, kCohabitSit2Ntf = 13079, kCohabitSit3Ntf = 13080;
+constexpr uint16_t kCohabitLeaveReq = 13022, kCohabitLeaveAck = 13023;
+constexpr uint16_t kCohabitPairReplyReq = 2130, kCohabitPairInviteNtf = 2131, kCohabitPairStartNtf = 2132;
+// The partner's pair motion: the second motion of the friendly card (a hug).
+constexpr uint32_t kCohabitPairCard = 101182;
+constexpr uint8_t kCohabitPairSub = 2;
 constexpr uint16_t kCohabitTaskAcceptReq = 13035, kCohabitTaskAcceptAck = 13036;
 constexpr uint16_t kCohabitTaskSubmitReq = 13037, kCohabitTaskSubmitAck = 13038;
 constexpr uint16_t kCohabitGuideAcceptReq = 13027, kCohabitGuideAcceptAck = 13028;
@@ -73,7 +80,78 @@ void WriteCohabitOutfit(plat::CMsg& msg, bool man) {
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
     return {kCohabitEnterReq,     kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq,
             kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq,
-            kCohabitGuideAcceptReq, kCohabitGuideSubmitReq, kCohabitInfoReq, kCohabitStyleReq};
+            kCohabitGuideAcceptReq, kCohabitGuideSubmitReq, kCohabitInfoReq, kCohabitStyleReq,
+            kCohabitMoveReq,      kCohabitSitReq,      kCohabitStandReq,       kCohabitLeaveReq,
+            kCohabitPairReplyReq};
+}
+
+plat::CMsg CDemoCohabitHouse::PartnerMove(uint8_t direction, uint8_t state, float x, float z) {
+    plat::CMsg msg(kCohabitMoveNtf);
+    msg << kCohabitPartnerSeat << direction << state << std::bit_cast<uint32_t>(x) << std::bit_cast<uint32_t>(0.0f)
+        << std::bit_cast<uint32_t>(z);
+    return msg;
+}
+
+// The partner's side of the house: it walks once when the account first walks, sits beside it on
+// the sofa or the bed, stands up with it and then invites it to a hug, which it plays once the
+// account accepts; the leave request is let out.
+bool CDemoCohabitHouse::HandleResident(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
+                                       std::string& problem) {
+    auto whole = [&]() {
+        if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
+        problem = "malformed house request " + std::to_string(msg.GetID());
+        return false;
+    };
+    switch (msg.GetID()) {
+    case kCohabitMoveReq: {
+        uint8_t direction = 0, state = 0;
+        uint32_t at[3] = {};
+        msg >> direction >> state >> at[0] >> at[1] >> at[2];
+        if (!whole()) return false;
+        if (state == 0 && !m_bPartnerWalked) {
+            // Off to the right and back to a stop a little further on.
+            out.push_back(PartnerMove(3, 0, -60.0f, -60.0f));
+            out.push_back(PartnerMove(3, 1, -20.0f, -60.0f));
+            m_bPartnerWalked = true;
+        }
+        // After the stand-up the account walks off; its stop brings the invitation.
+        if (state == 0 && m_bInvitePending) m_bWalkedAfterStand = true;
+        if (state == 1 && m_bInvitePending && m_bWalkedAfterStand) {
+            m_bInvitePending = false;
+            out.push_back(plat::CMsg(kCohabitPairInviteNtf) << std::string(PARTNER) << kCohabitPartnerSeat
+                                                           << kCohabitPairCard << kCohabitPairSub);
+        }
+        return true;
+    }
+    case kCohabitSitReq: {
+        uint8_t sofa = 0;
+        msg >> sofa;
+        if (!whole()) return false;
+        out.push_back(plat::CMsg(kCohabitSitAck) << int32_t{0} << uint8_t{sofa ? uint8_t{4} : uint8_t{1}});
+        out.push_back(plat::CMsg(kCohabitSit2Ntf) << std::string(PARTNER) << uint8_t{sofa ? uint8_t{5} : uint8_t{2}});
+        return true;
+    }
+    case kCohabitStandReq:
+        if (!whole()) return false;
+        out.push_back(plat::CMsg(kCohabitSit3Ntf) << std::string(PARTNER));
+        // The invitation waits until the account has stopped walking.
+        m_bInvitePending = true;
+        return true;
+    case kCohabitLeaveReq:
+        if (!whole()) return false;
+        out.push_back(plat::CMsg(kCohabitLeaveAck) << int32_t{0});
+        return true;
+    case kCohabitPairReplyReq: {
+        uint8_t answer = 0, request = 0, seat = 0, sub = 0;
+        uint32_t card = 0;
+        msg >> answer >> request >> card >> sub >> seat;
+        if (!whole()) return false;
+        if (answer == 1)
+            out.push_back(plat::CMsg(kCohabitPairStartNtf) << std::string(PARTNER) << nickname << card << sub);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 plat::CMsg CDemoCohabitHouse::CohabitRecord() {
@@ -175,6 +253,11 @@ plat::CMsg CDemoCohabitHouse::PartnerOutfit() {
 
 bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
                                std::string& problem) {
+    switch (msg.GetID()) {
+    case kCohabitMoveReq: case kCohabitSitReq: case kCohabitStandReq: case kCohabitLeaveReq: case kCohabitPairReplyReq:
+        return HandleResident(msg, nickname, out, problem);
+    default: break;
+    }
     if (msg.GetID() == kCohabitChatReq) {
         std::string line;
         msg >> line;

@@ -5,7 +5,8 @@
 // invitation is passed on. The love-house information (2080) and the decoration purchase (13052)
 // are answered. The hall's guide and task list requests (13031, 13033) hear the house's three
 // tasks (13032, 13034), which the task board takes and submits (13035, 13037); the cohabitation
-// record carries the couple photo.
+// record carries the couple photo. The partner walks once, sits and stands with the account,
+// invites it to a pair motion after the stand-up, and the leave request (13022) is let out.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,12 @@ public:
     static plat::CMsg HouseInfo(const std::string& owner, const std::string& nickname);
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
+    // 13026: the partner walking off (state 0) or stopping (1) at (x, 0, z) in a direction.
+    static plat::CMsg PartnerMove(uint8_t direction, uint8_t state, float x, float z);
+
 private:
+    bool HandleResident(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
+                        std::string& problem);
     // 13036 or 13038: 0 when the task was in the state the step needs, else 1.
     plat::CMsg AnswerTask(bool accept, int32_t id);
     void AnswerGuide(bool accept, int32_t id, std::vector<plat::CMsg>& out);
@@ -54,4 +60,7 @@ private:
     uint8_t m_taskStates[3] = {0, 255, 255};
     int32_t m_nGuideTask = 0;  // the guide task under way (1 to 3); 0 none
     uint8_t m_nGuideState = 255;
+    bool m_bPartnerWalked = false;
+    bool m_bInvitePending = false;
+    bool m_bWalkedAfterStand = false;
 };

@@ -131,8 +131,8 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(2001, OnUserInfoAck),            HOUSE_HERE(2034, OnSocialReply),
     HOUSE_HERE(2036, OnSocialReply),            HOUSE_HERE(2058, OnSocialReply),
     HOUSE_HERE(2062, OnSocialReply),            HOUSE_HERE(2064, OnSocialReply),
-    HOUSE_LATER(2129, "XGInterMotionAck"),      HOUSE_LATER(2131, "XGInterMotionNtf"),
-    HOUSE_LATER(2132, "XGInterMotionStartNtf"), HOUSE_HERE(2141, OnMemberStatusNtf),
+    HOUSE_HERE(2129, OnInterMotionAck),         HOUSE_HERE(2131, OnInterMotionNtf),
+    HOUSE_HERE(2132, OnInterMotionStartNtf),    HOUSE_HERE(2141, OnMemberStatusNtf),
     HOUSE_HERE(3003, OnIntoRoomAck),            HOUSE_HERE(3035, OnActionAck),
     HOUSE_HERE(3041, OnTransformAck),           HOUSE_HERE(4093, OnTitleChooseAck),
     HOUSE_HERE(6001, OnMailBoxAck),             HOUSE_HERE(6501, OnSocialReply),
@@ -142,23 +142,23 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(11015, OnPetBagAck),             HOUSE_HERE(11019, OnSocialReply),
     HOUSE_HERE(11025, OnSocialReply),           HOUSE_HERE(11029, OnPetActionNtf),
     HOUSE_HERE(11507, OnBabyStateNtf),          HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
-    HOUSE_LATER(13009, "XGCohabitDissolveAck"), HOUSE_LATER(13011, "XGCohabitDissolveCancelAck"),
-    HOUSE_LATER(13023, "XGHouseLeaveAck"),      HOUSE_LATER(13024, "XGHouseLeftNtf"),
-    HOUSE_LATER(13026, "XGHouseMoveNtf"),       HOUSE_LATER(13034, "XGTaskListNtf"),
+    HOUSE_HERE(13009, OnCohabitDissolveAck),    HOUSE_HERE(13011, OnCohabitDissolveCancelAck),
+    HOUSE_HERE(13023, OnHouseLeaveAck),         HOUSE_HERE(13024, OnHouseLeftNtf),
+    HOUSE_HERE(13026, OnHouseMoveNtf),          HOUSE_HERE(13034, OnTaskListNtf),
     HOUSE_LATER(13040, "XGPlantAddAck"),        HOUSE_LATER(13042, "XGPlantListAck"),
     HOUSE_LATER(13044, "XGPlantCareAck"),       HOUSE_LATER(13045, "XGPlantInviteAck"),
     HOUSE_LATER(13047, "XGPlantRaiseAck"),      HOUSE_LATER(13049, "XGPlantRaise2Ack"),
-    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_LATER(13053, "XGHouseStyleAck"),
+    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_HERE(13053, OnHouseStyleAck),
     HOUSE_HERE(13057, OnHouseAvatarNtf),        HOUSE_HERE(13058, OnHousePetNtf),
-    HOUSE_LATER(13059, "XGHousePetStateNtf"),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
-    HOUSE_LATER(13062, "XGPlantStateNtf"),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
-    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_LATER(13068, "XGHousePetEmoteNtf"),
-    HOUSE_LATER(13069, "XGHouseEmoteNtf"),      HOUSE_LATER(13070, "XGHouseStyleNtf"),
-    HOUSE_LATER(13072, "XGHousePoseNtf"),       HOUSE_LATER(13076, "XGHouseSitAck"),
-    HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_LATER(13079, "XGHouseSit2Ntf"),
-    HOUSE_LATER(13080, "XGHouseSit3Ntf"),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
-    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_LATER(13086, "XGHousePotKindNtf"),
-    HOUSE_LATER(13087, "XGHouseBabyStateNtf"),  HOUSE_LATER(13088, "XGHouseBabyNtf"),
+    HOUSE_HERE(13059, OnHousePetStateNtf),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
+    HOUSE_HERE(13062, OnPlantStateNtf),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
+    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_HERE(13068, OnHousePetEmoteNtf),
+    HOUSE_HERE(13069, OnHouseEmoteNtf),      HOUSE_HERE(13070, OnHouseStyleNtf),
+    HOUSE_HERE(13072, OnHousePoseNtf),       HOUSE_HERE(13076, OnHouseSitAck),
+    HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_HERE(13079, OnHouseSit2Ntf),
+    HOUSE_HERE(13080, OnHouseSit3Ntf),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
+    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_HERE(13086, OnHousePotKindNtf),
+    HOUSE_HERE(13087, OnHouseBabyStateNtf),  HOUSE_HERE(13088, OnHouseBabyNtf),
     HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
     HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
@@ -210,6 +210,7 @@ void CStateCohabitHouse::Initialize() {
     if (ui) ui->CreateMainScreen("My3dHouse\\MyCohabitHouseEx.xml");
     CreateTaskBoard();
     FindControls();
+    BindShortcut();
     CreateBubbles();
     AttachChat();
     CreateScene();
@@ -278,11 +279,20 @@ void CStateCohabitHouse::Leave() {
 }
 
 void CStateCohabitHouse::MainStep() {
-    // The rest of the step (walking keys, the music banner, the item-pack effects, the pop menus
-    // and the switch) belongs to the house's frame step.
-    FollowResidents();
+    // Still missing of the frame: the music banner and the item-pack effects.
+    StepPackRequest();
+    AnimateTaskBoard();
+    StepActivityPanel();
+    StepLeaving();
+    UpdateResidents();
+    UpdateOwnMovement();
     StepHouseMenus();
     DriveDialogs();
+    if (m_nNextState == -1) {
+        PlayResidentIdle(0);
+        PlayResidentIdle(1);
+    }
+    FollowResidents();
     StepCouplePhoto();
 }
 
@@ -411,6 +421,7 @@ void CStateCohabitHouse::DriveDialogs() {
         delete closed;
         // A closed refine dialog hands back to the synthesis dialog it replaced.
         if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
+        if (s == OVER_MAIL) ShowMailButton();
         if (s == CARNIE) {
             const CDlgResult* result = CDlgResult::Instance();
             FollowCarnival(result ? result->m_nResult : 0);

@@ -147,6 +147,8 @@ protected:
         WriteHouseMember(arrival, entry.partner);
         House().OnMessage(arrival);
         ASSERT_NE(House().seats[1], nullptr);
+        // The item-pack request repeats until its notice; its pace has a test of its own.
+        peer.Ignore(14007);
         peer.Expect(17012);
         peer.Expect(17012);
         peer.Expect(6000).U8(1);
@@ -319,7 +321,7 @@ TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
         const char* name;
     } handled[] = {{13007, "OnHouseIntoRoomBCAck"}, {13057, "OnHouseAvatarNtf"}, {13058, "OnHousePetNtf"},
                    {13081, "OnHouseOrnamentNtf"},   {13102, "OnPhotoInviteAck"}, {13106, "OnPhotoReplyNtf"},
-                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "XGHouseLeaveAck"},
+                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "OnHouseLeaveAck"},
                    {63301, "OnRainbowTaskOpenAck"}};
     for (const auto& h : handled) {
         for (const CStateCohabitHouse::Route& route : CStateCohabitHouse::Routes()) {
