@@ -10,6 +10,7 @@
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/agency/ManufactureDlg.h"
 #include "platform/net/Msg.h"
 #include "state/agency/StateDodozStar.h"
 #include "store/AgencyStore.h"
@@ -20,7 +21,9 @@ namespace {
 const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048,
                                    63059, 63061, 2032,  63022, 63026, 63028, 63034, 63044, 63046, 63050,
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
-                                   63090, 63093};
+                                   63090, 63093,
+                                   // the production dialog's answer
+                                   63052};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -62,6 +65,11 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
         if (msg.GetID() == 63004 || msg.GetID() == 63006 || msg.GetID() == 2032) {
             screen.players.OnMessage(msg);
             msg.Clear();
+        }
+        // The production dialog hears the state's messages after it, as when it is open.
+        if (!screen.state->GetDialog()) {
+            screen.state->OpenDialog(new CManufactureDlg());
+            screen.state->GetDialog()->Process();
         }
         if (msg.GetID() != 63004 && msg.GetID() != 63006) screen.state->OnMessage(msg);
         screen.state->MainStep();
@@ -120,13 +128,16 @@ FuzzSeeds FuzzAgencySeeds() {
     plat::CMsg produced;
     produced << std::string("小美") << uint8_t{0} << uint32_t{5} << std::string("") << uint32_t{2} << uint32_t{8}
              << uint32_t{60};
+    plat::CMsg produce;
+    produce << uint32_t{0} << uint32_t{5} << uint32_t{1} << uint32_t{22} << uint32_t{66} << uint32_t{120} << uint32_t{7200};
     plat::CMsg speedUp;
     speedUp << uint32_t{0} << uint32_t{5} << uint32_t{0} << uint32_t{70};
     return {FuzzMessagePart(FuzzMessagePick(ids, 2032), friends) + FuzzMessagePart(FuzzMessagePick(ids, 63067), page) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63073), visit) + FuzzMessagePart(FuzzMessagePick(ids, 63026), help),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63055), customers) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63057), serve) + FuzzMessagePart(FuzzMessagePick(ids, 63022), school) +
-                FuzzMessagePart(FuzzMessagePick(ids, 63053), produced) + FuzzMessagePart(FuzzMessagePick(ids, 63089), speedUp),
+                FuzzMessagePart(FuzzMessagePick(ids, 63053), produced) + FuzzMessagePart(FuzzMessagePick(ids, 63089), speedUp) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63052), produce),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
             FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "AgencyFacilityLayouts.h"
 #include "ChatLayouts.h"
 
 namespace {
@@ -186,7 +187,12 @@ std::string AgencySpeedUpWindow(int x, int y) {
     return LayoutElement("Window", "SP", x, y, 240, 208, "background=\"panel.an\"", body);
 }
 
-std::vector<std::pair<std::string, std::string>> AgencyLayouts() { return {AgencyScreenLayout(), AgencyHelpLayout()}; }
+std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{AgencyScreenLayout(), AgencyHelpLayout()};
+    layouts.push_back(AgencyManufactureLayout());
+    layouts.push_back(AgencyDetectorLayout());
+    return layouts;
+}
 
 AgencyPoint AgencyControlCentre(const std::string& name) {
     const AgencyPlace* b = FindAgencyButton(name);

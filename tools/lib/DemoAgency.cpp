@@ -44,7 +44,9 @@ bool DemoAgencyNoFields(plat::CMsg& msg, std::string& problem) {
 // Each request and whether it carries fields the demo reads.
 constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 63019, 63021, 63025, 63029,
                                             63035, 63037, 63043, 63045, 63047, 63049, 63054, 63056, 63058, 63060,
-                                            63062, 63064, 63066, 63070, 63072, 63091};
+                                            63062, 63064, 63066, 63070, 63072, 63091,
+                                            // the facility dialogs'
+                                            63051, 63088, 63007, 63009, 63011, 63068};
 
 }  // namespace
 
@@ -82,7 +84,8 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
             for (float r : s.ratings) list << std::bit_cast<uint32_t>(r);
             for (float r : s.ratings) list << std::bit_cast<uint32_t>(r / 2);
             // A harvested star is idle again.
-            list << s.gender << s.level << s.experience << (s.id == HARVEST_STAR && m_harvested ? 0 : s.state);
+            const int32_t state = m_productions.count(s.id) ? 2 : s.id == HARVEST_STAR && m_harvested ? 0 : s.state;
+            list << s.gender << s.level << s.experience << state;
         }
         out.push_back(list);
         break;
@@ -135,8 +138,8 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         break;
     }
     case 63060:
-        out.push_back(plat::CMsg(63061) << uint32_t{0} << uint32_t{2} << uint32_t{0} << uint32_t{1} << uint32_t{0}
-                                        << uint32_t{1} << uint32_t{0});
+        out.push_back(plat::CMsg(63061) << uint32_t{0} << m_facilityLevels[0] << uint32_t{0} << m_facilityLevels[1]
+                                        << uint32_t{0} << m_facilityLevels[2] << uint32_t{0});
         break;
     case 63029: {
         plat::CMsg list(63030);
@@ -253,6 +256,13 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         out.push_back(plat::CMsg(63048) << uint32_t{0} << ownName << star << HARVEST_AMOUNT);
         break;
     }
+    case 63051:
+    case 63088:
+    case 63007:
+    case 63009:
+    case 63011:
+    case 63062:
+    case 63068: return HandleFacility(msg, out, problem);
     default:
         // Taken without an answer: the rest of the agency's requests belong to its dialogs.
         break;
@@ -388,6 +398,12 @@ std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
     for (const auto& levels : kDemoTechnologies)
         for (int l = 0; l < 3; ++l) tech += std::to_string(l + 1) + " " + levels[l] + "\r\n";
     files.push_back({"CompanyInfo.txt", company});
+    // The facilities' level tables: agency level needed, price, seconds, then the scout's report
+    // interval and a last column the client keeps.
+    std::string detector;
+    for (int level = 1; level <= 10; ++level)
+        detector += std::to_string(2 * level - 2) + " 300 3600 " + std::to_string(2400 - 150 * level) + ",0\r\n";
+    files.push_back({"DetectorInfo.txt", detector});
     files.push_back({"DianPuExpLst.txt", agencyLevels});
     files.push_back({"MingXingExpLst.txt", starLevels});
     files.push_back({"CustomerName.txt", customers});

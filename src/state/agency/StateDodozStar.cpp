@@ -13,7 +13,9 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/HelpDlg.h"
+#include "dialog/agency/ManufactureDlg.h"
 #include "scene/Scene.h"
 #include "scene/AvatarActor.h"
 #include "data/PlayerInfo.h"
@@ -271,6 +273,10 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     if (name == "Help_btn") {
         OpenDialog(new CHelpDlg());
+    } else if (name == "REC_btn") {
+        OpenDialog(new CManufactureDlg());
+    } else if (name == "Detective_btn") {
+        OpenDialog(new CDetectorDlg());
     } else if (name == "Close_btn") {
         if (states) states->m_nHallAction = HALL_ARRIVAL_CODE;
         if (stars) stars->SetFriendPage(0);
