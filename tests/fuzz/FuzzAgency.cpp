@@ -10,6 +10,7 @@
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
 #include "platform/net/Msg.h"
 #include "state/agency/StateDodozStar.h"
@@ -22,8 +23,8 @@ const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 630
                                    63059, 63061, 2032,  63022, 63026, 63028, 63034, 63044, 63046, 63050,
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
                                    63090, 63093,
-                                   // the production dialog's answer
-                                   63052};
+                                   // the production and scout dialogs' answers
+                                   63052, 63008, 63010, 63012, 63069};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -66,9 +67,13 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
             screen.players.OnMessage(msg);
             msg.Clear();
         }
-        // The production dialog hears the state's messages after it, as when it is open.
-        if (!screen.state->GetDialog()) {
-            screen.state->OpenDialog(new CManufactureDlg());
+        // The facility dialogs hear the state's messages after it, as when they are open: the
+        // scout for its own answers and the upgrade panel's, the production dialog for the rest.
+        const uint16_t id = msg.GetID();
+        const bool scout = id == 63008 || id == 63010 || id == 63012 || id == 63063 || id == 63069;
+        CDlgBase* open = screen.state->GetDialog();
+        if (!open || scout != (dynamic_cast<CDetectorDlg*>(open) != nullptr)) {
+            screen.state->OpenDialog(scout ? static_cast<CDlgBase*>(new CDetectorDlg()) : new CManufactureDlg());
             screen.state->GetDialog()->Process();
         }
         if (msg.GetID() != 63004 && msg.GetID() != 63006) screen.state->OnMessage(msg);
@@ -130,6 +135,15 @@ FuzzSeeds FuzzAgencySeeds() {
              << uint32_t{60};
     plat::CMsg produce;
     produce << uint32_t{0} << uint32_t{5} << uint32_t{1} << uint32_t{22} << uint32_t{66} << uint32_t{120} << uint32_t{7200};
+    plat::CMsg report;
+    report << uint32_t{0} << uint32_t{1} << uint32_t{600};
+    for (const char* name : {"甲", "乙", "丙", "丁"}) {
+        report << std::string(name) << uint32_t{1};
+        for (int i = 0; i < 6; ++i) report << uint32_t{0x3F800000};
+        report << uint32_t{11} << uint32_t{12} << uint32_t{13} << uint32_t{14};
+    }
+    plat::CMsg facilitySpeedUp;
+    facilitySpeedUp << uint32_t{0} << uint32_t{40} << uint32_t{0};
     plat::CMsg speedUp;
     speedUp << uint32_t{0} << uint32_t{5} << uint32_t{0} << uint32_t{70};
     return {FuzzMessagePart(FuzzMessagePick(ids, 2032), friends) + FuzzMessagePart(FuzzMessagePick(ids, 63067), page) +
@@ -138,6 +152,7 @@ FuzzSeeds FuzzAgencySeeds() {
                 FuzzMessagePart(FuzzMessagePick(ids, 63057), serve) + FuzzMessagePart(FuzzMessagePick(ids, 63022), school) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63053), produced) + FuzzMessagePart(FuzzMessagePick(ids, 63089), speedUp) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63052), produce),
+            FuzzMessagePart(FuzzMessagePick(ids, 63008), report) + FuzzMessagePart(FuzzMessagePick(ids, 63069), facilitySpeedUp),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
             FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +

@@ -93,7 +93,7 @@ std::string DetectorMain() {
                               FacButton("SpeedUp", 160, 0, 60, "加速");
     body += LayoutElement("Window", "Limit", 440, 352, 230, 26, "", limit);
     body += FacButton("Update", 440, 354, 90, "升级星探");
-    body += LayoutElement("Window", "UpdateTip", 440, 354, 90, 24, "");
+    body += LayoutElement("Window", "UpdateTip", 440, 354, 90, 24, "tip_xml=\"AgencyTip.xml\"");
     body += FacButton("Submit", 250, 354, 150, "立即汇报 (200M币)") + FacButton("Close", 620, 8, 80, "关闭");
     for (int slot = 0; slot < 4; ++slot) body += DetectorSlot(slot);
     return LayoutElement("Window", "WinDetectorDlg", 40, 60, 720, 390, "background=\"panel.an\"", body);
@@ -112,4 +112,8 @@ std::pair<std::string, std::string> AgencyDetectorLayout() {
     return {"DodozStarDialog\\DetectorDlg\\DetectorDlg.xml",
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + AgencySpeedUpWindow(280, 120) + DetectorMain() +
                 "</Screen>\n"};
+}
+
+std::pair<std::string, std::string> AgencyTipLayout() {
+    return {"Tips\\AgencyTip.xml", "<Tip x=\"0\" y=\"0\" w=\"240\" h=\"18\"/>"};
 }

@@ -16,6 +16,9 @@ std::pair<std::string, std::string> AgencyManufactureLayout();
 // "Update", "UpdateTip", "Limit" with "Time" and "SpeedUp"), "Submit", "NextTime" and "SP".
 std::pair<std::string, std::string> AgencyDetectorLayout();
 
+// "Tips\AgencyTip.xml": the tooltip of the facilities' upgrade tips.
+std::pair<std::string, std::string> AgencyTipLayout();
+
 namespace agency_facility_layout {
 // The production dialog's main window and its star list, on the screen.
 constexpr int kManufactureX = 40, kManufactureY = 60;

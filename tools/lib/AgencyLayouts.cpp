@@ -191,6 +191,7 @@ std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{AgencyScreenLayout(), AgencyHelpLayout()};
     layouts.push_back(AgencyManufactureLayout());
     layouts.push_back(AgencyDetectorLayout());
+    layouts.push_back(AgencyTipLayout());
     return layouts;
 }
 

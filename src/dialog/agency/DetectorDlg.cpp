@@ -60,7 +60,17 @@ const CStarInfo* CDetectorDlg::GetCandidate(int slot) const {
 void CDetectorDlg::Create() {
     m_rows = CFacilityUpgrade::LoadRows(CFacilityUpgrade::Spec(0), kScoutColumns);
     SelectPack("Datas\\UI.bin");
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateDialogScreen(kLayout, true);
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    // The agency screen's shelves have name labels of the same names: the dialog keeps its own
+    // by pointer and leaves the names to the screen, whose street reads them.
+    Ctl2D::CCtlBase* screenNames[SLOTS] = {};
+    for (int slot = 0; slot < SLOTS; ++slot) screenNames[slot] = FindControl(ScoutSlot("StarName_", slot));
+    if (ui) ui->CreateDialogScreen(kLayout, true);
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        m_slotNames[slot] = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(ScoutSlot("StarName_", slot)));
+        if (ui && screenNames[slot] && screenNames[slot] != m_slotNames[slot])
+            ui->RegisterControl(ScoutSlot("StarName_", slot), screenNames[slot]);
+    }
     // The scout sends its upgrade request itself, not awaiting the answer.
     m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::Spec(0), m_rows,
                                                     [](const plat::CMsg& request) { SendToServer(request, 0); });
@@ -215,15 +225,14 @@ void CDetectorDlg::Redraw() {
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     const std::string own = CDodozStarMgr::OwnName();
     for (const auto& [slot, star] : m_candidates) {
-        if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(ScoutSlot("Show_", slot)))) {
+        // The view frames the whole figure itself.
+        if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(ScoutSlot("Show_", slot))))
             if (stars) stars->ShowStarAvatar(*view, *star);
-            view->SetModelOffset(0, -190, 0);
-            view->SetRootScale(9.0f);
-        }
         const std::string name = ScoutStarName(*star);
-        SetLabelText(ScoutSlot("StarName_", slot), name);
-        if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(ScoutSlot("StarName_", slot))))
+        if (Ctl2D::CCtlLabel* label = slot >= 0 && slot < SLOTS ? m_slotNames[slot] : nullptr) {
+            label->SetText(name);
             label->SetColor(StarRatingColour(star->bonus[0], star->bonus[1], star->bonus[2]));
+        }
         const char* labels[3] = {"GeYi_", "YanJi_", "WuDao_"};
         for (int k = 0; k < 3; ++k) SetLabelText(ScoutSlot(labels[k], slot), social::Format("%.1f", star->attributes[k]));
         SetLabelText(ScoutSlot("ChengZhang_", slot),

@@ -15,7 +15,8 @@
 
 namespace Ctl2D {
 class CCtlElement;
-}
+class CCtlLabel;
+}  // namespace Ctl2D
 
 class CDetectorDlg final : public CDlgBase {
 public:
@@ -38,6 +39,8 @@ public:
     void OnMessage(plat::CMsg& msg) override;
 
     const CStarInfo* GetCandidate(int slot) const;
+    // A slot's name label (the dialog's own, not the screen's label of that name).
+    const Ctl2D::CCtlLabel* GetSlotName(int slot) const { return slot >= 0 && slot < SLOTS ? m_slotNames[slot] : nullptr; }
     CFacilityUpgrade* GetUpgrade() const { return m_pUpgrade.get(); }
     CSpeedUpPanel* GetSpeedUpPanel() const { return m_pSpeedUp.get(); }
 
@@ -56,6 +59,7 @@ private:
     void OnReportDue(const char* key);
     void SendRefresh(uint32_t paid);
 
+    Ctl2D::CCtlLabel* m_slotNames[SLOTS] = {};
     std::map<int, std::unique_ptr<CStarInfo>> m_candidates;
     uint32_t m_nReportValue = 0;
     uint32_t m_nNextReport = 0;
