@@ -24,6 +24,7 @@
 namespace {
 
 constexpr size_t kScoutColumns = 5;
+constexpr float kAvatarScale = 9.0f;
 // name (at least its length), gender, six floats and four dress items.
 constexpr size_t kCandidateMinBytes = 1 + 4 + 6 * 4 + 4 * 4;
 
@@ -225,9 +226,12 @@ void CDetectorDlg::Redraw() {
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     const std::string own = CDodozStarMgr::OwnName();
     for (const auto& [slot, star] : m_candidates) {
-        // The view frames the whole figure itself.
-        if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(ScoutSlot("Show_", slot))))
+        if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(ScoutSlot("Show_", slot)))) {
             if (stars) stars->ShowStarAvatar(*view, *star);
+            // Framed as the other star views of the agency are.
+            view->SetModelOffset(0, -190, 0);
+            view->SetRootScale(kAvatarScale);
+        }
         const std::string name = ScoutStarName(*star);
         if (Ctl2D::CCtlLabel* label = slot >= 0 && slot < SLOTS ? m_slotNames[slot] : nullptr) {
             label->SetText(name);
