@@ -12,6 +12,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
+#include "dialog/agency/ResearchRoomDlg.h"
 #include "platform/net/Msg.h"
 #include "state/agency/StateDodozStar.h"
 #include "store/AgencyStore.h"
@@ -24,7 +25,7 @@ const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 630
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
                                    63090, 63093,
                                    // the production and scout dialogs' answers
-                                   63052, 63008, 63010, 63012, 63069};
+                                   63052, 63008, 63010, 63012, 63069, 63032, 63079};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -53,6 +54,9 @@ void FuzzAgencyTables(AgencyFuzzScreen& screen, const std::string& table) {
     agency_tables::ReadStarExperience(table, screen.stars);
     agency_tables::ReadLevelRows(table, screen.stars);
     agency_tables::ReadCustomerNames(table, screen.stars);
+    agency_tables::ParseFacilityTable(table, "DetectorInfo.txt", 5);
+    agency_tables::ParseFacilityTable(table, "ResearchRoomInfo.txt", 3);
+    for (const TechnologyRow& row : CResearchRoomDlg::ParseTechnologyInfo(table)) CResearchRoomDlg::LevelInName(row.name);
     const AgencyTechTable tech = agency_tables::ParseTechnologyEffect(table);
     screen.store.FillTechEntries(tech, {1, 2, 3, 4});
     screen.store.GetEffectNumber(0, 1);
@@ -71,9 +75,15 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
         // scout for its own answers and the upgrade panel's, the production dialog for the rest.
         const uint16_t id = msg.GetID();
         const bool scout = id == 63008 || id == 63010 || id == 63012 || id == 63063 || id == 63069;
+        const bool lab = id == 63032 || id == 63079 || id == 63034;
         CDlgBase* open = screen.state->GetDialog();
-        if (!open || scout != (dynamic_cast<CDetectorDlg*>(open) != nullptr)) {
-            screen.state->OpenDialog(scout ? static_cast<CDlgBase*>(new CDetectorDlg()) : new CManufactureDlg());
+        const bool right = open && (scout ? dynamic_cast<CDetectorDlg*>(open) != nullptr
+                                    : lab ? dynamic_cast<CResearchRoomDlg*>(open) != nullptr
+                                          : dynamic_cast<CManufactureDlg*>(open) != nullptr);
+        if (!right) {
+            screen.state->OpenDialog(scout ? static_cast<CDlgBase*>(new CDetectorDlg())
+                                     : lab ? static_cast<CDlgBase*>(new CResearchRoomDlg())
+                                           : new CManufactureDlg());
             screen.state->GetDialog()->Process();
         }
         if (msg.GetID() != 63004 && msg.GetID() != 63006) screen.state->OnMessage(msg);
@@ -142,6 +152,8 @@ FuzzSeeds FuzzAgencySeeds() {
         for (int i = 0; i < 6; ++i) report << uint32_t{0x3F800000};
         report << uint32_t{11} << uint32_t{12} << uint32_t{13} << uint32_t{14};
     }
+    plat::CMsg research;
+    research << uint32_t{0} << uint32_t{2} << uint32_t{900};
     plat::CMsg facilitySpeedUp;
     facilitySpeedUp << uint32_t{0} << uint32_t{40} << uint32_t{0};
     plat::CMsg speedUp;
@@ -153,6 +165,8 @@ FuzzSeeds FuzzAgencySeeds() {
                 FuzzMessagePart(FuzzMessagePick(ids, 63053), produced) + FuzzMessagePart(FuzzMessagePick(ids, 63089), speedUp) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63052), produce),
             FuzzMessagePart(FuzzMessagePick(ids, 63008), report) + FuzzMessagePart(FuzzMessagePick(ids, 63069), facilitySpeedUp),
+            FuzzMessagePart(FuzzMessagePick(ids, 63032), research) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63079), plat::CMsg() << uint32_t{0}),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
             FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +

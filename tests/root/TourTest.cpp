@@ -1334,7 +1334,7 @@ TEST(Tour, TheAgencyStreetTourVisitsAFriendAndHelpsItsStudies) {
 }
 
 // The agency's facility dialogs: a production through the shelf question and its speed-up, the
-// scout's candidates with a signing, and the scout's upgrade finished by a speed-up.
+// scout's candidates with a signing, the scout's upgrade finished by a speed-up, and a research.
 TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
     TourGame game;
     std::string log;
@@ -1342,10 +1342,11 @@ TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
     const std::string clientLog = game.ReadFile("DefaultLog.xml");
     EXPECT_EQ(status, 0) << clientLog;
     for (const char* shot : {"agency-production", "agency-speedup", "agency-production-done", "agency-scout",
-                             "agency-scout-signed", "agency-upgrade", "agency-upgrade-done"})
+                             "agency-scout-signed", "agency-upgrade", "agency-upgrade-done", "agency-research",
+                             "agency-research-done"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 63051", "message 63088", "message 63007", "message 63009", "message 63062",
-                                "message 63068"})
+                                "message 63068", "message 63031", "message 63033"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
 }

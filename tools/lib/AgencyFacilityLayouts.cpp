@@ -117,3 +117,27 @@ std::pair<std::string, std::string> AgencyDetectorLayout() {
 std::pair<std::string, std::string> AgencyTipLayout() {
     return {"Tips\\AgencyTip.xml", "<Tip x=\"0\" y=\"0\" w=\"240\" h=\"18\"/>"};
 }
+
+std::pair<std::string, std::string> AgencyResearchRoomLayout() {
+    // The tips sit behind their buttons: earlier siblings take the clicks.
+    std::string body = FacLabel("Title", 12, 8, 120, "研发室") + FacLabel("LevelTag", 140, 8, 50, "等级") + FacLabel("Level", 190, 8, 40) +
+                       FacButton("Upgrade", 240, 4, 90, "升级研发室") +
+                       LayoutElement("Window", "UpgradeTip", 240, 4, 90, 24, "tip_xml=\"AgencyTip.xml\"") +
+                       LayoutElement("Window", "Timer", 240, 4, 90, 24, "background=\"timer.an\"") +
+                       FacLabel("UpgradeTimer", 340, 8, 80) + FacButton("UpgradeSpeedUp", 430, 4, 60, "加速") +
+                       FacButton("Close", 620, 4, 80, "关闭") +
+                       LayoutElement("ReportList", "TechnologyList", 12, 40, 420, 300, "height=\"30\" background=\"listback.an\"",
+                                     FacColumns({10, 250, 160})) +
+                       FacLabel("DescTag", 450, 44, 60, "效果") + FacLabel("Description", 510, 44, 200) +
+                       FacLabel("MoneyTag", 450, 70, 60, "费用") + FacLabel("Money", 510, 70, 200) +
+                       FacLabel("TimeTag", 450, 96, 60, "时间") + FacLabel("Time", 510, 96, 200) +
+                       FacButton("ResearchAndDevelopment", 520, 126, 100, "研发") +
+                       LayoutElement("Window", "RDTip", 520, 126, 100, 24, "tip_xml=\"AgencyTip.xml\"") +
+                       FacLabel("RunTag", 450, 200, 100, "正在研发") + LayoutElement("Window", "Icon", 450, 224, 48, 48, "") +
+                       FacLabel("TechnologyName", 506, 230, 200) + FacLabel("RemainingTime", 506, 254, 120) +
+                       FacButton("SpeedUp", 470, 290, 80, "加速") + FacButton("Cancel", 580, 290, 80, "取消研发");
+    return {"DodozStarDialog\\ResearchRoomDlg\\ResearchRoomDlg.xml",
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + AgencySpeedUpWindow(280, 120) +
+                LayoutElement("Window", "WinResearchRoomDlg", 40, 60, 720, 360, "background=\"panel.an\"", body) +
+                "</Screen>\n"};
+}

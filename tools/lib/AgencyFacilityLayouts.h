@@ -16,6 +16,11 @@ std::pair<std::string, std::string> AgencyManufactureLayout();
 // "Update", "UpdateTip", "Limit" with "Time" and "SpeedUp"), "Submit", "NextTime" and "SP".
 std::pair<std::string, std::string> AgencyDetectorLayout();
 
+// "DodozStarDialog\ResearchRoomDlg\ResearchRoomDlg.xml": "TechnologyList", the details, the running
+// research with "SpeedUp" and "Cancel", the upgrade panel ("Level", "Upgrade", "UpgradeTip",
+// "Timer", "UpgradeTimer", "UpgradeSpeedUp") and "SP".
+std::pair<std::string, std::string> AgencyResearchRoomLayout();
+
 // "Tips\AgencyTip.xml": the tooltip of the facilities' upgrade tips.
 std::pair<std::string, std::string> AgencyTipLayout();
 

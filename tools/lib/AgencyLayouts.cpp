@@ -192,6 +192,7 @@ std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
     layouts.push_back(AgencyManufactureLayout());
     layouts.push_back(AgencyDetectorLayout());
     layouts.push_back(AgencyTipLayout());
+    layouts.push_back(AgencyResearchRoomLayout());
     return layouts;
 }
 

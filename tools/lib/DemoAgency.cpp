@@ -46,7 +46,7 @@ constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 6
                                             63035, 63037, 63043, 63045, 63047, 63049, 63054, 63056, 63058, 63060,
                                             63062, 63064, 63066, 63070, 63072, 63091,
                                             // the facility dialogs'
-                                            63051, 63088, 63007, 63009, 63011, 63068};
+                                            63051, 63088, 63007, 63009, 63011, 63068, 63031, 63033, 63078};
 
 }  // namespace
 
@@ -262,7 +262,10 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
     case 63009:
     case 63011:
     case 63062:
-    case 63068: return HandleFacility(msg, out, problem);
+    case 63068:
+    case 63031:
+    case 63033:
+    case 63078: return HandleFacility(msg, out, problem);
     default:
         // Taken without an answer: the rest of the agency's requests belong to its dialogs.
         break;
@@ -404,6 +407,15 @@ std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
     for (int level = 1; level <= 10; ++level)
         detector += std::to_string(2 * level - 2) + " 300 3600 " + std::to_string(2400 - 150 * level) + ",0\r\n";
     files.push_back({"DetectorInfo.txt", detector});
+    std::string room, technologies;
+    for (int level = 1; level <= 10; ++level) room += std::to_string(2 * level) + " 500 3600\r\n";
+    files.push_back({"ResearchRoomInfo.txt", room});
+    // One row per effect text: the later technologies need a room of level 10 and more.
+    for (size_t t = 0; t < std::size(kDemoTechnologies); ++t)
+        for (int l = 1; l <= 3; ++l)
+            technologies += "科技" + std::to_string(t + 1) + "-Lv" + std::to_string(l) + " " + std::to_string(l + (t >= 5 ? 10 : 0)) +
+                            " " + std::to_string(100 * l) + " " + std::to_string(1800 * l) + "\r\n";
+    files.push_back({"TechnologyInfo.txt", technologies});
     files.push_back({"DianPuExpLst.txt", agencyLevels});
     files.push_back({"MingXingExpLst.txt", starLevels});
     files.push_back({"CustomerName.txt", customers});

@@ -183,6 +183,51 @@ bool CDemoAgency::HandleFacility(plat::CMsg& msg, std::vector<plat::CMsg>& out, 
         out.push_back(plat::CMsg(63069) << uint32_t{0} << m_mCoins << uint32_t{0});
         break;
     }
+    case 63031: {
+        uint32_t technology = 0, level = 0;
+        msg >> technology >> level;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "malformed research";
+            return true;
+        }
+        if (m_research != 0) {
+            out.push_back(plat::CMsg(63032) << uint32_t{5});
+            break;
+        }
+        if (technology == 0 || technology > 10) {
+            out.push_back(plat::CMsg(63032) << uint32_t{3});
+            break;
+        }
+        m_research = technology;
+        m_mCoins = m_mCoins > 100 * level ? m_mCoins - 100 * level : 0;
+        out.push_back(plat::CMsg(63032) << uint32_t{0} << technology << m_mCoins);
+        break;
+    }
+    case 63033: {
+        uint32_t offer = 0;
+        msg >> offer;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "malformed research speed-up";
+            return true;
+        }
+        if (m_research == 0) {
+            out.push_back(plat::CMsg(63034) << uint32_t{1});
+            break;
+        }
+        // Any offer finishes the demo's research.
+        m_research = 0;
+        m_mCoins = m_mCoins > 600 ? m_mCoins - 600 : 0;
+        out.push_back(plat::CMsg(63034) << uint32_t{0} << m_mCoins << uint32_t{0});
+        break;
+    }
+    case 63078:
+        if (msg.GetRemaining() != 0) {
+            problem = "unexpected fields";
+            return true;
+        }
+        out.push_back(plat::CMsg(63079) << uint32_t{m_research != 0 ? 0u : 1u});
+        m_research = 0;
+        break;
     default: return false;
     }
     return true;

@@ -395,6 +395,17 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("button.an", 0xFF3080C0u, 80, 24);
         return set.Take();
     }
+    if (lowerSet == "dodozstardialog\\researchroomdlg\\") {
+        DemoDialogSet set("DodozStarDialog\\ResearchRoomDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0283848u, 720, 360);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("timer.an", 0xFF604020u, 90, 24);
+        set.AddColour("empty.an", 0x00000000u, 4, 4);
+        for (int t = 0; t < 10; ++t) set.Add("technology" + std::to_string(t) + ".an", 48);
+        return set.Take();
+    }
     if (lowerSet == "dodozstardialog\\helpdlg\\") {
         // The help dialog's four pages, each its own colour.
         DemoDialogSet set("DodozStarDialog\\HelpDlg\\", firstPicture);

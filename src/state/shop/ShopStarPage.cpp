@@ -23,6 +23,7 @@
 #include "state/shop/StateShop.h"
 #include "store/DodozStarMgr.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 

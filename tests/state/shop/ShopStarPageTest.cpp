@@ -14,6 +14,7 @@
 #include "2DControl/CtlScrollBar.h"
 #include "ShopFixture.h"
 #include "DialogControls.h"
+#include "MsgHelpers.h"
 #include "dialog/global/SecurityPassword.h"
 #include "scene/StarDressTable.h"
 #include "store/DodozStarMgr.h"
