@@ -12,6 +12,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
+#include "dialog/agency/RankDlg.h"
 #include "dialog/agency/ResearchRoomDlg.h"
 #include "platform/net/Msg.h"
 #include "state/agency/StateDodozStar.h"
@@ -25,7 +26,7 @@ const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 630
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
                                    63090, 63093,
                                    // the production and scout dialogs' answers
-                                   63052, 63008, 63010, 63012, 63069, 63032, 63079};
+                                   63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -76,14 +77,17 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
         const uint16_t id = msg.GetID();
         const bool scout = id == 63008 || id == 63010 || id == 63012 || id == 63063 || id == 63069;
         const bool lab = id == 63032 || id == 63079 || id == 63034;
+        const bool ranks = id == 63085 || id == 63087;
         CDlgBase* open = screen.state->GetDialog();
-        const bool right = open && (scout ? dynamic_cast<CDetectorDlg*>(open) != nullptr
-                                    : lab ? dynamic_cast<CResearchRoomDlg*>(open) != nullptr
-                                          : dynamic_cast<CManufactureDlg*>(open) != nullptr);
+        const bool right = open && (scout   ? dynamic_cast<CDetectorDlg*>(open) != nullptr
+                                    : lab   ? dynamic_cast<CResearchRoomDlg*>(open) != nullptr
+                                    : ranks ? dynamic_cast<CRankDlg*>(open) != nullptr
+                                            : dynamic_cast<CManufactureDlg*>(open) != nullptr);
         if (!right) {
-            screen.state->OpenDialog(scout ? static_cast<CDlgBase*>(new CDetectorDlg())
-                                     : lab ? static_cast<CDlgBase*>(new CResearchRoomDlg())
-                                           : new CManufactureDlg());
+            screen.state->OpenDialog(scout   ? static_cast<CDlgBase*>(new CDetectorDlg())
+                                     : lab   ? static_cast<CDlgBase*>(new CResearchRoomDlg())
+                                     : ranks ? static_cast<CDlgBase*>(new CRankDlg())
+                                             : new CManufactureDlg());
             screen.state->GetDialog()->Process();
         }
         if (msg.GetID() != 63004 && msg.GetID() != 63006) screen.state->OnMessage(msg);
@@ -152,6 +156,9 @@ FuzzSeeds FuzzAgencySeeds() {
         for (int i = 0; i < 6; ++i) report << uint32_t{0x3F800000};
         report << uint32_t{11} << uint32_t{12} << uint32_t{13} << uint32_t{14};
     }
+    plat::CMsg ranks;
+    ranks << uint32_t{0} << uint32_t{3} << std::string("友") << uint32_t{5} << uint8_t{0} << uint32_t{9};
+    for (uint32_t p = 0; p < 3; ++p) ranks << std::string("乙") << p << uint8_t{0} << uint32_t{40 - p};
     plat::CMsg research;
     research << uint32_t{0} << uint32_t{2} << uint32_t{900};
     plat::CMsg facilitySpeedUp;
@@ -167,6 +174,7 @@ FuzzSeeds FuzzAgencySeeds() {
             FuzzMessagePart(FuzzMessagePick(ids, 63008), report) + FuzzMessagePart(FuzzMessagePick(ids, 63069), facilitySpeedUp),
             FuzzMessagePart(FuzzMessagePick(ids, 63032), research) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63079), plat::CMsg() << uint32_t{0}),
+            FuzzMessagePart(FuzzMessagePick(ids, 63085), ranks) + FuzzMessagePart(FuzzMessagePick(ids, 63087), ranks),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
             FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +

@@ -141,3 +141,31 @@ std::pair<std::string, std::string> AgencyResearchRoomLayout() {
                 LayoutElement("Window", "WinResearchRoomDlg", 40, 60, 720, 360, "background=\"panel.an\"", body) +
                 "</Screen>\n"};
 }
+
+std::pair<std::string, std::string> AgencyRankLayout() {
+    const auto check = [](const char* name, int x, const char* caption) {
+        return LayoutElement("CheckBox", name, x, 34, 90, 24,
+                             std::string("bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"");
+    };
+    std::string body = FacLabel("Title", 12, 8, 120, "排行榜") + check("Btn_RankLevel", 20, "等级排行") +
+                       check("Btn_RankSell", 120, "销售排行") + FacButton("Btn_RankRef", 220, 34, 60, "刷新") +
+                       FacButton("Btn_RankCancel", 340, 6, 60, "关闭") + FacLabel("Lab_RankLevelTitle", 260, 66, 100, "等级");
+    for (const char* name : {"Btn_RankAll", "Btn_RankMonth", "Btn_RankWeek", "Btn_RankDay", "Btn_RankFriends"})
+        body += FacButton(name, 300, 34, 60, "--");
+    // The medals stand where the first three numbers would.
+    for (int m = 0; m < 3; ++m)
+        body += LayoutElement("Window", "Lab_RankNo" + std::to_string(m), 26, 88 + m * 24, 22, 22,
+                              "background=\"medal" + std::to_string(m) + ".an\"");
+    for (int line = 0; line < 10; ++line) {
+        const std::string n = std::to_string(line);
+        const int y = 90 + line * 24;
+        body += FacLabel("Lab_RankList_No_" + n, 16, y, 40) + FacLabel("Lab_RankList_Name_" + n, 70, y, 170) +
+                FacLabel("Lab_RankList_Money_" + n, 250, y, 130);
+    }
+    body += FacLabel("Lab_RankList_NoName_No", 16, 340, 40) + FacLabel("Lab_RankList_NoName_Name", 70, 340, 170) +
+            FacLabel("Lab_RankList_NoName_Money", 250, 340, 130) + FacButton("Btn_RankPrePage", 90, 370, 70, "上一页") +
+            FacLabel("Lab_RankPage", 170, 374, 60) + FacButton("Btn_RankNextPage", 240, 370, 70, "下一页");
+    return {"DodozStarDialog\\RankDlg\\RankDlg.xml",
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+                LayoutElement("Window", "WinMainEffect", 200, 80, 410, 404, "background=\"panel.an\"", body) + "</Screen>\n"};
+}

@@ -21,6 +21,10 @@ std::pair<std::string, std::string> AgencyDetectorLayout();
 // "Timer", "UpgradeTimer", "UpgradeSpeedUp") and "SP".
 std::pair<std::string, std::string> AgencyResearchRoomLayout();
 
+// "DodozStarDialog\RankDlg\RankDlg.xml": the two tabs, ten lines of position, name and value, the
+// medals, the own entry, paging, refresh and close.
+std::pair<std::string, std::string> AgencyRankLayout();
+
 // "Tips\AgencyTip.xml": the tooltip of the facilities' upgrade tips.
 std::pair<std::string, std::string> AgencyTipLayout();
 

@@ -193,6 +193,7 @@ std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
     layouts.push_back(AgencyDetectorLayout());
     layouts.push_back(AgencyTipLayout());
     layouts.push_back(AgencyResearchRoomLayout());
+    layouts.push_back(AgencyRankLayout());
     return layouts;
 }
 

@@ -46,7 +46,7 @@ constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 6
                                             63035, 63037, 63043, 63045, 63047, 63049, 63054, 63056, 63058, 63060,
                                             63062, 63064, 63066, 63070, 63072, 63091,
                                             // the facility dialogs'
-                                            63051, 63088, 63007, 63009, 63011, 63068, 63031, 63033, 63078};
+                                            63051, 63088, 63007, 63009, 63011, 63068, 63031, 63033, 63078, 63084, 63086};
 
 }  // namespace
 
@@ -265,7 +265,9 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
     case 63068:
     case 63031:
     case 63033:
-    case 63078: return HandleFacility(msg, out, problem);
+    case 63078:
+    case 63084:
+    case 63086: return HandleFacility(msg, out, problem);
     default:
         // Taken without an answer: the rest of the agency's requests belong to its dialogs.
         break;

@@ -228,6 +228,36 @@ bool CDemoAgency::HandleFacility(plat::CMsg& msg, std::vector<plat::CMsg>& out, 
         out.push_back(plat::CMsg(63079) << uint32_t{m_research != 0 ? 0u : 1u});
         m_research = 0;
         break;
+    case 63084:
+    case 63086: {
+        uint32_t page = 0;
+        msg >> page;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "malformed rank page";
+            return true;
+        }
+        // 25 agencies by level, 20 by sales; the own agency is 31st by level and 7th by sales.
+        const bool level = msg.GetID() == 63084;
+        const uint32_t total = level ? 25 : 20;
+        const uint32_t pages = (total + 9) / 10;
+        if (page >= pages) {
+            out.push_back(plat::CMsg(msg.GetID() + 1) << uint32_t{1});
+            break;
+        }
+        plat::CMsg answer(static_cast<uint16_t>(msg.GetID() + 1));
+        answer << uint32_t{0} << total << std::string("demo") << uint32_t{level ? 31u : 7u} << uint8_t{0}
+               << (level ? LEVEL : 5400u);
+        const char* names[] = {"星光娱乐", "天空传媒", "彩虹经纪", "明日之星", "金牌经纪", "银河娱乐", "梦想工厂",
+                               "未来之光", "东方娱乐", "星辰大海"};
+        const uint32_t rows = page + 1 == pages && total % 10 ? total % 10 : 10;
+        for (uint32_t i = 0; i < rows; ++i) {
+            const uint32_t position = page * 10 + i;
+            answer << std::string(names[position % 10]) + std::to_string(position + 1) << position << uint8_t{0}
+                   << (level ? 50 - position : 20000 - 700 * position);
+        }
+        out.push_back(answer);
+        break;
+    }
     default: return false;
     }
     return true;

@@ -406,6 +406,15 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (int t = 0; t < 10; ++t) set.Add("technology" + std::to_string(t) + ".an", 48);
         return set.Take();
     }
+    if (lowerSet == "dodozstardialog\\rankdlg\\") {
+        DemoDialogSet set("DodozStarDialog\\RankDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0302848u, 410, 404);
+        set.AddColour("button.an", 0xFF3080C0u, 90, 24);
+        const uint32_t medals[3] = {0xFFFFD040u, 0xFFC0C0D0u, 0xFFC08040u};
+        for (int m = 0; m < 3; ++m) set.AddColour("medal" + std::to_string(m) + ".an", medals[m], 22, 22);
+        return set.Take();
+    }
     if (lowerSet == "dodozstardialog\\helpdlg\\") {
         // The help dialog's four pages, each its own colour.
         DemoDialogSet set("DodozStarDialog\\HelpDlg\\", firstPicture);

@@ -16,6 +16,7 @@
 #include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/HelpDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
+#include "dialog/agency/RankDlg.h"
 #include "dialog/agency/ResearchRoomDlg.h"
 #include "scene/Scene.h"
 #include "scene/AvatarActor.h"
@@ -280,6 +281,8 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
         OpenDialog(new CDetectorDlg());
     } else if (name == "Develop_btn") {
         OpenDialog(new CResearchRoomDlg());
+    } else if (name == "Rank_btn") {
+        OpenDialog(new CRankDlg());
     } else if (name == "Close_btn") {
         if (states) states->m_nHallAction = HALL_ARRIVAL_CODE;
         if (stars) stars->SetFriendPage(0);
