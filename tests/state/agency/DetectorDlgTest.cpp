@@ -294,4 +294,23 @@ TEST_F(DetectorDlgTest, ADamagedReportKeepsTheCandidates) {
     EXPECT_EQ(Dialog()->GetCandidate(0)->name, std::string("甲"));
 }
 
+// The upgrade's seconds: the research bonus, half a round trip over 2 s taken off, never below 0;
+// the level the next row needs as each facility reads column 0.
+TEST(FacilityUpgradeFigures, DurationAndRequiredLevel) {
+    struct Case {
+        uint32_t table;
+        int32_t bonus;
+        uint32_t elapsed, seconds;
+    };
+    const Case cases[] = {{3600, 20, 5, 2998}, {3600, 20, 2, 3000}, {3600, 0, 0, 3600},
+                          {10, 0, 100, 0},     {3600, -100, 0, 3600}, {UINT32_MAX, 0, 0, UINT32_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(CFacilityUpgrade::Duration(c.table, c.bonus, c.elapsed), c.seconds);
+    }
+    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::Spec(0), 260), 4);
+    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::Spec(1), 260), 4);
+    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::Spec(2), 260), 260);
+}
+
 }  // namespace
