@@ -3,6 +3,7 @@
 // and its candidates (signing, the free and the paid report).
 #include "AgencyScreenFixture.h"
 
+#include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlTipWindow.h"
 #include "TourPlayer.h"
 #include "dialog/agency/DetectorDlg.h"
@@ -140,6 +141,12 @@ TEST_F(DetectorDlgTest, UpgradeCountsDownAndASpeedUpFinishesIt) {
         ui.Frames(2);
         EXPECT_EQ(AgencyLabel("Time").substr(0, 5), "00:49");
 
+        // No offer chosen sends nothing (the next request expected is the one below).
+        ClickName("SpeedUp");
+        ASSERT_TRUE(AgencyVisible("SP"));
+        dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("SP:CostList"))->ClearSel();
+        ClickName("SP:SpeedUp");
+        EXPECT_FALSE(AgencyVisible("SP"));
         // A speed-up that leaves time restarts the countdown; one that leaves none ends the upgrade.
         ClickName("SpeedUp");
         ASSERT_TRUE(AgencyVisible("SP"));

@@ -219,6 +219,12 @@ TEST_F(ManufactureDlgTest, AnswerStartsTheCountdownAndASpeedUpFinishesIt) {
 // Refusals are shown as the server's reasons and change nothing; a damaged answer is dropped.
 TEST_F(ManufactureDlgTest, RefusalsShowTheirReasons) {
     ASSERT_NO_FATAL_FAILURE(EnterWithStars(Shelves(2, 0, 0)));
+    // No time chosen: nothing goes out (the next request expected is the first refusal's).
+    ASSERT_NO_FATAL_FAILURE(OpenRecordSettings(0));
+    List("ProduceTimeList")->ClearSel();
+    ClickName("SettingEnter");
+    EXPECT_TRUE(AgencyVisible("WinSettingDlg"));
+    ClickName("SettingCancel");
     struct Case {
         uint32_t result;
         const char* text;
