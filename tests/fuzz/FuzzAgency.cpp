@@ -10,6 +10,7 @@
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/agency/AcademyDlg.h"
 #include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
 #include "dialog/agency/RankDlg.h"
@@ -26,7 +27,7 @@ const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 630
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
                                    63090, 63093,
                                    // the production and scout dialogs' answers
-                                   63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087};
+                                   63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087, 63024, 63040, 63042};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -78,15 +79,18 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
         const bool scout = id == 63008 || id == 63010 || id == 63012 || id == 63063 || id == 63069;
         const bool lab = id == 63032 || id == 63079 || id == 63034;
         const bool ranks = id == 63085 || id == 63087;
+        const bool school = id == 63024 || id == 63040 || id == 63042;
         CDlgBase* open = screen.state->GetDialog();
         const bool right = open && (scout   ? dynamic_cast<CDetectorDlg*>(open) != nullptr
                                     : lab   ? dynamic_cast<CResearchRoomDlg*>(open) != nullptr
                                     : ranks ? dynamic_cast<CRankDlg*>(open) != nullptr
+                                    : school ? dynamic_cast<CAcademyDlg*>(open) != nullptr
                                             : dynamic_cast<CManufactureDlg*>(open) != nullptr);
         if (!right) {
             screen.state->OpenDialog(scout   ? static_cast<CDlgBase*>(new CDetectorDlg())
                                      : lab   ? static_cast<CDlgBase*>(new CResearchRoomDlg())
                                      : ranks ? static_cast<CDlgBase*>(new CRankDlg())
+                                     : school ? static_cast<CDlgBase*>(new CAcademyDlg())
                                              : new CManufactureDlg());
             screen.state->GetDialog()->Process();
         }
@@ -159,6 +163,8 @@ FuzzSeeds FuzzAgencySeeds() {
     plat::CMsg ranks;
     ranks << uint32_t{0} << uint32_t{3} << std::string("友") << uint32_t{5} << uint8_t{0} << uint32_t{9};
     for (uint32_t p = 0; p < 3; ++p) ranks << std::string("乙") << p << uint8_t{0} << uint32_t{40 - p};
+    plat::CMsg stopAll;
+    stopAll << uint32_t{0} << uint32_t{2} << std::string("甲") << uint32_t{500} << std::string("乙") << uint32_t{9};
     plat::CMsg research;
     research << uint32_t{0} << uint32_t{2} << uint32_t{900};
     plat::CMsg facilitySpeedUp;
@@ -175,6 +181,8 @@ FuzzSeeds FuzzAgencySeeds() {
             FuzzMessagePart(FuzzMessagePick(ids, 63032), research) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63079), plat::CMsg() << uint32_t{0}),
             FuzzMessagePart(FuzzMessagePick(ids, 63085), ranks) + FuzzMessagePart(FuzzMessagePick(ids, 63087), ranks),
+            FuzzMessagePart(FuzzMessagePick(ids, 63024), plat::CMsg() << uint32_t{0} << uint32_t{1} << uint32_t{40} << uint32_t{60}) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63042), stopAll),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
             FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +

@@ -77,8 +77,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // its studies, research, productions, street, satisfaction, customers, friends and visits
     63022, 63026, 63028, 63034, 63044, 63046, 63050, 63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073,
     63077, 63089, 63090, 63093,
-    // the agency's facility dialogs: production, the scout, the facility speed-up, research, rankings
-    63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087,
+    // the agency's facility dialogs: production, the scout, the facility speed-up, research, rankings, studies
+    63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087, 63024, 63040, 63042,
     // the family centre: founding, joining, details, visits and the own family's administration
     7501, 7503, 7507, 7511, 7513, 7515, 7526, 7532, 7542, 7546, 7552, 7564, 7566, 7568, 7570,
     // the family room and its dialogs: clock, notice, check-in board, message board, badge exchange

@@ -1334,7 +1334,8 @@ TEST(Tour, TheAgencyStreetTourVisitsAFriendAndHelpsItsStudies) {
 }
 
 // The agency's facility dialogs: a production through the shelf question and its speed-up, the
-// scout's candidates with a signing, the scout's upgrade finished by a speed-up, and a research.
+// scout's candidates with a signing, the scout's upgrade finished by a speed-up, a research, the
+// rankings and a study.
 TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
     TourGame game;
     std::string log;
@@ -1343,10 +1344,11 @@ TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
     EXPECT_EQ(status, 0) << clientLog;
     for (const char* shot : {"agency-production", "agency-speedup", "agency-production-done", "agency-scout",
                              "agency-scout-signed", "agency-upgrade", "agency-upgrade-done", "agency-research",
-                             "agency-research-done", "agency-rank", "agency-rank-last"})
+                             "agency-research-done", "agency-rank", "agency-rank-last",
+                             "agency-classroom", "agency-academy"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 63051", "message 63088", "message 63007", "message 63009", "message 63062",
-                                "message 63068", "message 63031", "message 63033", "message 63084"})
+                                "message 63068", "message 63031", "message 63033", "message 63084", "message 63023", "message 63041"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
 }

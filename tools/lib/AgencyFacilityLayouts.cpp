@@ -169,3 +169,37 @@ std::pair<std::string, std::string> AgencyRankLayout() {
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
                 LayoutElement("Window", "WinMainEffect", 200, 80, 410, 404, "background=\"panel.an\"", body) + "</Screen>\n"};
 }
+
+std::pair<std::string, std::string> AgencyAcademyLayout() {
+    std::string body = FacLabel("Title", 12, 8, 100, "明星学院") + FacLabel("LevelTag", 120, 8, 50, "等级") + FacLabel("Level", 170, 8, 40) +
+                       FacButton("Upgrade", 220, 4, 90, "升级学院") +
+                       LayoutElement("Window", "UpgradeTip", 220, 4, 90, 24, "tip_xml=\"AgencyTip.xml\"") +
+                       LayoutElement("Window", "Timer", 220, 4, 90, 24, "background=\"timer.an\"") +
+                       FacLabel("UpgradeTimer", 320, 8, 80) + FacButton("UpgradeSpeedUp", 410, 4, 60, "加速") +
+                       FacButton("Close", 620, 4, 80, "关闭") + FacLabel("Tip", 12, 32, 600);
+    const char* heads[] = {"", "明星", "等级", "状态", "进度", "时间", "剩余", "经验"};
+    const int widths[] = {10, 100, 60, 60, 60, 70, 100, 70};
+    int x = 12;
+    for (int c = 0; c < 8; ++c) {
+        body += FacLabel("Head" + std::to_string(c), x, 56, widths[c], heads[c]);
+        x += widths[c];
+    }
+    body += LayoutElement("ComboButton", "Stop", 548, 78, 60, 22,
+                          "bgnormal=\"stop.an\" color=\"FFFFFFFF\" labeltext=\"\" combonum=\"5\" interval=\"8\"");
+    body += LayoutElement("ReportList", "StarList", 12, 74, 530, 150, "height=\"30\" background=\"listback.an\"",
+                          FacColumns({10, 100, 60, 60, 60, 70, 100, 70}));
+    body += FacButton("Previous", 12, 240, 70, "上一页") + FacLabel("Page", 90, 244, 40) + FacButton("Next", 130, 240, 70, "下一页") +
+            FacButton("SelectAll", 220, 240, 70, "全选") + FacButton("StopAll", 300, 240, 90, "全部停止") +
+            FacButton("NormalClassroom", 420, 240, 120, "普通教室") + FacButton("EfficientClassroom", 560, 240, 120, "高效教室");
+    std::string room = FacLabel("RoomTitle", 12, 8, 200, "教室") +
+                       LayoutElement("ReportList", "ClassroomStarList", 12, 30, 330, 150, "height=\"30\" background=\"listback.an\"",
+                                     FacColumns({110, 60, 80, 80})) +
+                       FacLabel("HoursTag", 12, 192, 60, "时间") + FacButton("TimeDown", 70, 188, 30, "-") +
+                       FacLabel("StudyTime", 104, 192, 40) + FacButton("TimeUp", 148, 188, 30, "+") +
+                       FacLabel("MoneyTag", 190, 192, 60, "星币") + FacLabel("Money", 250, 192, 90) +
+                       FacButton("Study", 70, 224, 90, "开始学习") + FacButton("ClassroomClose", 190, 224, 90, "关闭");
+    return {"DodozStarDialog\\AcademyDlg\\AcademyDlg.xml",
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + AgencySpeedUpWindow(280, 120) +
+                LayoutElement("Window", "WinClassroom", 220, 120, 360, 260, "background=\"settings.an\"", room) +
+                LayoutElement("Window", "WinAcademyDlg", 40, 60, 720, 280, "background=\"panel.an\"", body) + "</Screen>\n"};
+}

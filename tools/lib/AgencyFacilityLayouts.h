@@ -25,6 +25,10 @@ std::pair<std::string, std::string> AgencyResearchRoomLayout();
 // medals, the own entry, paging, refresh and close.
 std::pair<std::string, std::string> AgencyRankLayout();
 
+// "DodozStarDialog\AcademyDlg\AcademyDlg.xml": "StarList" with its "Stop" row buttons, paging, the
+// two classrooms, the classroom window and the upgrade panel with "Tip".
+std::pair<std::string, std::string> AgencyAcademyLayout();
+
 // "Tips\AgencyTip.xml": the tooltip of the facilities' upgrade tips.
 std::pair<std::string, std::string> AgencyTipLayout();
 

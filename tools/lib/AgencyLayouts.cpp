@@ -194,6 +194,7 @@ std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
     layouts.push_back(AgencyTipLayout());
     layouts.push_back(AgencyResearchRoomLayout());
     layouts.push_back(AgencyRankLayout());
+    layouts.push_back(AgencyAcademyLayout());
     return layouts;
 }
 

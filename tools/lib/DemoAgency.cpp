@@ -46,7 +46,7 @@ constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 6
                                             63035, 63037, 63043, 63045, 63047, 63049, 63054, 63056, 63058, 63060,
                                             63062, 63064, 63066, 63070, 63072, 63091,
                                             // the facility dialogs'
-                                            63051, 63088, 63007, 63009, 63011, 63068, 63031, 63033, 63078, 63084, 63086};
+                                            63051, 63088, 63007, 63009, 63011, 63068, 63031, 63033, 63078, 63084, 63086, 63023, 63039, 63041};
 
 }  // namespace
 
@@ -267,7 +267,10 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
     case 63033:
     case 63078:
     case 63084:
-    case 63086: return HandleFacility(msg, out, problem);
+    case 63086:
+    case 63023:
+    case 63039:
+    case 63041: return HandleFacility(msg, out, problem);
     default:
         // Taken without an answer: the rest of the agency's requests belong to its dialogs.
         break;
@@ -412,6 +415,10 @@ std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
     std::string room, technologies;
     for (int level = 1; level <= 10; ++level) room += std::to_string(2 * level) + " 500 3600\r\n";
     files.push_back({"ResearchRoomInfo.txt", room});
+    // The academy: its study cap (star level) grows with it.
+    std::string academy;
+    for (int level = 1; level <= 10; ++level) academy += std::to_string(2 * level) + " 400 3600 " + std::to_string(5 + 5 * level) + "\r\n";
+    files.push_back({"AcademyInfo.txt", academy});
     // One row per effect text: the later technologies need a room of level 10 and more.
     for (size_t t = 0; t < std::size(kDemoTechnologies); ++t)
         for (int l = 1; l <= 3; ++l)

@@ -42,6 +42,7 @@ private:
     uint32_t m_facilityLevels[3] = {2, 1, 1};
     bool m_upgrading[3] = {};
     uint32_t m_research = 0;  // from 1
+    std::set<std::string> m_studying;
     bool m_harvested = false;
     bool m_friendTaken = false;
     uint32_t m_helps = 0;

@@ -258,6 +258,51 @@ bool CDemoAgency::HandleFacility(plat::CMsg& msg, std::vector<plat::CMsg>& out, 
         out.push_back(answer);
         break;
     }
+    case 63023: {
+        uint32_t kind = 0, hours = 0, count = 0;
+        msg >> kind >> hours >> count;
+        if (msg.IsBad() || count > 10) {
+            problem = "malformed study";
+            return true;
+        }
+        std::vector<std::string> names(count);
+        for (std::string& name : names) msg >> name;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "malformed study";
+            return true;
+        }
+        if (kind > 1 || hours == 0 || hours > (kind ? 24u : 10u)) {
+            out.push_back(plat::CMsg(63024) << uint32_t{1});
+            break;
+        }
+        for (const std::string& name : names) m_studying.insert(name);
+        const uint32_t price = 20 * hours * count;
+        if (kind == 1) m_mCoins = m_mCoins > price ? m_mCoins - price : 0;
+        out.push_back(plat::CMsg(63024) << uint32_t{0} << kind << (kind ? 0u : price) << m_mCoins);
+        break;
+    }
+    case 63039: {
+        std::string name;
+        msg >> name;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "malformed stop";
+            return true;
+        }
+        if (!m_studying.erase(name)) {
+            out.push_back(plat::CMsg(63040) << uint32_t{1});
+            break;
+        }
+        out.push_back(plat::CMsg(63040) << uint32_t{0} << name << uint32_t{500});
+        break;
+    }
+    case 63041: {
+        plat::CMsg stopped(63042);
+        stopped << uint32_t{0} << static_cast<uint32_t>(m_studying.size());
+        for (const std::string& name : m_studying) stopped << name << uint32_t{500};
+        m_studying.clear();
+        out.push_back(stopped);
+        break;
+    }
     default: return false;
     }
     return true;

@@ -415,6 +415,18 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (int m = 0; m < 3; ++m) set.AddColour("medal" + std::to_string(m) + ".an", medals[m], 22, 22);
         return set.Take();
     }
+    if (lowerSet == "dodozstardialog\\academydlg\\") {
+        DemoDialogSet set("DodozStarDialog\\AcademyDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0284038u, 720, 280);
+        set.AddColour("settings.an", 0xF0403058u, 360, 260);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("timer.an", 0xFF604020u, 90, 24);
+        uint32_t w = 0, h = 0;
+        set.AddPixels("stop.an", SceneTextPixels("STOP", 0xFFFFFFFFu, 0xFFC04040u, 2, &w, &h), w, h);
+        return set.Take();
+    }
     if (lowerSet == "dodozstardialog\\helpdlg\\") {
         // The help dialog's four pages, each its own colour.
         DemoDialogSet set("DodozStarDialog\\HelpDlg\\", firstPicture);

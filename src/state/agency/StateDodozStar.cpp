@@ -13,6 +13,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/agency/AcademyDlg.h"
 #include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/HelpDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
@@ -283,6 +284,8 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
         OpenDialog(new CResearchRoomDlg());
     } else if (name == "Rank_btn") {
         OpenDialog(new CRankDlg());
+    } else if (name == "School_btn") {
+        OpenDialog(new CAcademyDlg());
     } else if (name == "Close_btn") {
         if (states) states->m_nHallAction = HALL_ARRIVAL_CODE;
         if (stars) stars->SetFriendPage(0);
