@@ -194,9 +194,10 @@ std::pair<std::string, std::string> AgencyAcademyLayout() {
     std::string room = FacLabel("RoomTitle", 12, 8, 200, "教室") +
                        LayoutElement("ReportList", "ClassroomStarList", 12, 30, 330, 150, "height=\"30\" background=\"listback.an\"",
                                      FacColumns({110, 60, 80, 80})) +
-                       FacLabel("HoursTag", 12, 192, 60, "时间") + FacButton("TimeDown", 70, 188, 30, "-") +
-                       FacLabel("StudyTime", 104, 192, 40) + FacButton("TimeUp", 148, 188, 30, "+") +
-                       FacLabel("MoneyTag", 190, 192, 60, "星币") + FacLabel("Money", 250, 192, 90) +
+                       // The buttons' picture is 80 wide whatever their size.
+                       FacLabel("HoursTag", 12, 192, 44, "时间") + FacButton("TimeDown", 56, 188, 80, "-") +
+                       FacLabel("StudyTime", 140, 192, 40) + FacButton("TimeUp", 184, 188, 80, "+") +
+                       FacLabel("MoneyTag", 268, 192, 30, "星币") + FacLabel("Money", 298, 192, 60) +
                        FacButton("Study", 70, 224, 90, "开始学习") + FacButton("ClassroomClose", 190, 224, 90, "关闭");
     return {"DodozStarDialog\\AcademyDlg\\AcademyDlg.xml",
             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" + AgencySpeedUpWindow(280, 120) +
