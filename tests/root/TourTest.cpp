@@ -1346,6 +1346,26 @@ TEST(Tour, TheAgencyDialogsTourShowsCustomersBuysSatisfactionAndGrades) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The agency's facility dialogs: a production through the shelf question and its speed-up, the
+// scout's candidates with a signing, the scout's upgrade finished by a speed-up, a research, the
+// rankings and a study.
+TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "agency-facilities.tour", log);
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(status, 0) << clientLog;
+    for (const char* shot : {"agency-production", "agency-speedup", "agency-production-done", "agency-scout",
+                             "agency-scout-signed", "agency-upgrade", "agency-upgrade-done", "agency-research",
+                             "agency-research-done", "agency-rank", "agency-rank-last",
+                             "agency-classroom", "agency-academy"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 63051", "message 63088", "message 63007", "message 63009", "message 63062",
+                                "message 63068", "message 63031", "message 63033", "message 63084", "message 63023", "message 63041"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
+}
+
 // Worn items' effects from the server's records: the demo player's wings and trail bangle run on
 // its own avatar in the hall panel's avatar view and in a waiting room; a channel player's profile
 // over the hall shows the same items.

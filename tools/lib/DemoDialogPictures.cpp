@@ -424,6 +424,87 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
                 set.AddColour(std::string("produce_") + kind + look, std::string(kind) == "cd" ? 0xFFF06080u : 0xFF60A0F0u, 50, 26);
         return set.Take();
     }
+    if (lowerSet == "dodozstardialog\\manufacturedlg\\" || lowerSet == "dodozstardialog\\speedupdlg\\") {
+        // The production dialog's windows, and the captions of products and speed-up offers as
+        // words in pictures.
+        const bool speedUp = lowerSet == "dodozstardialog\\speedupdlg\\";
+        DemoDialogSet set(speedUp ? "DodozStarDialog\\SpeedUpDlg\\" : "DodozStarDialog\\ManufactureDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        const auto word = [&set, speedUp](const std::string& animation, const std::string& text, uint32_t ink, uint32_t paper) {
+            uint32_t w = 0, h = 0;
+            const std::vector<uint32_t> pixels = SceneTextPixels(text, ink, paper, speedUp ? 1 : 2, &w, &h);
+            set.AddPixels(animation, pixels, w, h);
+        };
+        if (speedUp) {
+            const char* offers[] = {"NOW", "10 MIN", "1 HOUR", "6 HOURS", "1 DAY"};
+            for (int i = 0; i < 5; ++i) word("word" + std::to_string(i) + ".an", offers[i], 0xFFFFF0A0u, 0xFF283848u);
+            return set.Take();
+        }
+        set.AddColour("panel.an", 0xE0203048u, 720, 250);
+        set.AddColour("settings.an", 0xF0403058u, 320, 260);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        // The line buttons' captions on buttons of their size.
+        const char* lineButtons[][2] = {{"record.an", "CD"}, {"film.an", "MOV"}, {"magazine.an", "MAG"}, {"speedup.an", "UP"}};
+        for (const auto& b : lineButtons) {
+            uint32_t w = 0, h = 0;
+            const std::vector<uint32_t> text = SceneTextPixels(b[1], 0xFFFFFFFFu, 0xFF30A070u, 2, &w, &h);
+            std::vector<uint32_t> pixels(46 * 22, 0xFF30A070u);
+            for (uint32_t y = 0; y < h && y + (22 - h) / 2 < 22; ++y)
+                for (uint32_t x = 0; x < w && x + (46 - w) / 2 < 46; ++x) pixels[(y + (22 - h) / 2) * 46 + x + (46 - w) / 2] = text[y * w + x];
+            set.AddPixels(b[0], pixels, 46, 22);
+        }
+        set.AddColour("bar.an", 0xFF40D060u, 180, 5);
+        set.AddColour("barback.an", 0xFF203020u, 180, 5);
+        const char* products[] = {"CD", "FILM", "MAG"};
+        const uint32_t colours[] = {0xFFF06080u, 0xFF60A0F0u, 0xFFE0C040u};
+        for (int k = 1; k <= 3; ++k) {
+            word("word" + std::to_string(k) + ".an", products[k - 1], 0xFFFFFFFFu, colours[k - 1]);
+            set.AddColour("product" + std::to_string(k) + ".an", colours[k - 1], 20, 20);
+            set.AddColour("progress" + std::to_string(k) + ".an", colours[k - 1], 180, 5);
+        }
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\detectordlg\\") {
+        DemoDialogSet set("DodozStarDialog\\DetectorDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0283050u, 720, 390);
+        set.AddColour("slot.an", 0xF0404870u, 164, 306);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\researchroomdlg\\") {
+        DemoDialogSet set("DodozStarDialog\\ResearchRoomDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0283848u, 720, 360);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("timer.an", 0xFF604020u, 90, 24);
+        set.AddColour("empty.an", 0x00000000u, 4, 4);
+        for (int t = 0; t < 10; ++t) set.Add("technology" + std::to_string(t) + ".an", 48);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\rankdlg\\") {
+        DemoDialogSet set("DodozStarDialog\\RankDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0302848u, 410, 404);
+        set.AddColour("button.an", 0xFF3080C0u, 90, 24);
+        const uint32_t medals[3] = {0xFFFFD040u, 0xFFC0C0D0u, 0xFFC08040u};
+        for (int m = 0; m < 3; ++m) set.AddColour("medal" + std::to_string(m) + ".an", medals[m], 22, 22);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\academydlg\\") {
+        DemoDialogSet set("DodozStarDialog\\AcademyDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0284038u, 720, 280);
+        set.AddColour("settings.an", 0xF0403058u, 360, 260);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("timer.an", 0xFF604020u, 90, 24);
+        uint32_t w = 0, h = 0;
+        set.AddPixels("stop.an", SceneTextPixels("STOP", 0xFFFFFFFFu, 0xFFC04040u, 2, &w, &h), w, h);
+        return set.Take();
+    }
     if (lowerSet == "dodozstardialog\\helpdlg\\") {
         // The help dialog's four pages, each its own colour.
         DemoDialogSet set("DodozStarDialog\\HelpDlg\\", firstPicture);

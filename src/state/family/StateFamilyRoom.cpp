@@ -45,6 +45,7 @@
 #include "system/ByteFields.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "data/RoomWire.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
