@@ -23,6 +23,8 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseCabinetDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/MailDlg.h"
@@ -396,8 +398,12 @@ void CStateCohabitHouse::DriveDialogs() {
         if (!dialog) continue;
         dialog->Process();
         if (!dialog->IsClosed()) continue;
+        // The wardrobe and the outfit split reopen each other.
+        CDlgBase* next = s == WARDROBE ? CAvtDepartDlg::FromClosedWardrobe(dialog) : nullptr;
         delete dialog;
         dialog = nullptr;
+        if (next) OpenDialog(OUTFIT_SPLIT, next);
+        if (s == OUTFIT_SPLIT) OpenWardrobe();
         // A closed refine dialog hands back to the synthesis dialog it replaced.
         if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
         if (s == CARNIE) {
@@ -645,7 +651,7 @@ bool CStateCohabitHouse::OwnResidentBusy() const {
 }
 
 void CStateCohabitHouse::OpenWardrobe() {
-    if (!OwnResidentBusy()) SlotNotBuilt(WARDROBE, "the wardrobe");
+    if (!OwnResidentBusy() && !m_dialogs[WARDROBE]) OpenDialog(WARDROBE, new CHouseCabinetDlg());
 }
 
 void CStateCohabitHouse::OpenItemBag() {

@@ -17,6 +17,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/house/HouseCabinetDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bangle/BangleSystemDlg.h"
@@ -460,7 +461,7 @@ void CStateMyHouse::OpenToolbarDialog(const std::string& name) {
     if (name == "mail") {
         if (!m_dialogs[MAIL]) OpenDialog(MAIL, NewMailDlg(""));
     } else if (name == "yigui") {
-        SlotNotBuilt(WARDROBE, "the wardrobe");
+        if (!m_dialogs[WARDROBE]) OpenDialog(WARDROBE, new CHouseCabinetDlg());
     } else if (name == "daoju") {
         if (!m_dialogs[ITEM_BAG]) OpenDialog(ITEM_BAG, new CItemDlg());
     } else if (name == "changpianji") {
