@@ -4,6 +4,7 @@
 
 #include "ActDialogLayout.h"
 #include "EventDialogLayouts.h"
+#include "HouseDialogLayouts.h"
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
 #include "PairDialogLayouts.h"
@@ -356,5 +357,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : EventDialogLayouts()) layouts.push_back(std::move(layout));
+    for (auto& layout : HouseDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

@@ -360,7 +360,9 @@ void CHouseCabinetDlg::OnItemBag2Ack(plat::CMsg& msg) {
         if (ui) ui->MessageBox(result == -4 ? 17 : 18, 1, 0, false);
         return;
     }
+    // The bag's texts, and the ring refusal only the wardrobe gives.
     const char* text = result > 0 ? item_use_texts::ActionMailNotice(result) : item_use_texts::ActionRefusal(result);
+    if (result == -8) text = "佩戴情侣戒指失败，请检查您是否满足佩带该戒指的条件";
     OpenNoticeBox(1, text ? text : "");
     if (result >= 11 && result <= 13) CabSend(MSG_ITEM_BAG_REQ, 1);
 }
