@@ -144,7 +144,10 @@ void SplitLabel(const std::string& name, const std::string& text) {
 }  // namespace
 
 CAvtDepartDlg::CAvtDepartDlg(uint32_t itemId, std::vector<CBagItem> records, int32_t recordIndex)
-    : m_nItemId(itemId), m_records(std::move(records)), m_nRecordIndex(recordIndex) {}
+    : m_nItemId(itemId), m_records(std::move(records)), m_nRecordIndex(recordIndex) {
+    // It opens and closes like the wardrobe it replaces.
+    SetEffectFlags(true, true, true);
+}
 
 CAvtDepartDlg::~CAvtDepartDlg() {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();

@@ -23,6 +23,7 @@
 #include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/house/HouseCabinetDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/refine/RefineDlg.h"
@@ -268,9 +269,14 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
     ASSERT_NE(bag, nullptr);
     Click("daoju");
     EXPECT_EQ(State()->GetDialog(H::ITEM_BAG), bag);
+    Click("yigui");
+    CDlgBase* wardrobe = State()->GetDialog(H::WARDROBE);
+    ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
+    Click("yigui");
+    EXPECT_EQ(State()->GetDialog(H::WARDROBE), wardrobe);
     // Buttons whose dialog is not part of this program leave their slot empty.
-    for (const char* button : {"yigui", "changpianji", "dianshi", "Garden"}) Click(button);
-    for (H::Slot slot : {H::WARDROBE, H::RECORD_PLAYER, H::TV, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
+    for (const char* button : {"changpianji", "dianshi", "Garden"}) Click(button);
+    for (H::Slot slot : {H::RECORD_PLAYER, H::TV, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
 }
 
 // The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
