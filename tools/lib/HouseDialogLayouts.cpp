@@ -133,12 +133,27 @@ std::string AvtDepartLayout() {
            "</Screen>\n";
 }
 
+std::string HouseTvLayout() {
+    const std::string cols = "<Columns count=\"2\"><Column width=\"1\"/><Column width=\"250\"/></Columns>\n";
+    const std::string photo = LayoutElement("Window", "WinPhoto", 290, 40, 230, 180, "background=\"mark.an\"",
+                                            LayoutElement("Window", "LabelPhoto", 5, 5, 220, 170));
+    const std::string body = HdlCheck("Movie", 20, 10, 80, "录像") + HdlCheck("Photo", 104, 10, 80, "截图") +
+                             HdlButton("CloseDlg", 450, 10, 70, "关闭") +
+                             LayoutElement("ReportList", "TvList", 20, 40, 260, 224, "height=\"22\"", cols) + photo +
+                             HdlButton("PageLeft", 20, 272, 40, "<") + HdlLabel("lblPage", 70, 274, 80) +
+                             HdlButton("PageRight", 160, 272, 40, ">") + HdlButton("Play", 290, 240, 70, "播放") +
+                             HdlButton("Avi", 370, 240, 70, "录制") + HdlButton("Delete", 450, 240, 70, "删除");
+    return HdlHead() + LayoutElement("Window", "WinMainEffect", 130, 140, 540, 310, "background=\"split.an\"", body) +
+           "</Screen>\n";
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> HouseDialogLayouts() {
     return {{"MyHouseDlg\\HouseCabinetDlg.xml", HouseCabinetLayout()},
             {"MyHouseDlg\\PopMenu.xml", HousePopMenuLayout()},
             {"MyHouseDlg\\AvtDepartDlg.xml", AvtDepartLayout()},
+            {"MyHouseDlg\\HouseTvDlg.xml", HouseTvLayout()},
             {"Tips\\HouseCabinetTip.xml", "<Tip x=\"0\" y=\"0\" w=\"300\" h=\"54\"/>"}};
 }
 

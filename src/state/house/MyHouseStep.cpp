@@ -18,6 +18,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
@@ -185,7 +186,15 @@ void CStateMyHouse::StepDialogs() {
     for (Slot slot : {FIRST_EXTRA, SECOND_EXTRA, RECORD_PLAYER, EXCHANGE_AWARD, WORM_GAME, PLANT_GAME, CHECKOUT_SHEET,
                       PLANT_SHEET, CLAIM_SHEET, CARE_SHEET, FRUIT_SHEET})
         Drive(slot);
-    Drive(TV);
+    // The TV's play request starts the replay it left in the settings.
+    if (CDlgBase* tv = m_dialogs[TV]) {
+        tv->Process();
+        if (tv->IsClosed()) {
+            const bool play = static_cast<CHouseTvDlg*>(tv)->IsPlayRequested();
+            DeleteDialog(TV);
+            if (play) StartReplay();
+        }
+    }
     Drive(PET);
     Drive(RISK_RESULT);
 }

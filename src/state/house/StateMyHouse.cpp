@@ -18,6 +18,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bangle/BangleSystemDlg.h"
@@ -188,7 +189,7 @@ void CStateMyHouse::Initialize() {
     CMsg mail(MSG_MAIL_BOX_REQ);
     CMsgWriteU8(mail, 1);
     Send(mail);
-    if (previous == 18) SlotNotBuilt(TV, "the house TV");
+    if (previous == 18) ReplaceDialog(TV, new CHouseTvDlg());
     Send(CMsg(MSG_USER_INFO_REQ));
     Send(CMsg(MSG_ITEM_BAG_REQ));
     CMsg garden(MSG_GARDEN_REQ);
@@ -467,7 +468,7 @@ void CStateMyHouse::OpenToolbarDialog(const std::string& name) {
     } else if (name == "changpianji") {
         SlotNotBuilt(RECORD_PLAYER, "the record player");
     } else if (name == "dianshi") {
-        SlotNotBuilt(TV, "the house TV");
+        if (!m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
     } else if (name == "chongwu") {
         if (!m_dialogs[PET]) OpenDialog(PET, new CPetInfoDlg());
     } else if (name == "wing") {

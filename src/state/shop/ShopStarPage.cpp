@@ -18,6 +18,7 @@
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
+#include "system/RuntimeLog.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
 #include "state/shop/StateShop.h"

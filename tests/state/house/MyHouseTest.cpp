@@ -24,6 +24,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/refine/RefineDlg.h"
@@ -274,9 +275,11 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
     ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
     Click("yigui");
     EXPECT_EQ(State()->GetDialog(H::WARDROBE), wardrobe);
+    Click("dianshi");
+    ASSERT_NE(dynamic_cast<CHouseTvDlg*>(State()->GetDialog(H::TV)), nullptr);
     // Buttons whose dialog is not part of this program leave their slot empty.
-    for (const char* button : {"changpianji", "dianshi", "Garden"}) Click(button);
-    for (H::Slot slot : {H::RECORD_PLAYER, H::TV, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
+    for (const char* button : {"changpianji", "Garden"}) Click(button);
+    for (H::Slot slot : {H::RECORD_PLAYER, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
 }
 
 // The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
