@@ -117,8 +117,10 @@ TEST_F(AvtDepartTest, ShowsTheRowOfItsKindAndSplitsOnTheAnswer) {
     EXPECT_EQ(ListRows(), (std::vector<std::string>{"第一行", "第二行", "第三行", "第四行"}));
     EXPECT_EQ(Text("AvtName"), "墨镜");
     EXPECT_EQ(Text("TimeLimit"), "永久");
+    // The player's click on "Depart".
     peer.Expect(CAvtDepartDlg::MSG_WARDROBE_ACTION_REQ).U32(20151);
-    Press("Depart");
+    ui.Click(425, 411);
+    ui.Frames(2);
     EXPECT_TRUE(peer.WaitDone());
     // Another message leaves it open; the answer shows the materials and closes it.
     plat::CMsg other(2145);

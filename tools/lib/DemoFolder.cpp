@@ -12,6 +12,7 @@
 #include "AvatarWriter.h"
 #include "BroadcastLayouts.h"
 #include "ChatLayouts.h"
+#include "DemoHouseDialogs.h"
 #include "DemoArrowTables.h"
 #include "DemoCameras.h"
 #include "DemoContestSongs.h"
@@ -399,6 +400,8 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("VipTex.txt", VipTextFile())) return false;
     // The growth-fruit lottery's prizes.
     if (!add("GrowLotteryAward.txt", CDemoItemWindows::LotteryTable())) return false;
+    // The outfit split's table.
+    if (!add("AvatarDepart.txt", DemoAvatarDepartTable())) return false;
     // The puzzle pieces game's tasks.
     if (!add(CDemoCrafting::TaskTable().first, CDemoCrafting::TaskTable().second)) return false;
 

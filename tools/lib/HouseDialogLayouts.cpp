@@ -58,23 +58,34 @@ std::string HdlCells() {
     return cells;
 }
 
+std::string HdlTab(const std::string& name, int x, int y, const char* caption) {
+    return LayoutElement("CheckBox", name, x, y, 34, 22,
+                         std::string("bgnormal=\"tab.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"");
+}
+
+std::string HdlArrow(const std::string& name, int x, int y, const char* caption) {
+    return LayoutElement("Button", name, x, y, 22, 22,
+                         std::string("bgnormal=\"arrow.an\" color=\"FFFFFFFF\" labeltext=\"") + caption + "\"");
+}
+
 std::string HdlWearWin() {
     std::string body;
     // Row 0 holds eight buttons, row 1 eight, row 2 two: every row at the same place.
     for (size_t i = 0; i < std::size(kHdlCategories); ++i) {
         const size_t column = i < 8 ? i : i < 16 ? i - 8 : i - 16;
-        body += HdlCheck(kHdlCategories[i].name, 24 + static_cast<int>(column) * 36, 0, 34, kHdlCategories[i].caption);
+        body += HdlTab(kHdlCategories[i].name, 24 + static_cast<int>(column) * 36, 0, kHdlCategories[i].caption);
     }
-    body += HdlButton("classup", 0, 0, 22, "<") + HdlButton("classdown", 314, 0, 22, ">");
+    body += LayoutElement("Button", "classup", 0, 0, 22, 22, "bgnormal=\"arrow.an\" color=\"FFFFFFFF\" labeltext=\"<\"") +
+            LayoutElement("Button", "classdown", 314, 0, 22, 22, "bgnormal=\"arrow.an\" color=\"FFFFFFFF\" labeltext=\">\"");
     return LayoutElement("Window", "WearWin", 10, 62, 340, 24, "", body);
 }
 
 std::string HdlMainWindow() {
-    const std::string other = LayoutElement("Window", "OtherWin", 10, 62, 340, 24, "", HdlCheck("OtherAllSlot", 0, 0, 60, "全部"));
+    const std::string other = LayoutElement("Window", "OtherWin", 10, 62, 340, 24, "", HdlTab("OtherAllSlot", 24, 0, "全部"));
     std::string body = HdlCheck("coat", 20, 10, 80, "服装") + HdlCheck("gift", 104, 10, 80, "道具") +
                        HdlButton("close", 590, 10, 70, "关闭") + HdlWearWin() + other + HdlCells() +
-                       HdlButton("leftarrow", 60, 412, 40, "<") + HdlLabel("lblPage", 120, 414, 80) +
-                       HdlButton("rightarrow", 210, 412, 40, ">") + HdlLabel("WearCurrentPage", 260, 414, 20) +
+                       HdlArrow("leftarrow", 80, 412, "<") + HdlLabel("lblPage", 120, 414, 80) +
+                       HdlArrow("rightarrow", 210, 412, ">") + HdlLabel("WearCurrentPage", 260, 414, 20) +
                        HdlLabel("WearTotalPage", 284, 414, 20) +
                        LayoutElement("AvtShow", "AvatarShow", 350, 40, 310, 380) +
                        HdlLabel("CaptionG", 20, 450, 30, "G币") + HdlLabel("Money_G", 52, 450, 70) +
@@ -124,7 +135,7 @@ std::string HousePopMenuLayout() {
 }
 
 std::string AvtDepartLayout() {
-    const std::string cols = "<Columns count=\"1\"><Column width=\"280\"/></Columns>\n";
+    const std::string cols = "<Columns count=\"1\"><Column width=\"280\" color=\"FF3B0065\"/></Columns>\n";
     const std::string body = LayoutElement("AvtShow", "AvtDepartShow", 20, 20, 180, 220) + HdlLabel("AvtName", 220, 24, 200) +
                              HdlLabel("TimeLimit", 220, 48, 200) +
                              LayoutElement("ReportList", "AvtItemList", 220, 80, 290, 100, "height=\"22\"", cols) +
@@ -140,8 +151,8 @@ std::string HouseTvLayout() {
     const std::string body = HdlCheck("Movie", 20, 10, 80, "录像") + HdlCheck("Photo", 104, 10, 80, "截图") +
                              HdlButton("CloseDlg", 450, 10, 70, "关闭") +
                              LayoutElement("ReportList", "TvList", 20, 40, 260, 224, "height=\"22\"", cols) + photo +
-                             HdlButton("PageLeft", 20, 272, 40, "<") + HdlLabel("lblPage", 70, 274, 80) +
-                             HdlButton("PageRight", 160, 272, 40, ">") + HdlButton("Play", 290, 240, 70, "播放") +
+                             HdlArrow("PageLeft", 30, 272, "<") + HdlLabel("lblPage", 70, 274, 80) +
+                             HdlArrow("PageRight", 160, 272, ">") + HdlButton("Play", 290, 240, 70, "播放") +
                              HdlButton("Avi", 370, 240, 70, "录制") + HdlButton("Delete", 450, 240, 70, "删除");
     return HdlHead() + LayoutElement("Window", "WinMainEffect", 130, 140, 540, 310, "background=\"split.an\"", body) +
            "</Screen>\n";
