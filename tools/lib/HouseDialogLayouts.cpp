@@ -158,6 +158,26 @@ std::string HouseTvLayout() {
            "</Screen>\n";
 }
 
+std::string HousePlayerLayout() {
+    std::string body = HdlButton("Close", 560, 10, 70, "关闭");
+    const char* tabs[][2] = {{"AllMusic", "全部"}, {"RecentMusic", "最新"}, {"HotMusic", "热门"}, {"RecommendMusic", "推荐"},
+                             {"FavoriteMusic", "收藏"}};
+    for (int t = 0; t < 5; ++t) body += HdlCheck(tabs[t][0], 20 + t * 84, 10, 80, tabs[t][1]);
+    for (int r = 0; r < 4; ++r) {
+        const std::string n = std::to_string(r + 1);
+        const int y = 44 + r * 56;
+        body += HdlMark("new" + n, 20, y, 12, 12) + HdlMark("hot" + n, 20, y, 12, 12) + HdlMark("recommend" + n, 20, y, 12, 12) +
+                LayoutElement("Window", "musicpic" + n, 36, y, 48, 48) + LayoutElement("Window", "music" + n, 90, y, 1, 1) +
+                HdlLabel("musicname" + n, 90, y, 160) + HdlLabel("musiclevel" + n, 260, y, 80) + HdlLabel("artist" + n, 90, y + 20, 120) +
+                HdlLabel("maker" + n, 220, y + 20, 120) + HdlLabel("notenum" + n, 350, y, 120) + HdlLabel("speed" + n, 350, y + 20, 80) +
+                HdlButton("playmusic" + n, 480, y + 10, 70, "播放") + HdlButton("stopmusic" + n, 480, y + 10, 70, "停止");
+    }
+    body += HdlArrow("PageUp", 200, 274, "<") + HdlLabel("lblPage", 240, 276, 80) + HdlArrow("PageDown", 340, 274, ">") +
+            HdlLabel("CurrentPage", 400, 276, 20) + HdlLabel("TotalPage", 424, 276, 20);
+    return HdlHead() + LayoutElement("Window", "WinMainEffect", 80, 140, 640, 310, "background=\"split.an\"", body) +
+           "</Screen>\n";
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> HouseDialogLayouts() {
@@ -165,6 +185,7 @@ std::vector<std::pair<std::string, std::string>> HouseDialogLayouts() {
             {"MyHouseDlg\\PopMenu.xml", HousePopMenuLayout()},
             {"MyHouseDlg\\AvtDepartDlg.xml", AvtDepartLayout()},
             {"MyHouseDlg\\HouseTvDlg.xml", HouseTvLayout()},
+            {"MyHouseDlg\\HousePlayerDlg.xml", HousePlayerLayout()},
             {"Tips\\HouseCabinetTip.xml", "<Tip x=\"0\" y=\"0\" w=\"300\" h=\"54\"/>"}};
 }
 

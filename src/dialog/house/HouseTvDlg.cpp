@@ -207,7 +207,7 @@ void CHouseTvDlg::Create() {
     m_nSelectedShot = m_screenshots.empty() ? -1 : 0;
     m_bPlayRequest = 0;
     m_nPage = 1;
-    m_nPages = PageCount(static_cast<int32_t>(m_replays.size()));
+    m_nPages = house_tv::PageCount(static_cast<int32_t>(m_replays.size()));
     WritePageLabel();
     // Only the first page is listed: the rows follow the pages.
     ShowPage(true, false);
@@ -231,7 +231,7 @@ void CHouseTvDlg::ShowPage(bool replays, bool fromClick) {
     TvCheck(replays ? "Movie" : "Photo", true);
     if (fromClick) {
         m_nPage = std::max(selected, 0) / kPageRows + 1;
-        m_nPages = PageCount(static_cast<int32_t>(entries.size()));
+        m_nPages = house_tv::PageCount(static_cast<int32_t>(entries.size()));
         WritePageLabel();
     }
     const int32_t first = (m_nPage - 1) * kPageRows;
@@ -413,7 +413,7 @@ void CHouseTvDlg::DeleteSelected() {
     WritePageLabel();
     selected = std::min(selected, static_cast<int32_t>(entries.size()) - 1);
     if (selected >= 0) {
-        m_nPage = std::min(m_nPage, PageCount(static_cast<int32_t>(entries.size())));
+        m_nPage = std::min(m_nPage, house_tv::PageCount(static_cast<int32_t>(entries.size())));
         ShowPage(replays, false);
     } else if (!replays) {
         HideControl("LabelPhoto");

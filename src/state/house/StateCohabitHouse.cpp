@@ -25,6 +25,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/house/AvtDepartDlg.h"
 #include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/MailDlg.h"
@@ -599,7 +600,7 @@ void CStateCohabitHouse::OnPetClick(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CStateCohabitHouse::OnRecordPlayerClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(MUSIC_PLAYER, "the house music player");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[MUSIC_PLAYER]) OpenDialog(MUSIC_PLAYER, new CHousePlayerDlg());
 }
 
 void CStateCohabitHouse::OnTvClick(uint32_t code, CCtlElement*, uint32_t) {

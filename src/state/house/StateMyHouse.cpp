@@ -18,6 +18,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
 #include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
@@ -466,7 +467,7 @@ void CStateMyHouse::OpenToolbarDialog(const std::string& name) {
     } else if (name == "daoju") {
         if (!m_dialogs[ITEM_BAG]) OpenDialog(ITEM_BAG, new CItemDlg());
     } else if (name == "changpianji") {
-        SlotNotBuilt(RECORD_PLAYER, "the record player");
+        if (!m_dialogs[RECORD_PLAYER]) OpenDialog(RECORD_PLAYER, new CHousePlayerDlg());
     } else if (name == "dianshi") {
         if (!m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
     } else if (name == "chongwu") {

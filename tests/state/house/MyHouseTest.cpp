@@ -25,6 +25,7 @@
 #include "data/PlayerMgr.h"
 #include "dialog/house/AvtDepartDlg.h"
 #include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
 #include "scene/DressTable.h"
 #include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
@@ -279,9 +280,11 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
     EXPECT_EQ(State()->GetDialog(H::WARDROBE), wardrobe);
     Click("dianshi");
     ASSERT_NE(dynamic_cast<CHouseTvDlg*>(State()->GetDialog(H::TV)), nullptr);
+    Click("changpianji");
+    ASSERT_NE(dynamic_cast<CHousePlayerDlg*>(State()->GetDialog(H::RECORD_PLAYER)), nullptr);
     // Buttons whose dialog is not part of this program leave their slot empty.
-    for (const char* button : {"changpianji", "Garden"}) Click(button);
-    for (H::Slot slot : {H::RECORD_PLAYER, H::GARDEN}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
+    Click("Garden");
+    EXPECT_EQ(State()->GetDialog(H::GARDEN), nullptr);
 }
 
 // The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
