@@ -1,6 +1,6 @@
 // Server answers read by the house dialogs, and the outfit split's table: an id picked from the
-// wardrobe's and the split's own and a payload, handed to both open dialogs; the last part is also
-// read as "AvatarDepart.txt".
+// wardrobe's, the split's and the music player's own and a payload, handed to the three open
+// dialogs; the last part is also read as "AvatarDepart.txt".
 #include <iterator>
 #include <string>
 
@@ -9,17 +9,19 @@
 #include "data/PlayerMgr.h"
 #include "dialog/house/AvtDepartDlg.h"
 #include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
 #include "platform/net/Msg.h"
 
 namespace {
 
-const uint16_t kHouseFuzzIds[] = {2001, 2087, 5005, 5007, 7001, 7003, 7009, 7011, 7020, 2144};
+const uint16_t kHouseFuzzIds[] = {2001, 2087, 5005, 5007, 7001, 7003, 7009, 7011, 7020, 2144, 3020, 2070};
 
 struct HouseFuzzScreen {
     UiSession ui;
     CPlayerMgr players;
     CHouseCabinetDlg* wardrobe = new CHouseCabinetDlg();
     CAvtDepartDlg* split = new CAvtDepartDlg(10002, {}, -1);
+    CHousePlayerDlg* player = new CHousePlayerDlg();
     HouseFuzzScreen() {
         CPlayerInfo own;
         own.gender = 1;
@@ -27,8 +29,10 @@ struct HouseFuzzScreen {
         players.AddPlayer(own, true, true);
         wardrobe->Create();
         split->Create();
+        player->Create();
     }
     ~HouseFuzzScreen() {
+        delete player;
         delete split;
         delete wardrobe;
     }
@@ -46,6 +50,8 @@ void FuzzHouseDialogsRun(const uint8_t* data, size_t size) {
         screen.wardrobe->OnMessage(msg);
         msg.Clear();
         screen.split->OnMessage(msg);
+        msg.Clear();
+        screen.player->OnMessage(msg);
         if (n == 3) outfit_split::ParseSplitTable(payload);
     }
     screen.ui.Mgr().CloseMessageBox();
@@ -66,6 +72,7 @@ FuzzSeeds FuzzHouseDialogsSeeds() {
                                                     << uint8_t(0) << uint32_t(0)));
     seeds.push_back(FuzzMessagePart(9, plat::CMsg() << int32_t(0) << uint8_t(3) << uint8_t(2) << uint8_t(26) << uint8_t(1)
                                                     << uint8_t(40) << uint8_t(4)));
+    seeds.push_back(FuzzMessagePart(10, plat::CMsg() << uint32_t(2) << uint32_t(16777215 + 5) << uint32_t(16777315)));
     seeds.push_back(FuzzJoin({std::string(1, '\0'), "", "", "", "0,a,b\r\n\r\n,,1,\xC9\xCF,c\n"}));
     return seeds;
 }

@@ -81,6 +81,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     7501, 7503, 7507, 7511, 7513, 7515, 7526, 7532, 7542, 7546, 7552, 7564, 7566, 7568, 7570,
     // the family room and its dialogs: clock, notice, check-in board, message board, badge exchange
     2105, 7534, 7594, 7554, 7556, 7572, 7576, 7578, 7580, 7582, 7602,
-    // the house dialogs: the outfit split's answer
-    2144,
+    // the house dialogs: the outfit split's answer and the music player's favourites and keys
+    2144, 3020, 2070,
 };

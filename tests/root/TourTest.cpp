@@ -1836,9 +1836,9 @@ TEST(Tour, TheHouseDialogsTourSplitsAnOutfitAndPlaysAReplay) {
     TourGame game;
     std::string log;
     EXPECT_EQ(RunDemoTour(game, "house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"house-wardrobe", "house-split", "house-split-result", "house-tv", "house-replay"})
+    for (const char* shot : {"house-wardrobe", "house-split", "house-split-result", "house-music", "house-tv", "house-replay"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    for (const char* request : {"message 7000", "message 2143"}) EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    for (const char* request : {"message 7000", "message 2143", "message 3019"}) EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
 }
 

@@ -506,6 +506,7 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("menu.an", 0xF0405070u, 90, 100);
         set.AddColour("split.an", 0xF0708CA8u, 520, 290);
         set.AddColour("tab.an", 0xFF4A6A9Au, 34, 22);
+        set.AddColour("player.an", 0xF0708CA8u, 640, 310);
         set.AddColour("arrow.an", 0xFF3070B0u, 22, 22);
         return set.Take();
     }

@@ -174,7 +174,7 @@ std::string HousePlayerLayout() {
     }
     body += HdlArrow("PageUp", 200, 274, "<") + HdlLabel("lblPage", 240, 276, 80) + HdlArrow("PageDown", 340, 274, ">") +
             HdlLabel("CurrentPage", 400, 276, 20) + HdlLabel("TotalPage", 424, 276, 20);
-    return HdlHead() + LayoutElement("Window", "WinMainEffect", 80, 140, 640, 310, "background=\"split.an\"", body) +
+    return HdlHead() + LayoutElement("Window", "WinMainEffect", 80, 140, 640, 310, "background=\"player.an\"", body) +
            "</Screen>\n";
 }
 
