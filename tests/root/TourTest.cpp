@@ -1842,6 +1842,16 @@ TEST(Tour, TheHouseDialogsTourSplitsAnOutfitAndPlaysAReplay) {
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
 }
 
+// The waiting room's closet opens the house wardrobe, which asks for the clothes list.
+TEST(Tour, TheRoomWardrobeTourOpensTheWardrobe) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "room-wardrobe.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-room-wardrobe.bmp"));
+    EXPECT_NE(log.find("message 7000"), std::string::npos) << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
+}
+
 // The family centre tour: the hall's places menu leads to state 23, which asks for the top family,
 // both rankings, the own family's details, members and applicants; the search, the own page and
 // the title dialog's request (7567) are answered; Escape goes back to the hall.
