@@ -98,4 +98,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     2141, 3035, 3041, 6511, 56017,
     // the love-house information dialog's house answer
     2081,
+    // the house dialogs: the outfit split's answer and the music player's favourites and keys
+    2144, 3020, 2070,
 };

@@ -1889,6 +1889,28 @@ TEST(Tour, TheOwnHouseTourWalksAndOpensTheGrowWindow) {
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateMyHouse) is not part of this program"), std::string::npos);
 }
 
+// The house dialogs: the own house's wardrobe lists its clothes, a permanent outfit goes to the
+// split, whose answer brings a fresh wardrobe back, and the TV plays a saved replay (state 18).
+TEST(Tour, TheHouseDialogsTourSplitsAnOutfitAndPlaysAReplay) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"house-wardrobe", "house-split", "house-split-result", "house-music", "house-tv", "house-replay"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 7000", "message 2143", "message 3019"}) EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
+}
+
+// The waiting room's closet opens the house wardrobe, which asks for the clothes list.
+TEST(Tour, TheRoomWardrobeTourOpensTheWardrobe) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "room-wardrobe.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-room-wardrobe.bmp"));
+    EXPECT_NE(log.find("message 7000"), std::string::npos) << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
+}
+
 // The family centre tour: the hall's places menu leads to state 23, which asks for the top family,
 // both rankings, the own family's details, members and applicants; the search, the own page and
 // the title dialog's request (7567) are answered; Escape goes back to the hall.

@@ -701,6 +701,22 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         }
         return set.Take();
     }
+    if (lowerSet == "myhousedlg\\") {
+        // The house dialogs' panels, buttons, cells and marks.
+        DemoDialogSet set("myhousedlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xF0708CA8u, 680, 540);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("slot.an", 0xFF506080u, 96, 96);
+        set.AddColour("mark.an", 0xFFE0A030u, 12, 12);
+        set.AddColour("window.an", 0xF8586C88u, 340, 300);
+        set.AddColour("menu.an", 0xF0405070u, 90, 100);
+        set.AddColour("split.an", 0xF0708CA8u, 520, 290);
+        set.AddColour("tab.an", 0xFF4A6A9Au, 34, 22);
+        set.AddColour("player.an", 0xF0708CA8u, 640, 310);
+        set.AddColour("arrow.an", 0xFF3070B0u, 22, 22);
+        return set.Take();
+    }
     if (lowerSet == "itemdlg\\" || lowerSet == "petinfodlg\\") {
         // The item bag's and the pet dialog's panels, buttons, cells, bars and marks.
         DemoDialogSet set(lowerSet == "itemdlg\\" ? "itemdlg\\" : "PetInfoDlg\\", firstPicture);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoHouseDialogs.h"
 #include "DemoBangle.h"
 #include "DemoContestSongs.h"
 #include "DemoDancers.h"
@@ -200,6 +201,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {7010, Phase::InChannel, false, &CDemoSession::OnPetCare},
     {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
+    {2143, Phase::InChannel, false, &CDemoSession::OnWardrobeAction},
     {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
     {11512, Phase::InChannel, false, &CDemoSession::OnBabyItems},
     {2071, Phase::InChannel, false, &CDemoSession::OnClientInfo},
@@ -985,6 +987,15 @@ bool CDemoSession::OnGarden(Request& r, std::vector<plat::CMsg>& out) {
         return true;
     }
     out.push_back(PlantListMsg(0, m_world.plants, 0));
+    return true;
+}
+
+// The outfit split: the wardrobe keeps the outfit (the demo has few clothes), the materials come.
+bool CDemoSession::OnWardrobeAction(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t itemId = 0;
+    if (!r.Int(itemId, "the item id") || !r.End()) return false;
+    out.push_back(DemoWardrobeActionAck(itemId));
+    Note("outfit " + std::to_string(itemId) + " split");
     return true;
 }
 

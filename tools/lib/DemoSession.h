@@ -185,6 +185,7 @@ private:
     bool OnItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnGuideTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnGarden(Request& r, std::vector<plat::CMsg>& out);
+    bool OnWardrobeAction(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabies(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabyItems(Request& r, std::vector<plat::CMsg>& out);
     bool OnClientInfo(Request& r, std::vector<plat::CMsg>& out);

@@ -5,6 +5,7 @@
 #include "ActDialogLayout.h"
 #include "CohabitDialogLayouts.h"
 #include "EventDialogLayouts.h"
+#include "HouseDialogLayouts.h"
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
 #include "PairDialogLayouts.h"
@@ -361,5 +362,6 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : EventDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : CohabitDialogLayouts()) layouts.push_back(std::move(layout));
+    for (auto& layout : HouseDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

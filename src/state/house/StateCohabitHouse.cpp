@@ -26,6 +26,9 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -417,8 +420,12 @@ void CStateCohabitHouse::DriveDialogs() {
         if (!dialog->IsClosed()) continue;
         CDlgBase* closed = dialog;
         dialog = nullptr;
+        // The wardrobe and the outfit split reopen each other.
+        CDlgBase* next = s == WARDROBE ? CAvtDepartDlg::FromClosedWardrobe(closed) : nullptr;
         FollowClosedDialog(static_cast<Slot>(s), closed);
         delete closed;
+        if (next) OpenDialog(OUTFIT_SPLIT, next);
+        if (s == OUTFIT_SPLIT) OpenWardrobe();
         // A closed refine dialog hands back to the synthesis dialog it replaced.
         if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
         if (s == OVER_MAIL) ShowMailButton();
@@ -615,7 +622,7 @@ void CStateCohabitHouse::OnPetClick(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CStateCohabitHouse::OnRecordPlayerClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(MUSIC_PLAYER, "the house music player");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[MUSIC_PLAYER]) OpenDialog(MUSIC_PLAYER, new CHousePlayerDlg());
 }
 
 void CStateCohabitHouse::OnTvClick(uint32_t code, CCtlElement*, uint32_t) {
@@ -667,7 +674,7 @@ bool CStateCohabitHouse::OwnResidentBusy() const {
 }
 
 void CStateCohabitHouse::OpenWardrobe() {
-    if (!OwnResidentBusy()) SlotNotBuilt(WARDROBE, "the wardrobe");
+    if (!OwnResidentBusy() && !m_dialogs[WARDROBE]) OpenDialog(WARDROBE, new CHouseCabinetDlg());
 }
 
 void CStateCohabitHouse::OpenItemBag() {

@@ -1,6 +1,7 @@
 // The waiting room drives the dialogs it owns once a frame in a fixed order and deletes each one
 // that has finished; some finished dialogs lead straight into the next (their choice code, the
 // mail left unread). The mailbox is asked for again every five minutes.
+#include <memory>
 #include <string>
 
 #include "2DControl/CtlEdit.h"
@@ -28,6 +29,8 @@
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/RainbowDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseCabinetDlg.h"
 #include "dialog/invite/InviteDlg.h"
 #include "dialog/room/ChibangDlg.h"
 #include "dialog/room/MoveUpHelpDlg.h"
@@ -83,6 +86,9 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
     case CStateRoom::DLG_BANGLE_SYSTEM: return [] { return static_cast<CDlgBase*>(new CBangleSystemDlg()); };
     case CStateRoom::DLG_COHABIT_TASK: return [] { return static_cast<CDlgBase*>(new CCohabitTaskDlg()); };
+    case CStateRoom::DLG_HOUSE_CABINET: return [] { return static_cast<CDlgBase*>(new CHouseCabinetDlg()); };
+    // The split of the outfit the wardrobe handed over; none without one.
+    case CStateRoom::DLG_AVT_DEPART: return [] { return CAvtDepartDlg::TakeHandedOver(); };
     // Only for a player the player manager knows; otherwise nothing opens.
     case CStateRoom::DLG_BANGLE_SHOW: return [] { return NewTargetBangleShow(); };
     case CStateRoom::DLG_VIP: return [] { return NewTargetVipDialog(); };
@@ -244,6 +250,9 @@ void CStateRoom::StepDialogs() {
         if (CMailStore* mails = CMailStore::Instance()) mails->Clear();
     }
     if (DriverFinished(m_dialogs[DLG_HOUSE_CABINET])) {
+        std::unique_ptr<CAvtDepartDlg> split(CAvtDepartDlg::FromClosedWardrobe(m_dialogs[DLG_HOUSE_CABINET]));
+        m_bCabinetSplit = split ? 1 : 0;
+        if (split) CAvtDepartDlg::HandOver(std::move(split));
         if (m_bCabinetSplit) {
             m_bCabinetSplit = 0;
             FollowWith(DLG_HOUSE_CABINET, DLG_AVT_DEPART);

@@ -32,6 +32,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "DlgResult.h"
+#include "dialog/house/HouseCabinetDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/cohabit/CohabitHouseSet.h"
@@ -463,7 +464,7 @@ TEST_F(CohabitHouseTest, TheRainbowTaskAnswerOpensTheRainbowDialog) {
     EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 5);
 }
 
-// The bag button opens the item bag once; the wardrobe's slot stays empty.
+// The bag and wardrobe buttons open their dialogs once.
 TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
     Enter();
     Click("daoju");
@@ -472,7 +473,10 @@ TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
     Click("daoju");
     EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::ITEM_BAG), bag);
     Click("yigui");
-    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), nullptr);
+    CDlgBase* wardrobe = State()->GetDialog(CStateCohabitHouse::WARDROBE);
+    ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
+    Click("yigui");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), wardrobe);
 }
 
 // The mail button's mailbox lists the mails the house receives: the list fills the shared store
