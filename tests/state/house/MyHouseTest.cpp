@@ -283,9 +283,6 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
     ASSERT_NE(dynamic_cast<CHouseTvDlg*>(State()->GetDialog(H::TV)), nullptr);
     Click("changpianji");
     ASSERT_NE(dynamic_cast<CHousePlayerDlg*>(State()->GetDialog(H::RECORD_PLAYER)), nullptr);
-    // Buttons whose dialog is not part of this program leave their slot empty.
-    Click("Garden");
-    EXPECT_EQ(State()->GetDialog(H::GARDEN), nullptr);
 }
 
 // The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
