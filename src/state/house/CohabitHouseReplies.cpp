@@ -73,6 +73,8 @@ void CStateCohabitHouse::OnHouseLeaveAck(CMsg& msg) {
     msg >> result;
     if (msg.IsBad()) return RepliesDropped(msg, "short");
     if (result != 0) return;
+    // The carnival's way to the star agency sends the same leave request: its answer keeps that way.
+    if (m_bLeaving && m_nNextState == STAR_AGENCY_STATE) return;
     CStateMgr* states = CStateMgr::Instance();
     const int code = states ? states->m_nHallAction : 0;
     int next = 16;

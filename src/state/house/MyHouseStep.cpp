@@ -216,6 +216,16 @@ void CStateMyHouse::StepExploration() {
 void CStateMyHouse::StepMusicBanner() { m_nowPlaying.Update(LocalTimeNow()); }
 
 void CStateMyHouse::StepCarnival() {
+    // The carnival's star agency entry: the house fades out for the agency.
+    if (auto* carnie = dynamic_cast<CCarnieDlg*>(m_dialogs[CARNIE]); carnie && carnie->WantsStarAgency()) {
+        carnie->ClearStarAgency();
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+            ui->MessageBox(0, 1, 0, false);
+            ui->SetMessageBoxString("");
+            ui->FadeOut(kOwnFadeMs);
+        }
+        SwitchAfterFade(STAR_AGENCY_STATE);
+    }
     if (Drive(CARNIE)) {
         CDlgResult* result = CDlgResult::Instance();
         const int32_t code = result ? result->m_nResult : 0;

@@ -29,6 +29,7 @@
 #include "dialog/house/AvtDepartDlg.h"
 #include "dialog/house/HouseCabinetDlg.h"
 #include "dialog/house/HousePlayerDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -245,7 +246,8 @@ void CStateCohabitHouse::Initialize() {
     CMsg mail(MSG_MAIL_BOX_REQ);
     CMsgWriteU8(mail, 1);
     SendHouse(mail);
-    if (previous == 18) SlotNotBuilt(TV, "the house TV");
+    // Back from a replay the TV opens again.
+    if (previous == 18 && !m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
     SendHouse(CMsg(MSG_USER_INFO_REQ));
     SendHouse(CMsg(MSG_ITEM_BAG_REQ));
     // A player in the guide chain meets the task board at once.
@@ -290,6 +292,7 @@ void CStateCohabitHouse::MainStep() {
     UpdateResidents();
     UpdateOwnMovement();
     StepHouseMenus();
+    StepStarAgencyEntry();
     DriveDialogs();
     if (m_nNextState == -1) {
         PlayResidentIdle(0);
@@ -422,9 +425,13 @@ void CStateCohabitHouse::DriveDialogs() {
         dialog = nullptr;
         // The wardrobe and the outfit split reopen each other.
         CDlgBase* next = s == WARDROBE ? CAvtDepartDlg::FromClosedWardrobe(closed) : nullptr;
+        // The TV's play request starts the replay it left in the settings.
+        const auto* tv = s == TV ? dynamic_cast<CHouseTvDlg*>(closed) : nullptr;
+        const bool replay = tv && tv->IsPlayRequested();
         FollowClosedDialog(static_cast<Slot>(s), closed);
         delete closed;
         if (next) OpenDialog(OUTFIT_SPLIT, next);
+        if (replay) StartReplay();
         if (s == OUTFIT_SPLIT) OpenWardrobe();
         // A closed refine dialog hands back to the synthesis dialog it replaced.
         if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
@@ -626,7 +633,7 @@ void CStateCohabitHouse::OnRecordPlayerClick(uint32_t code, CCtlElement*, uint32
 }
 
 void CStateCohabitHouse::OnTvClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(TV, "the house TV");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
 }
 
 void CStateCohabitHouse::OnVisitClick(uint32_t code, CCtlElement*, uint32_t) {

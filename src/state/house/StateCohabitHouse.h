@@ -40,6 +40,7 @@ class CCtlElement;
 class CStateCohabitHouse : public IState {
 public:
     static constexpr int STATE_ID = 26;
+    static constexpr int STAR_AGENCY_STATE = 27;
     static constexpr int SEATS = 2;
     static constexpr int SAVED_POSE = 10;
 
@@ -222,6 +223,8 @@ private:
     void OnHouseMenuItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // Opens the dialog that a closed carnival panel's choice names.
     void FollowCarnival(int32_t choice);
+    // The carnival's star agency entry: the house leaves for the agency.
+    void StepStarAgencyEntry();
     void OnToggleUi(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpOk(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

@@ -38,6 +38,7 @@ class CCtlProgressBar;
 class CStateMyHouse : public IState {
 public:
     static constexpr int STATE_ID = 15;
+    static constexpr int STAR_AGENCY_STATE = 27;
     static constexpr int SCENE_ID = 50;
     static constexpr int LOG_ROWS = 7;
     static constexpr int FRIEND_ROWS = 5;

@@ -33,6 +33,7 @@
 #include "data/PlayerMgr.h"
 #include "DlgResult.h"
 #include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/cohabit/CohabitHouseSet.h"
@@ -431,6 +432,20 @@ TEST_F(CohabitHouseTest, TheHallMenusLeaveForTheirPlacesAndOpenTheCarnival) {
     }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(result.m_byFirstVisit, 0);
+
+    // The star agency entry sends the house's leave request and fades out for the agency; the
+    // request's answer keeps that way.
+    ui.Mgr().CloseMessageBox();
+    Click("housewedding");
+    Answer("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCarnieDlg*>(State()->GetDialog(H::CARNIE)) && ui.Mgr().FindControl("DodozStarCheck"); }));
+    peer.Expect(CStateCohabitHouse::MSG_HOUSE_LEAVE_REQ);
+    Answer("DodozStarCheck");
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return State()->Leaving(); }));
+    EXPECT_EQ(State()->NextState(), H::STAR_AGENCY_STATE);
+    Send(CMsg(13023) << int32_t{0});
+    EXPECT_EQ(State()->NextState(), H::STAR_AGENCY_STATE);
 }
 
 // The rainbow task answer stores the task and opens a fresh rainbow dialog over the house; a
@@ -477,6 +492,11 @@ TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
     ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
     Click("yigui");
     EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), wardrobe);
+    Click("dianshi");
+    CDlgBase* tv = State()->GetDialog(CStateCohabitHouse::TV);
+    ASSERT_NE(dynamic_cast<CHouseTvDlg*>(tv), nullptr);
+    Click("dianshi");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::TV), tv);
 }
 
 // The mail button's mailbox lists the mails the house receives: the list fills the shared store

@@ -320,6 +320,13 @@ TEST_F(MyHouseTest, CarnivalChoicesOpenTheirDialogs) {
         ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::CARNIE) == nullptr; })) << c.button;
         EXPECT_NE(State()->GetDialog(c.opened), nullptr) << c.button;
     }
+    // The star agency entry: the house fades out for the agency.
+    Click("housewedding");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return State()->Control("DodozStarCheck") != nullptr; }));
+    Click("DodozStarCheck");
+    ASSERT_TRUE(RunUntil([&] { return State()->IsLeaving(); }));
+    EXPECT_EQ(State()->NextState(), H::STAR_AGENCY_STATE);
 }
 
 // The walk keys keep the held direction: releasing another arrow does not stop the walk; without
