@@ -22,7 +22,9 @@ const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 
                                       // the social replies, from index 12
                                       2034, 2036, 2058, 2062, 2064, 2141, 3003, 3035, 3041, 4093, 6501, 6505, 6507,
                                       6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018, 17013, 11025,
-                                      11015, 2001};
+                                      11015, 2001,
+                                      // the plant answers, from index 37
+                                      13040, 13042, 13044, 13045, 13047, 13049, 13051, 13063, 13065, 13083};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -118,6 +120,16 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     seeds.push_back(FuzzMessagePart(34, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
     seeds.push_back(FuzzMessagePart(35, plat::CMsg()));
     seeds.push_back(FuzzMessagePart(10, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));
+    seeds.push_back(FuzzMessagePart(38, plat::CMsg() << int32_t{0} << uint32_t{2} << uint8_t{1} << uint8_t{3} << uint8_t{3}
+                                                 << uint32_t{9} << uint32_t{0} << uint8_t{7} << uint8_t{1} << uint8_t{8}
+                                                 << uint8_t{2} << uint32_t{9} << uint32_t{0} << uint8_t{0} << uint8_t{1}
+                                                 << uint8_t{0} << uint8_t{0} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(41, plat::CMsg() << int32_t{0} << uint8_t{6} << uint8_t{1}));
+    seeds.push_back(FuzzMessagePart(42, plat::CMsg() << int32_t{0} << uint8_t{3} << uint8_t{3} << uint8_t{1}
+                                                 << uint8_t{0} << uint32_t{5} << uint32_t{6} << uint8_t{0} << uint8_t{0}
+                                                 << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(45, plat::CMsg() << uint8_t{7} << uint8_t{9}));
+    seeds.push_back(FuzzMessagePart(46, plat::CMsg() << int32_t{0} << uint32_t{3}));
     return seeds;
 }
 

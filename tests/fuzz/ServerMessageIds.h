@@ -92,4 +92,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the houses' social replies: a resident's status, the own pose and emote, a ring change's
     // result, a resident's guardian
     2141, 3035, 3041, 6511, 56017,
+    // the houses' plant answers
+    13040, 13044, 13045, 13047, 13049, 13051, 13062, 13063, 13065, 13083,
 };

@@ -1,4 +1,5 @@
 #include "state/house/StateCohabitHouse.h"
+#include "state/house/HousePlants.h"
 #include "state/house/HouseSidePanels.h"
 #include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
@@ -143,19 +144,19 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_LATER(13009, "XGCohabitDissolveAck"), HOUSE_LATER(13011, "XGCohabitDissolveCancelAck"),
     HOUSE_LATER(13023, "XGHouseLeaveAck"),      HOUSE_LATER(13024, "XGHouseLeftNtf"),
     HOUSE_LATER(13026, "XGHouseMoveNtf"),       HOUSE_LATER(13034, "XGTaskListNtf"),
-    HOUSE_LATER(13040, "XGPlantAddAck"),        HOUSE_LATER(13042, "XGPlantListAck"),
-    HOUSE_LATER(13044, "XGPlantCareAck"),       HOUSE_LATER(13045, "XGPlantInviteAck"),
-    HOUSE_LATER(13047, "XGPlantRaiseAck"),      HOUSE_LATER(13049, "XGPlantRaise2Ack"),
-    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_LATER(13053, "XGHouseStyleAck"),
+    HOUSE_HERE(13040, OnPlantReply),            HOUSE_HERE(13042, OnPlantReply),     
+    HOUSE_HERE(13044, OnPlantReply),            HOUSE_HERE(13045, OnPlantReply),       
+    HOUSE_HERE(13047, OnPlantReply),            HOUSE_HERE(13049, OnPlantReply),       
+    HOUSE_HERE(13051, OnPlantReply),            HOUSE_LATER(13053, "XGHouseStyleAck"),
     HOUSE_HERE(13057, OnHouseAvatarNtf),        HOUSE_HERE(13058, OnHousePetNtf),
     HOUSE_LATER(13059, "XGHousePetStateNtf"),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
-    HOUSE_LATER(13062, "XGPlantStateNtf"),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
-    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_LATER(13068, "XGHousePetEmoteNtf"),
+    HOUSE_LATER(13062, "XGPlantStateNtf"),      HOUSE_HERE(13063, OnPlantReply),       
+    HOUSE_HERE(13065, OnPlantReply),            HOUSE_LATER(13068, "XGHousePetEmoteNtf"),
     HOUSE_LATER(13069, "XGHouseEmoteNtf"),      HOUSE_LATER(13070, "XGHouseStyleNtf"),
     HOUSE_LATER(13072, "XGHousePoseNtf"),       HOUSE_LATER(13076, "XGHouseSitAck"),
     HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_LATER(13079, "XGHouseSit2Ntf"),
     HOUSE_LATER(13080, "XGHouseSit3Ntf"),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
-    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_LATER(13086, "XGHousePotKindNtf"),
+    HOUSE_HERE(13083, OnPlantReply),            HOUSE_LATER(13086, "XGHousePotKindNtf"),
     HOUSE_LATER(13087, "XGHouseBabyStateNtf"),  HOUSE_LATER(13088, "XGHouseBabyNtf"),
     HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
