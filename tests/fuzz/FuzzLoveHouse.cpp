@@ -25,7 +25,9 @@ const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 
                                       11015, 2001,
                                       // 37 on: the running house
                                       2129, 2131, 2132, 13009, 13011, 13023, 13024, 13026, 13034, 13053, 13059,
-                                      13062, 13068, 13069, 13070, 13072, 13076, 13079, 13080, 13086, 13087, 13088};
+                                      13062, 13068, 13069, 13070, 13072, 13076, 13079, 13080, 13086, 13087, 13088,
+                                      // the plant answers, from index 59
+                                      13040, 13042, 13044, 13045, 13047, 13049, 13051, 13063, 13065, 13083};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -150,6 +152,16 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     run(33, plat::CMsg() << uint8_t{1} << int32_t{77} << std::string("宝宝") << int32_t{1} << uint8_t{2} << uint16_t{3}
                          << uint8_t{4} << uint8_t{5});
     run(33, plat::CMsg() << uint8_t{1} << int32_t{-1});
+    seeds.push_back(FuzzMessagePart(60, plat::CMsg() << int32_t{0} << uint32_t{2} << uint8_t{1} << uint8_t{3} << uint8_t{3}
+                                                 << uint32_t{9} << uint32_t{0} << uint8_t{7} << uint8_t{1} << uint8_t{8}
+                                                 << uint8_t{2} << uint32_t{9} << uint32_t{0} << uint8_t{0} << uint8_t{1}
+                                                 << uint8_t{0} << uint8_t{0} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(63, plat::CMsg() << int32_t{0} << uint8_t{6} << uint8_t{1}));
+    seeds.push_back(FuzzMessagePart(64, plat::CMsg() << int32_t{0} << uint8_t{3} << uint8_t{3} << uint8_t{1}
+                                                 << uint8_t{0} << uint32_t{5} << uint32_t{6} << uint8_t{0} << uint8_t{0}
+                                                 << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(67, plat::CMsg() << uint8_t{7} << uint8_t{9}));
+    seeds.push_back(FuzzMessagePart(68, plat::CMsg() << int32_t{0} << uint32_t{3}));
     return seeds;
 }
 

@@ -100,4 +100,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     2081,
     // the house dialogs: the outfit split's answer and the music player's favourites and keys
     2144, 3020, 2070,
+    // the houses' plant answers
+    13040, 13044, 13045, 13047, 13049, 13051, 13062, 13063, 13065, 13083,
 };

@@ -1,6 +1,7 @@
 #include "state/house/StateCohabitHouse.h"
 #include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/cohabit/CohabitHouseSet.h"
+#include "state/house/HousePlants.h"
 #include "state/house/HouseSidePanels.h"
 #include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
@@ -149,19 +150,19 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(13009, OnCohabitDissolveAck),    HOUSE_HERE(13011, OnCohabitDissolveCancelAck),
     HOUSE_HERE(13023, OnHouseLeaveAck),         HOUSE_HERE(13024, OnHouseLeftNtf),
     HOUSE_HERE(13026, OnHouseMoveNtf),          HOUSE_HERE(13034, OnTaskListNtf),
-    HOUSE_LATER(13040, "XGPlantAddAck"),        HOUSE_LATER(13042, "XGPlantListAck"),
-    HOUSE_LATER(13044, "XGPlantCareAck"),       HOUSE_LATER(13045, "XGPlantInviteAck"),
-    HOUSE_LATER(13047, "XGPlantRaiseAck"),      HOUSE_LATER(13049, "XGPlantRaise2Ack"),
-    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_HERE(13053, OnHouseStyleAck),
+    HOUSE_HERE(13040, OnPlantReply),        HOUSE_HERE(13042, OnPlantReply),
+    HOUSE_HERE(13044, OnPlantReply),       HOUSE_HERE(13045, OnPlantReply),
+    HOUSE_HERE(13047, OnPlantReply),      HOUSE_HERE(13049, OnPlantReply),
+    HOUSE_HERE(13051, OnPlantReply),    HOUSE_HERE(13053, OnHouseStyleAck),
     HOUSE_HERE(13057, OnHouseAvatarNtf),        HOUSE_HERE(13058, OnHousePetNtf),
     HOUSE_HERE(13059, OnHousePetStateNtf),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
-    HOUSE_HERE(13062, OnPlantStateNtf),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
-    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_HERE(13068, OnHousePetEmoteNtf),
+    HOUSE_HERE(13062, OnPlantStateNtf),      HOUSE_HERE(13063, OnPlantReply),
+    HOUSE_HERE(13065, OnPlantReply),     HOUSE_HERE(13068, OnHousePetEmoteNtf),
     HOUSE_HERE(13069, OnHouseEmoteNtf),      HOUSE_HERE(13070, OnHouseStyleNtf),
     HOUSE_HERE(13072, OnHousePoseNtf),       HOUSE_HERE(13076, OnHouseSitAck),
     HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_HERE(13079, OnHouseSit2Ntf),
     HOUSE_HERE(13080, OnHouseSit3Ntf),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
-    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_HERE(13086, OnHousePotKindNtf),
+    HOUSE_HERE(13083, OnPlantReply),      HOUSE_HERE(13086, OnHousePotKindNtf),
     HOUSE_HERE(13087, OnHouseBabyStateNtf),  HOUSE_HERE(13088, OnHouseBabyNtf),
     HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),

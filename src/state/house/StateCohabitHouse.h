@@ -5,7 +5,8 @@
 // StateCohabitHouse.cpp: life cycle, screen, dialogs and dispatch; CohabitHouseResidents.cpp: the
 // residents and their panels; CohabitHousePhoto.cpp: the photo invitation and the couple photo.
 // CohabitHouseSocial.cpp: the resident menu and the social replies; HouseItemBag.cpp: the worn
-// items, the bag, the VIP badges and the item effects.
+// items, the bag, the VIP badges and the item effects; CohabitHousePlants.cpp: the pots and the
+// plant answers.
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@ class CBillboardSet;
 class CCamera;
 class CDlgBase;
 class CHouseSocial;
+class CHousePlantReplies;
 class CPlayerInfo;
 class CRoomChatBubbles;
 class CRoomSeatTag;
@@ -50,7 +52,9 @@ public:
         HOUSE_INFO, DECORATION, TASKS, EVENTS, INTER_MOTION, CERTIFICATE, BANGLE_SHOW, VIP,
         // The eight overlay dialogs, in their order.
         OVER_PLAYER_INFO, OVER_MAIL, OVER_REFINE, OVER_REFINE_EX, OVER_TREASURE, OVER_RIGHTS, OVER_LOVE_TREE,
-        OVER_RAINBOW, PHOTO_BOOTH, CARNIE, PIECES, BANGLE_WORKSHOP, WORM_GAME, PLANT_GAME, SLOT_COUNT
+        OVER_RAINBOW, PHOTO_BOOTH, CARNIE, PIECES, BANGLE_WORKSHOP, WORM_GAME, PLANT_GAME,
+        // The plant sheets (CohabitHousePlants.cpp).
+        PLANT_SHEET, CARE_SHEET, CHECKOUT_SHEET, FRUIT_SHEET, CLAIM_SHEET, SLOT_COUNT
     };
     using Dialog = Slot;  // the rooms' name for their slots
 
@@ -388,4 +392,12 @@ private:
     std::array<Ctl2D::CCtlBase*, POP_BUTTONS> m_popButtons{};
     int32_t m_residentBusy[SEATS] = {};
     std::unique_ptr<CHouseSocial> m_social;
+
+public:
+    // --- plants (CohabitHousePlants.cpp); a pot click selects the pot (CohabitHouseFurniture.cpp)
+    CHousePlantReplies& Plants();
+
+private:
+    void OnPlantReply(CMsg& msg);
+    std::unique_ptr<CHousePlantReplies> m_plants;
 };

@@ -1,4 +1,5 @@
 #include "state/house/StateMyHouse.h"
+#include "state/house/HousePlants.h"
 #include "state/house/HouseSidePanels.h"
 #include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
@@ -111,10 +112,10 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
         OWN_HERE(11013, OnSocialReply),            OWN_HERE(11025, OnSocialReply),
         OWN_HERE(13001, OnSocialReply),            OWN_HERE(13002, OnSocialReply),
         OWN_HERE(13006, OnSocialReply),            OWN_HERE(13056, OnSocialReply),
-        OWN_LATER(13040, "XGPlantAddAck"),         OWN_LATER(13042, "XGPlantListAck"),
-        OWN_LATER(13044, "XGPlantCareAck"),        OWN_LATER(13049, "XGPlantRaise2Ack"),
-        OWN_LATER(13051, "XGPlantHarvestAck"),     OWN_LATER(13062, "XGPlantStateNtf"),
-        OWN_LATER(13063, "XGPlantDeleteAck"),      OWN_LATER(13083, "XGPlantClaimAck"),
+        OWN_HERE(13040, OnPlantReply),             OWN_HERE(13042, OnPlantReply),     
+        OWN_HERE(13044, OnPlantReply),             OWN_HERE(13049, OnPlantReply),       
+        OWN_HERE(13051, OnPlantReply),             OWN_HERE(13062, OnPlantReply),      
+        OWN_HERE(13063, OnPlantReply),             OWN_HERE(13083, OnPlantReply),      
         OWN_HERE(13093, OnGrowthLogAck),           OWN_HERE(13095, OnGrowFriendListAck),
         OWN_HERE(19005, OnRefineExOpenNtf),        OWN_HERE(21015, OnGardenFriendsNtf),
         OWN_LATER(63301, "XGRainbowTaskOpenAck"),
