@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
@@ -45,6 +47,12 @@ std::string AgencyCustomerInfo() {
     return text;
 }
 
+std::vector<FixtureEntry> AgencyDataFiles(std::vector<FixtureEntry> files) {
+    files.push_back({"CompanyInfo.txt", AgencyCompanyInfo()});
+    files.push_back({"CustomerInfo.txt", AgencyCustomerInfo()});
+    return files;
+}
+
 bool AgencyVisible(const std::string& name) {
     const Ctl2D::CCtlBase* control = FindControl(name);
     return control && control->IsVisible();
@@ -57,8 +65,10 @@ std::string AgencyLabel(const std::string& name) {
 
 class StateDodozStarTest : public ::testing::Test {
 protected:
-    StateDodozStarTest()
-        : ui(AgencyLayouts(), nullptr, {{"CompanyInfo.txt", AgencyCompanyInfo()}, {"CustomerInfo.txt", AgencyCustomerInfo()}}) {
+    StateDodozStarTest() : StateDodozStarTest(std::vector<FixtureEntry>{}) {}
+    // `extra` files join the data tables (the figures' packs, for one).
+    explicit StateDodozStarTest(std::vector<FixtureEntry> extra)
+        : ui(AgencyLayouts(), nullptr, AgencyDataFiles(std::move(extra))) {
         std::strcpy(own.name, "小美");
         own.mCoins = 77;
         players.ownPlayer = &own;
