@@ -19,6 +19,9 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bangle/BangleSystemDlg.h"
@@ -189,7 +192,7 @@ void CStateMyHouse::Initialize() {
     CMsg mail(MSG_MAIL_BOX_REQ);
     CMsgWriteU8(mail, 1);
     Send(mail);
-    if (previous == 18) SlotNotBuilt(TV, "the house TV");
+    if (previous == 18) ReplaceDialog(TV, new CHouseTvDlg());
     Send(CMsg(MSG_USER_INFO_REQ));
     Send(CMsg(MSG_ITEM_BAG_REQ));
     CMsg garden(MSG_GARDEN_REQ);
@@ -462,13 +465,13 @@ void CStateMyHouse::OpenToolbarDialog(const std::string& name) {
     if (name == "mail") {
         if (!m_dialogs[MAIL]) OpenDialog(MAIL, NewMailDlg(""));
     } else if (name == "yigui") {
-        SlotNotBuilt(WARDROBE, "the wardrobe");
+        if (!m_dialogs[WARDROBE]) OpenDialog(WARDROBE, new CHouseCabinetDlg());
     } else if (name == "daoju") {
         if (!m_dialogs[ITEM_BAG]) OpenDialog(ITEM_BAG, new CItemDlg());
     } else if (name == "changpianji") {
-        SlotNotBuilt(RECORD_PLAYER, "the record player");
+        if (!m_dialogs[RECORD_PLAYER]) OpenDialog(RECORD_PLAYER, new CHousePlayerDlg());
     } else if (name == "dianshi") {
-        SlotNotBuilt(TV, "the house TV");
+        if (!m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
     } else if (name == "chongwu") {
         if (!m_dialogs[PET]) OpenDialog(PET, new CPetInfoDlg());
     } else if (name == "wing") {

@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
@@ -47,12 +45,6 @@ std::string AgencyCustomerInfo() {
     return text;
 }
 
-std::vector<FixtureEntry> AgencyDataFiles(std::vector<FixtureEntry> files) {
-    files.push_back({"CompanyInfo.txt", AgencyCompanyInfo()});
-    files.push_back({"CustomerInfo.txt", AgencyCustomerInfo()});
-    return files;
-}
-
 bool AgencyVisible(const std::string& name) {
     const Ctl2D::CCtlBase* control = FindControl(name);
     return control && control->IsVisible();
@@ -66,9 +58,8 @@ std::string AgencyLabel(const std::string& name) {
 class StateDodozStarTest : public ::testing::Test {
 protected:
     StateDodozStarTest() : StateDodozStarTest(std::vector<FixtureEntry>{}) {}
-    // `extra` files join the data tables (the figures' packs, for one).
-    explicit StateDodozStarTest(std::vector<FixtureEntry> extra)
-        : ui(AgencyLayouts(), nullptr, AgencyDataFiles(std::move(extra))) {
+    // More text tables beside CompanyInfo.txt.
+    explicit StateDodozStarTest(std::vector<FixtureEntry> tables) : ui(AgencyLayouts(), nullptr, WithCompanyInfo(std::move(tables))) {
         std::strcpy(own.name, "小美");
         own.mCoins = 77;
         players.ownPlayer = &own;
@@ -120,6 +111,12 @@ protected:
         peer.Expect(63060);
         peer.Expect(63054);
         ASSERT_TRUE(PeerDone());
+    }
+
+    static std::vector<FixtureEntry> WithCompanyInfo(std::vector<FixtureEntry> tables) {
+        tables.insert(tables.begin(), FixtureEntry{"CustomerInfo.txt", AgencyCustomerInfo()});
+        tables.insert(tables.begin(), FixtureEntry{"CompanyInfo.txt", AgencyCompanyInfo()});
+        return tables;
     }
 
     CPlayerInfo own;
