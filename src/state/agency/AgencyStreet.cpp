@@ -129,6 +129,7 @@ void CStateDodozStar::DeleteWalkerActor(int i) {
     // The figure leaves the street before the actor deletes it.
     if (CAvatar* figure = w.actor->GetCustomerAvatar())
         if (figure->m_pParent) figure->m_pParent->RemoveChild(figure);
+    if (m_pCurrentCustomerActor == w.actor) m_pCurrentCustomerActor = nullptr;
     delete w.actor;
     w.actor = nullptr;
 }
@@ -159,7 +160,9 @@ void CStateDodozStar::BuildCustomerActor(int i) {
     figure->PlayHeldMotion("04000001_walk.mot", 1, 0);
     ResetPack();
     m_pStage->GetRootNode()->AttachChild(figure);
+    actor->avatarClickListeners.PushBack(Ctl2D::MakeDelegate(this, &CStateDodozStar::OnCustomerClicked));
     w.actor = actor;
+    m_pCurrentCustomerActor = actor;
     PlaceWalkerActor(i);
     if (!IsOwnAgency()) return;
     // The bubble is made with the walker's first figure and then shows the customer's level.
@@ -185,17 +188,55 @@ void CStateDodozStar::PlaceWalkerActor(int i) {
 void CStateDodozStar::StreetInput() {
     CInputMgrDInput* input = CInputMgrDInput::Instance();
     if (!input) return;
-    for (const InputEvent& event : input->GetEventQueue()) {
-        if (event.type != INPUT_LBUTTON_DOWN) continue;
-        const auto x = static_cast<int32_t>(event.param2 & 0xFFFF), y = static_cast<int32_t>(event.param2 >> 16);
-        for (int i = 0; i < m_nWalkerCount && i < WALKERS; ++i) {
-            const AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
-            CAvatar* figure = w.actor ? w.actor->GetCustomerAvatar() : nullptr;
-            if (figure && figure->HitTest(x, y)) {
-                ServeWalker(i);
-                break;
+    // A callback may open a dialog that reads input: walk a copy of the frame's events.
+    const std::vector<InputEvent> events = input->GetEventQueue();
+    for (int i = 0; i < m_nWalkerCount && i < WALKERS; ++i) {
+        for (const InputEvent& event : events) {
+            AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
+            CAvatarActor* actor = w.actor;
+            CAvatar* figure = actor ? actor->GetCustomerAvatar() : nullptr;
+            if (!figure) break;
+            const auto x = static_cast<int32_t>(event.param2 & 0xFFFF), y = static_cast<int32_t>(event.param2 >> 16);
+            const bool inside = x >= w.clickRect[0] && x <= w.clickRect[2] && y >= w.clickRect[1] && y <= w.clickRect[3];
+            if (!inside) w.pressA = w.pressB = false;
+            if (figure->HitTest(x, y)) {
+                w.pressA = w.pressB = false;
+                w.eventMarked = true;
             }
+            if (!w.eventMarked) continue;
+            switch (event.type) {
+            case INPUT_LBUTTON_DOWN:
+                w.pressA = true;
+                actor->avatarClickListeners.Fire(actor);
+                break;
+            case INPUT_RBUTTON_DOWN: w.pressB = true; break;
+            case INPUT_LBUTTON_UP: w.pressA = false; break;
+            case INPUT_RBUTTON_UP: w.pressB = false; break;
+            case INPUT_LBUTTON_DBLCLK: actor->doubleClickListeners.Fire(actor); break;
+            default: break;
+            }
+            // The callback may have replaced the walker's actor (a restart); the walker itself stays.
+            m_walkers[static_cast<size_t>(i)].eventMarked = false;
         }
+    }
+}
+
+void CStateDodozStar::OnCustomerClicked(CAvatarActor* actor) {
+    for (int i = 0; i < m_nWalkerCount && i < WALKERS; ++i)
+        if (actor && m_walkers[static_cast<size_t>(i)].actor == actor) {
+            ServeWalker(i);
+            return;
+        }
+}
+
+void CStateDodozStar::UpdateStreetActors() {
+    for (const auto& star : m_streetStars)
+        if (star) star->UpdateNameTags();
+    if (m_pCurrentCustomerActor) m_pCurrentCustomerActor->UpdateNameTags();
+    for (const auto& star : m_streetStars) {
+        if (!star) continue;
+        star->UpdateHaloEffects();
+        star->PlayIdleMotion();
     }
 }
 
@@ -252,6 +293,8 @@ void CStateDodozStar::RebuildStreetStars() {
         avatar->PlayHeldMotion("mingxing01_m_wait.mot", 1, 0);
         ResetPack();
         const agency_street::Point& at = agency_street::SigningPlace(place);
+        // Through the actor: its per-frame placement puts the body where the actor stands.
+        actor->SetPosition(at.x, at.y, at.z);
         avatar->SetPositionXYZ(at.x, at.y, at.z);
         m_pStage->GetRootNode()->AttachChild(avatar);
         m_streetStarRecords[place] = std::move(record);
@@ -544,19 +587,22 @@ float CStreetBubble::GetPointsAlpha() const { return m_pPoints->m_fA; }
 
 namespace {
 
-// The point above a figure's head on the 800 x 600 screen; false without a camera or the bone.
-bool BubbleHeadPoint(CAvatar* figure, float lift, float& x, float& y) {
+// The head bone's place in the world; false without a camera or the bone.
+bool BubbleHeadWorld(CAvatar* figure, plat::D3DXVECTOR3& head) {
     CHierarchyResource* skeleton = figure ? figure->GetSkeleton() : nullptr;
     BoneRecord* bone = skeleton ? skeleton->FindBone("Bip01_Head") : nullptr;
     if (!bone || !g_pCameraMgr) return false;
-    const plat::D3DXVECTOR3 head(bone->m_matWorld._41, bone->m_matWorld._42 + lift, bone->m_matWorld._43);
+    head = plat::D3DXVECTOR3(bone->m_matWorld._41, bone->m_matWorld._42, bone->m_matWorld._43);
+    return true;
+}
+
+// A point of the world on the 800 x 600 screen; z is its depth.
+plat::D3DXVECTOR3 BubbleProject(const plat::D3DXVECTOR3& point) {
     plat::D3DXMATRIX viewProjection;
     plat::D3DXMatrixMultiply(&viewProjection, &g_pCameraMgr->GetView(), &g_pCameraMgr->GetProjection());
     plat::D3DXVECTOR3 p;
-    plat::D3DXVec3TransformCoord(&p, &head, &viewProjection);
-    x = (p.x + 1) * 400;
-    y = 300 - p.y * 300;
-    return true;
+    plat::D3DXVec3TransformCoord(&p, &point, &viewProjection);
+    return plat::D3DXVECTOR3((p.x + 1) * 400, 300 - p.y * 300, p.z);
 }
 
 }  // namespace
@@ -577,15 +623,25 @@ void CStateDodozStar::PlaceBubbles() {
     const bool own = IsOwnAgency();
     const uint32_t now = StreetNow();
     for (int i = 0; i < WALKERS; ++i) {
+        AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
         CStreetBubble* bubble = m_bubbles[static_cast<size_t>(i)].get();
-        if (!bubble) continue;
-        bubble->StepPoints(now);
-        const AgencyWalker& w = m_walkers[static_cast<size_t>(i)];
+        if (bubble) bubble->StepPoints(now);
         // Walkers beyond the count, without a figure or in a friend's agency show no bubble.
         CAvatar* figure = w.actor ? w.actor->GetCustomerAvatar() : nullptr;
-        float x = 0, y = 0;
-        const bool placed = own && i < m_nWalkerCount && BubbleHeadPoint(figure, 15, x, y);
-        if (placed) bubble->Place(x, y);
-        bubble->Allow(placed);
+        plat::D3DXVECTOR3 head;
+        const bool placed = own && i < m_nWalkerCount && BubbleHeadWorld(figure, head);
+        if (placed) {
+            const plat::D3DXVECTOR3 above = BubbleProject(plat::D3DXVECTOR3(head.x, head.y + 15, head.z));
+            w.headDepth = above.z;
+            // The mouse counts from a little above the head down past the feet.
+            const plat::D3DXVECTOR3 topLeft = BubbleProject(plat::D3DXVECTOR3(head.x - 10, head.y + 100, head.z));
+            const plat::D3DXVECTOR3 bottomRight = BubbleProject(plat::D3DXVECTOR3(head.x + 10, head.y - 35, head.z));
+            w.clickRect[0] = static_cast<int32_t>(topLeft.x);
+            w.clickRect[1] = static_cast<int32_t>(topLeft.y);
+            w.clickRect[2] = static_cast<int32_t>(bottomRight.x);
+            w.clickRect[3] = static_cast<int32_t>(bottomRight.y);
+            if (bubble) bubble->Place(above.x, above.y);
+        }
+        if (bubble) bubble->Allow(placed);
     }
 }

@@ -221,6 +221,7 @@ void CStateDodozStar::MainStep() {
     if (store && store->GetShown() && store->GetTechCount() > 0) RefreshHeader();
     if (m_pStage) m_pStage->Update();
     LeaveStep();
+    UpdateStreetActors();
     if (IsOwnAgency()) UpdateEmptiedShelves();
     StreetInput();
     StreetFrame();

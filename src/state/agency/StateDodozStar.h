@@ -57,6 +57,13 @@ struct AgencyWalker {
     // The customer's figure on the street (owned by the screen); null above the top level or
     // when the figure cannot be built.
     CAvatarActor* actor = nullptr;
+    // Where the mouse counts for this customer (from the head's projection, each frame in the own
+    // agency), the head's depth, and the marks the frame's presses leave.
+    int32_t clickRect[4] = {};  // left, top, right, bottom
+    float headDepth = 0;
+    bool pressA = false;
+    bool pressB = false;
+    bool eventMarked = false;
 };
 
 class CStateDodozStar final : public IState {
@@ -143,6 +150,7 @@ public:
     // The shown agency's stars in state 3 stand at the signing places (at most four).
     void RebuildStreetStars();
     int32_t GetStreetStarCount() const;
+    CAvatarActor* GetStreetStar(int k) const { return k >= 0 && k < 4 ? m_streetStars[k].get() : nullptr; }
     int32_t GetCustomerKindCount() const { return m_nCustomerKinds; }
     bool IsNewCustomerOpened() const { return m_bNewCustomer != 0; }
     float GetWalkSpeed() const { return m_fWalkSpeed; }
@@ -235,6 +243,10 @@ private:
     void PlaceWalkerActor(int i);
     // The frame's presses on a customer's figure serve it.
     void StreetInput();
+    // The click callback of a customer's actor.
+    void OnCustomerClicked(CAvatarActor* actor);
+    // Name tags of the street stars and of the last customer built, the stars' halos and idles.
+    void UpdateStreetActors();
     // Bubbles of the own agency's customers (AgencyBubbles.cpp).
     void SetBubblePicture(int i, const char* picture);
     void ShowBubble(int i, bool show);
@@ -270,6 +282,8 @@ private:
     // The customers' bubbles, owned here so that no UI layer outlives them.
     std::unique_ptr<CStreetBubble> m_bubbles[WALKERS];
     float m_fWalkSpeed = 1.0f;
+    // The actor built last for a walker (owned by that walker).
+    CAvatarActor* m_pCurrentCustomerActor = nullptr;
     uint32_t m_nPendingHarvestStar = 0;
     // The screen's questions answer only while it lives.
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
