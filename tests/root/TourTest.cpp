@@ -1956,15 +1956,24 @@ TEST(Tour, TheLoveHouseTourDrawnOnGlMatchesTheGolden) {
 }
 
 // The love cottage in the guide chain ("--cohabit-guide"): entering the house opens the task board
-// on the first guide task, and taking it is answered (13027).
-TEST(Tour, TheLoveCottageTourOpensTheGuideTaskOnEntering) {
+// on the first guide task; each guide task is taken (13027) and submitted (13029) from the board in
+// the room, and once the chain ends the board offers the task set's kinds and a watering task.
+TEST(Tour, TheLoveCottageTourRunsTheGuideChainThenTheTaskSet) {
     TourGame game;
     std::string log;
     EXPECT_EQ(RunDemoTour(game, "love-cottage.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken"})
+    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken", "cohabit-guide-submitted", "cohabit-kinds",
+                             "cohabit-tasks"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    for (const char* request : {"message 13031", "message 13005", "message 13027"})
+    for (const char* request : {"message 13031", "message 13005", "message 13027", "message 13029"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    // Three guide tasks submitted, then the task set is asked for again.
+    size_t submits = 0;
+    for (size_t at = log.find("message 13029"); at != std::string::npos; at = log.find("message 13029", at + 1)) ++submits;
+    EXPECT_EQ(submits, 3u);
+    const size_t last = log.rfind("message 13029");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(log.find("message 13031", last), std::string::npos) << log;
 }
 
 namespace {
