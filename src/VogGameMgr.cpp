@@ -28,6 +28,7 @@
 #include "data/CountdownMgr.h"
 #include "data/WebRadio.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/cohabit/CohabitHouseSet.h"
 #include "modes/DomTable.h"
 #include "modes/ScriptMgr.h"
 #include "system/PostEffects.h"
@@ -84,6 +85,7 @@ void CVogGameMgr::Initialize() {
     LoadDressCatalogs();
     m_pMotionLib->LoadPetMotionTable();
     LoadPetHeadOrnamentTable();
+    LoadCohabitHouseSet();
     // The catalogue's categories and the worn slots come from the tables from here on.
     InstallDressLookups();
     m_pBlur = new CGaussianBlur(128, 3, 0);

@@ -160,6 +160,16 @@ bool ReadFile(const char* file, std::string& text) {
     return true;
 }
 
+std::vector<std::vector<int32_t>> ParseFacilityTable(std::string_view text, const char* file, size_t columns) {
+    std::vector<std::vector<int32_t>> rows;
+    for (std::string line : SplitLines(text, file)) {
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::vector<int32_t> row(columns);
+        if (ReadIntFields(file, line, columns, row.data())) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::vector<CompanyRow> ParseCompanyInfo(std::string_view text) {
     std::vector<CompanyRow> rows;
     for (const std::string& line : SplitLines(text, "CompanyInfo.txt")) {

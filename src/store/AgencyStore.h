@@ -123,4 +123,8 @@ AgencyTechTable ParseTechnologyEffect(std::string_view text);
 std::vector<CompanyRow> LoadScreenTables(CDodozStarMgr& stars);
 AgencyTechTable LoadTechnologyEffect();
 
+// A facility's level table ("DetectorInfo.txt", "AcademyInfo.txt", ...): one row of `columns`
+// numbers per level, blank- or comma-separated; short or non-numeric lines are logged and skipped.
+std::vector<std::vector<int32_t>> ParseFacilityTable(std::string_view text, const char* file, size_t columns);
+
 }  // namespace agency_tables

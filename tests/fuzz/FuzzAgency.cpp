@@ -10,8 +10,13 @@
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
+#include "dialog/agency/AcademyDlg.h"
 #include "dialog/agency/CustomerDlg.h"
 #include "dialog/agency/DailyGradeDlg.h"
+#include "dialog/agency/DetectorDlg.h"
+#include "dialog/agency/ManufactureDlg.h"
+#include "dialog/agency/RankDlg.h"
+#include "dialog/agency/ResearchRoomDlg.h"
 #include "platform/net/Msg.h"
 #include "state/agency/StateDodozStar.h"
 #include "store/AgencyStore.h"
@@ -22,7 +27,9 @@ namespace {
 const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 63030, 63036, 63038, 63048,
                                    63059, 63061, 2032,  63022, 63026, 63028, 63034, 63044, 63046, 63050,
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
-                                   63090, 63093, 63075};
+                                   63090, 63093, 63075,
+                                   // the production and scout dialogs' answers
+                                   63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087, 63024, 63040, 63042};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -52,6 +59,9 @@ void FuzzAgencyTables(AgencyFuzzScreen& screen, const std::string& table) {
     agency_tables::ReadStarExperience(table, screen.stars);
     agency_tables::ReadLevelRows(table, screen.stars);
     agency_tables::ReadCustomerNames(table, screen.stars);
+    agency_tables::ParseFacilityTable(table, "DetectorInfo.txt", 5);
+    agency_tables::ParseFacilityTable(table, "ResearchRoomInfo.txt", 3);
+    for (const TechnologyRow& row : CResearchRoomDlg::ParseTechnologyInfo(table)) CResearchRoomDlg::LevelInName(row.name);
     const AgencyTechTable tech = agency_tables::ParseTechnologyEffect(table);
     screen.store.FillTechEntries(tech, {1, 2, 3, 4});
     screen.store.GetEffectNumber(0, 1);
@@ -66,12 +76,36 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
             screen.players.OnMessage(msg);
             msg.Clear();
         }
-        // The customer and daily grade dialogs read their answers after the screen.
-        if (msg.GetID() == 63055 && !dynamic_cast<CCustomerDlg*>(screen.state->GetDialog()))
-            screen.state->OpenDialog(new CCustomerDlg(screen.state->GetCustomers()));
-        if (msg.GetID() == 63075 && !dynamic_cast<CDailyGradeDlg*>(screen.state->GetDialog()))
-            screen.state->OpenDialog(new CDailyGradeDlg());
-        if (screen.state->GetDialog() && !screen.state->GetDialog()->IsCreated()) screen.state->MainStep();
+        const uint16_t id = msg.GetID();
+        if (id == 63055 || id == 63075) {
+            // The customer and daily grade dialogs read their answers after the screen.
+            if (msg.GetID() == 63055 && !dynamic_cast<CCustomerDlg*>(screen.state->GetDialog()))
+                screen.state->OpenDialog(new CCustomerDlg(screen.state->GetCustomers()));
+            if (msg.GetID() == 63075 && !dynamic_cast<CDailyGradeDlg*>(screen.state->GetDialog()))
+                screen.state->OpenDialog(new CDailyGradeDlg());
+            if (screen.state->GetDialog() && !screen.state->GetDialog()->IsCreated()) screen.state->MainStep();
+        } else {
+            // The facility dialogs hear the state's messages after it, as when they are open: the
+            // scout for its own answers and the upgrade panel's, the production dialog for the rest.
+            const bool scout = id == 63008 || id == 63010 || id == 63012 || id == 63063 || id == 63069;
+            const bool lab = id == 63032 || id == 63079 || id == 63034;
+            const bool ranks = id == 63085 || id == 63087;
+            const bool school = id == 63024 || id == 63040 || id == 63042;
+            CDlgBase* open = screen.state->GetDialog();
+            const bool right = open && (scout   ? dynamic_cast<CDetectorDlg*>(open) != nullptr
+                                        : lab   ? dynamic_cast<CResearchRoomDlg*>(open) != nullptr
+                                        : ranks ? dynamic_cast<CRankDlg*>(open) != nullptr
+                                        : school ? dynamic_cast<CAcademyDlg*>(open) != nullptr
+                                                : dynamic_cast<CManufactureDlg*>(open) != nullptr);
+            if (!right) {
+                screen.state->OpenDialog(scout   ? static_cast<CDlgBase*>(new CDetectorDlg())
+                                         : lab   ? static_cast<CDlgBase*>(new CResearchRoomDlg())
+                                         : ranks ? static_cast<CDlgBase*>(new CRankDlg())
+                                         : school ? static_cast<CDlgBase*>(new CAcademyDlg())
+                                                 : new CManufactureDlg());
+                screen.state->GetDialog()->Process();
+            }
+        }
         if (msg.GetID() != 63004 && msg.GetID() != 63006) screen.state->OnMessage(msg);
         screen.state->MainStep();
         // The same bytes as a text table.
@@ -129,6 +163,24 @@ FuzzSeeds FuzzAgencySeeds() {
     plat::CMsg produced;
     produced << std::string("小美") << uint8_t{0} << uint32_t{5} << std::string("") << uint32_t{2} << uint32_t{8}
              << uint32_t{60};
+    plat::CMsg produce;
+    produce << uint32_t{0} << uint32_t{5} << uint32_t{1} << uint32_t{22} << uint32_t{66} << uint32_t{120} << uint32_t{7200};
+    plat::CMsg report;
+    report << uint32_t{0} << uint32_t{1} << uint32_t{600};
+    for (const char* name : {"甲", "乙", "丙", "丁"}) {
+        report << std::string(name) << uint32_t{1};
+        for (int i = 0; i < 6; ++i) report << uint32_t{0x3F800000};
+        report << uint32_t{11} << uint32_t{12} << uint32_t{13} << uint32_t{14};
+    }
+    plat::CMsg ranks;
+    ranks << uint32_t{0} << uint32_t{3} << std::string("友") << uint32_t{5} << uint8_t{0} << uint32_t{9};
+    for (uint32_t p = 0; p < 3; ++p) ranks << std::string("乙") << p << uint8_t{0} << uint32_t{40 - p};
+    plat::CMsg stopAll;
+    stopAll << uint32_t{0} << uint32_t{2} << std::string("甲") << uint32_t{500} << std::string("乙") << uint32_t{9};
+    plat::CMsg research;
+    research << uint32_t{0} << uint32_t{2} << uint32_t{900};
+    plat::CMsg facilitySpeedUp;
+    facilitySpeedUp << uint32_t{0} << uint32_t{40} << uint32_t{0};
     plat::CMsg speedUp;
     speedUp << uint32_t{0} << uint32_t{5} << uint32_t{0} << uint32_t{70};
     plat::CMsg turnover;
@@ -141,7 +193,14 @@ FuzzSeeds FuzzAgencySeeds() {
                 FuzzMessagePart(FuzzMessagePick(ids, 63073), visit) + FuzzMessagePart(FuzzMessagePick(ids, 63026), help),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63055), customers) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63057), serve) + FuzzMessagePart(FuzzMessagePick(ids, 63022), school) +
-                FuzzMessagePart(FuzzMessagePick(ids, 63053), produced) + FuzzMessagePart(FuzzMessagePick(ids, 63089), speedUp),
+                FuzzMessagePart(FuzzMessagePick(ids, 63053), produced) + FuzzMessagePart(FuzzMessagePick(ids, 63089), speedUp) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63052), produce),
+            FuzzMessagePart(FuzzMessagePick(ids, 63008), report) + FuzzMessagePart(FuzzMessagePick(ids, 63069), facilitySpeedUp),
+            FuzzMessagePart(FuzzMessagePick(ids, 63032), research) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63079), plat::CMsg() << uint32_t{0}),
+            FuzzMessagePart(FuzzMessagePick(ids, 63085), ranks) + FuzzMessagePart(FuzzMessagePick(ids, 63087), ranks),
+            FuzzMessagePart(FuzzMessagePick(ids, 63024), plat::CMsg() << uint32_t{0} << uint32_t{1} << uint32_t{40} << uint32_t{60}) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63042), stopAll),
             FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63002), info) + FuzzMessagePart(FuzzMessagePick(ids, 63036), shelves),
             FuzzMessagePart(FuzzMessagePick(ids, 63038), records) + FuzzMessagePart(FuzzMessagePick(ids, 63048), collect) +

@@ -22,7 +22,12 @@ const uint16_t kLoveHouseFuzzIds[] = {13007, 13057, 13058, 13061, 13078, 13081, 
                                       // the social replies, from index 12
                                       2034, 2036, 2058, 2062, 2064, 2141, 3003, 3035, 3041, 4093, 6501, 6505, 6507,
                                       6511, 11013, 11019, 56017, 11029, 11507, 7001, 7018, 17013, 11025,
-                                      11015, 2001};
+                                      11015, 2001,
+                                      // 37 on: the running house
+                                      2129, 2131, 2132, 13009, 13011, 13023, 13024, 13026, 13034, 13053, 13059,
+                                      13062, 13068, 13069, 13070, 13072, 13076, 13079, 13080, 13086, 13087, 13088,
+                                      // the plant answers, from index 59
+                                      13040, 13042, 13044, 13045, 13047, 13049, 13051, 13063, 13065, 13083};
 
 struct LoveHouseFuzzScreen {
     UiSession ui{{CohabitHouseLayout()}};
@@ -118,6 +123,45 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     seeds.push_back(FuzzMessagePart(34, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
     seeds.push_back(FuzzMessagePart(35, plat::CMsg()));
     seeds.push_back(FuzzMessagePart(10, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));
+    // The running house's ids follow the 25 social replies' (its picks below count from 12).
+    auto run = [&seeds](uint8_t pick, const plat::CMsg& body) {
+        seeds.push_back(FuzzMessagePart(static_cast<uint8_t>(pick + 25), body));
+    };
+    run(12, plat::CMsg() << int32_t{0} << std::string("伴侣") << uint8_t{0} << uint32_t{101181} << uint8_t{1} << uint8_t{1});
+    run(13, plat::CMsg() << std::string("伴侣") << uint8_t{1} << uint32_t{101196} << uint8_t{1});
+    run(14, plat::CMsg() << std::string("自己") << std::string("伴侣") << uint32_t{101291} << uint8_t{1});
+    run(14, plat::CMsg() << std::string("伴侣") << std::string("自己") << uint32_t{101255} << uint8_t{9});
+    run(15, plat::CMsg() << int32_t{-2});
+    run(16, plat::CMsg() << int32_t{-3});
+    run(17, plat::CMsg() << int32_t{0});
+    run(18, plat::CMsg() << uint8_t{1});
+    run(19, plat::CMsg() << uint8_t{1} << uint8_t{2} << uint8_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0});
+    run(20, plat::CMsg());
+    run(21, plat::CMsg() << int32_t{0} << uint8_t{2} << int32_t{5} << int32_t{6});
+    run(22, plat::CMsg() << uint8_t{1} << int16_t{-5} << int16_t{300});
+    run(23, plat::CMsg() << uint8_t{2} << uint8_t{4} << uint8_t{2} << uint32_t{9} << uint32_t{0} << uint8_t{1} << uint8_t{0});
+    run(24, plat::CMsg() << std::string("伴侣") << uint32_t{0} << uint8_t{4});
+    run(25, plat::CMsg() << uint8_t{1} << uint8_t{100});
+    run(26, plat::CMsg() << uint8_t{2} << int32_t{7} << int32_t{8});
+    run(27, plat::CMsg() << uint8_t{1} << uint8_t{3});
+    run(28, plat::CMsg() << int32_t{0} << uint8_t{2});
+    run(29, plat::CMsg() << std::string("伴侣") << uint8_t{4});
+    run(30, plat::CMsg() << std::string("伴侣"));
+    run(31, plat::CMsg() << uint32_t{101054});
+    run(32, plat::CMsg() << uint8_t{1} << uint8_t{150} << uint8_t{9});
+    run(33, plat::CMsg() << uint8_t{1} << int32_t{77} << std::string("宝宝") << int32_t{1} << uint8_t{2} << uint16_t{3}
+                         << uint8_t{4} << uint8_t{5});
+    run(33, plat::CMsg() << uint8_t{1} << int32_t{-1});
+    seeds.push_back(FuzzMessagePart(60, plat::CMsg() << int32_t{0} << uint32_t{2} << uint8_t{1} << uint8_t{3} << uint8_t{3}
+                                                 << uint32_t{9} << uint32_t{0} << uint8_t{7} << uint8_t{1} << uint8_t{8}
+                                                 << uint8_t{2} << uint32_t{9} << uint32_t{0} << uint8_t{0} << uint8_t{1}
+                                                 << uint8_t{0} << uint8_t{0} << uint8_t{2}));
+    seeds.push_back(FuzzMessagePart(63, plat::CMsg() << int32_t{0} << uint8_t{6} << uint8_t{1}));
+    seeds.push_back(FuzzMessagePart(64, plat::CMsg() << int32_t{0} << uint8_t{3} << uint8_t{3} << uint8_t{1}
+                                                 << uint8_t{0} << uint32_t{5} << uint32_t{6} << uint8_t{0} << uint8_t{0}
+                                                 << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(67, plat::CMsg() << uint8_t{7} << uint8_t{9}));
+    seeds.push_back(FuzzMessagePart(68, plat::CMsg() << int32_t{0} << uint32_t{3}));
     return seeds;
 }
 

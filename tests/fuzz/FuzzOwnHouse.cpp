@@ -1,5 +1,5 @@
 // Server messages read by the own house: the growth log, the friends' plants, the refine and
-// garden notices and the item pack notice, in any order, handed to an entered house.
+// garden notices, the item pack notice and the plant answers, in any order, handed to an entered house.
 #include <cstring>
 #include <string>
 
@@ -19,7 +19,9 @@ namespace {
 const uint16_t kOwnHouseFuzzIds[] = {13093, 13095, 19005, 21015, 14006,
                                      // the social replies, from index 5
                                      2058, 3003, 4093, 6501, 6505, 6507, 6511, 11013, 13001, 13002, 13006, 13056,
-                                     7001, 7018, 17009, 11025, 11015, 2001};
+                                     7001, 7018, 17009, 11025, 11015, 2001,
+                                     // the plant answers, from index 23
+                                     13040, 13042, 13044, 13049, 13051, 13062, 13063, 13083};
 
 struct OwnHouseFuzzScreen {
     UiSession ui{MyHouseLayouts()};
@@ -83,6 +85,19 @@ FuzzSeeds FuzzOwnHouseSeeds() {
     seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
     seeds.push_back(FuzzMessagePart(4, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));
     seeds.push_back(FuzzMessagePart(22, plat::CMsg()));
+    seeds.push_back(FuzzMessagePart(24, plat::CMsg() << int32_t{0} << uint32_t{1} << uint8_t{1} << uint8_t{19} << uint8_t{3}
+                                                 << uint32_t{9} << uint32_t{0} << uint32_t{7} << uint8_t{5} << uint32_t{0}
+                                                 << uint8_t{2} << uint8_t{0} << uint8_t{2} << uint32_t{1} << uint32_t{0}
+                                                 << uint32_t{0} << uint32_t{0}));
+    seeds.push_back(FuzzMessagePart(23, plat::CMsg() << int32_t{0} << uint8_t{2} << uint8_t{19} << uint8_t{1}
+                                                 << uint32_t{0} << uint32_t{0} << uint32_t{0xFFFFFFFF} << uint8_t{6}
+                                                 << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(25, plat::CMsg() << int32_t{0} << uint8_t{1} << uint8_t{4} << uint32_t{3}
+                                                 << uint32_t{4} << uint32_t{0} << uint8_t{0} << uint8_t{9}
+                                                 << std::string("自己")));
+    seeds.push_back(FuzzMessagePart(27, plat::CMsg() << int32_t{0} << uint8_t{1} << uint8_t{13} << uint8_t{1}
+                                                 << uint8_t{0} << std::string("")));
+    seeds.push_back(FuzzMessagePart(28, plat::CMsg() << uint8_t{1} << uint8_t{19} << uint8_t{2} << uint32_t{5}));
     return seeds;
 }
 

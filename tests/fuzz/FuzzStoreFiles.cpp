@@ -1,10 +1,11 @@
 // The global stores' cache files: the family shop catalogue ".\FamilyShop.dat", the activity
-// prize list ".\ActAddPrizeFile.dat", and the prize list arriving in pieces (2089), which ends in
-// that file being written and read back.
+// prize list ".\ActAddPrizeFile.dat", the love-house decoration lists "CohabitHouseSet.dat", and
+// the prize list arriving in pieces (2089), which ends in that file being written and read back.
 #include "FuzzMessages.h"
 #include "StoreFiles.h"
 #include "platform/net/Msg.h"
 #include "store/ActPrizeCache.h"
+#include "dialog/cohabit/CohabitHouseSet.h"
 #include "store/FamilyShopData.h"
 
 namespace {
@@ -16,6 +17,9 @@ void FuzzStoreFilesRun(const uint8_t* data, size_t size) {
     CFamilyShopData family;  // reads the catalogue
     CActPrizeCache prizes;
     prizes.Load();
+    const std::string houseSet = in.Part();
+    house_set::Lists lists;
+    house_set::Parse(std::vector<uint8_t>(houseSet.begin(), houseSet.end()), lists);
     // The rest: pieces of a transfer, each a message payload of its own.
     for (int i = 0; i < 4; ++i) {
         const std::string piece = i < 3 ? in.Part() : in.Rest();
@@ -47,7 +51,8 @@ FuzzSeeds FuzzStoreFilesSeeds() {
     const std::string list = ActPrizeFileBytes("v1", {record});
     const int32_t total = static_cast<int32_t>(list.size());
     const int32_t half = total / 2;
-    return {FuzzJoin({FamilyShopFileBytes(sections), list, FuzzPrizePiece(2, {total, half}, list.substr(0, half)),
+    const std::string houseSet = CohabitHouseSetFileBytes({{{1, 0, 10, "甲"}}, {{2, 1, 20, "乙"}}, {}});
+    return {FuzzJoin({FamilyShopFileBytes(sections), list, houseSet, FuzzPrizePiece(2, {total, half}, list.substr(0, half)),
                       FuzzPrizePiece(0, {}, ""), FuzzPrizePiece(1, {total - half}, list.substr(half)), ""})};
 }
 

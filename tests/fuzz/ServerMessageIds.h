@@ -72,6 +72,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     13007, 13057, 13058, 13061, 13078, 13081, 13102, 13103, 13105, 13106, 14006, 19005,
     // the love cottage's task board: guide and task accept and submit answers; the roommate board
     13028, 13030, 13036, 13038, 13015, 13017, 13019,
+    // the love house running: furniture, walks, replies, resident notices and pair motions
+    2129, 2131, 2132, 13009, 13011, 13026, 13059, 13062, 13068, 13069, 13072, 13076, 13079, 13080, 13086, 13087, 13088,
     // the own house: the growth log, the friends' plants and the garden dialog's friend notice
     13093, 13095, 21015,
     // the own house's garden dialog
@@ -83,6 +85,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     63077, 63089, 63090, 63093,
     // agency daily grade dialog
     63075,
+    // the agency's facility dialogs: production, the scout, the facility speed-up, research, rankings, studies
+    63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087, 63024, 63040, 63042,
     // the family centre: founding, joining, details, visits and the own family's administration
     7501, 7503, 7507, 7511, 7513, 7515, 7526, 7532, 7542, 7546, 7552, 7564, 7566, 7568, 7570,
     // the family room and its dialogs: clock, notice, check-in board, message board, badge exchange
@@ -92,4 +96,10 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the houses' social replies: a resident's status, the own pose and emote, a ring change's
     // result, a resident's guardian
     2141, 3035, 3041, 6511, 56017,
+    // the love-house information dialog's house answer
+    2081,
+    // the house dialogs: the outfit split's answer and the music player's favourites and keys
+    2144, 3020, 2070,
+    // the houses' plant answers
+    13040, 13044, 13045, 13047, 13049, 13051, 13062, 13063, 13065, 13083,
 };

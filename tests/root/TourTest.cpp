@@ -1346,6 +1346,26 @@ TEST(Tour, TheAgencyDialogsTourShowsCustomersBuysSatisfactionAndGrades) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The agency's facility dialogs: a production through the shelf question and its speed-up, the
+// scout's candidates with a signing, the scout's upgrade finished by a speed-up, a research, the
+// rankings and a study.
+TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
+    TourGame game;
+    std::string log;
+    const int status = RunDemoTour(game, "agency-facilities.tour", log);
+    const std::string clientLog = game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(status, 0) << clientLog;
+    for (const char* shot : {"agency-production", "agency-speedup", "agency-production-done", "agency-scout",
+                             "agency-scout-signed", "agency-upgrade", "agency-upgrade-done", "agency-research",
+                             "agency-research-done", "agency-rank", "agency-rank-last",
+                             "agency-classroom", "agency-academy"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 63051", "message 63088", "message 63007", "message 63009", "message 63062",
+                                "message 63068", "message 63031", "message 63033", "message 63084", "message 63023", "message 63041"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
+}
+
 // Worn items' effects from the server's records: the demo player's wings and trail bangle run on
 // its own avatar in the hall panel's avatar view and in a waiting room; a channel player's profile
 // over the hall shows the same items.
@@ -1840,6 +1860,19 @@ TEST(Tour, TheRoommateTourListsPostsAndPublishesTheOwn) {
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CSearchRoommateDlg is not part of this program"), std::string::npos);
 }
 
+// The love house running: the own resident walks and the partner walks off, both sit on the sofa
+// and stand up again, the partner's hug invitation is accepted and played, and the leave answer
+// leads to the hall.
+TEST(Tour, TheLoveHouseTourWalksSitsAndPlaysAPairMotion) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-walk.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-walk", "love-house-sofa", "love-house-pair"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13025", "message 13075", "message 13077", "message 2130", "message 13022"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The love house's mail button: the mailbox lists the mails the house received (the account has
 // three, "--mailbox") and the welcome mail opens from the list.
 TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {
@@ -1864,6 +1897,28 @@ TEST(Tour, TheOwnHouseTourWalksAndOpensTheGrowWindow) {
     for (const char* request : {"message 17008", "message 6000", "message 13092", "message 13094"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateMyHouse) is not part of this program"), std::string::npos);
+}
+
+// The house dialogs: the own house's wardrobe lists its clothes, a permanent outfit goes to the
+// split, whose answer brings a fresh wardrobe back, and the TV plays a saved replay (state 18).
+TEST(Tour, TheHouseDialogsTourSplitsAnOutfitAndPlaysAReplay) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"house-wardrobe", "house-split", "house-split-result", "house-music", "house-tv", "house-replay"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 7000", "message 2143", "message 3019"}) EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
+}
+
+// The waiting room's closet opens the house wardrobe, which asks for the clothes list.
+TEST(Tour, TheRoomWardrobeTourOpensTheWardrobe) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "room-wardrobe.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_TRUE(game.Has("screensave/tour-room-wardrobe.bmp"));
+    EXPECT_NE(log.find("message 7000"), std::string::npos) << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
 }
 
 // The family centre tour: the hall's places menu leads to state 23, which asks for the top family,
@@ -1907,6 +1962,42 @@ TEST(Tour, TheLoveHouseTourDrawnOnGlMatchesTheGolden) {
     WriteGoldenPicture(pixels, 800, 600);
     const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourLoveHouseGolden, std::size(kTourLoveHouseGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// The love cottage in the guide chain ("--cohabit-guide"): entering the house opens the task board
+// on the first guide task, and taking it is answered (13027).
+TEST(Tour, TheLoveCottageTourOpensTheGuideTaskOnEntering) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-cottage.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13031", "message 13005", "message 13027"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
+namespace {
+
+const char* const kTourGuideTaskGolden[] = {
+#include "TourGuideTaskGolden.inc"
+};
+
+}  // namespace
+
+// The task board in guide mode over the love house on the OpenGL back end: the first guide task's
+// text, its experience reward and the take button.
+TEST(Tour, TheGuideTaskBoardDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::string tour = std::string("# server flags: --cohabit --cohabit-guide\n") + kTourOnGlToTheHall +
+                             "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect Intohouse 20000\nwait 1500\n"
+                             "click Intohouse\nstate 26 20000\nexpect TaskAccept 10000\nwait 3000\nshot cohabit-guide\n";
+    const std::vector<uint32_t> pixels = TourShotOnGl(game, tour, "cohabit-guide", all);
+    ASSERT_FALSE(pixels.empty());
+    WriteGoldenPicture(pixels, 800, 600);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourGuideTaskGolden, std::size(kTourGuideTaskGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 
@@ -1984,4 +2075,18 @@ TEST(Tour, TheGardenDrawnOnGlMatchesTheGolden) {
     const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourGardenGolden, std::size(kTourGardenGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+// The love house's information and decoration dialogs: a hall player's profile links to his love
+// house, whose information opens over the hall; in the love house the information button shows
+// the shared house and its plants, the decoration button the purchase dialog.
+TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"hall-love-house-info", "love-house-info", "love-house-info-plants", "love-house-style"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13090", "message 2080", "message 2037"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+    EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("love-house information dialog"), std::string::npos);
 }

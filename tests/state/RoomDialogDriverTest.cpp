@@ -159,21 +159,18 @@ TEST_F(RoomDialogDriverTest, TheProfilesBangleLinkOpensTheDisplayOnlyForAKnownPl
     }
 }
 
+// Only the real wardrobe asks for a split (RoomWardrobeButtonTest follows that half through the
+// room); here a closed split brings the wardrobe back, and a wardrobe that asked for none stays shut.
 TEST_F(RoomDialogDriverTest, TheWardrobeSplitsAndComesBack) {
-    Open(CStateRoom::DLG_HOUSE_CABINET);
+    Open(CStateRoom::DLG_AVT_DEPART);
     state.StepDialogDriver();
-    state.m_bCabinetSplit = 1;
-    Finish(CStateRoom::DLG_HOUSE_CABINET);
-    state.StepDialogDriver();
-    EXPECT_EQ(Open(), std::vector<int>{CStateRoom::DLG_AVT_DEPART});
-    EXPECT_EQ(state.m_bCabinetSplit, 0);
     Finish(CStateRoom::DLG_AVT_DEPART);
     state.StepDialogDriver();
     EXPECT_EQ(Open(), std::vector<int>{CStateRoom::DLG_HOUSE_CABINET});
-    // Closed without a split it stays closed.
     Finish(CStateRoom::DLG_HOUSE_CABINET);
     state.StepDialogDriver();
     EXPECT_TRUE(Open().empty());
+    EXPECT_EQ(state.m_bCabinetSplit, 0);
 }
 
 TEST_F(RoomDialogDriverTest, MailLeftUnreadFlashesAndTheMailboxIsAskedAgain) {

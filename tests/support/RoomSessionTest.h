@@ -71,10 +71,12 @@ protected:
     using Layouts = std::vector<std::pair<std::string, std::string>>;
 
     // `config` is a song configuration loaded before the session; without one an empty one is made
-    // when the program has none. `useStates` installs the state factory.
+    // when the program has none. `useStates` installs the state factory; `dataFiles` join the
+    // session's packs.
     explicit RoomSessionTest(const Layouts& layouts, std::unique_ptr<CServerConfig> config = nullptr,
-                             void (*useStates)(CStateMgr&) = UseRoomStateFactory)
-        : managers(std::move(config)), ui(layouts) {
+                             void (*useStates)(CStateMgr&) = UseRoomStateFactory,
+                             const std::vector<FixtureEntry>& dataFiles = {})
+        : managers(std::move(config)), ui(layouts, nullptr, dataFiles) {
         useStates(ui.States());
         EXPECT_TRUE(ui.Connect(peer));
     }

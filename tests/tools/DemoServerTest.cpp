@@ -673,6 +673,59 @@ TEST(DemoSession, TheCohabitingAccountHasItsHouseTasksAndCouplePhoto) {
     }
 }
 
+// In the love house the partner walks once after the account's first walk, sits beside it on the
+// sofa (place 4 and 5) or the bed, stands up with it, invites it to a hug once it has walked and
+// stopped, plays the hug when accepted, and the leave request is let out.
+TEST(DemoSession, TheLoveHousePartnerWalksSitsStandsAndInvites) {
+    CDemoWorld world(3);
+    CDemoAccounts accounts;
+    CDemoSession session(1, world, accounts, "pw", [] { return 5u; }, [](const std::string&) {});
+    session.EnableCohabit(true);
+    EnterDemoChannel(session);
+    auto move = [](uint8_t state) {
+        CMsg msg(13025);
+        msg << uint8_t{1} << state << uint32_t{0} << uint32_t{0} << uint32_t{0};
+        return msg;
+    };
+    auto ids = [](const std::vector<CMsg>& out) {
+        std::vector<uint16_t> seen;
+        for (const CMsg& m : out) seen.push_back(m.GetID());
+        return seen;
+    };
+    CMsg walk = move(0);
+    EXPECT_EQ(ids(session.Handle(walk)), (std::vector<uint16_t>{13026, 13026}));
+    CMsg again = move(0);
+    EXPECT_TRUE(session.Handle(again).empty());  // the partner walks once
+    CMsg sofa(13075);
+    sofa << uint8_t{1};
+    std::vector<CMsg> seated = session.Handle(sofa);
+    ASSERT_EQ(ids(seated), (std::vector<uint16_t>{13076, 13079}));
+    int32_t result = -1;
+    uint8_t place = 0;
+    seated[0].Clear();
+    seated[0] >> result >> place;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(place, 4);
+    CMsg stand(13077);
+    EXPECT_EQ(ids(session.Handle(stand)), (std::vector<uint16_t>{13080}));
+    CMsg stopFirst = move(1);
+    EXPECT_TRUE(session.Handle(stopFirst).empty());  // not walked since the stand-up
+    CMsg walkOff = move(0), stop = move(1);
+    session.Handle(walkOff);
+    EXPECT_EQ(ids(session.Handle(stop)), (std::vector<uint16_t>{2131}));
+    CMsg accept(2130);
+    accept << uint8_t{1} << uint8_t{1} << uint32_t{101182} << uint8_t{2} << uint8_t{0};
+    EXPECT_EQ(ids(session.Handle(accept)), (std::vector<uint16_t>{2132}));
+    CMsg decline(2130);
+    decline << uint8_t{0} << uint8_t{1} << uint32_t{101182} << uint8_t{2} << uint8_t{0};
+    EXPECT_TRUE(session.Handle(decline).empty());
+    CMsg leave(13022);
+    std::vector<CMsg> left = session.Handle(leave);
+    ASSERT_EQ(ids(left), (std::vector<uint16_t>{13023}));
+    CMsg shortSit(13075);
+    EXPECT_TRUE(session.Handle(shortSit).empty());  // malformed: not answered
+}
+
 // The listed love house is a house room of the first kind with two pots; in it the server answers
 // the garden with the room's plant list, waters a growing plant a stage and seats the player.
 TEST(DemoSession, TheLoveHouseRoomAnswersItsGardenWateringAndSeats) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AgencyDialogLayouts.h"
+#include "AgencyFacilityLayouts.h"
 #include "ChatLayouts.h"
 
 namespace {
@@ -188,7 +189,13 @@ std::string AgencySpeedUpWindow(int x, int y) {
 }
 
 std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
-    std::vector<std::pair<std::string, std::string>> layouts = {AgencyScreenLayout(), AgencyHelpLayout()};
+    std::vector<std::pair<std::string, std::string>> layouts{AgencyScreenLayout(), AgencyHelpLayout()};
+    layouts.push_back(AgencyManufactureLayout());
+    layouts.push_back(AgencyDetectorLayout());
+    layouts.push_back(AgencyTipLayout());
+    layouts.push_back(AgencyResearchRoomLayout());
+    layouts.push_back(AgencyRankLayout());
+    layouts.push_back(AgencyAcademyLayout());
     for (auto& layout : AgencyDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

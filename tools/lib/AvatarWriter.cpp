@@ -480,6 +480,14 @@ std::string BipedMotion(const std::vector<HrcBone>& skeleton, AvatarMove move, f
                                {{BB_SPINE, kAvatarAxisX, 0.05f, 0, 0.35f}, {BB_HEAD, kAvatarAxisX, 0.05f, 0, 0.5f},
                                 {BB_L_UPPERARM, kAvatarAxisZ, 0.02f, 0, -0.05f}, {BB_R_UPPERARM, kAvatarAxisZ, 0.02f, 0, 0.05f}},
                                60);
+        case AvatarMove::Sit:
+            // Thighs forward, calves down, hands on the knees, a slow breath in the spine.
+            return AvatarSwingMotion(skeleton,
+                               {{BB_L_THIGH, kAvatarAxisX, 0.01f, 0, -1.4f}, {BB_R_THIGH, kAvatarAxisX, 0.01f, 0, -1.4f},
+                                {BB_L_CALF, kAvatarAxisX, 0.01f, 0, 1.4f}, {BB_R_CALF, kAvatarAxisX, 0.01f, 0, 1.4f},
+                                {BB_L_UPPERARM, kAvatarAxisX, 0.02f, 0, -0.5f}, {BB_R_UPPERARM, kAvatarAxisX, 0.02f, 0, -0.5f},
+                                {BB_SPINE, kAvatarAxisX, 0.03f, 0}},
+                               60);
     }
     return {};
 }

@@ -37,7 +37,7 @@ std::string AvatarMallCoatFile(int index, bool male);
 std::string AvatarOnePieceFile(bool male);
 
 // Motions for the avatar skeletons; each loops over its duration.
-enum class AvatarMove { Idle, Walk, Dance, Wave, Win, Lose };
+enum class AvatarMove { Idle, Walk, Dance, Wave, Win, Lose, Sit };
 std::string AvatarMotion(AvatarMove move, bool male);
 
 // A follower: wings on three bones ("wings.hrc", "wings.msh") with a flapping motion.

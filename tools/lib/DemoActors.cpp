@@ -209,9 +209,13 @@ std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
                               group == 113 || group == 128 || group == 129;
             // The couple photo's pose.
             const bool photo = group == 79;
-            if (group != 24 && group != 36 && group != 37 && group != 82 && !idle && !pair && !photo) continue;
+            // The love house's places on the bed and the sofa.
+            const bool sit = group >= 66 && group <= 73;
+            if (group != 24 && group != 36 && group != 37 && group != 82 && !idle && !pair && !photo && !sit) continue;
             const std::string file = std::string("Motion\\") + name + ".mot";
-            const AvatarMove move = idle || photo || group == 82 ? AvatarMove::Idle : pair ? AvatarMove::Dance : AvatarMove::Wave;
+            const AvatarMove move = sit ? AvatarMove::Sit
+                                    : idle || photo || group == 82 ? AvatarMove::Idle
+                                    : pair ? AvatarMove::Dance : AvatarMove::Wave;
             if (named.insert(file).second) files.emplace_back(file, AvatarMotion(move, male));
         }
     }

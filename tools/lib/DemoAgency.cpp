@@ -45,7 +45,9 @@ bool DemoAgencyNoFields(plat::CMsg& msg, std::string& problem) {
 // Each request and whether it carries fields the demo reads.
 constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 63019, 63021, 63025, 63029,
                                             63035, 63037, 63043, 63045, 63047, 63049, 63054, 63056, 63058, 63060,
-                                            63062, 63064, 63066, 63070, 63072, 63091};
+                                            63062, 63064, 63066, 63070, 63072, 63091,
+                                            // the facility dialogs'
+                                            63051, 63088, 63007, 63009, 63011, 63068, 63031, 63033, 63078, 63084, 63086, 63023, 63039, 63041};
 
 }  // namespace
 
@@ -86,7 +88,8 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
             for (float r : s.ratings) list << std::bit_cast<uint32_t>(r);
             for (float r : s.ratings) list << std::bit_cast<uint32_t>(r / 2);
             // A harvested star is idle again.
-            list << s.gender << s.level << s.experience << (s.id == HARVEST_STAR && m_harvested ? 0 : s.state);
+            const int32_t state = m_productions.count(s.id) ? 2 : s.id == HARVEST_STAR && m_harvested ? 0 : s.state;
+            list << s.gender << s.level << s.experience << state;
         }
         out.push_back(list);
         break;
@@ -139,8 +142,8 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         break;
     }
     case 63060:
-        out.push_back(plat::CMsg(63061) << uint32_t{0} << uint32_t{2} << uint32_t{0} << uint32_t{1} << uint32_t{0}
-                                        << uint32_t{1} << uint32_t{0});
+        out.push_back(plat::CMsg(63061) << uint32_t{0} << m_facilityLevels[0] << uint32_t{0} << m_facilityLevels[1]
+                                        << uint32_t{0} << m_facilityLevels[2] << uint32_t{0});
         break;
     case 63029: {
         plat::CMsg list(63030);
@@ -257,6 +260,21 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         out.push_back(plat::CMsg(63048) << uint32_t{0} << ownName << star << HARVEST_AMOUNT);
         break;
     }
+    case 63051:
+    case 63088:
+    case 63007:
+    case 63009:
+    case 63011:
+    case 63062:
+    case 63068:
+    case 63031:
+    case 63033:
+    case 63078:
+    case 63084:
+    case 63086:
+    case 63023:
+    case 63039:
+    case 63041: return HandleFacility(msg, out, problem);
     default:
         // Taken without an answer: the rest of the agency's requests belong to its dialogs.
         break;
@@ -393,6 +411,25 @@ std::vector<std::pair<std::string, std::string>> DemoAgencyPackFiles() {
         for (int l = 0; l < 3; ++l) tech += std::to_string(l + 1) + " " + levels[l] + "\r\n";
     files.push_back({"CompanyInfo.txt", company});
     files.push_back({"CustomerInfo.txt", DemoCustomerInfo()});
+    // The facilities' level tables: agency level needed, price, seconds, then the scout's report
+    // interval and a last column the client keeps.
+    std::string detector;
+    for (int level = 1; level <= 10; ++level)
+        detector += std::to_string(2 * level - 2) + " 300 3600 " + std::to_string(2400 - 150 * level) + ",0\r\n";
+    files.push_back({"DetectorInfo.txt", detector});
+    std::string room, technologies;
+    for (int level = 1; level <= 10; ++level) room += std::to_string(2 * level) + " 500 3600\r\n";
+    files.push_back({"ResearchRoomInfo.txt", room});
+    // The academy: its study cap (star level) grows with it.
+    std::string academy;
+    for (int level = 1; level <= 10; ++level) academy += std::to_string(2 * level) + " 400 3600 " + std::to_string(5 + 5 * level) + "\r\n";
+    files.push_back({"AcademyInfo.txt", academy});
+    // One row per effect text: the later technologies need a room of level 10 and more.
+    for (size_t t = 0; t < std::size(kDemoTechnologies); ++t)
+        for (int l = 1; l <= 3; ++l)
+            technologies += "科技" + std::to_string(t + 1) + "-Lv" + std::to_string(l) + " " + std::to_string(l + (t >= 5 ? 10 : 0)) +
+                            " " + std::to_string(100 * l) + " " + std::to_string(1800 * l) + "\r\n";
+    files.push_back({"TechnologyInfo.txt", technologies});
     files.push_back({"DianPuExpLst.txt", agencyLevels});
     files.push_back({"MingXingExpLst.txt", starLevels});
     files.push_back({"CustomerName.txt", customers});

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,20 @@ public:
 private:
     // The shelf list (63036, with its result) or, for id 0, the shelves alone.
     plat::CMsg Shelves(uint16_t id) const;
+    // The facility dialogs' requests (DemoAgencyFacilities.cpp).
+    bool HandleFacility(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
+    struct Production {
+        uint32_t kind = 0, minutes = 0, output = 0, seconds = 0;
+    };
+    // Productions started in this session, by star.
+    std::map<uint32_t, Production> m_productions;
+    uint32_t m_mCoins = 9000;
+    uint32_t m_report = 0;
+    std::set<std::string> m_signed;
+    uint32_t m_facilityLevels[3] = {2, 1, 1};
+    bool m_upgrading[3] = {};
+    uint32_t m_research = 0;  // from 1
+    std::set<std::string> m_studying;
     bool m_harvested = false;
     bool m_friendTaken = false;
     uint32_t m_helps = 0;

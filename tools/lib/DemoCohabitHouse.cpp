@@ -15,8 +15,18 @@ constexpr uint16_t kCohabitPhotoInviteReq = 13101, kCohabitPhotoInviteAck = 1310
 constexpr uint16_t kCohabitChatReq = 13066, kCohabitChatAck = 13067;
 constexpr uint16_t kCohabitGuideListReq = 13031, kCohabitGuideListAck = 13032;
 constexpr uint16_t kCohabitTaskListReq = 13033, kCohabitTaskListNtf = 13034, kCohabitRecordNtf = 13021;
+constexpr uint16_t kCohabitMoveReq = 13025, kCohabitMoveNtf = 13026, kCohabitSitReq = 13075, kCohabitSitAck = 13076;
+constexpr uint16_t kCohabitStandReq = 13077, kCohabitSit2Ntf = 13079, kCohabitSit3Ntf = 13080;
+constexpr uint16_t kCohabitLeaveReq = 13022, kCohabitLeaveAck = 13023;
+constexpr uint16_t kCohabitPairReplyReq = 2130, kCohabitPairInviteNtf = 2131, kCohabitPairStartNtf = 2132;
+// The partner's pair motion: the second motion of the friendly card (a hug).
+constexpr uint32_t kCohabitPairCard = 101182;
+constexpr uint8_t kCohabitPairSub = 2;
 constexpr uint16_t kCohabitTaskAcceptReq = 13035, kCohabitTaskAcceptAck = 13036;
 constexpr uint16_t kCohabitTaskSubmitReq = 13037, kCohabitTaskSubmitAck = 13038;
+constexpr uint16_t kCohabitGuideAcceptReq = 13027, kCohabitGuideAcceptAck = 13028;
+constexpr uint16_t kCohabitGuideSubmitReq = 13029, kCohabitGuideSubmitAck = 13030;
+constexpr uint16_t kCohabitInfoReq = 2080, kCohabitInfoAck = 2081, kCohabitStyleReq = 13052, kCohabitStyleAck = 13053;
 constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
@@ -69,7 +79,79 @@ void WriteCohabitOutfit(plat::CMsg& msg, bool man) {
 
 std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
     return {kCohabitEnterReq,     kCohabitVipStateReq, kCohabitPhotoInviteReq, kCohabitChatReq,
-            kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq};
+            kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq,
+            kCohabitGuideAcceptReq, kCohabitGuideSubmitReq, kCohabitInfoReq, kCohabitStyleReq,
+            kCohabitMoveReq,      kCohabitSitReq,      kCohabitStandReq,       kCohabitLeaveReq,
+            kCohabitPairReplyReq};
+}
+
+plat::CMsg CDemoCohabitHouse::PartnerMove(uint8_t direction, uint8_t state, float x, float z) {
+    plat::CMsg msg(kCohabitMoveNtf);
+    msg << kCohabitPartnerSeat << direction << state << std::bit_cast<uint32_t>(x) << std::bit_cast<uint32_t>(0.0f)
+        << std::bit_cast<uint32_t>(z);
+    return msg;
+}
+
+// The partner's side of the house: it walks once when the account first walks, sits beside it on
+// the sofa or the bed, stands up with it and then invites it to a hug, which it plays once the
+// account accepts; the leave request is let out.
+bool CDemoCohabitHouse::HandleResident(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
+                                       std::string& problem) {
+    auto whole = [&]() {
+        if (!msg.IsBad() && msg.GetRemaining() == 0) return true;
+        problem = "malformed house request " + std::to_string(msg.GetID());
+        return false;
+    };
+    switch (msg.GetID()) {
+    case kCohabitMoveReq: {
+        uint8_t direction = 0, state = 0;
+        uint32_t at[3] = {};
+        msg >> direction >> state >> at[0] >> at[1] >> at[2];
+        if (!whole()) return false;
+        if (state == 0 && !m_bPartnerWalked) {
+            // Off to the right and back to a stop a little further on.
+            out.push_back(PartnerMove(3, 0, -60.0f, -60.0f));
+            out.push_back(PartnerMove(3, 1, -20.0f, -60.0f));
+            m_bPartnerWalked = true;
+        }
+        // After the stand-up the account walks off; its stop brings the invitation.
+        if (state == 0 && m_bInvitePending) m_bWalkedAfterStand = true;
+        if (state == 1 && m_bInvitePending && m_bWalkedAfterStand) {
+            m_bInvitePending = false;
+            out.push_back(plat::CMsg(kCohabitPairInviteNtf) << std::string(PARTNER) << kCohabitPartnerSeat
+                                                           << kCohabitPairCard << kCohabitPairSub);
+        }
+        return true;
+    }
+    case kCohabitSitReq: {
+        uint8_t sofa = 0;
+        msg >> sofa;
+        if (!whole()) return false;
+        out.push_back(plat::CMsg(kCohabitSitAck) << int32_t{0} << uint8_t{sofa ? uint8_t{4} : uint8_t{1}});
+        out.push_back(plat::CMsg(kCohabitSit2Ntf) << std::string(PARTNER) << uint8_t{sofa ? uint8_t{5} : uint8_t{2}});
+        return true;
+    }
+    case kCohabitStandReq:
+        if (!whole()) return false;
+        out.push_back(plat::CMsg(kCohabitSit3Ntf) << std::string(PARTNER));
+        // The invitation waits until the account has stopped walking.
+        m_bInvitePending = true;
+        return true;
+    case kCohabitLeaveReq:
+        if (!whole()) return false;
+        out.push_back(plat::CMsg(kCohabitLeaveAck) << int32_t{0});
+        return true;
+    case kCohabitPairReplyReq: {
+        uint8_t answer = 0, request = 0, seat = 0, sub = 0;
+        uint32_t card = 0;
+        msg >> answer >> request >> card >> sub >> seat;
+        if (!whole()) return false;
+        if (answer == 1)
+            out.push_back(plat::CMsg(kCohabitPairStartNtf) << std::string(PARTNER) << nickname << card << sub);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 plat::CMsg CDemoCohabitHouse::CohabitRecord() {
@@ -94,15 +176,47 @@ plat::CMsg CDemoCohabitHouse::CohabitRecord() {
     return msg;
 }
 
-plat::CMsg CDemoCohabitHouse::GuideList() {
+plat::CMsg CDemoCohabitHouse::HouseInfo(const std::string& owner, const std::string& nickname) {
+    plat::CMsg msg(kCohabitInfoAck);
+    msg << int32_t{0} << HOUSE_ID << DISTRICT << std::string("甜蜜小屋") << std::string("2026-12-01") << HOUSE_KIND;
+    // The account's house is shared with the partner; any other player's with the account.
+    msg << std::string(owner == nickname ? PARTNER : nickname) << uint8_t{0} << uint32_t{0xffff};
+    // A cherry tree growing in pot 2 and a wishing tree ripe in pot 5.
+    msg << uint32_t{2};
+    msg << uint8_t{2} << uint8_t{12} << uint8_t{2} << uint32_t{500} << uint8_t{0} << uint8_t{1} << uint8_t{0} << uint8_t{0};
+    msg << uint8_t{5} << uint8_t{17} << uint8_t{3} << uint32_t{650} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0};
+    msg << uint32_t{90};
+    return msg;
+}
+
+plat::CMsg CDemoCohabitHouse::GuideList() const {
     plat::CMsg msg(kCohabitGuideListAck);
+    if (m_nGuideTask != 0) return msg << m_nGuideTask << int32_t{0} << int32_t{0};
     for (int32_t id : TASKS) msg << id;
     return msg;
+}
+
+void CDemoCohabitHouse::AnswerGuide(bool accept, int32_t id, std::vector<plat::CMsg>& out) {
+    const uint16_t answer = accept ? kCohabitGuideAcceptAck : kCohabitGuideSubmitAck;
+    if (id != m_nGuideTask || m_nGuideState != (accept ? 255 : 1)) {
+        out.push_back(plat::CMsg(answer) << int32_t{accept ? -1 : 1});
+        return;
+    }
+    out.push_back(plat::CMsg(answer) << int32_t{0});
+    if (accept) {
+        // Done at once: the board can submit it next.
+        m_nGuideState = 1;
+        out.push_back(plat::CMsg(kCohabitTaskListNtf) << uint8_t{1} << id << m_nGuideState);
+        return;
+    }
+    m_nGuideState = 255;
+    m_nGuideTask = id < 3 ? id + 1 : 0;
 }
 
 plat::CMsg CDemoCohabitHouse::TaskList() const {
     plat::CMsg msg(kCohabitTaskListNtf);
     msg << static_cast<uint8_t>(std::size(TASKS));
+    if (m_nGuideTask != 0) return msg << uint8_t{1} << m_nGuideTask << m_nGuideState;
     for (size_t i = 0; i < std::size(TASKS); ++i) msg << TASKS[i] << m_taskStates[i];
     return msg;
 }
@@ -139,6 +253,11 @@ plat::CMsg CDemoCohabitHouse::PartnerOutfit() {
 
 bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
                                std::string& problem) {
+    switch (msg.GetID()) {
+    case kCohabitMoveReq: case kCohabitSitReq: case kCohabitStandReq: case kCohabitLeaveReq: case kCohabitPairReplyReq:
+        return HandleResident(msg, nickname, out, problem);
+    default: break;
+    }
     if (msg.GetID() == kCohabitChatReq) {
         std::string line;
         msg >> line;
@@ -149,14 +268,41 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
         out.push_back(plat::CMsg(kCohabitChatAck) << nickname << int32_t{0} << line);
         return true;
     }
-    if (msg.GetID() == kCohabitTaskAcceptReq || msg.GetID() == kCohabitTaskSubmitReq) {
-        int32_t id = 0;
-        msg >> id;
+    const uint16_t id = msg.GetID();
+    if (id == kCohabitTaskAcceptReq || id == kCohabitTaskSubmitReq || id == kCohabitGuideAcceptReq ||
+        id == kCohabitGuideSubmitReq) {
+        int32_t task = 0;
+        msg >> task;
         if (msg.IsBad() || msg.GetRemaining() != 0) {
             problem = "not one task id";
             return false;
         }
-        out.push_back(AnswerTask(msg.GetID() == kCohabitTaskAcceptReq, id));
+        if (id == kCohabitGuideAcceptReq || id == kCohabitGuideSubmitReq)
+            AnswerGuide(id == kCohabitGuideAcceptReq, task, out);
+        else
+            out.push_back(AnswerTask(id == kCohabitTaskAcceptReq, task));
+        return true;
+    }
+    if (msg.GetID() == kCohabitInfoReq) {
+        std::string owner;
+        msg >> owner;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not one player name";
+            return false;
+        }
+        out.push_back(HouseInfo(owner, nickname));
+        return true;
+    }
+    if (msg.GetID() == kCohabitStyleReq) {
+        uint32_t ids[3] = {};
+        for (uint32_t& id : ids) msg >> id;
+        if (msg.IsBad() || msg.GetRemaining() != 0) {
+            problem = "not three item ids";
+            return false;
+        }
+        // The house's kind and its decoration after the purchase.
+        const uint32_t wallpaper = ids[1] != 0 ? ids[1] : 0xFFFFFFFFu, effect = ids[2] != 0 ? ids[2] : 0xFFFFFFFFu;
+        out.push_back(plat::CMsg(kCohabitStyleAck) << int32_t{0} << HOUSE_KIND << wallpaper << effect);
         return true;
     }
     if (msg.GetRemaining() != 0) {

@@ -2,9 +2,11 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on. The hall's guide and task list requests (13031, 13033) hear the
-// house's three tasks (13032, 13034), which the task board takes and submits (13035, 13037);
-// the cohabitation record carries the couple photo.
+// invitation is passed on. The love-house information (2080) and the decoration purchase (13052)
+// are answered. The hall's guide and task list requests (13031, 13033) hear the house's three
+// tasks (13032, 13034), which the task board takes and submits (13035, 13037); the cohabitation
+// record carries the couple photo. The partner walks once, sits and stands with the account,
+// invites it to a pair motion after the stand-up, and the leave request (13022) is let out.
 #pragma once
 
 #include <cstdint>
@@ -33,14 +35,32 @@ public:
     static plat::CMsg CohabitRecord();
     // 13032 and 13034: three tasks, one of them taken (0), the others offered (255) until the
     // player takes them (13035: then ready to submit, 1) and submits them (13037: 2).
-    static plat::CMsg GuideList();
+    plat::CMsg GuideList() const;
     plat::CMsg TaskList() const;
+    // The guide chain: the task set names guide task 1, then each submitted one names the next,
+    // until the third is submitted; each taken guide task is done at once.
+    void StartGuide(bool on) { m_nGuideTask = on ? 1 : 0; }
+    bool GuideUnderWay() const { return m_nGuideTask != 0; }
+    // 2081: the love house of `owner` (the account's, shared with the partner, or another
+    // player's, shared with the account) with two plants and 90 harvested.
+    static plat::CMsg HouseInfo(const std::string& owner, const std::string& nickname);
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
+    // 13026: the partner walking off (state 0) or stopping (1) at (x, 0, z) in a direction.
+    static plat::CMsg PartnerMove(uint8_t direction, uint8_t state, float x, float z);
+
 private:
+    bool HandleResident(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out,
+                        std::string& problem);
     // 13036 or 13038: 0 when the task was in the state the step needs, else 1.
     plat::CMsg AnswerTask(bool accept, int32_t id);
+    void AnswerGuide(bool accept, int32_t id, std::vector<plat::CMsg>& out);
 
     bool m_bOutfitSent = false;
     uint8_t m_taskStates[3] = {0, 255, 255};
+    int32_t m_nGuideTask = 0;  // the guide task under way (1 to 3); 0 none
+    uint8_t m_nGuideState = 255;
+    bool m_bPartnerWalked = false;
+    bool m_bInvitePending = false;
+    bool m_bWalkedAfterStand = false;
 };

@@ -312,6 +312,14 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddButtons({30, 86, 96, 110}, {86, 96});
         set.AddColour("invitedlg27.an", 0xFF4080E0u, 16, 16);
         set.AddColour("invitedlg28.an", 0xFFE060A0u, 16, 16);
+        // The love-house information: panel, buttons, level pictures, medals and the growth bar.
+        set.SetLower("cohabitdlg\\cohabithouseinfodlg\\");
+        set.AddColour("panel.an", 0xE0483050u, 440, 380);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        for (int level = 1; level <= 3; ++level) set.AddColour("level" + std::to_string(level) + ".an", 0xFFE0C040u, 40, 40);
+        set.AddColour("medal.an", 0xFFE0A030u, 30, 30);
+        set.AddColour("bar.an", 0xFF50C050u, 100, 12);
+        set.AddColour("barback.an", 0xFF303030u, 100, 12);
         return set.Take();
     }
     if (lowerSet == "treasurehouse\\") {
@@ -414,6 +422,87 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (const char* kind : {"cd", "film", "magazine"})
             for (const char* look : {"_a.an", "_b.an", "_c.an"})
                 set.AddColour(std::string("produce_") + kind + look, std::string(kind) == "cd" ? 0xFFF06080u : 0xFF60A0F0u, 50, 26);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\manufacturedlg\\" || lowerSet == "dodozstardialog\\speedupdlg\\") {
+        // The production dialog's windows, and the captions of products and speed-up offers as
+        // words in pictures.
+        const bool speedUp = lowerSet == "dodozstardialog\\speedupdlg\\";
+        DemoDialogSet set(speedUp ? "DodozStarDialog\\SpeedUpDlg\\" : "DodozStarDialog\\ManufactureDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        const auto word = [&set, speedUp](const std::string& animation, const std::string& text, uint32_t ink, uint32_t paper) {
+            uint32_t w = 0, h = 0;
+            const std::vector<uint32_t> pixels = SceneTextPixels(text, ink, paper, speedUp ? 1 : 2, &w, &h);
+            set.AddPixels(animation, pixels, w, h);
+        };
+        if (speedUp) {
+            const char* offers[] = {"NOW", "10 MIN", "1 HOUR", "6 HOURS", "1 DAY"};
+            for (int i = 0; i < 5; ++i) word("word" + std::to_string(i) + ".an", offers[i], 0xFFFFF0A0u, 0xFF283848u);
+            return set.Take();
+        }
+        set.AddColour("panel.an", 0xE0203048u, 720, 250);
+        set.AddColour("settings.an", 0xF0403058u, 320, 260);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        // The line buttons' captions on buttons of their size.
+        const char* lineButtons[][2] = {{"record.an", "CD"}, {"film.an", "MOV"}, {"magazine.an", "MAG"}, {"speedup.an", "UP"}};
+        for (const auto& b : lineButtons) {
+            uint32_t w = 0, h = 0;
+            const std::vector<uint32_t> text = SceneTextPixels(b[1], 0xFFFFFFFFu, 0xFF30A070u, 2, &w, &h);
+            std::vector<uint32_t> pixels(46 * 22, 0xFF30A070u);
+            for (uint32_t y = 0; y < h && y + (22 - h) / 2 < 22; ++y)
+                for (uint32_t x = 0; x < w && x + (46 - w) / 2 < 46; ++x) pixels[(y + (22 - h) / 2) * 46 + x + (46 - w) / 2] = text[y * w + x];
+            set.AddPixels(b[0], pixels, 46, 22);
+        }
+        set.AddColour("bar.an", 0xFF40D060u, 180, 5);
+        set.AddColour("barback.an", 0xFF203020u, 180, 5);
+        const char* products[] = {"CD", "FILM", "MAG"};
+        const uint32_t colours[] = {0xFFF06080u, 0xFF60A0F0u, 0xFFE0C040u};
+        for (int k = 1; k <= 3; ++k) {
+            word("word" + std::to_string(k) + ".an", products[k - 1], 0xFFFFFFFFu, colours[k - 1]);
+            set.AddColour("product" + std::to_string(k) + ".an", colours[k - 1], 20, 20);
+            set.AddColour("progress" + std::to_string(k) + ".an", colours[k - 1], 180, 5);
+        }
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\detectordlg\\") {
+        DemoDialogSet set("DodozStarDialog\\DetectorDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0283050u, 720, 390);
+        set.AddColour("slot.an", 0xF0404870u, 164, 306);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\researchroomdlg\\") {
+        DemoDialogSet set("DodozStarDialog\\ResearchRoomDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0283848u, 720, 360);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("timer.an", 0xFF604020u, 90, 24);
+        set.AddColour("empty.an", 0x00000000u, 4, 4);
+        for (int t = 0; t < 10; ++t) set.Add("technology" + std::to_string(t) + ".an", 48);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\rankdlg\\") {
+        DemoDialogSet set("DodozStarDialog\\RankDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0302848u, 410, 404);
+        set.AddColour("button.an", 0xFF3080C0u, 90, 24);
+        const uint32_t medals[3] = {0xFFFFD040u, 0xFFC0C0D0u, 0xFFC08040u};
+        for (int m = 0; m < 3; ++m) set.AddColour("medal" + std::to_string(m) + ".an", medals[m], 22, 22);
+        return set.Take();
+    }
+    if (lowerSet == "dodozstardialog\\academydlg\\") {
+        DemoDialogSet set("DodozStarDialog\\AcademyDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0284038u, 720, 280);
+        set.AddColour("settings.an", 0xF0403058u, 360, 260);
+        set.AddColour("listback.an", 0x60101820u, 64, 64);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("timer.an", 0xFF604020u, 90, 24);
+        uint32_t w = 0, h = 0;
+        set.AddPixels("stop.an", SceneTextPixels("STOP", 0xFFFFFFFFu, 0xFFC04040u, 2, &w, &h), w, h);
         return set.Take();
     }
     if (lowerSet == "dodozstardialog\\helpdlg\\") {
@@ -612,6 +701,22 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         }
         return set.Take();
     }
+    if (lowerSet == "myhousedlg\\") {
+        // The house dialogs' panels, buttons, cells and marks.
+        DemoDialogSet set("myhousedlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xF0708CA8u, 680, 540);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        set.AddColour("slot.an", 0xFF506080u, 96, 96);
+        set.AddColour("mark.an", 0xFFE0A030u, 12, 12);
+        set.AddColour("window.an", 0xF8586C88u, 340, 300);
+        set.AddColour("menu.an", 0xF0405070u, 90, 100);
+        set.AddColour("split.an", 0xF0708CA8u, 520, 290);
+        set.AddColour("tab.an", 0xFF4A6A9Au, 34, 22);
+        set.AddColour("player.an", 0xF0708CA8u, 640, 310);
+        set.AddColour("arrow.an", 0xFF3070B0u, 22, 22);
+        return set.Take();
+    }
     if (lowerSet == "itemdlg\\" || lowerSet == "petinfodlg\\") {
         // The item bag's and the pet dialog's panels, buttons, cells, bars and marks.
         DemoDialogSet set(lowerSet == "itemdlg\\" ? "itemdlg\\" : "PetInfoDlg\\", firstPicture);
@@ -686,6 +791,16 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("mmoney.an", 0xFFE04060u, 20, 20);
         set.AddColour("yaoshi.an", 0xFFD0D040u, 20, 20);
         set.AddColour("jinyaoshi.an", 0xFFE0A030u, 20, 20);
+        return set.Take();
+    }
+    if (lowerSet == "cohabithousesetdlg\\") {
+        // The decoration dialog: panel, buttons, twelve wallpapers and four house effects.
+        DemoDialogSet set("CohabitHouseSetDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0304860u, 500, 280);
+        set.AddColour("button.an", 0xFF3070B0u, 80, 22);
+        for (int i = 1; i <= 12; ++i) set.Add("wp" + std::to_string(i) + ".an", 64);
+        for (int i = 1; i <= 4; ++i) set.Add("eft" + std::to_string(i) + ".an", 64);
         return set.Take();
     }
     if (lowerSet == "plant\\") {

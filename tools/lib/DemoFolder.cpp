@@ -13,6 +13,7 @@
 #include "AvatarWriter.h"
 #include "BroadcastLayouts.h"
 #include "ChatLayouts.h"
+#include "DemoHouseDialogs.h"
 #include "DemoArrowTables.h"
 #include "DemoCameras.h"
 #include "DemoContestSongs.h"
@@ -34,6 +35,7 @@
 #include "DemoShowTimePictures.h"
 #include "DemoSong.h"
 #include "DialogLayouts.h"
+#include "StoreFiles.h"
 #include "DemoRainbow.h"
 #include "PanelDialogLayouts.h"
 #include "LoginLayouts.h"
@@ -403,6 +405,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     if (!add("VipTex.txt", VipTextFile())) return false;
     // The growth-fruit lottery's prizes.
     if (!add("GrowLotteryAward.txt", CDemoItemWindows::LotteryTable())) return false;
+    // The love-house decoration lists.
+    if (!add("CohabitHouseSet.dat", DemoCohabitHouseSetFile())) return false;
+    // The outfit split's table.
+    if (!add("AvatarDepart.txt", DemoAvatarDepartTable())) return false;
     // The puzzle pieces game's tasks.
     if (!add(CDemoCrafting::TaskTable().first, CDemoCrafting::TaskTable().second)) return false;
 

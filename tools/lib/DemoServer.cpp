@@ -138,6 +138,7 @@ struct CDemoServer::Impl {
         session.EnableShopPet(options.shopPet);
         session.EnableMallCouple(options.mallCouple);
         session.EnableCohabit(options.cohabit);
+        session.EnableCohabitGuide(options.cohabitGuide);
         session.EnableFamily(options.family);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {

@@ -34,6 +34,7 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--shop-pet", &CDemoServer::Options::shopPet},
         {"--mall-couple", &CDemoServer::Options::mallCouple},
         {"--cohabit", &CDemoServer::Options::cohabit},
+        {"--cohabit-guide", &CDemoServer::Options::cohabitGuide},
         {"--family", &CDemoServer::Options::family},
     };
     const auto fail = [error](const std::string& what) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "BroadcastMsgWriter.h"
+#include "DemoHouseDialogs.h"
 #include "DemoBangle.h"
 #include "DemoContestSongs.h"
 #include "DemoDancers.h"
@@ -200,6 +201,7 @@ const CDemoSession::Route CDemoSession::s_routes[] = {
     {7010, Phase::InChannel, false, &CDemoSession::OnPetCare},
     {13020, Phase::InChannel, false, &CDemoSession::OnGuideTask},
     {13041, Phase::InChannel, false, &CDemoSession::OnGarden},
+    {2143, Phase::InChannel, false, &CDemoSession::OnWardrobeAction},
     {11500, Phase::InChannel, false, &CDemoSession::OnBabies},
     {11512, Phase::InChannel, false, &CDemoSession::OnBabyItems},
     {2071, Phase::InChannel, false, &CDemoSession::OnClientInfo},
@@ -433,6 +435,7 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
     for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
     for (const std::string& dancer : DemoPlayCastNames()) m_social.AddKnownName(dancer);
     m_social.AddKnownName(CDemoMatchRoomEvents::LateName());
+    m_social.AddKnownName(CDemoCohabitHouse::PARTNER);
     // The ranking boards' first page: their profiles open from the row menu.
     for (int32_t i = 0; i < 10; ++i) m_social.AddKnownName(CDemoRankings::Row(rank::kIntegrate, i).name);
 }
@@ -970,6 +973,8 @@ bool CDemoSession::OnGuideTask(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     // A cohabiting account has its house and their couple photo: the hall's home shows "Intohouse".
     out.push_back(m_bCohabit ? CDemoCohabitHouse::CohabitRecord() : CohabitInfoMsg(CohabitFields{}));
+    // The record ends the client's guide mode: a player still in the guide chain hears it again.
+    if (m_bCohabit && m_cohabit.GuideUnderWay()) out.push_back(m_cohabit.GuideList());
     return true;
 }
 
@@ -982,6 +987,15 @@ bool CDemoSession::OnGarden(Request& r, std::vector<plat::CMsg>& out) {
         return true;
     }
     out.push_back(PlantListMsg(0, m_world.plants, 0));
+    return true;
+}
+
+// The outfit split: the wardrobe keeps the outfit (the demo has few clothes), the materials come.
+bool CDemoSession::OnWardrobeAction(Request& r, std::vector<plat::CMsg>& out) {
+    uint32_t itemId = 0;
+    if (!r.Int(itemId, "the item id") || !r.End()) return false;
+    out.push_back(DemoWardrobeActionAck(itemId));
+    Note("outfit " + std::to_string(itemId) + " split");
     return true;
 }
 

@@ -123,7 +123,12 @@ public:
     // The player's partner and a further friend wait in the hall (the cohabitation invitation).
     void EnableHousemates(bool on);
     // The account shares a love house with a generated partner ("Intohouse" lets it in).
-    void EnableCohabit(bool on) { m_bCohabit = on; }
+    void EnableCohabit(bool on) {
+        m_bCohabit = on;
+        m_social.EnableLoveHouses(on);
+    }
+    // The cohabiting account follows the task board's guide chain first.
+    void EnableCohabitGuide(bool on) { m_cohabit.StartGuide(on); }
     // The player heads the family "星光舞团" and the family centre's requests are answered.
     void EnableFamily(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).
@@ -180,6 +185,7 @@ private:
     bool OnItemPage(Request& r, std::vector<plat::CMsg>& out);
     bool OnGuideTask(Request& r, std::vector<plat::CMsg>& out);
     bool OnGarden(Request& r, std::vector<plat::CMsg>& out);
+    bool OnWardrobeAction(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabies(Request& r, std::vector<plat::CMsg>& out);
     bool OnBabyItems(Request& r, std::vector<plat::CMsg>& out);
     bool OnClientInfo(Request& r, std::vector<plat::CMsg>& out);

@@ -201,6 +201,7 @@ plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
     fields.infoPublic = own ? 1 : 0;
     if (own) fields.family = "星空舞团";
     fields.fame = 700;
+    if (m_loveHouses && !own) fields.loveHouse = 31;
     fields.experience = own ? 52000 : 9000;
     fields.charm = own ? 30 : 12;
     fields.luck = 500;

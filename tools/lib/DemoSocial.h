@@ -34,6 +34,8 @@ public:
     // Each visit of the mall (its entry request 5023) brings a couple application from the
     // visitor.
     void EnableMallCouple(bool on) { m_mallCouple = on; }
+    // Every other player's profile names a love house, whose information the profile links to.
+    void EnableLoveHouses(bool on) { m_loveHouses = on; }
     // The logged-in player's own name, which is known as every player of the channel is.
     void SetOwnName(const std::string& name) { m_ownName = name; }
     // Other players the server knows besides the channel's (the room's guests).
@@ -54,6 +56,7 @@ private:
     std::vector<FriendEntry> m_friends;
     std::vector<std::string> m_blacklist;
     std::map<std::string, int> m_charmed;
+    bool m_loveHouses = false;
     bool m_listSent = false;
     int m_visitorStep = 0;
     bool m_invitations = false;

@@ -215,6 +215,7 @@ CDemoWorld::CDemoWorld(uint32_t seed, bool contestSongs) {
         item.slot = kDemoDressSlot;
         item.itemId = static_cast<uint32_t>(demoClothes[i]);
         item.valueD = 1;  // bought with M coins, so the trade-in card takes them
+        item.valueF = 1;  // worn
         item.text = std::string("演示") + kDemoClothNames[i % std::size(kDemoClothNames)];
         bag.push_back(item);
     }

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "ActDialogLayout.h"
+#include "CohabitDialogLayouts.h"
 #include "EventDialogLayouts.h"
+#include "HouseDialogLayouts.h"
 #include "ItemBagLayout.h"
 #include "ItemDialogLayouts.h"
 #include "PairDialogLayouts.h"
@@ -359,5 +361,7 @@ std::vector<std::pair<std::string, std::string>> GlobalDialogLayouts() {
     for (auto& layout : PanelDialogLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : PlantSheetLayouts()) layouts.push_back(std::move(layout));
     for (auto& layout : EventDialogLayouts()) layouts.push_back(std::move(layout));
+    for (auto& layout : CohabitDialogLayouts()) layouts.push_back(std::move(layout));
+    for (auto& layout : HouseDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

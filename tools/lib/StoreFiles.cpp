@@ -49,3 +49,28 @@ std::string ActPrizeFileBytes(const std::string& header, const std::vector<Prize
     }
     return out.Data();
 }
+
+std::string CohabitHouseSetFileBytes(const std::vector<std::vector<HouseSetFileEntry>>& sections, uint32_t format,
+                                     const std::vector<uint32_t>& numbers) {
+    CByteWriter out;
+    out.U32(format);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        out.U32(i < numbers.size() ? numbers[i] : static_cast<uint32_t>(i + 1));
+        out.U32(static_cast<uint32_t>(sections[i].size()));
+        for (const HouseSetFileEntry& entry : sections[i]) {
+            out.U32(entry.itemId).U8(entry.currency).U32(entry.price);
+            out.Text(entry.name, 32);
+        }
+    }
+    return out.Data();
+}
+
+std::string DemoCohabitHouseSetFile() {
+    return CohabitHouseSetFileBytes({{{400001, 0, 500, "温馨"}, {400002, 1, 800, "浪漫"}},
+                                     {{400101, 0, 1000, "粉色梦幻"},
+                                      {400102, 1, 1500, "海洋之心"},
+                                      {400103, 0, 1200, "森林物语"},
+                                      {400104, 1, 2000, "星空之夜"},
+                                      {400105, 0, 900, "甜蜜糖果"}},
+                                     {{400201, 1, 3000, "飘雪"}, {400202, 0, 2500, "花瓣雨"}, {400203, 1, 2800, "萤火虫"}}});
+}

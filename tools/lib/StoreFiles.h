@@ -40,3 +40,17 @@ struct PrizeFileRecord {
 PrizeFilePrize ActivityPrize(int32_t amount, int32_t maleItem, int32_t femaleItem, int32_t mode1 = 0, int32_t mode2 = 0);
 
 std::string ActPrizeFileBytes(const std::string& header, const std::vector<PrizeFileRecord>& records);
+
+// The love-house decoration lists "CohabitHouseSet.dat": the format number, then each section's
+// number, count and 41-byte entries (item id, currency, price, 32-byte name).
+struct HouseSetFileEntry {
+    uint32_t itemId = 0;
+    uint8_t currency = 0;
+    uint32_t price = 0;
+    std::string name;
+};
+// Format 100 and sections numbered 1 to 3 unless the caller gives others.
+std::string CohabitHouseSetFileBytes(const std::vector<std::vector<HouseSetFileEntry>>& sections, uint32_t format = 100,
+                                     const std::vector<uint32_t>& numbers = {1, 2, 3});
+// The demo's lists: two entries in the first list, five wallpapers, three house effects.
+std::string DemoCohabitHouseSetFile();

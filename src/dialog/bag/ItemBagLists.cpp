@@ -136,22 +136,30 @@ bool ReadBagList(plat::CMsg& msg, Lists& lists, const std::unordered_map<uint32_
     return true;
 }
 
-bool ReadWardrobePart(plat::CMsg& msg, Lists& lists, bool& more) {
+bool ReadWardrobeBatch(plat::CMsg& msg, WardrobeBatch& batch) {
     uint32_t count = 0;
     uint8_t first = 0;
     msg >> count >> first;
     if (msg.IsBad() || count > msg.GetRemaining() / BagItemMinWireSize(true)) return false;
-    std::vector<CBagItem> records(count);
-    for (CBagItem& record : records)
+    batch.records.assign(count, CBagItem{});
+    for (CBagItem& record : batch.records)
         if (!ReadBagItem(msg, record, true)) return false;
     uint8_t last = 0;
     msg >> last;
     if (msg.IsBad()) return false;
+    batch.first = first == 1;
+    batch.more = last == 1;
+    return true;
+}
+
+bool ReadWardrobePart(plat::CMsg& msg, Lists& lists, bool& more) {
+    WardrobeBatch batch;
+    if (!ReadWardrobeBatch(msg, batch)) return false;
     // Only a whole part starts the wardrobe again.
-    if (first == 1) lists.wardrobeItems.clear();
-    for (const CBagItem& record : records)
+    if (batch.first) lists.wardrobeItems.clear();
+    for (const CBagItem& record : batch.records)
         if (record.bagSlot == CBagItem::NO_BAG_SLOT) lists.wardrobeItems.push_back(record);
-    more = last == 1;
+    more = batch.more;
     return true;
 }
 

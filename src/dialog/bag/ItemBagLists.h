@@ -66,6 +66,15 @@ struct Lists {
 // 7018. False (the lists untouched) when the message is damaged. Writes the couple-certificate id
 // and the emote card into the player manager and the own record when there are.
 bool ReadBagList(plat::CMsg& msg, Lists& lists, const std::unordered_map<uint32_t, int32_t>& kinds);
+// One 7001 batch read whole: its records in wire order, whether it starts a new list and whether
+// another batch follows.
+struct WardrobeBatch {
+    bool first = false;
+    bool more = false;
+    std::vector<CBagItem> records;
+};
+// False, `batch` unusable, when the message is damaged (a count beyond its bytes, a record cut).
+bool ReadWardrobeBatch(plat::CMsg& msg, WardrobeBatch& batch);
 // 7001. False when damaged (a first part already cleared the wardrobe). `more` is the last byte.
 bool ReadWardrobePart(plat::CMsg& msg, Lists& lists, bool& more);
 

@@ -7,6 +7,7 @@
 #include "2DControl/CtlElement.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/MailDlg.h"
@@ -58,6 +59,11 @@ void CItemDialogSet::OpenBangleShow() {
     if (!TargetPlayerKnown()) return;
     BeforeOpen();
     Replace(BANGLE_SHOW, NewTargetBangleShow());
+}
+
+void CItemDialogSet::OpenLoveHouseInfo(const std::string& name) {
+    BeforeOpen();
+    Replace(LOVE_HOUSE, new CCohabitHouseInfoDlg(name));
 }
 
 void CItemDialogSet::OpenItemBag() {

@@ -23,7 +23,8 @@ CDlgBase* NewTargetBangleShow();
 
 class CItemDialogSet {
 public:
-    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, PET_INFO = 4, VIP = 5, BANGLE_SHOW = 6, COUNT = 7 };
+    enum Which { MAIL = 0, BABY_INFO = 1, CERTIFICATE = 2, ITEM_BAG = 3, PET_INFO = 4, VIP = 5, BANGLE_SHOW = 6, LOVE_HOUSE = 7,
+                 COUNT = 8 };
 
     CItemDialogSet() = default;
     ~CItemDialogSet() { Clear(); }
@@ -41,6 +42,8 @@ public:
     // The bangles of the player manager's target player, replacing an open display; nothing when
     // the player manager does not know that player.
     void OpenBangleShow();
+    // The love-house information of the named player, replacing an open one.
+    void OpenLoveHouseInfo(const std::string& name);
     // An open bag stays as it is.
     void OpenItemBag();
     // The click handler of a screen's item bag button.

@@ -13,10 +13,15 @@
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/agency/AcademyDlg.h"
 #include "dialog/agency/ApproveDlg.h"
 #include "dialog/agency/CustomerDlg.h"
 #include "dialog/agency/DailyGradeDlg.h"
+#include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/HelpDlg.h"
+#include "dialog/agency/ManufactureDlg.h"
+#include "dialog/agency/RankDlg.h"
+#include "dialog/agency/ResearchRoomDlg.h"
 #include "state/agency/AgencyBubbles.h"
 #include "scene/Scene.h"
 #include "scene/AvatarActor.h"
@@ -281,6 +286,16 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
         OpenDialog(new CDailyGradeDlg());
     } else if (name == "BuyApprove") {
         OpenDialog(new CApproveDlg());
+    } else if (name == "REC_btn") {
+        OpenDialog(new CManufactureDlg());
+    } else if (name == "Detective_btn") {
+        OpenDialog(new CDetectorDlg());
+    } else if (name == "Develop_btn") {
+        OpenDialog(new CResearchRoomDlg());
+    } else if (name == "Rank_btn") {
+        OpenDialog(new CRankDlg());
+    } else if (name == "School_btn") {
+        OpenDialog(new CAcademyDlg());
     } else if (name == "Close_btn") {
         if (states) states->m_nHallAction = HALL_ARRIVAL_CODE;
         if (stars) stars->SetFriendPage(0);

@@ -20,6 +20,7 @@
 #include "dialog/ActiveDegree.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/global/BannerPost.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/ExchangeAwardDlg.h"
@@ -433,6 +434,7 @@ void CStateFamilyCenter::DriveDialogs() {
             const bool wantsSynthesis = profile && profile->TakeSynthesisRequest();
             const bool mail = profile && profile->GetMailTarget(receiver);
             const bool loveHouse = !mail && profile && profile->LoveHouseRequested();
+            const std::string houseOwner = loveHouse ? profile->GetPlayerName() : std::string();
             FcDeleteDialog(info);
             m_dialogs[SLOT_INFO] = nullptr;
             if (wantsSynthesis) ReplaceDialog(SLOT_REFINE_EX, new CRefineExDlg());
@@ -441,8 +443,8 @@ void CStateFamilyCenter::DriveDialogs() {
                 writer->SetReceiver(receiver.c_str());
                 ReplaceDialog(SLOT_MAIL, writer);
             }
-            if (loveHouse)
-                LOG_WARNING("CStateFamilyCenter::MainStep", "there is no love-house information dialog to open");
+            // The profile's slot shows that player's love house next.
+            if (loveHouse) ReplaceDialog(SLOT_INFO, new CCohabitHouseInfoDlg(houseOwner));
         }
     }
     CStateMgr* states = CStateMgr::Instance();

@@ -17,6 +17,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
+#include "data/RoomWire.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomWire.h"
@@ -45,6 +46,7 @@
 #include "system/ByteFields.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "data/RoomWire.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 

@@ -40,6 +40,11 @@ bool CHallSocialHost::OpenSynthesis() {
     return true;
 }
 
+bool CHallSocialHost::OpenLoveHouseInfo(const std::string& name) {
+    m_hall.ItemDialogs().OpenLoveHouseInfo(name);
+    return true;
+}
+
 void CHallSocialHost::OpenBabyInfo() { m_hall.ItemDialogs().OpenBabyInfo(); }
 
 void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }

@@ -29,6 +29,7 @@ public:
     bool OpenVip() override;
     bool OpenBangleShow() override;
     bool OpenSynthesis() override;
+    bool OpenLoveHouseInfo(const std::string& name) override;
     void ShowFamilyShopBubble() override;
     void RebuildAvatar() override;
     void LeaveForLoveHouse(bool asked) override;

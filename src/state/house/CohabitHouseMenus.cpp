@@ -75,6 +75,21 @@ void CStateCohabitHouse::OnHouseMenuItem(uint32_t code, Ctl2D::CCtlElement* sour
     }
 }
 
+void CStateCohabitHouse::StepStarAgencyEntry() {
+    // The carnival has sent the house's leave request itself; the house fades out for the agency.
+    auto* carnie = dynamic_cast<CCarnieDlg*>(m_dialogs[CARNIE]);
+    if (!carnie || !carnie->WantsStarAgency()) return;
+    carnie->ClearStarAgency();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(0, 1, 0, false);
+        ui->SetMessageBoxString("");
+        ui->FadeOut(1000);
+    }
+    m_nNextState = STAR_AGENCY_STATE;
+    m_bSwitchBackground = 1;
+    m_bLeaving = 1;
+}
+
 void CStateCohabitHouse::FollowCarnival(int32_t choice) {
     struct Next {
         int32_t choice;

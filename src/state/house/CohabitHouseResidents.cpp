@@ -268,6 +268,8 @@ void CStateCohabitHouse::ShowResidentPet(int seat, bool shown) {
     if (!shown || !actor->player || !actor->player->currentPet) return;
     actor->SetPet(actor->player->currentPet);
     actor->CreatePet();
+    // The pose the resident holds plays once more over the pet's arrival.
+    PlayResidentIdle(seat, house_rules::IdleGroup(actor->rideFlags, house_rules::House::Love, 0), 0, 1);
     ResidentAttach(actor->GetPetAvatar());
 }
 
@@ -294,19 +296,11 @@ void CStateCohabitHouse::OnHouseOrnamentNtf(CMsg& msg) {
     ShowOrnaments(record, seat);
 }
 
-void CStateCohabitHouse::PlaceSeatedResidents() {
-    // Residents sitting on the sofa or the bed come with the furniture of the house's frame step.
-}
-
 void CStateCohabitHouse::FollowResidents() {
     const CVogUIMgr* ui = CVogUIMgr::Instance();
     for (int seat = 0; seat < SEATS; ++seat) {
         CAvatarActor* actor = m_pActor[seat];
         if (!actor) continue;
-        actor->UpdateHaloEffects();
-        actor->UpdateMovement();
-        actor->UpdateNameTags();
-        actor->Update();
         const plat::D3DXVECTOR2 head = actor->GetNameTagScreenPos();
         if (CRoomSeatTag* panel = SeatPanel(seat))
             panel->SetOrigin(static_cast<int32_t>(head.x), static_cast<int32_t>(head.y));

@@ -166,6 +166,11 @@ bool ActorPoseFlag(const uint8_t* rideFlags, int poseFlag) {
     return ride >= 0 && rideFlags[ride] != 0;
 }
 
+void SetActorPoseFlag(uint8_t* rideFlags, int poseFlag, bool on) {
+    const int ride = RideFlagOf(poseFlag);
+    if (ride >= 0) rideFlags[ride] = on ? 1 : 0;
+}
+
 int IdleGroup(const uint8_t* rideFlags, House house, int none) {
     const std::span<const IdleRow> order = house == House::Love ? std::span<const IdleRow>(kLoveIdleOrder)
                                                                 : std::span<const IdleRow>(kOwnIdleOrder);

@@ -41,6 +41,8 @@ void DressFromNotice(CPlayerInfo& record, std::span<const int32_t> items, const 
 void CopyPoseFlagsToActor(const CPlayerInfo& record, uint8_t* rideFlags, int upTo);
 // Whether pose flag 1 to 30 is set in an actor's ride flags.
 bool ActorPoseFlag(const uint8_t* rideFlags, int poseFlag);
+// Sets or clears pose flag 1 to 30 in an actor's ride flags (flags without a ride flag: nothing).
+void SetActorPoseFlag(uint8_t* rideFlags, int poseFlag, bool on);
 // The idle group of the first set pose flag in the house's order; `none` when none is set.
 int IdleGroup(const uint8_t* rideFlags, House house, int none);
 

@@ -17,6 +17,8 @@
 #include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
@@ -164,8 +166,15 @@ void CStateMyHouse::StepDialogs() {
     for (Slot slot : {REFINE_EX, TREASURE, RIGHTS, LOVE_TREE, RAINBOW, FIRST_EXTRA, SECOND_EXTRA, WINGS, BANGLES,
                       GARDEN, EVENTS, MAIL})
         Drive(slot);
-    // The wardrobe and the outfit split reopen each other; neither class is part of this program.
-    Drive(WARDROBE);
+    // The wardrobe and the outfit split reopen each other.
+    if (CDlgBase* wardrobe = m_dialogs[WARDROBE]) {
+        wardrobe->Process();
+        if (wardrobe->IsClosed()) {
+            CDlgBase* split = CAvtDepartDlg::FromClosedWardrobe(wardrobe);
+            DeleteDialog(WARDROBE);
+            if (split) ReplaceDialog(OUTFIT_SPLIT, split);
+        }
+    }
     if (Drive(OUTFIT_SPLIT)) OpenToolbarDialog("yigui");
     if (Drive(ITEM_BAG)) {
         CDlgResult* result = CDlgResult::Instance();
@@ -177,7 +186,15 @@ void CStateMyHouse::StepDialogs() {
     for (Slot slot : {FIRST_EXTRA, SECOND_EXTRA, RECORD_PLAYER, EXCHANGE_AWARD, WORM_GAME, PLANT_GAME, CHECKOUT_SHEET,
                       PLANT_SHEET, CLAIM_SHEET, CARE_SHEET, FRUIT_SHEET})
         Drive(slot);
-    Drive(TV);
+    // The TV's play request starts the replay it left in the settings.
+    if (CDlgBase* tv = m_dialogs[TV]) {
+        tv->Process();
+        if (tv->IsClosed()) {
+            const bool play = static_cast<CHouseTvDlg*>(tv)->IsPlayRequested();
+            DeleteDialog(TV);
+            if (play) StartReplay();
+        }
+    }
     Drive(PET);
     Drive(RISK_RESULT);
 }
@@ -199,6 +216,16 @@ void CStateMyHouse::StepExploration() {
 void CStateMyHouse::StepMusicBanner() { m_nowPlaying.Update(LocalTimeNow()); }
 
 void CStateMyHouse::StepCarnival() {
+    // The carnival's star agency entry: the house fades out for the agency.
+    if (auto* carnie = dynamic_cast<CCarnieDlg*>(m_dialogs[CARNIE]); carnie && carnie->WantsStarAgency()) {
+        carnie->ClearStarAgency();
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+            ui->MessageBox(0, 1, 0, false);
+            ui->SetMessageBoxString("");
+            ui->FadeOut(kOwnFadeMs);
+        }
+        SwitchAfterFade(STAR_AGENCY_STATE);
+    }
     if (Drive(CARNIE)) {
         CDlgResult* result = CDlgResult::Instance();
         const int32_t code = result ? result->m_nResult : 0;

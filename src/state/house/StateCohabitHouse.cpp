@@ -1,4 +1,7 @@
 #include "state/house/StateCohabitHouse.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
+#include "dialog/cohabit/CohabitHouseSet.h"
+#include "state/house/HousePlants.h"
 #include "state/house/HouseSidePanels.h"
 #include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
@@ -24,6 +27,10 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -129,8 +136,8 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(2001, OnUserInfoAck),            HOUSE_HERE(2034, OnSocialReply),
     HOUSE_HERE(2036, OnSocialReply),            HOUSE_HERE(2058, OnSocialReply),
     HOUSE_HERE(2062, OnSocialReply),            HOUSE_HERE(2064, OnSocialReply),
-    HOUSE_LATER(2129, "XGInterMotionAck"),      HOUSE_LATER(2131, "XGInterMotionNtf"),
-    HOUSE_LATER(2132, "XGInterMotionStartNtf"), HOUSE_HERE(2141, OnMemberStatusNtf),
+    HOUSE_HERE(2129, OnInterMotionAck),         HOUSE_HERE(2131, OnInterMotionNtf),
+    HOUSE_HERE(2132, OnInterMotionStartNtf),    HOUSE_HERE(2141, OnMemberStatusNtf),
     HOUSE_HERE(3003, OnIntoRoomAck),            HOUSE_HERE(3035, OnActionAck),
     HOUSE_HERE(3041, OnTransformAck),           HOUSE_HERE(4093, OnTitleChooseAck),
     HOUSE_HERE(6001, OnMailBoxAck),             HOUSE_HERE(6501, OnSocialReply),
@@ -140,23 +147,23 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(11015, OnPetBagAck),             HOUSE_HERE(11019, OnSocialReply),
     HOUSE_HERE(11025, OnSocialReply),           HOUSE_HERE(11029, OnPetActionNtf),
     HOUSE_HERE(11507, OnBabyStateNtf),          HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
-    HOUSE_LATER(13009, "XGCohabitDissolveAck"), HOUSE_LATER(13011, "XGCohabitDissolveCancelAck"),
-    HOUSE_LATER(13023, "XGHouseLeaveAck"),      HOUSE_LATER(13024, "XGHouseLeftNtf"),
-    HOUSE_LATER(13026, "XGHouseMoveNtf"),       HOUSE_LATER(13034, "XGTaskListNtf"),
-    HOUSE_LATER(13040, "XGPlantAddAck"),        HOUSE_LATER(13042, "XGPlantListAck"),
-    HOUSE_LATER(13044, "XGPlantCareAck"),       HOUSE_LATER(13045, "XGPlantInviteAck"),
-    HOUSE_LATER(13047, "XGPlantRaiseAck"),      HOUSE_LATER(13049, "XGPlantRaise2Ack"),
-    HOUSE_LATER(13051, "XGPlantHarvestAck"),    HOUSE_LATER(13053, "XGHouseStyleAck"),
+    HOUSE_HERE(13009, OnCohabitDissolveAck),    HOUSE_HERE(13011, OnCohabitDissolveCancelAck),
+    HOUSE_HERE(13023, OnHouseLeaveAck),         HOUSE_HERE(13024, OnHouseLeftNtf),
+    HOUSE_HERE(13026, OnHouseMoveNtf),          HOUSE_HERE(13034, OnTaskListNtf),
+    HOUSE_HERE(13040, OnPlantReply),        HOUSE_HERE(13042, OnPlantReply),
+    HOUSE_HERE(13044, OnPlantReply),       HOUSE_HERE(13045, OnPlantReply),
+    HOUSE_HERE(13047, OnPlantReply),      HOUSE_HERE(13049, OnPlantReply),
+    HOUSE_HERE(13051, OnPlantReply),    HOUSE_HERE(13053, OnHouseStyleAck),
     HOUSE_HERE(13057, OnHouseAvatarNtf),        HOUSE_HERE(13058, OnHousePetNtf),
-    HOUSE_LATER(13059, "XGHousePetStateNtf"),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
-    HOUSE_LATER(13062, "XGPlantStateNtf"),      HOUSE_LATER(13063, "XGPlantDeleteAck"),
-    HOUSE_LATER(13065, "XGPlantInviteNtf"),     HOUSE_LATER(13068, "XGHousePetEmoteNtf"),
-    HOUSE_LATER(13069, "XGHouseEmoteNtf"),      HOUSE_LATER(13070, "XGHouseStyleNtf"),
-    HOUSE_LATER(13072, "XGHousePoseNtf"),       HOUSE_LATER(13076, "XGHouseSitAck"),
-    HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_LATER(13079, "XGHouseSit2Ntf"),
-    HOUSE_LATER(13080, "XGHouseSit3Ntf"),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
-    HOUSE_LATER(13083, "XGPlantClaimAck"),      HOUSE_LATER(13086, "XGHousePotKindNtf"),
-    HOUSE_LATER(13087, "XGHouseBabyStateNtf"),  HOUSE_LATER(13088, "XGHouseBabyNtf"),
+    HOUSE_HERE(13059, OnHousePetStateNtf),   HOUSE_HERE(13061, OnHouseFlag2Ntf),
+    HOUSE_HERE(13062, OnPlantStateNtf),      HOUSE_HERE(13063, OnPlantReply),
+    HOUSE_HERE(13065, OnPlantReply),     HOUSE_HERE(13068, OnHousePetEmoteNtf),
+    HOUSE_HERE(13069, OnHouseEmoteNtf),      HOUSE_HERE(13070, OnHouseStyleNtf),
+    HOUSE_HERE(13072, OnHousePoseNtf),       HOUSE_HERE(13076, OnHouseSitAck),
+    HOUSE_HERE(13078, OnHouseSitNtf),           HOUSE_HERE(13079, OnHouseSit2Ntf),
+    HOUSE_HERE(13080, OnHouseSit3Ntf),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
+    HOUSE_HERE(13083, OnPlantReply),      HOUSE_HERE(13086, OnHousePotKindNtf),
+    HOUSE_HERE(13087, OnHouseBabyStateNtf),  HOUSE_HERE(13088, OnHouseBabyNtf),
     HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
     HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
@@ -208,6 +215,7 @@ void CStateCohabitHouse::Initialize() {
     if (ui) ui->CreateMainScreen("My3dHouse\\MyCohabitHouseEx.xml");
     CreateTaskBoard();
     FindControls();
+    BindShortcut();
     CreateBubbles();
     AttachChat();
     CreateScene();
@@ -239,7 +247,8 @@ void CStateCohabitHouse::Initialize() {
     CMsg mail(MSG_MAIL_BOX_REQ);
     CMsgWriteU8(mail, 1);
     SendHouse(mail);
-    if (previous == 18) SlotNotBuilt(TV, "the house TV");
+    // Back from a replay the TV opens again.
+    if (previous == 18 && !m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
     SendHouse(CMsg(MSG_USER_INFO_REQ));
     SendHouse(CMsg(MSG_ITEM_BAG_REQ));
     // A player in the guide chain meets the task board at once.
@@ -276,11 +285,21 @@ void CStateCohabitHouse::Leave() {
 }
 
 void CStateCohabitHouse::MainStep() {
-    // The rest of the step (walking keys, the music banner, the item-pack effects, the pop menus
-    // and the switch) belongs to the house's frame step.
-    FollowResidents();
+    // Still missing of the frame: the music banner and the item-pack effects.
+    StepPackRequest();
+    AnimateTaskBoard();
+    StepActivityPanel();
+    StepLeaving();
+    UpdateResidents();
+    UpdateOwnMovement();
     StepHouseMenus();
+    StepStarAgencyEntry();
     DriveDialogs();
+    if (m_nNextState == -1) {
+        PlayResidentIdle(0);
+        PlayResidentIdle(1);
+    }
+    FollowResidents();
     StepCouplePhoto();
 }
 
@@ -403,10 +422,21 @@ void CStateCohabitHouse::DriveDialogs() {
         if (!dialog) continue;
         dialog->Process();
         if (!dialog->IsClosed()) continue;
-        delete dialog;
+        CDlgBase* closed = dialog;
         dialog = nullptr;
+        // The wardrobe and the outfit split reopen each other.
+        CDlgBase* next = s == WARDROBE ? CAvtDepartDlg::FromClosedWardrobe(closed) : nullptr;
+        // The TV's play request starts the replay it left in the settings.
+        const auto* tv = s == TV ? dynamic_cast<CHouseTvDlg*>(closed) : nullptr;
+        const bool replay = tv && tv->IsPlayRequested();
+        FollowClosedDialog(static_cast<Slot>(s), closed);
+        delete closed;
+        if (next) OpenDialog(OUTFIT_SPLIT, next);
+        if (replay) StartReplay();
+        if (s == OUTFIT_SPLIT) OpenWardrobe();
         // A closed refine dialog hands back to the synthesis dialog it replaced.
         if (s == OVER_REFINE && !m_dialogs[OVER_REFINE_EX]) m_dialogs[OVER_REFINE_EX] = new CRefineExDlg();
+        if (s == OVER_MAIL) ShowMailButton();
         if (s == CARNIE) {
             const CDlgResult* result = CDlgResult::Instance();
             FollowCarnival(result ? result->m_nResult : 0);
@@ -600,19 +630,19 @@ void CStateCohabitHouse::OnPetClick(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CStateCohabitHouse::OnRecordPlayerClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(MUSIC_PLAYER, "the house music player");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[MUSIC_PLAYER]) OpenDialog(MUSIC_PLAYER, new CHousePlayerDlg());
 }
 
 void CStateCohabitHouse::OnTvClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(TV, "the house TV");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
 }
 
 void CStateCohabitHouse::OnVisitClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(HOUSE_INFO, "the love-house information");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(HOUSE_INFO, new CCohabitHouseInfoDlg());
 }
 
 void CStateCohabitHouse::OnCottageClick(uint32_t code, CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) SlotNotBuilt(DECORATION, "the love-house decoration");
+    if (code == Ctl2D::CTL_CMD_CLICK) OpenDialog(DECORATION, new CCohabitHouseSetDlg());
 }
 
 void CStateCohabitHouse::OnRankClick(uint32_t code, CCtlElement*, uint32_t) {
@@ -652,7 +682,7 @@ bool CStateCohabitHouse::OwnResidentBusy() const {
 }
 
 void CStateCohabitHouse::OpenWardrobe() {
-    if (!OwnResidentBusy()) SlotNotBuilt(WARDROBE, "the wardrobe");
+    if (!OwnResidentBusy() && !m_dialogs[WARDROBE]) OpenDialog(WARDROBE, new CHouseCabinetDlg());
 }
 
 void CStateCohabitHouse::OpenItemBag() {

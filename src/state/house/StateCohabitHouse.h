@@ -5,7 +5,8 @@
 // StateCohabitHouse.cpp: life cycle, screen, dialogs and dispatch; CohabitHouseResidents.cpp: the
 // residents and their panels; CohabitHousePhoto.cpp: the photo invitation and the couple photo.
 // CohabitHouseSocial.cpp: the resident menu and the social replies; HouseItemBag.cpp: the worn
-// items, the bag, the VIP badges and the item effects.
+// items, the bag, the VIP badges and the item effects; CohabitHousePlants.cpp: the pots and the
+// plant answers.
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@ class CBillboardSet;
 class CCamera;
 class CDlgBase;
 class CHouseSocial;
+class CHousePlantReplies;
 class CPlayerInfo;
 class CRoomChatBubbles;
 class CRoomSeatTag;
@@ -40,6 +42,7 @@ class CCtlElement;
 class CStateCohabitHouse : public IState {
 public:
     static constexpr int STATE_ID = 26;
+    static constexpr int STAR_AGENCY_STATE = 27;
     static constexpr int SEATS = 2;
     static constexpr int SAVED_POSE = 10;
 
@@ -49,7 +52,9 @@ public:
         HOUSE_INFO, DECORATION, TASKS, EVENTS, INTER_MOTION, CERTIFICATE, BANGLE_SHOW, VIP,
         // The eight overlay dialogs, in their order.
         OVER_PLAYER_INFO, OVER_MAIL, OVER_REFINE, OVER_REFINE_EX, OVER_TREASURE, OVER_RIGHTS, OVER_LOVE_TREE,
-        OVER_RAINBOW, PHOTO_BOOTH, CARNIE, PIECES, BANGLE_WORKSHOP, WORM_GAME, PLANT_GAME, SLOT_COUNT
+        OVER_RAINBOW, PHOTO_BOOTH, CARNIE, PIECES, BANGLE_WORKSHOP, WORM_GAME, PLANT_GAME,
+        // The plant sheets (CohabitHousePlants.cpp).
+        PLANT_SHEET, CARE_SHEET, CHECKOUT_SHEET, FRUIT_SHEET, CLAIM_SHEET, SLOT_COUNT
     };
     using Dialog = Slot;  // the rooms' name for their slots
 
@@ -148,7 +153,39 @@ public:
     void OnPopButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     Ctl2D::CCtlBase* PopButtonControl(PopButton which) const { return m_popButtons[which]; }
     const std::string& PopTargetName() const { return m_popTargetName; }
+    // --- furniture, walking and poses (CohabitHouseFurniture.cpp)
+    void RequestSitSofa();
+    void RequestLieBed();
+    void OnShortcutKeyDown(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void OnSceneClick(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    void OnSceneMouseMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    // The scene's object under a click, as the click handler acts on it.
+    void OnSceneObject(int32_t object);
+    void OnPotClick(int32_t object);
+    void UpdateResidents();
+    void UpdateOwnMovement();
+    void StopOwnWalk();
+    void StartOwnWalk(int direction);
+    void ReleaseWalkLink(int seat);
+    void PlayResidentIdle(int seat);
+    uint8_t OwnPlace() const { return m_nOwnPlace; }
+    uint8_t OtherPlace() const { return m_nOtherPlace; }
+    int HeldDirection() const { return m_nHeldDir; }
+    int LinkedSeat(int seat) const { return seat >= 0 && seat < SEATS ? m_nLinkedSeat[seat] : -1; }
+    int SelectedPot() const { return m_nSelectedPot; }
+    // --- pair motions (CohabitHousePair.cpp)
+    void OnInterMotionAnswer(int button);
+    bool PairMotionPlaying() const { return m_bPairMotionPlaying != 0; }
+    int PairKind() const { return m_nPairKind; }
+    const float* PairReturnPos(int seat) const { return m_vPairReturnPos[seat]; }
+    // --- the frame step (CohabitHouseStep.cpp)
     int NextState() const { return m_nNextState; }
+    bool Leaving() const { return m_bLeaving != 0; }
+    bool UnreadMail() const { return m_bUnreadMail != 0; }
+    int TaskFrame() const { return m_nTaskFrame; }
+    // The TV's play request: leaves for the replay state of the file the settings name.
+    void StartReplay();
 
 private:
     // Dialogs that a later item of the house builds keep their slot empty; the opener logs once.
@@ -190,6 +227,8 @@ private:
     void OnHouseMenuItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     // Opens the dialog that a closed carnival panel's choice names.
     void FollowCarnival(int32_t choice);
+    // The carnival's star agency entry: the house leaves for the agency.
+    void StepStarAgencyEntry();
     void OnToggleUi(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpOk(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnHelpClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -216,6 +255,9 @@ private:
     void OnPhotoReplyAck(CMsg& msg);
     void OnPhotoReplyNtf(CMsg& msg);
     void OpenPhotoBooth(bool inviter);
+    // What a closed dialog leaves for the house: the information dialog's dissolve or cancel
+    // question, the profile's love-house link (CohabitHouseDialogs.cpp).
+    void FollowClosedDialog(Slot slot, CDlgBase* dialog);
     void ReleaseCouplePhoto();
     void StepCouplePhoto();
     void RenderCouplePhoto();
@@ -226,6 +268,64 @@ private:
     void ShowResidentPet(int seat, bool shown);
     void PlaceSeatedResidents();
     void FollowResidents();
+
+    // --- furniture and walking
+    void SitOnPlace(int seat, uint8_t place, uint8_t gender);
+    void SavePose(int seat);
+    void RestorePose(int seat);
+    void BindShortcut();
+    void OnHouseSitAck(CMsg& msg);
+    void OnHouseSit2Ntf(CMsg& msg);
+    void OnHouseSit3Ntf(CMsg& msg);
+    void OnHousePetStateNtf(CMsg& msg);
+    // --- management replies and resident notices (CohabitHouseReplies.cpp)
+    void OnCohabitDissolveAck(CMsg& msg);
+    void OnCohabitDissolveCancelAck(CMsg& msg);
+    void OnHouseLeaveAck(CMsg& msg);
+    void OnHouseLeftNtf(CMsg& msg);
+    void OnHouseMoveNtf(CMsg& msg);
+    void OnTaskListNtf(CMsg& msg);
+    void OnHouseStyleAck(CMsg& msg);
+    void OnHouseStyleNtf(CMsg& msg);
+    void OnPlantStateNtf(CMsg& msg);
+    void OnHousePetEmoteNtf(CMsg& msg);
+    void OnHouseEmoteNtf(CMsg& msg);
+    void OnHousePoseNtf(CMsg& msg);
+    void OnHousePotKindNtf(CMsg& msg);
+    void OnHouseBabyStateNtf(CMsg& msg);
+    void OnHouseBabyNtf(CMsg& msg);
+    void ShowResidentBaby(int seat, bool on);
+    void ApplyHouseStyle();
+    // --- pair motions
+    void OnInterMotionAck(CMsg& msg);
+    void OnInterMotionNtf(CMsg& msg);
+    void OnInterMotionStartNtf(CMsg& msg);
+    void SetPairWalkLink(uint32_t card, int seat, int partner);
+    void SetPairFacing(uint32_t card, int seat);
+    void PlacePairLead(int seat, int kind);
+    void PlayPairMotion(int seat, bool leadMale, bool partnerMale, int kind, int role);
+    void SavePairPose(int seat);
+    // --- the frame step
+    void StepPackRequest();
+    void StepLeaving();
+    void AnimateTaskBoard();
+    void StepActivityPanel();
+    void ShowMailButton();
+
+    float m_vPairReturnPos[SEATS][3] = {};
+    int32_t m_bPairMotionPlaying = 0;
+    int32_t m_nPairKind = 0;
+    uint8_t m_bKeepStandPos = 0;
+    int m_nSelectedPot = 0;
+    // The invitation the last 2131 brought, for the answer.
+    std::string m_inviteName;
+    uint8_t m_inviteRequest = 0;
+    uint32_t m_inviteCard = 0;
+    uint8_t m_inviteSub = 0;
+    uint32_t m_dwPackRequestTime = 0;
+    uint8_t m_bPackRequested = 0;
+    int m_nTaskFrame = 0;
+    uint8_t m_bUnreadMail = 0;
 
     int m_nNextState = -1;
     uint8_t m_bLeaving = 0;
@@ -292,4 +392,12 @@ private:
     std::array<Ctl2D::CCtlBase*, POP_BUTTONS> m_popButtons{};
     int32_t m_residentBusy[SEATS] = {};
     std::unique_ptr<CHouseSocial> m_social;
+
+public:
+    // --- plants (CohabitHousePlants.cpp); a pot click selects the pot (CohabitHouseFurniture.cpp)
+    CHousePlantReplies& Plants();
+
+private:
+    void OnPlantReply(CMsg& msg);
+    std::unique_ptr<CHousePlantReplies> m_plants;
 };

@@ -1,4 +1,5 @@
 #include "state/house/StateMyHouse.h"
+#include "state/house/HousePlants.h"
 #include "state/house/HouseSidePanels.h"
 #include "state/house/HouseSocial.h"
 #include "ControlLookup.h"
@@ -19,6 +20,9 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bangle/BangleSystemDlg.h"
@@ -108,10 +112,10 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
         OWN_HERE(11013, OnSocialReply),            OWN_HERE(11025, OnSocialReply),
         OWN_HERE(13001, OnSocialReply),            OWN_HERE(13002, OnSocialReply),
         OWN_HERE(13006, OnSocialReply),            OWN_HERE(13056, OnSocialReply),
-        OWN_LATER(13040, "XGPlantAddAck"),         OWN_LATER(13042, "XGPlantListAck"),
-        OWN_LATER(13044, "XGPlantCareAck"),        OWN_LATER(13049, "XGPlantRaise2Ack"),
-        OWN_LATER(13051, "XGPlantHarvestAck"),     OWN_LATER(13062, "XGPlantStateNtf"),
-        OWN_LATER(13063, "XGPlantDeleteAck"),      OWN_LATER(13083, "XGPlantClaimAck"),
+        OWN_HERE(13040, OnPlantReply),             OWN_HERE(13042, OnPlantReply),     
+        OWN_HERE(13044, OnPlantReply),             OWN_HERE(13049, OnPlantReply),       
+        OWN_HERE(13051, OnPlantReply),             OWN_HERE(13062, OnPlantReply),      
+        OWN_HERE(13063, OnPlantReply),             OWN_HERE(13083, OnPlantReply),      
         OWN_HERE(13093, OnGrowthLogAck),           OWN_HERE(13095, OnGrowFriendListAck),
         OWN_HERE(19005, OnRefineExOpenNtf),        OWN_HERE(21015, OnGardenFriendsNtf),
         OWN_LATER(63301, "XGRainbowTaskOpenAck"),
@@ -189,7 +193,7 @@ void CStateMyHouse::Initialize() {
     CMsg mail(MSG_MAIL_BOX_REQ);
     CMsgWriteU8(mail, 1);
     Send(mail);
-    if (previous == 18) SlotNotBuilt(TV, "the house TV");
+    if (previous == 18) ReplaceDialog(TV, new CHouseTvDlg());
     Send(CMsg(MSG_USER_INFO_REQ));
     Send(CMsg(MSG_ITEM_BAG_REQ));
     CMsg garden(MSG_GARDEN_REQ);
@@ -462,13 +466,13 @@ void CStateMyHouse::OpenToolbarDialog(const std::string& name) {
     if (name == "mail") {
         if (!m_dialogs[MAIL]) OpenDialog(MAIL, NewMailDlg(""));
     } else if (name == "yigui") {
-        SlotNotBuilt(WARDROBE, "the wardrobe");
+        if (!m_dialogs[WARDROBE]) OpenDialog(WARDROBE, new CHouseCabinetDlg());
     } else if (name == "daoju") {
         if (!m_dialogs[ITEM_BAG]) OpenDialog(ITEM_BAG, new CItemDlg());
     } else if (name == "changpianji") {
-        SlotNotBuilt(RECORD_PLAYER, "the record player");
+        if (!m_dialogs[RECORD_PLAYER]) OpenDialog(RECORD_PLAYER, new CHousePlayerDlg());
     } else if (name == "dianshi") {
-        SlotNotBuilt(TV, "the house TV");
+        if (!m_dialogs[TV]) OpenDialog(TV, new CHouseTvDlg());
     } else if (name == "chongwu") {
         if (!m_dialogs[PET]) OpenDialog(PET, new CPetInfoDlg());
     } else if (name == "wing") {

@@ -5,7 +5,7 @@
 // StateMyHouse.cpp: life cycle, screen, dispatch; MyHouseStep.cpp: the per-frame step, exits,
 // dialog chains and the grow system; MyHouseAvatar.cpp: the own avatar and its head panel.
 // MyHouseSocial.cpp: the social replies and the own pet; HouseItemBag.cpp: the worn items, the
-// bag, the VIP badge and the item effect.
+// bag, the VIP badge and the item effect; MyHousePlants.cpp: the plant answers.
 #pragma once
 
 #include <array>
@@ -24,6 +24,7 @@ class CAvatarActor;
 class CCamera;
 class CDlgBase;
 class CHouseSocial;
+class CHousePlantReplies;
 class CPlayerInfo;
 class CRoomSeatTag;
 class CScene;
@@ -38,6 +39,7 @@ class CCtlProgressBar;
 class CStateMyHouse : public IState {
 public:
     static constexpr int STATE_ID = 15;
+    static constexpr int STAR_AGENCY_STATE = 27;
     static constexpr int SCENE_ID = 50;
     static constexpr int LOG_ROWS = 7;
     static constexpr int FRIEND_ROWS = 5;
@@ -238,4 +240,12 @@ private:
     void OnItemPackNtf(CMsg& msg);
     void RefreshOwnAvatar();
     std::unique_ptr<CHouseSocial> m_social;
+
+public:
+    // --- plants (MyHousePlants.cpp)
+    CHousePlantReplies& Plants();
+
+private:
+    void OnPlantReply(CMsg& msg);
+    std::unique_ptr<CHousePlantReplies> m_plants;
 };

@@ -156,7 +156,9 @@ void DrivePlayerInfoSlot(CDlgBase*& slot, ISocialHost* host, const char* screen)
     case PlayerInfoNext::Vip:
         if (!host || !host->OpenVip()) MissingDialog(screen, "VIP dialog");
         break;
-    case PlayerInfoNext::LoveHouse: MissingDialog(screen, "love-house information dialog"); break;
+    case PlayerInfoNext::LoveHouse:
+        if (!host || !host->OpenLoveHouseInfo(info.name)) MissingDialog(screen, "love-house information dialog");
+        break;
     case PlayerInfoNext::None:
     case PlayerInfoNext::Reopen: break;
     }

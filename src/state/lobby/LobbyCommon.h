@@ -96,6 +96,7 @@ public:
         std::function<void(const std::string&, int32_t)> openCertificate;
         std::function<void()> openVip;
         std::function<void()> openBangleShow;
+        std::function<void(const std::string&)> openLoveHouseInfo;
     };
 
     CLobbySocialHost(SocialForm form, Hooks hooks) : m_form(form), m_hooks(std::move(hooks)) {}
@@ -136,6 +137,11 @@ public:
     }
     bool OpenVip() override { return Run(m_hooks.openVip); }
     bool OpenBangleShow() override { return Run(m_hooks.openBangleShow); }
+    bool OpenLoveHouseInfo(const std::string& name) override {
+        if (!m_hooks.openLoveHouseInfo) return false;
+        m_hooks.openLoveHouseInfo(name);
+        return true;
+    }
     void SetSpeakerTip(const std::string& text) override;
 
 private:

@@ -25,6 +25,7 @@
 #include "data/WebRadio.h"
 #include "dialog/DialogControls.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/global/ActDlg.h"
 #include "dialog/global/FriendNoticeDlg.h"
 #include "dialog/global/OptionDlg.h"
@@ -93,6 +94,7 @@ CStateLobby::CStateLobby() {
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
+    hooks.openLoveHouseInfo = [this](const std::string& name) { OpenDialog(DLG_LOVE_HOUSE, new CCohabitHouseInfoDlg(name)); };
     hooks.rebuildAvatar = [this] {
         ShowOwnAvatar();
         ShowOwnPet();
@@ -588,7 +590,7 @@ void CStateLobby::OnBack() {
 
 void CStateLobby::OfferToDialogs(CMsg& msg) {
     for (Dialog which : {DLG_MAIL, DLG_PLAYER_INFO, DLG_ITEM, DLG_ROOM_INFO, DLG_PET_INFO, DLG_ACTIVITY, DLG_OPTION,
-                         DLG_REFINE_EX, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW}) {
+                         DLG_REFINE_EX, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW, DLG_LOVE_HOUSE}) {
         if (!m_dialogs[which]) continue;
         msg.Clear();
         m_dialogs[which]->OnMessage(msg);

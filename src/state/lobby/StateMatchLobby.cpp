@@ -21,6 +21,7 @@
 #include "data/RoomInfo.h"
 #include "dialog/DialogControls.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/global/FriendNoticeDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/MailDlg.h"
@@ -68,6 +69,7 @@ CStateMatchLobby::CStateMatchLobby() {
     hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
+    hooks.openLoveHouseInfo = [this](const std::string& name) { OpenDialog(DLG_LOVE_HOUSE, new CCohabitHouseInfoDlg(name)); };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
 }

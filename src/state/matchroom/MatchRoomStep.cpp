@@ -16,6 +16,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/global/OptionDlg.h"
 #include "dialog/info/PlayerInfoOwner.h"
 #include "dialog/refine/RefineExDlg.h"
@@ -157,7 +158,10 @@ void CStateMatchRoom::StepPlayerInfo() {
     case PlayerInfoNext::Synthesis:
         if (m_variant.handlesRefine && !m_dialogs[DLG_REFINE_EX]) OpenDialog(DLG_REFINE_EX, new CRefineExDlg());
         break;
-    case PlayerInfoNext::LoveHouse: OpenMissingDialog(DLG_COHABIT_INFO, "CCohabitHouseInfoDlg"); break;
+    case PlayerInfoNext::LoveHouse:
+        DeleteDialog(DLG_COHABIT_INFO);
+        OpenDialog(DLG_COHABIT_INFO, new CCohabitHouseInfoDlg(info.name));
+        break;
     case PlayerInfoNext::Mail:
         if (m_pSocialHost) m_pSocialHost->OpenMail(info.name);
         break;

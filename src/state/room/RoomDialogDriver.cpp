@@ -1,6 +1,7 @@
 // The waiting room drives the dialogs it owns once a frame in a fixed order and deletes each one
 // that has finished; some finished dialogs lead straight into the next (their choice code, the
 // mail left unread). The mailbox is asked for again every five minutes.
+#include <memory>
 #include <string>
 
 #include "2DControl/CtlEdit.h"
@@ -16,6 +17,7 @@
 #include "dialog/angel/WishListDlgs.h"
 #include "dialog/bangle/BangleSystemDlg.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "dialog/global/CarnieDlg.h"
@@ -27,6 +29,8 @@
 #include "dialog/global/OptionDlg.h"
 #include "dialog/global/RainbowDlg.h"
 #include "dialog/global/TreasureHouseDlg.h"
+#include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseCabinetDlg.h"
 #include "dialog/invite/InviteDlg.h"
 #include "dialog/room/ChibangDlg.h"
 #include "dialog/room/MoveUpHelpDlg.h"
@@ -82,6 +86,9 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
     case CStateRoom::DLG_WISH_GIFT_LIST: return [] { return static_cast<CDlgBase*>(new CWishGiftListDlg()); };
     case CStateRoom::DLG_BANGLE_SYSTEM: return [] { return static_cast<CDlgBase*>(new CBangleSystemDlg()); };
     case CStateRoom::DLG_COHABIT_TASK: return [] { return static_cast<CDlgBase*>(new CCohabitTaskDlg()); };
+    case CStateRoom::DLG_HOUSE_CABINET: return [] { return static_cast<CDlgBase*>(new CHouseCabinetDlg()); };
+    // The split of the outfit the wardrobe handed over; none without one.
+    case CStateRoom::DLG_AVT_DEPART: return [] { return CAvtDepartDlg::TakeHandedOver(); };
     // Only for a player the player manager knows; otherwise nothing opens.
     case CStateRoom::DLG_BANGLE_SHOW: return [] { return NewTargetBangleShow(); };
     case CStateRoom::DLG_VIP: return [] { return NewTargetVipDialog(); };
@@ -91,6 +98,13 @@ CStateRoom::DialogMaker DriverBuiltMaker(CStateRoom::Dialog slot) {
             const CPlayerMgr* players = CPlayerMgr::Instance();
             return TargetPlayerKnown() ? static_cast<CDlgBase*>(new CPlayerInformationDlg(players->targetName, players->targetGender))
                                        : nullptr;
+        };
+    // The room's love house is the room master's.
+    case CStateRoom::DLG_COHABIT_INFO:
+        return [] {
+            const CRoomInfo* room = CRoomInfo::Instance();
+            const CPlayerInfo* master = room && room->masterSeat < CRoomInfo::SEAT_COUNT ? room->seatPlayers[room->masterSeat] : nullptr;
+            return master ? static_cast<CDlgBase*>(new CCohabitHouseInfoDlg(master->name)) : nullptr;
         };
     default: return nullptr;
     }
@@ -236,6 +250,9 @@ void CStateRoom::StepDialogs() {
         if (CMailStore* mails = CMailStore::Instance()) mails->Clear();
     }
     if (DriverFinished(m_dialogs[DLG_HOUSE_CABINET])) {
+        std::unique_ptr<CAvtDepartDlg> split(CAvtDepartDlg::FromClosedWardrobe(m_dialogs[DLG_HOUSE_CABINET]));
+        m_bCabinetSplit = split ? 1 : 0;
+        if (split) CAvtDepartDlg::HandOver(std::move(split));
         if (m_bCabinetSplit) {
             m_bCabinetSplit = 0;
             FollowWith(DLG_HOUSE_CABINET, DLG_AVT_DEPART);
@@ -263,6 +280,12 @@ void CStateRoom::StepDialogs() {
         if (info.next == f.next) {
             if (f.slot == DLG_MAIL) {
                 OpenMailTo(info.name);
+                continue;
+            }
+            // The profile names whose love house to show.
+            if (f.slot == DLG_COHABIT_INFO) {
+                DeleteDialog(f.slot);
+                OpenDialog(f.slot, new CCohabitHouseInfoDlg(info.name));
                 continue;
             }
             DeleteDialog(f.slot);

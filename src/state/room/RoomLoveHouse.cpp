@@ -33,6 +33,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/MotionLib.h"
 #include "scene/Scene.h"
+#include "state/house/HousePlants.h"
 #include "state/room/StateRoom.h"
 #include "state/social/SocialBox.h"
 #include "system/BillboardSet.h"
@@ -94,9 +95,6 @@ struct HouseFurniture {
     int32_t taskBoard, bed, babyCot, sofa;
 };
 constexpr HouseFurniture kHouseFurniture[3] = {{3, 4, 7, 8}, {4, 5, 6, 7}, {6, 8, 10, 9}};
-
-constexpr int32_t kHouseProducts[12] = {12839, 12837, 101000, 101001, 100140, 15320,
-                                         101003, 101002, 0, 101115, 101202, 101203};
 
 struct HouseHeldRule {
     std::initializer_list<int32_t> ids;
@@ -243,21 +241,10 @@ const float* StandPoint(int32_t scene, uint8_t place) {
     return IsHouseScene(scene) && place < kSitPlaces ? kHouseStand[scene - kFirstScene][place] : nullptr;
 }
 
-int32_t ProductItem(uint8_t kind) {
-    const int index = kind > 16 ? kind - 6 : kind;
-    if (index < 1 || index > 12 || (kind > 12 && kind < 17)) return -1;
-    return kHouseProducts[index - 1];
-}
+// The room sells what the love house sells.
+int32_t ProductItem(uint8_t kind) { return house_plants::ProductItem(false, kind); }
 
-int32_t TogetherFruit(uint8_t kind) {
-    switch (kind) {
-    case 3: return 1;
-    case 8: return 2;
-    case 11: return 3;
-    case 12: return 4;
-    default: return 0;
-    }
-}
+int32_t TogetherFruit(uint8_t kind) { return house_plants::FruitNumber(kind); }
 
 const char* WateringName(uint8_t kind) {
     // The first fourteen plant names; kinds 17 to 20 share the rows of 13 to 16.
@@ -278,7 +265,7 @@ const char* PlantAddText(int32_t result) { return HouseFind(kHouseAddTexts, resu
 const char* PlantCareText(int32_t result) { return HouseFind(kHouseCareTexts, result); }
 const char* PlantRaiseText(int32_t result) { return HouseFind(kHouseRaiseTexts, result); }
 
-int PricePercent(uint8_t level) { return level <= 3 ? 100 - 10 * level : level; }
+int PricePercent(uint8_t level) { return house_plants::PricePercent(level); }
 
 uint8_t PotStyleOf(uint32_t item) {
     switch (item) {

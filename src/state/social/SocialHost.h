@@ -57,6 +57,11 @@ public:
     virtual void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { (void)count, (void)items; }
     // The event synthesis dialog the player information asks for; false when this screen has none.
     virtual bool OpenSynthesis() { return false; }
+    // The love-house information of the named player; false when this screen has no such dialog.
+    virtual bool OpenLoveHouseInfo(const std::string& name) {
+        (void)name;
+        return false;
+    }
     // Dresses the screen's avatar view again (own avatar with pet or pet child).
     virtual void RebuildAvatar() {}
     // A loudspeaker count or notice changed: the chat send button's tip text.

@@ -57,8 +57,9 @@ std::string AgencyLabel(const std::string& name) {
 
 class StateDodozStarTest : public ::testing::Test {
 protected:
-    StateDodozStarTest()
-        : ui(AgencyLayouts(), nullptr, {{"CompanyInfo.txt", AgencyCompanyInfo()}, {"CustomerInfo.txt", AgencyCustomerInfo()}}) {
+    StateDodozStarTest() : StateDodozStarTest(std::vector<FixtureEntry>{}) {}
+    // More text tables beside CompanyInfo.txt.
+    explicit StateDodozStarTest(std::vector<FixtureEntry> tables) : ui(AgencyLayouts(), nullptr, WithCompanyInfo(std::move(tables))) {
         std::strcpy(own.name, "小美");
         own.mCoins = 77;
         players.ownPlayer = &own;
@@ -110,6 +111,12 @@ protected:
         peer.Expect(63060);
         peer.Expect(63054);
         ASSERT_TRUE(PeerDone());
+    }
+
+    static std::vector<FixtureEntry> WithCompanyInfo(std::vector<FixtureEntry> tables) {
+        tables.insert(tables.begin(), FixtureEntry{"CustomerInfo.txt", AgencyCustomerInfo()});
+        tables.insert(tables.begin(), FixtureEntry{"CompanyInfo.txt", AgencyCompanyInfo()});
+        return tables;
     }
 
     CPlayerInfo own;

@@ -19,6 +19,7 @@
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
+#include "dialog/LoginDlg.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlScrollBar.h"
 #include "chat/WordFilter.h"

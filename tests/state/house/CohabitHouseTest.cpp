@@ -32,7 +32,11 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "DlgResult.h"
+#include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
+#include "dialog/cohabit/CohabitHouseSet.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "RoomInviteLayouts.h"
 #include "dialog/angel/AngelMsgs.h"
@@ -145,6 +149,8 @@ protected:
         WriteHouseMember(arrival, entry.partner);
         House().OnMessage(arrival);
         ASSERT_NE(House().seats[1], nullptr);
+        // The item-pack request repeats until its notice; its pace has a test of its own.
+        peer.Ignore(14007);
         peer.Expect(17012);
         peer.Expect(17012);
         peer.Expect(6000).U8(1);
@@ -317,7 +323,7 @@ TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
         const char* name;
     } handled[] = {{13007, "OnHouseIntoRoomBCAck"}, {13057, "OnHouseAvatarNtf"}, {13058, "OnHousePetNtf"},
                    {13081, "OnHouseOrnamentNtf"},   {13102, "OnPhotoInviteAck"}, {13106, "OnPhotoReplyNtf"},
-                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "XGHouseLeaveAck"},
+                   {19005, "OnRefineExOpenNtf"},    {13061, "OnHouseFlag2Ntf"},  {13023, "OnHouseLeaveAck"},
                    {63301, "OnRainbowTaskOpenAck"}};
     for (const auto& h : handled) {
         for (const CStateCohabitHouse::Route& route : CStateCohabitHouse::Routes()) {
@@ -426,6 +432,20 @@ TEST_F(CohabitHouseTest, TheHallMenusLeaveForTheirPlacesAndOpenTheCarnival) {
     }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(result.m_byFirstVisit, 0);
+
+    // The star agency entry sends the house's leave request and fades out for the agency; the
+    // request's answer keeps that way.
+    ui.Mgr().CloseMessageBox();
+    Click("housewedding");
+    Answer("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCarnieDlg*>(State()->GetDialog(H::CARNIE)) && ui.Mgr().FindControl("DodozStarCheck"); }));
+    peer.Expect(CStateCohabitHouse::MSG_HOUSE_LEAVE_REQ);
+    Answer("DodozStarCheck");
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return State()->Leaving(); }));
+    EXPECT_EQ(State()->NextState(), H::STAR_AGENCY_STATE);
+    Send(CMsg(13023) << int32_t{0});
+    EXPECT_EQ(State()->NextState(), H::STAR_AGENCY_STATE);
 }
 
 // The rainbow task answer stores the task and opens a fresh rainbow dialog over the house; a
@@ -459,7 +479,7 @@ TEST_F(CohabitHouseTest, TheRainbowTaskAnswerOpensTheRainbowDialog) {
     EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 5);
 }
 
-// The bag button opens the item bag once; the wardrobe's slot stays empty.
+// The bag and wardrobe buttons open their dialogs once.
 TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
     Enter();
     Click("daoju");
@@ -468,7 +488,15 @@ TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
     Click("daoju");
     EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::ITEM_BAG), bag);
     Click("yigui");
-    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), nullptr);
+    CDlgBase* wardrobe = State()->GetDialog(CStateCohabitHouse::WARDROBE);
+    ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
+    Click("yigui");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), wardrobe);
+    Click("dianshi");
+    CDlgBase* tv = State()->GetDialog(CStateCohabitHouse::TV);
+    ASSERT_NE(dynamic_cast<CHouseTvDlg*>(tv), nullptr);
+    Click("dianshi");
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::TV), tv);
 }
 
 // The mail button's mailbox lists the mails the house receives: the list fills the shared store
@@ -689,6 +717,44 @@ TEST(HouseAvatarRules, TheIdleGroupOfTheFirstPoseFlagInEachHousesOrder) {
         EXPECT_EQ(house_rules::IdleGroup(ride, house_rules::House::Own, 21), c.own);
         for (int flag : c.flags) EXPECT_TRUE(house_rules::ActorPoseFlag(ride, flag)) << flag;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The information button opens the own house's information: in the love house its dissolve
+// button is offered, and once pressed the closed dialog leaves the house's dissolve question,
+// whose OK sends the request. The decoration button opens the decoration dialog.
+TEST_F(CohabitHouseTest, TheInformationAndDecorationButtonsOpenTheirDialogs) {
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    peer.Expect(2080).Text("自己");
+    Click("Visit");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    auto* info = dynamic_cast<CCohabitHouseInfoDlg*>(State()->GetDialog(CStateCohabitHouse::HOUSE_INFO));
+    ASSERT_NE(info, nullptr);
+    CMsg house(2081);
+    house << int32_t{0} << int32_t{31} << uint8_t{1} << std::string("小屋") << std::string("2026-12-01") << uint8_t{1}
+          << std::string("伴侣") << uint8_t{0} << uint32_t{0xffff} << uint32_t{0} << uint32_t{0};
+    Send(house, [&] { return Shown("disband"); });
+    peer.Expect(2037).Text("自己");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Shown("disband"));
+    EXPECT_FALSE(Shown("CHI_CancleDis"));
+    Click("disband");
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateCohabitHouse::HOUSE_INFO) == nullptr; }));
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText().rfind("解除爱的小屋需要花费1000M币", 0), 0u);
+    peer.Expect(13008);
+    EXPECT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+
+    Click("xiaowu");
+    EXPECT_NE(dynamic_cast<CCohabitHouseSetDlg*>(State()->GetDialog(CStateCohabitHouse::DECORATION)), nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@
 #include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/house/AvtDepartDlg.h"
+#include "dialog/house/HouseCabinetDlg.h"
+#include "dialog/house/HousePlayerDlg.h"
+#include "scene/DressTable.h"
+#include "dialog/house/HouseTvDlg.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/garden/GardenDlg.h"
@@ -269,9 +274,15 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
     ASSERT_NE(bag, nullptr);
     Click("daoju");
     EXPECT_EQ(State()->GetDialog(H::ITEM_BAG), bag);
-    // Buttons whose dialog is not part of this program leave their slot empty.
-    for (const char* button : {"yigui", "changpianji", "dianshi"}) Click(button);
-    for (H::Slot slot : {H::WARDROBE, H::RECORD_PLAYER, H::TV}) EXPECT_EQ(State()->GetDialog(slot), nullptr);
+    Click("yigui");
+    CDlgBase* wardrobe = State()->GetDialog(H::WARDROBE);
+    ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
+    Click("yigui");
+    EXPECT_EQ(State()->GetDialog(H::WARDROBE), wardrobe);
+    Click("dianshi");
+    ASSERT_NE(dynamic_cast<CHouseTvDlg*>(State()->GetDialog(H::TV)), nullptr);
+    Click("changpianji");
+    ASSERT_NE(dynamic_cast<CHousePlayerDlg*>(State()->GetDialog(H::RECORD_PLAYER)), nullptr);
 }
 
 // The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
@@ -309,6 +320,13 @@ TEST_F(MyHouseTest, CarnivalChoicesOpenTheirDialogs) {
         ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::CARNIE) == nullptr; })) << c.button;
         EXPECT_NE(State()->GetDialog(c.opened), nullptr) << c.button;
     }
+    // The star agency entry: the house fades out for the agency.
+    Click("housewedding");
+    Click("Apply_Pop3");
+    ASSERT_TRUE(RunUntil([&] { return State()->Control("DodozStarCheck") != nullptr; }));
+    Click("DodozStarCheck");
+    ASSERT_TRUE(RunUntil([&] { return State()->IsLeaving(); }));
+    EXPECT_EQ(State()->NextState(), H::STAR_AGENCY_STATE);
 }
 
 // The walk keys keep the held direction: releasing another arrow does not stop the walk; without
@@ -543,6 +561,42 @@ TEST_F(MyHouseTest, TheGardenButtonOpensTheGardenAndItsSlotHasOneOwner) {
     Send(CMsg(21015), [&] { return State()->GetDialog(H::GARDEN) == nullptr; });
     peer.Expect(2000);
     ASSERT_TRUE(peer.WaitDone());
+}
+
+}  // namespace
+
+namespace {
+
+// The wardrobe's split request opens the outfit split, whose "Depart" the player clicks; closing
+// the split brings a fresh wardrobe.
+TEST_F(MyHouseTest, TheWardrobeHandsAPermanentOutfitToTheSplitAndBack) {
+    ItemRecord coat;
+    coat.slot = 2;
+    coat.model = "coat.msh";
+    GetDressTable().Store(10002, coat);
+    Enter();
+    peer.Expect(7000).U32(0);
+    Click("yigui");
+    auto wardrobe = [&] { return dynamic_cast<CHouseCabinetDlg*>(State()->GetDialog(H::WARDROBE)); };
+    ASSERT_TRUE(RunUntil([&] { return wardrobe() && wardrobe()->IsOpened(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Ignore(7017);
+    peer.Send(CMsg(7001) << uint32_t{1} << uint8_t{1} << uint16_t{0xFFFF} << uint32_t{10002} << uint16_t{0xFFFF} << uint8_t{0}
+                         << std::string("永久") << uint8_t{0} << std::string("外套") << uint16_t{1} << uint8_t{0} << uint8_t{0});
+    ASSERT_TRUE(RunUntil([&] { return wardrobe()->GetShownList().size() == 1; }));
+    Click("CabinetButton1");
+    Click("DeleteCostume");
+    auto split = [&] { return dynamic_cast<CAvtDepartDlg*>(State()->GetDialog(H::OUTFIT_SPLIT)); };
+    ASSERT_TRUE(RunUntil([&] { return split() && split()->IsOpened() && !wardrobe(); }));
+    peer.Expect(2143).U32(10002);
+    ui.Click(425, 411);
+    ui.Frames(2);
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Send(CMsg(2144) << int32_t{-1});
+    peer.Expect(7000).U32(0);
+    ASSERT_TRUE(RunUntil([&] { return !split() && wardrobe() && wardrobe()->IsCreated(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    GetDressTable().Clear();
 }
 
 }  // namespace

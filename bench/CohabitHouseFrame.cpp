@@ -1,0 +1,89 @@
+// The love house on the null back ends with both residents under their panels, the partner's pet
+// and baby, and four chat bubbles over the residents: the house's frame step (the residents'
+// update, the own walk, the task board, the dialog pumps) with the UI manager's update and 2D
+// passes, the CPU cost of a frame in which the players only talk.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AvatarFixture.h"
+#include "AvatarWriter.h"
+#include "HouseLayouts.h"
+#include "HouseMsgWriter.h"
+#include "UiSession.h"
+#include "chat/RoomMemberData.h"
+#include "data/GardenStore.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "platform/net/Msg.h"
+#include "scene/AvatarActor.h"
+#include "scene/MotionLib.h"
+#include "state/house/StateCohabitHouse.h"
+#include "system/CameraMgr.h"
+#include "system/PackTable.h"
+#include "system/SceneMgr.h"
+#include "system/UserSettings.h"
+
+namespace {
+
+std::vector<FixtureEntry> CohabitBenchFiles() {
+    std::vector<FixtureEntry> entries;
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
+        for (const auto& [name, bytes] : files) {
+            // The session's pack has the login's shop skeletons already.
+            if (name.find("shop000") != std::string::npos || name.find("SHOP000") != std::string::npos) continue;
+            entries.push_back({name, bytes});
+        }
+    return entries;
+}
+
+void BM_CohabitHouseFrame(benchmark::State& state) {
+    UiSession ui({CohabitHouseLayout()}, nullptr, CohabitBenchFiles());
+    CUserSettings settings;
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    CRoomInfo room;
+    CPlayerMgr players;
+    CGardenStore garden;
+    CRoomMemberData house;
+    DemoDressScope dress;
+    CMotionLib motions;
+    motions.LoadAll();
+    SelectPack("Datas\\Avatar.bin");
+    CPlayerInfo own;
+    std::strcpy(own.name, "舞者");
+    own.gender = 1;
+    players.AddPlayer(own, true, true);
+    house.houseKind = 2;
+    house.ownSeatIndex = 0;
+    house.seats[0] = players.GetOwnPlayer();
+    plat::CMsg arrival(13007);
+    arrival << uint8_t{1};
+    WriteHouseMember(arrival, HouseMemberFields{});
+    house.OnMessage(arrival);
+    auto home = std::make_unique<CStateCohabitHouse>();
+    home->Prepare();
+    home->Initialize();
+    for (int seat = 0; seat < CStateCohabitHouse::SEATS; ++seat)
+        if (CAvatarActor* actor = home->Actor(seat))
+            for (const char* line : {"今天跳得真好", "一起去花园吧"}) actor->ShowChatBubble(line);
+    for (int i = 0; i < 60; ++i) {
+        home->MainStep();
+        ui.Frame();
+    }
+    for (auto _ : state) {
+        home->MainStep();
+        ui.Frame();
+    }
+    home->Leave();
+    home.reset();
+    motions.ReleaseAll();
+}
+
+BENCHMARK(BM_CohabitHouseFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,595 @@
+// The love house running against a scripted server: the sofa and the bed refused, taken and left
+// by the arrow keys, the other resident sitting and standing, the walk of both residents, the
+// house's replies (dissolution, leave, moves, babies, plants), the pair motions staged on both
+// residents, the item-pack request's pace; and the furniture and pair-motion tables.
+#include "state/house/StateCohabitHouse.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AvatarFixture.h"
+#include "AvatarWriter.h"
+#include "HouseLayouts.h"
+#include "HouseMsgWriter.h"
+#include "RoomSessionTest.h"
+#include "chat/RoomMemberData.h"
+#include "dialog/ActiveDegree.h"
+#include "dialog/cohabit/CohabitTaskDlg.h"
+#include "RoomInviteLayouts.h"
+#include "store/SmallStores.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "scene/AvatarActor.h"
+#include "scene/Scene.h"
+#include "state/house/CohabitHouseRules.h"
+#include "state/house/HouseAvatarRules.h"
+#include "scene/MotionLib.h"
+#include "system/CameraMgr.h"
+#include "system/PackTable.h"
+#include "system/SceneMgr.h"
+
+namespace {
+
+// The demo bodies, motions and companions, for residents with real avatars.
+std::vector<FixtureEntry> RunAvatarFiles() {
+    std::vector<FixtureEntry> entries;
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
+        for (const auto& [name, bytes] : files) {
+            // The session's pack has the login's shop skeletons already.
+            std::string lower = name;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.rfind("avatar\\", 0) == 0 && lower.find("shop000") != std::string::npos) continue;
+            entries.push_back({name, bytes});
+        }
+    return entries;
+}
+
+// An overlay the test closes.
+class RunClosingDialog : public CDlgBase {};
+
+// The house and the task board's dialog.
+std::vector<std::pair<std::string, std::string>> RunLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout()};
+    for (auto& file : RoomInviteLayouts())
+        if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
+    return layouts;
+}
+
+void UseRunHouseFactory(CStateMgr& states) {
+    states.SetStateFactory([](int id) -> IState* {
+        if (id == CStateCohabitHouse::STATE_ID) return new CStateCohabitHouse();
+        return new RecordingState();
+    });
+}
+
+struct RunEntry {
+    uint8_t kind = 2;
+    HouseMemberFields partner;
+    bool countPackRequests = false;
+};
+
+class CohabitRunTest : public RoomSessionTest<CStateCohabitHouse> {
+protected:
+    CohabitRunTest() : RoomSessionTest(RunLayouts(), nullptr, UseRunHouseFactory, RunAvatarFiles()) {
+        library.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
+        CPlayerInfo me;
+        std::strcpy(me.name, "自己");
+        me.gender = 1;
+        CPlayerMgr::Instance()->AddPlayer(me, true, true);
+    }
+    ~CohabitRunTest() override {
+        ui.States().Release();
+        library.ReleaseAll();
+    }
+
+    CRoomMemberData& House() { return *CRoomMemberData::Instance(); }
+
+    // Into house kind `kind` as seat 0, the partner "伴侣" on seat 1.
+    void Enter(const RunEntry& entry = {}) {
+        ASSERT_TRUE(ui.StartState());
+        House().houseKind = entry.kind;
+        House().ownSeatIndex = 0;
+        House().seats[0] = OwnRecord();
+        CMsg arrival(13007);
+        arrival << uint8_t{1};
+        WriteHouseMember(arrival, entry.partner);
+        House().OnMessage(arrival);
+        ASSERT_NE(House().seats[1], nullptr);
+        if (entry.countPackRequests)
+            peer.Answer(14007, [this](CMsg&) {
+                ++packRequests;
+                return std::vector<CMsg>{};
+            });
+        else
+            peer.Ignore(14007);
+        for (uint16_t id : {17012, 6000, 2000, 7017}) peer.Ignore(id);
+        ui.States().RequestState(CStateCohabitHouse::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    CAvatarActor& Own() { return *State()->Actor(0); }
+    CAvatarActor& Partner() { return *State()->Actor(1); }
+    void Key(uint32_t key, bool down = true) {
+        Ctl2D::CCtlBase* shortcut = State()->Control("shortcut");
+        ASSERT_NE(shortcut, nullptr);
+        if (down) shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().Fire(key, 0, shortcut);
+        else shortcut->Listeners<Ctl2D::CTL_EVT_KEYUP>().Fire(key, 0, shortcut);
+    }
+    static void ExpectAt(const CAvatarActor& actor, float x, float y, float z) {
+        EXPECT_FLOAT_EQ(actor.position.x, x);
+        EXPECT_FLOAT_EQ(actor.position.y, y);
+        EXPECT_FLOAT_EQ(actor.position.z, z);
+    }
+
+    LoginResources resources;
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    DemoDressScope dress;
+    CMotionLib library;
+    std::atomic<int> packRequests{0};
+};
+
+// A balloon keeps the own resident off the bed with its text and nothing sent; a mount that only
+// the sofa refuses lets it ask for the bed.
+TEST_F(CohabitRunTest, WornItemsRefuseTheSofaOrTheBed) {
+    Enter();
+    OwnRecord()->wornItems[8] = 23314;
+    State()->OnSceneObject(5);  // the bed of house kind 2
+    EXPECT_EQ(ui.TakeBoxText(), "请先卸下气球，再躺上床吧");
+    ExpectNothingSent();
+    OwnRecord()->wornItems[8] = 29973;
+    State()->OnSceneObject(7);  // the sofa
+    EXPECT_EQ(ui.TakeBoxText(), "请先卸下坐骑，再坐沙发吧");
+    ExpectNothingSent();
+    peer.Expect(13075).U8(0);
+    State()->OnSceneObject(5);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Own().IsBusy());
+}
+
+// Place 2 of scene 40: the own resident lies at its spot facing -90, its pose flags put aside; an
+// arrow stands it up at the stand spot with 13077 and gives the flags back.
+TEST_F(CohabitRunTest, TheSitAnswerSeatsTheOwnResidentAndAnArrowStandsItUp) {
+    Enter();
+    house_rules::SetActorPoseFlag(Own().rideFlags, 29, true);
+    peer.Expect(13075).U8(1);
+    State()->OnSceneObject(7);
+    ASSERT_TRUE(peer.WaitDone());
+    Send(CMsg(13076) << int32_t{0} << uint8_t{2}, [&] { return State()->OwnPlace() == 2; });
+    ExpectAt(Own(), -239, 0, 67);
+    EXPECT_FLOAT_EQ(Own().yaw, -90);
+    EXPECT_FALSE(house_rules::ActorPoseFlag(Own().rideFlags, 29));
+    peer.Expect(13077);
+    peer.Ignore(13025);  // the walk that follows the stand-up
+    Key(203);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ExpectAt(Own(), -264, 0, 2);
+    EXPECT_FALSE(Own().IsBusy());
+    EXPECT_TRUE(house_rules::ActorPoseFlag(Own().rideFlags, 29));
+}
+
+// A refused place leaves the resident free: the arrow then walks it, and no stand-up goes out.
+TEST_F(CohabitRunTest, ARefusedPlaceLeavesTheResidentFree) {
+    Enter();
+    const struct {
+        int32_t result;
+        const char* text;
+    } refusals[] = {{-1, "不在等待房间"}, {-2, "没有空位置"}, {7, "<no box>"}};
+    for (const auto& r : refusals) {
+        peer.Expect(13075).U8(1);
+        State()->OnSceneObject(7);
+        ASSERT_TRUE(peer.WaitDone());
+        Send(CMsg(13076) << r.result, [&] { return !Own().IsBusy(); });
+        EXPECT_EQ(ui.TakeBoxText(), r.text) << r.result;
+    }
+    peer.Expect(13025).Skip(1).U8(1).AndMore();
+    peer.Expect(13025).U8(1).U8(0).AndMore();
+    Key(203);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->OwnPlace(), 255);
+}
+
+// The other resident sits down keeping its seesaw flag, stands up at the stand spot with all its
+// flags back; a name on no seat and a place beyond 7 change nothing.
+TEST_F(CohabitRunTest, TheOtherResidentSitsAndStands) {
+    Enter();
+    house_rules::SetActorPoseFlag(Partner().rideFlags, 29, true);
+    house_rules::SetActorPoseFlag(Partner().rideFlags, 9, true);
+    Send(CMsg(13079) << std::string("路人") << uint8_t{4});
+    EXPECT_FALSE(Partner().IsBusy());
+    Send(CMsg(13079) << std::string("伴侣") << uint8_t{8});
+    EXPECT_FALSE(Partner().IsBusy());
+    Send(CMsg(13079) << std::string("伴侣") << uint8_t{4}, [&] { return Partner().IsBusy(); });
+    ExpectAt(Partner(), -10, 0, 97);
+    EXPECT_TRUE(house_rules::ActorPoseFlag(Partner().rideFlags, 29));
+    EXPECT_FALSE(house_rules::ActorPoseFlag(Partner().rideFlags, 9));
+    Send(CMsg(13080) << std::string("伴侣"), [&] { return !Partner().IsBusy(); });
+    ExpectAt(Partner(), -3, 0, 94);
+    EXPECT_TRUE(house_rules::ActorPoseFlag(Partner().rideFlags, 9));
+}
+
+// An arrow stops and starts the walk with 13025 (stopped, then walking off in the direction);
+// releasing another arrow keeps walking; releasing the held one stops it.
+TEST_F(CohabitRunTest, ArrowKeysWalkTheOwnResident) {
+    Enter();
+    peer.Expect(13025).Skip(1).U8(1).AndMore();
+    peer.Expect(13025).U8(3).U8(0).AndMore();
+    Key(205);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Own().walking, 1u);
+    EXPECT_EQ(State()->HeldDirection(), 3);
+    Key(200, false);
+    ui.Frames(2);
+    EXPECT_EQ(Own().walking, 1u);
+    peer.Expect(13025).U8(3).U8(1).AndMore();
+    Key(205, false);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->HeldDirection(), -1);
+    EXPECT_EQ(House().walkSeat, 0);
+}
+
+// House replies: dissolution texts, the partner's walk and stop, its baby's energy capped, plant
+// stages that create, grow or leave the plant.
+TEST_F(CohabitRunTest, TheHousesReplies) {
+    Enter();
+    const struct {
+        uint16_t id;
+        int32_t result;
+        const char* text;
+    } boxes[] = {{13009, -2, "对不起，您的资金不足"}, {13009, 5, "未知错误"}, {13009, 0, "申请解散爱的小屋成功"},
+                 {13011, -3, "申请人错误"}};
+    for (const auto& b : boxes) {
+        Send(CMsg(b.id) << b.result);
+        EXPECT_EQ(ui.TakeBoxText(), b.text) << b.id << " " << b.result;
+    }
+    auto move = [](uint8_t seat, uint8_t direction, uint8_t state, float x, float z) {
+        CMsg msg(13026);
+        msg << seat << direction << state << std::bit_cast<uint32_t>(x) << std::bit_cast<uint32_t>(0.0f)
+            << std::bit_cast<uint32_t>(z);
+        return msg;
+    };
+    const plat::D3DXVECTOR3 ownAt = Own().position;
+    Send(move(0, 1, 0, 5, 5));
+    EXPECT_FLOAT_EQ(Own().position.x, ownAt.x);  // the own seat's echo
+    Send(move(1, 9, 0, 5, 5));                    // a direction beyond 3
+    EXPECT_NE(Partner().walking, 1u);
+    Send(move(1, 3, 0, -20, 10), [&] { return Partner().walking == 1 && Partner().direction == 3; });
+    EXPECT_FLOAT_EQ(Partner().position.z, 10);
+    Send(move(1, 2, 1, -10, 10), [&] { return House().seats[1]->seatByteB == 1; });
+    EXPECT_EQ(House().walkSeat, 1);
+    EXPECT_EQ(House().seats[1]->seatByteA, 2);
+
+    ASSERT_NE(House().seats[1]->petChild, nullptr);
+    Send(CMsg(13087) << uint8_t{1} << uint8_t{150} << uint8_t{60}, [&] { return Partner().babyExpressionRequest; });
+    EXPECT_EQ(Partner().babyStamina, 100);
+    EXPECT_EQ(Partner().babyMood, 60);
+
+    auto plant = [](uint8_t pot, uint8_t stage, uint8_t previous) {
+        CMsg msg(13062);
+        msg << pot << uint8_t{4} << stage << uint32_t{700} << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0}
+            << previous << uint8_t{0};
+        return msg;
+    };
+    Send(plant(7, 1, 0));  // no seventh pot
+    Send(plant(2, 2, 1), [&] { return House().plantSlots[1].plant == 4; });
+    EXPECT_EQ(House().plantSlots[1].lastByte, 2);
+    EXPECT_EQ(House().plantSlots[1].value, 700u);
+    for (const auto& slot : House().plantSlots) {
+        if (&slot != &House().plantSlots[1]) {
+            EXPECT_EQ(slot.plant, 0);
+        }
+    }
+}
+
+// The leave answer: a refusal stays; an unlisted destination code goes to the hall (its seats are
+// already gone); the switch waits for the fade to reach black.
+TEST_F(CohabitRunTest, TheLeaveAnswerGoesToTheHallForAnUnlistedCode) {
+    Enter();
+    peer.Expect(13022);
+    State()->RequestLeave(13);
+    ASSERT_TRUE(peer.WaitDone());
+    Send(CMsg(13023) << int32_t{-1});
+    EXPECT_EQ(State()->NextState(), -1);
+    EXPECT_FALSE(State()->Leaving());
+    Send(CMsg(13023) << int32_t{0});
+    EXPECT_EQ(State()->NextState(), 16);
+    EXPECT_TRUE(State()->Leaving());
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }, 800));
+}
+
+// Code 23 (the family centre) goes there by way of the hall.
+TEST_F(CohabitRunTest, TheLeaveAnswerGoesToTheFamilyCentre) {
+    Enter();
+    peer.Expect(13022);
+    State()->RequestLeave(23);
+    ASSERT_TRUE(peer.WaitDone());
+    Send(CMsg(13023) << int32_t{0});
+    EXPECT_EQ(State()->NextState(), 23);
+    // The centre is reached by way of the hall, which goes on to it.
+    EXPECT_EQ(ui.States().m_nRouteViaHall, 1);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }, 800));
+    EXPECT_EQ(ui.States().m_nDeferredStateId, 23);
+}
+
+// The partner invites while the own resident wears a seesaw: refused with its text and 2130
+// answer 0; unworn, the question names the motion and Yes answers 1.
+TEST_F(CohabitRunTest, AnInvitationIsRefusedOrAsked) {
+    Enter();
+    house_rules::SetActorPoseFlag(Own().rideFlags, 29, true);
+    Send(CMsg(2131) << std::string("伴侣") << uint8_t{1} << uint32_t{101181} << uint8_t{3});
+    peer.Expect(2130).U8(0).U8(1).U32(101181).U8(3).U8(0);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.TakeBoxText(), "请卸下跷跷板之后，再做交互动作！");
+    house_rules::SetActorPoseFlag(Own().rideFlags, 29, false);
+    Send(CMsg(2131) << std::string("伴侣") << uint8_t{1} << uint32_t{101196} << uint8_t{1});
+    EXPECT_EQ(BoxText(), "伴侣邀请您播放双人舞动作卡交互动作,您是否愿意？");
+    peer.Expect(2130).U8(1).U8(1).U32(101196).U8(1).U8(0);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+// Start notices: kind 18 puts both on the stage spot facing 0 and back where they stood when it
+// ends; kind 3 puts the partner 36 beside the lead; kind 17 plays nothing and leaves the keys free.
+TEST_F(CohabitRunTest, StartNoticesStageThePairMotion) {
+    Enter();
+    const plat::D3DXVECTOR3 ownAt = Own().position, partnerAt = Partner().position;
+    Send(CMsg(2132) << std::string("自己") << std::string("伴侣") << uint32_t{101291} << uint8_t{1},
+         [&] { return State()->PairKind() == 18; });
+    ExpectAt(Own(), -270, 10, 45);
+    ExpectAt(Partner(), -270, 10, 45);
+    EXPECT_FLOAT_EQ(Own().yaw, 0);
+    EXPECT_TRUE(Own().IsInPairAction());
+    EXPECT_FLOAT_EQ(State()->PairReturnPos(0)[0], ownAt.x);
+    EXPECT_FLOAT_EQ(State()->PairReturnPos(1)[2], partnerAt.z);
+
+    Send(CMsg(2132) << std::string("伴侣") << std::string("自己") << uint32_t{101182} << uint8_t{1},
+         [&] { return State()->PairKind() == 3; });
+    EXPECT_FLOAT_EQ(Own().position.x, Partner().position.x + 36);
+    EXPECT_FLOAT_EQ(Own().position.z, Partner().position.z);
+
+    Send(CMsg(2132) << std::string("自己") << std::string("伴侣") << uint32_t{101255} << uint8_t{1},
+         [&] { return State()->PairKind() == 17; });
+    EXPECT_FLOAT_EQ(Partner().position.x, Own().position.x + 2);
+    EXPECT_FALSE(State()->PairMotionPlaying());
+    EXPECT_FALSE(Own().IsInPairAction());
+    EXPECT_FALSE(Own().IsBusy());
+}
+
+// While the pack notice is awaited, 14007 goes out at most once a second; the notice ends it.
+TEST_F(CohabitRunTest, ThePackRequestRepeatsOnceASecondUntilItsNotice) {
+    RunEntry entry;
+    entry.countPackRequests = true;
+    Enter(entry);
+    ASSERT_TRUE(RunUntil([&] { return packRequests.load() >= 1; }));
+    const int first = packRequests.load();
+    for (int i = 0; i < 20; ++i) ui.Frame(10);
+    EXPECT_EQ(packRequests.load(), first);  // 200 ms on: none more
+    ui.Frame(1000);
+    ASSERT_TRUE(RunUntil([&] { return packRequests.load() == first + 1; }));
+    Send(CMsg(14006));
+    const int last = packRequests.load();
+    for (int i = 0; i < 5; ++i) ui.Frame(1000);
+    ExpectNothingSent();
+    EXPECT_EQ(packRequests.load(), last);
+}
+
+// The activity panel with the family centre and the events requests: the family centre's leave
+// request goes out, the events request waits for a later panel and the panel is finished.
+TEST_F(CohabitRunTest, TheActivityPanelServesOneRequestAFrame) {
+    Enter();
+    for (uint16_t id : {62135, 2139, 59002, 59004}) peer.Ignore(id);  // the panel's own requests
+    ui.States().OpenCloseDialog();
+    auto* panel = dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog());
+    ASSERT_NE(panel, nullptr);
+    panel->RequestFlag(CActiveDegreeDlg::REQ_COMMUNITY) = 1;
+    panel->RequestFlag(CActiveDegreeDlg::REQ_ACTIVITY) = 1;
+    peer.Expect(13022);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.States().m_nHallAction, 23);
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::EVENTS), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::EVENTS), nullptr);
+}
+
+// Closing the mail overlay while a stored mail is unread hides and disables "mail"; once every
+// mail is read the next close shows it again.
+TEST_F(CohabitRunTest, TheMailOverlaysCloseHidesTheMailButtonForUnreadMail) {
+    std::unique_ptr<CMailStore> store;
+    if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
+    CMailStore::Instance()->Clear();
+    Enter();
+    CMailHeader read, unread;
+    read.mailId = 1;
+    read.read = 1;
+    unread.mailId = 2;
+    CMailStore::Instance()->Put(read);
+    CMailStore::Instance()->Put(unread);
+    for (const bool anyUnread : {true, false}) {
+        SCOPED_TRACE(anyUnread);
+        auto* overlay = new RunClosingDialog();
+        ASSERT_TRUE(State()->OpenDialog(CStateCohabitHouse::OVER_MAIL, overlay));
+        overlay->SetFinished();
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateCohabitHouse::OVER_MAIL) == nullptr; }));
+        EXPECT_EQ(State()->UnreadMail(), anyUnread);
+        EXPECT_EQ(Shown("mail"), !anyUnread);
+        EXPECT_EQ(Enabled("mail"), !anyUnread);
+        CMailStore::Instance()->Find(2)->read = 1;
+    }
+    CMailStore::Instance()->Clear();
+}
+
+// The task board steps through its three frames every 150 ms and no faster.
+TEST_F(CohabitRunTest, TheTaskBoardChangesFrameEvery150Ms) {
+    CPlayerMgr::Instance()->guideTasks[501].state = 0;
+    Enter();
+    ASSERT_NE(State()->TaskBoard(), nullptr);
+    EXPECT_EQ(State()->TaskState(), CStateCohabitHouse::TASK_ACTIVE);
+    ui.Frame(200);
+    const int first = State()->TaskFrame();
+    ui.Frame(50);
+    EXPECT_EQ(State()->TaskFrame(), first);
+    ui.Frame(150);
+    EXPECT_EQ(State()->TaskFrame(), (first + 1) % 3);
+    CPlayerMgr::Instance()->guideTasks.clear();
+}
+
+// A replay whose name leaves "record\\" is not opened and plays in state 18 after the fade.
+TEST_F(CohabitRunTest, AnUnsafeReplayNameGoesToState18Unopened) {
+    Enter();
+    managers.settings->SetReplayFileName("..\\secret.rec");
+    State()->StartReplay();
+    EXPECT_EQ(State()->NextState(), 18);
+    EXPECT_TRUE(State()->Leaving());
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 18; }, 800));
+}
+
+// The partner's outfit notice shows the halo of its function slot on the partner's character,
+// stopping the halo it had.
+TEST_F(CohabitRunTest, TheOutfitNoticeShowsTheFunctionSlotsHalo) {
+    Enter();
+    auto outfit = [](int32_t functionSlot) {
+        CMsg msg(13057);
+        msg << uint8_t{1} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << functionSlot
+            << uint32_t{0};
+        return msg;
+    };
+    Send(outfit(101258), [&] { return Partner().haloKind == 25; });
+    EXPECT_TRUE(Partner().haloOn);
+    Send(outfit(101245), [&] { return Partner().haloKind == 18; });
+}
+
+// In house kind 2 object 4 is the task board: it opens the task dialog once; object 10 is the
+// photo booth, which invites the partner.
+TEST_F(CohabitRunTest, SceneObjectsOpenTheTaskBoardAndThePhotoBooth) {
+    Enter();
+    peer.Ignore(13031);
+    peer.Ignore(13033);
+    State()->OnSceneObject(4);
+    CDlgBase* tasks = State()->GetDialog(CStateCohabitHouse::TASKS);
+    ASSERT_NE(dynamic_cast<CCohabitTaskDlg*>(tasks), nullptr);
+    State()->OnSceneObject(4);
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::TASKS), tasks);
+    peer.Expect(CStateCohabitHouse::MSG_PHOTO_INVITE_REQ);
+    State()->OnSceneObject(10);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+// --- the tables ---
+
+TEST(CohabitHouseRules, SeatRefusals) {
+    const struct {
+        int32_t worn;
+        const char* sofa;
+        const char* bed;
+    } cases[] = {
+        {23314, "请先卸下气球，再坐沙发吧", "请先卸下气球，再躺上床吧"},
+        {29973, "请先卸下坐骑，再坐沙发吧", nullptr},
+        {32592, "请先卸下坐骑，再坐沙发吧", nullptr},
+        {27693, "请先卸下坐骑，再坐沙发吧", "请先卸下坐骑，再躺上床吧"},
+        {21743, "请先卸下筋斗云，再坐沙发吧", "请先卸下筋斗云，再躺上床吧"},
+        {910100, "请先卸下尾巴，再坐沙发吧", "请先卸下尾巴，再躺上床吧"},
+        {23269, "请先卸下跷跷板，再坐沙发吧", "请先卸下跷跷板，再躺上床吧"},
+        {33242, nullptr, nullptr},
+        {-1, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* sofa = love_house::SeatRefusal(c.worn, true);
+        const char* bed = love_house::SeatRefusal(c.worn, false);
+        EXPECT_STREQ(sofa ? sofa : "", c.sofa ? c.sofa : "") << c.worn;
+        EXPECT_STREQ(bed ? bed : "", c.bed ? c.bed : "") << c.worn;
+    }
+    int sofaMounts = 0, bedMounts = 0;
+    for (int32_t id = 25000; id < 34000; ++id) {
+        const char* mount = "请先卸下坐骑，再坐沙发吧";
+        const char* s = love_house::SeatRefusal(id, true);
+        const char* b = love_house::SeatRefusal(id, false);
+        sofaMounts += s && std::strcmp(s, mount) == 0;
+        bedMounts += b && std::strcmp(b, "请先卸下坐骑，再躺上床吧") == 0;
+    }
+    EXPECT_EQ(sofaMounts, 157);
+    EXPECT_EQ(bedMounts, 153);
+}
+
+TEST(CohabitHouseRules, FurnitureStandSpotsAndIdleGroups) {
+    using F = love_house::Furniture;
+    EXPECT_EQ(love_house::FurnitureOf(2, 10), F::PhotoBooth);
+    EXPECT_EQ(love_house::FurnitureOf(1, 4), F::Bed);
+    EXPECT_EQ(love_house::FurnitureOf(3, 12), F::Wardrobe);
+    EXPECT_EQ(love_house::FurnitureOf(3, 10), F::Cradle);
+    EXPECT_EQ(love_house::FurnitureOf(4, 4), F::None);
+    EXPECT_EQ(love_house::TaskBoardObject(39), 3);
+    const float* spot = love_house::StandSpot(41, 1);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_FLOAT_EQ(spot[0], -255);
+    EXPECT_EQ(love_house::StandSpot(40, 8), nullptr);
+    // Flags 18 and 19: the pet's arrival idles by the actor's order, the frame's idle by the record's.
+    uint8_t flags[actor_motion::kRideFlags] = {};
+    house_rules::SetActorPoseFlag(flags, 18, true);
+    house_rules::SetActorPoseFlag(flags, 19, true);
+    EXPECT_EQ(house_rules::IdleGroup(flags, house_rules::House::Love, 0), 132);
+    EXPECT_EQ(house_rules::IdleGroup(flags, house_rules::House::Own, 0), 134);
+}
+
+TEST(CohabitHouseRules, ReplayStatesByTagAndPlayKind) {
+    const struct {
+        const char* tag;
+        uint8_t kind;
+        int state;
+    } cases[] = {{"REPLAY000005", 1, 19}, {"REPLAY000010", 1, 19}, {"REPLAY000011", 1, 18}, {"REPLAY000013", 1, 18},
+                 {"REPLAY000007", 0, 18}, {"REPLAY000004", 1, 18}, {"", 1, 18}};
+    for (const auto& c : cases) EXPECT_EQ(love_house::ReplayStateOfTag(c.tag, c.kind), c.state) << c.tag;
+}
+
+TEST(CohabitHouseRules, PairKindsNamesMotionsAndPetWords) {
+    const struct {
+        uint32_t card;
+        uint8_t sub;
+        int kind;
+        const char* name;
+    } kinds[] = {{101181, 1, 0, "贴面舞步"}, {101181, 3, 2, "激情拥抱"}, {101196, 1, 13, "双人舞动作卡"},
+                 {101292, 1, 19, "你最漂亮"}};
+    for (const auto& k : kinds) {
+        int kind = -1;
+        ASSERT_TRUE(love_house::PairKindOf(k.card, k.sub, kind)) << k.card;
+        EXPECT_EQ(kind, k.kind);
+        EXPECT_STREQ(love_house::PairKindName(kind), k.name);
+    }
+    int kept = 7;
+    EXPECT_FALSE(love_house::PairKindOf(555, 1, kept));
+    EXPECT_EQ(kept, 7);
+    EXPECT_STREQ(love_house::PairKindName(20), "");
+    love_house::PairMotion m;
+    ASSERT_TRUE(love_house::PairMotionFor(3, 1, 1, 0, m));
+    EXPECT_EQ(m.index, 2u);
+    ASSERT_TRUE(love_house::PairMotionFor(3, 2, 1, 0, m));
+    EXPECT_EQ(m.index, 3u);
+    ASSERT_TRUE(love_house::PairMotionFor(3, 2, 1, 1, m));
+    EXPECT_EQ(m.index, 1u);
+    ASSERT_TRUE(love_house::PairMotionFor(7, 2, 1, 0, m));
+    EXPECT_EQ(m.index, 0u);
+    ASSERT_TRUE(love_house::PairMotionFor(18, 1, 1, 0, m));
+    EXPECT_EQ(m.group, 128);
+    EXPECT_TRUE(m.restart);
+    EXPECT_FALSE(love_house::PairMotionFor(17, 1, 1, 0, m));
+    EXPECT_FALSE(love_house::PairMotionFor(20, 1, 1, 0, m));
+    EXPECT_STREQ(love_house::PetEmoteWord(1000120, 4), "示好");
+    EXPECT_STREQ(love_house::PetEmoteWord(1000122, 4), "求爱");
+    EXPECT_EQ(love_house::PetEmoteWord(1000119, 4), nullptr);
+    EXPECT_EQ(love_house::PetEmoteWord(1000120, 12), nullptr);
+}
+
+}  // namespace
