@@ -83,8 +83,8 @@ protected:
 };
 
 TEST_F(AvatarPickTest, AClickOnTheBodyHitsAndBesideItMisses) {
-    // What the body does: its idle, a walk, or a motion of a group (win: both arms high; the
-    // emote: the right arm raised and waving).
+    // What the body does: its idle, a walk, or a motion of a group (win: both arms high; an
+    // emote). Under the old single-bone pick the win pose moved the whole coat off the chest.
     enum Move { IDLE = -1, WALK = -2, WIN = 5, EMOTE = 36 };
     struct Case {
         int camera;
@@ -136,7 +136,7 @@ TEST_F(AvatarPickTest, AClickOnTheBodyHitsAndBesideItMisses) {
             int32_t hx = 0, hy = 0, px = 0, py = 0;
             ASSERT_TRUE(ScreenOfBone(body, "Bip01_Head", &hx, &hy)) << where;
             ASSERT_TRUE(ScreenOfBone(body, "Bip01_Spine1", &px, &py)) << where;
-            // Beside the body by most of its height: open floor or wall, never the body.
+            // Three head-to-chest lengths to either side or above the head: never the body.
             const int32_t aside = (py - hy) * 3;
             ASSERT_GT(aside, 20) << where;
             EXPECT_EQ(Clicks(*actor, {{hx, hy}, {px, py}, {px - aside, py}, {px + aside, py}, {hx, hy - aside}}),
