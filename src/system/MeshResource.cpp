@@ -1,5 +1,6 @@
 #include "system/MeshResource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,24 @@ plat::CD3DXMesh* MakePickMesh(const CMeshPart& part) {
         mesh->UnlockIndexBuffer();
     }
     return mesh;
+}
+
+// A skinned part is drawn with every vertex blended by its own bones, so no single bone's matrix
+// places the whole part: its picking copy takes the positions as drawn, which are already in the
+// world (the part's pick matrix is the identity).
+void PoseSkinnedPickCopy(CSkinnedMeshPart& part, CHierarchyResource* hierarchy, plat::CD3DXMesh* mesh) {
+    const uint32_t to = mesh->GetNumBytesPerVertex(), from = part.GetBlendedStride();
+    void* data = nullptr;
+    if (to < 12 || from < 12 || mesh->LockVertexBuffer(0, &data) != plat::D3D_OK || !data) return;
+    const std::vector<uint8_t>& blended = part.GetBlendedVertices();
+    const uint32_t count = std::min(mesh->GetNumVertices(), static_cast<uint32_t>(blended.size() / from));
+    for (uint32_t s = 0; s < part.m_subsets.size(); ++s) {
+        part.BlendSubset(hierarchy, s);
+        const MeshSubset& subset = part.m_subsets[s];
+        for (uint32_t v = subset.m_nFirstVertex; v < subset.m_nFirstVertex + subset.m_nVertexCount && v < count; ++v)
+            std::memcpy(static_cast<uint8_t*>(data) + size_t(v) * to, blended.data() + size_t(v) * from, 12);
+    }
+    mesh->UnlockVertexBuffer();
 }
 
 }  // namespace
@@ -339,6 +358,8 @@ bool CMeshResource::Pick(int32_t x, int32_t y, CHierarchyResource* hierarchy, co
     float ny = 2.0f * y / height - 1;
     for (size_t p = 0; p < m_parts.size(); ++p) {
         if (!m_pickMeshes[p]) continue;
+        if (m_parts[p]->m_nKind == MPK_SKINNED)
+            PoseSkinnedPickCopy(static_cast<CSkinnedMeshPart&>(*m_parts[p]), hierarchy, m_pickMeshes[p]);
         D3DXMATRIX world = m_parts[p]->GetPickMatrix(hierarchy);
         D3DXMATRIX v = view, proj = projection;
         if (extra) {

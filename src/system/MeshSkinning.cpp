@@ -161,10 +161,5 @@ void CSkinnedMeshPart::DrawSubset(CHierarchyResource* hierarchy, uint32_t s) {
     EndSkinning();
 }
 
-D3DXMATRIX CSkinnedMeshPart::GetPickMatrix(CHierarchyResource* hierarchy) const {
-    D3DXMATRIX m = Identity();
-    for (const MeshSubset& subset : m_subsets)
-        for (uint32_t bone : subset.m_palette)
-            if (bone != EMPTY_PALETTE_SLOT) m = SlotMatrix(hierarchy, bone);
-    return m;
-}
+// The picking copy is posed vertex by vertex into the world before each test.
+D3DXMATRIX CSkinnedMeshPart::GetPickMatrix(CHierarchyResource*) const { return Identity(); }

@@ -1837,6 +1837,16 @@ TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// A click on the partner's body in the love house opens the player menu beside it (the tour
+// expects the menu; a click that misses the body leaves the house as it was and fails there).
+TEST(Tour, TheLoveHouseTourMenuOpensOnAClickOnThePartner) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-menu.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-before-menu", "love-house-menu"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}
+
 // The roommate board from the hall's house chooser: the demo's dozen posts, a picked post's text,
 // and the player's own post published through the editor.
 TEST(Tour, TheRoommateTourListsPostsAndPublishesTheOwn) {
