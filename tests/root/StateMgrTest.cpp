@@ -183,8 +183,9 @@ TEST_F(StateMgrTest, SwitchingLetsTheOldStateLeaveOnceAndDeletesIt) {
 
 // Ids without a state class switch to no state: the old one leaves, nothing is shown.
 TEST_F(StateMgrTest, AnIdWithoutAStateLeavesNoState) {
-    // The first screen has its class: the table's answer for an unbuilt one stands in for it.
-    m_mgr->SetStateFactory([](int id) { return CStateMgr::CreateState(id == 1 ? 25 : id); });
+    // The first screen has its class: the table's answer for an id it has no class for (28) stands
+    // in for it.
+    m_mgr->SetStateFactory([](int id) { return CStateMgr::CreateState(id == 1 ? 28 : id); });
     m_mgr->Start();
     m_mgr->Update();
     EXPECT_EQ(m_mgr->GetCurStateId(), 1);
