@@ -83,4 +83,7 @@ inline constexpr uint16_t kServerMessageIds[] = {
     2105, 7534, 7594, 7554, 7556, 7572, 7576, 7578, 7580, 7582, 7602,
     // the love-house information dialog's house answer
     2081,
+    // the love house's photo booth: answers and the partner's notices
+    13108, 13109, 13111, 13112, 13114, 13115, 13117, 13118, 13120, 13121, 13126, 13127, 13129, 13130, 13132,
+    13133,
 };

@@ -2,7 +2,8 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on. The love-house information (2080) and the decoration purchase (13052)
+// invitation is accepted by the partner at once, who then follows the account in the photo booth
+// (every change answered, poses and reversal copied) and whose photo the house keeps. The love-house information (2080) and the decoration purchase (13052)
 // are answered. The hall's guide and task list requests (13031, 13033) hear the
 // house's three tasks (13032, 13034), and the cohabitation record carries the couple photo.
 #pragma once
@@ -31,6 +32,8 @@ public:
     // 13021: the house's cohabitation record with the couple photo of the account (a man, on the
     // left) and the partner (on the right) in their shop clothes.
     static plat::CMsg CohabitRecord();
+    // The same with the photo last taken in the booth (13116), the first one before any.
+    plat::CMsg Record() const;
     // 13032 and 13034: three guide tasks, one of them taken (0), the others offered (255).
     static plat::CMsg GuideList();
     // 2081: the love house of `owner` (the account's, shared with the partner, or another
@@ -40,5 +43,10 @@ public:
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
 private:
+    // The photo booth's requests (13107 to 13131, but 13116); false with `problem` empty for
+    // another request.
+    bool HandleBooth(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
+
     bool m_bOutfitSent = false;
+    std::vector<uint8_t> m_photo;
 };

@@ -187,7 +187,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The contest rooms' own folders, the love-house room's plant sheets, the love house's
     // decoration folder and the web screen's pictures.
     for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "CohabitHouseSetDlg\\", "StateWeb\\",
-                                  "MyHousePlant\\"})
+                                  "MyHousePlant\\", "PhotoSticker\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
@@ -416,7 +416,10 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [path, bytes] : chat)
         if (!add("UI\\" + path, bytes)) return false;
     // The love-house photo's background.
-    if (!add("UI\\PhotoSticker\\PS_BG_0.png", EncodePng(PatternPixels(64, 64, 79), 64, 64))) return false;
+    for (int bg = 0; bg < 20; ++bg)
+        if (!add("UI\\PhotoSticker\\PS_BG_" + std::to_string(bg) + ".png",
+                 EncodePng(PatternPixels(64, 64, static_cast<uint32_t>(79 + bg * 13)), 64, 64)))
+            return false;
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);
