@@ -83,6 +83,12 @@ int BoothButtonNumber(const Ctl2D::CCtlElement* source) {
     return std::stoi(text);
 }
 
+// A reversed figure is drawn mirrored.
+void BoothMirror(Ctl2D::CCtlAvtShow* view, uint8_t reversed) {
+    CAvatar* avatar = view ? view->GetAvatar() : nullptr;
+    if (CAnimPlayer* anim = avatar ? avatar->GetAnimPlayer() : nullptr) anim->m_bMirror = reversed;
+}
+
 void BoothSound() {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kBoothSound);
 }
@@ -197,19 +203,15 @@ void CPhotoStickerDlg::Create() {
         if (i == 4 || i >= 7) ShowControl(name, false);
     }
 
-    // The inviter's figure always stands in "Avt_Host".
     SelectPack("Datas\\avatar.bin");
     Ctl2D::CCtlAvtShow* host = BoothView("Avt_Host");
     Ctl2D::CCtlAvtShow* guest = BoothView("Avt_Partner");
-    m_pOwnView = m_bInviter ? host : guest;
-    m_pPartnerView = m_bInviter ? guest : host;
     const CPlayerInfo* records[2] = {m_pOwn, m_pPartner};
-    Ctl2D::CCtlAvtShow* views[2] = {m_pOwnView, m_pPartnerView};
-    CAvatar** avatars[2] = {&m_pOwnAvatar, &m_pPartnerAvatar};
+    Ctl2D::CCtlAvtShow* views[2] = {OwnView(), PartnerView()};
     for (int i = 0; i < 2; ++i) {
         if (!records[i] || !views[i]) continue;
-        *avatars[i] = CreateAvatarFromPlayer(*records[i], false, true, false);
-        if (*avatars[i]) views[i]->SetModel(*avatars[i], records[i]->gender != 0 ? 1 : 0);
+        if (CAvatar* avatar = CreateAvatarFromPlayer(*records[i], false, true, false))
+            views[i]->SetModel(avatar, records[i]->gender != 0 ? 1 : 0);
     }
     for (Ctl2D::CCtlAvtShow* view : {host, guest}) {
         if (!view) continue;
@@ -219,11 +221,11 @@ void CPhotoStickerDlg::Create() {
     }
     if (host) host->SetModelOffset(-13, -5, 0);
     if (guest) guest->SetModelOffset(23, -5, 0);
-    if (m_pOwnView) {
-        m_pOwnView->SetDragEnabled(true);
-        m_pOwnView->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CPhotoStickerDlg::OnTurnClick));
+    if (views[0]) {
+        views[0]->SetDragEnabled(true);
+        views[0]->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CPhotoStickerDlg::OnTurnClick));
     }
-    if (m_pPartnerView) m_pPartnerView->SetDragEnabled(false);
+    if (views[1]) views[1]->SetDragEnabled(false);
 
     std::array<int32_t, photo_sticker::kOutfitSlots>* outfits[2] = {&m_ownOutfit, &m_partnerOutfit};
     for (int i = 0; i < 2; ++i) {
@@ -234,8 +236,8 @@ void CPhotoStickerDlg::Create() {
             if (id != photo_sticker::kEmptyItem && BoothSuitKind(id)) m_suit[i][records[i]->gender != 0 ? 1 : 0] = 1;
         }
     }
-    if (m_pOwn) PlayPose(m_pOwnView, m_nOwnPose, m_pOwn->gender);
-    if (m_pPartner) PlayPose(m_pPartnerView, m_nPartnerPose, m_pPartner->gender);
+    if (m_pOwn) PlayPose(OwnView(), m_nOwnPose, m_pOwn->gender);
+    if (m_pPartner) PlayPose(PartnerView(), m_nPartnerPose, m_pPartner->gender);
     SetLabelText("lbl_Pose", "动作 " + std::to_string(m_nOwnPose));
 
     m_pCatalogue = CItemCatalog::Instance();
@@ -251,6 +253,10 @@ void CPhotoStickerDlg::Create() {
 }
 
 void CPhotoStickerDlg::Update() {}
+
+// The inviter's figure always stands in "Avt_Host".
+Ctl2D::CCtlAvtShow* CPhotoStickerDlg::OwnView() const { return BoothView(m_bInviter ? "Avt_Host" : "Avt_Partner"); }
+Ctl2D::CCtlAvtShow* CPhotoStickerDlg::PartnerView() const { return BoothView(m_bInviter ? "Avt_Partner" : "Avt_Host"); }
 
 void CPhotoStickerDlg::ShowBackground(const char* label) {
     if (m_nBackground < 0 || m_nBackground >= photo_sticker::kBackgrounds) return;
@@ -353,7 +359,7 @@ void CPhotoStickerDlg::TryOn(bool own, int32_t slot, int32_t itemId) {
     if (!record || slot < 0 || slot >= photo_sticker::kOutfitSlots) return;
     // The outfit and the suit flag follow even when the figure could not be built: the photo
     // record carries them.
-    Ctl2D::CCtlAvtShow* view = own ? m_pOwnView : m_pPartnerView;
+    Ctl2D::CCtlAvtShow* view = own ? OwnView() : PartnerView();
     CAvatar* avatar = view ? view->GetAvatar() : nullptr;
     auto& outfit = own ? m_ownOutfit : m_partnerOutfit;
     uint8_t& suit = m_suit[own ? 0 : 1][record->gender != 0 ? 1 : 0];
@@ -411,7 +417,8 @@ void CPhotoStickerDlg::OnBackgroundClick(uint32_t code, Ctl2D::CCtlElement* sour
 }
 
 void CPhotoStickerDlg::OnMoveClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (!IsPress(code) || !m_pOwnView) return;
+    Ctl2D::CCtlAvtShow* view = OwnView();
+    if (!IsPress(code) || !view) return;
     const auto* sender = dynamic_cast<const Ctl2D::CCtlBase*>(source);
     int move = -1;
     for (int i = 0; i < 6; ++i)
@@ -421,8 +428,8 @@ void CPhotoStickerDlg::OnMoveClick(uint32_t code, Ctl2D::CCtlElement* source, ui
     const float sideways = m_bOwnReverse == 1 ? -1.0f : 1.0f;
     static constexpr int kAxis[6] = {0, 0, 1, 1, 2, 2};
     const float delta[6] = {-sideways, sideways, 1.0f, -1.0f, -1.0f, 1.0f};
-    m_pOwnView->NudgeOffset(kAxis[move], delta[move]);
-    const float* offset = m_pOwnView->GetModelOffset();
+    view->NudgeOffset(kAxis[move], delta[move]);
+    const float* offset = view->GetModelOffset();
     plat::CMsg req(MSG_POSITION_REQ);
     for (int i = 0; i < 3; ++i) BoothWriteF32(req, offset[i]);
     SendToServer(req, 1);
@@ -437,11 +444,12 @@ void CPhotoStickerDlg::OnReverseClick(uint32_t code, Ctl2D::CCtlElement*, uint32
 }
 
 void CPhotoStickerDlg::OnTurnClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
-    if (!m_pOwnView) return;
+    const Ctl2D::CCtlAvtShow* view = OwnView();
+    if (!view) return;
     plat::CMsg req(MSG_ROTATION_REQ);
-    BoothWriteF32(req, m_pOwnView->GetYaw());
-    BoothWriteF32(req, m_pOwnView->GetPitch());
-    BoothWriteF32(req, m_pOwnView->GetZoom());
+    BoothWriteF32(req, view->GetYaw());
+    BoothWriteF32(req, view->GetPitch());
+    BoothWriteF32(req, view->GetZoom());
     SendToServer(req, 1);
 }
 
@@ -464,7 +472,7 @@ void CPhotoStickerDlg::OnPreviewCloseClick(uint32_t code, Ctl2D::CCtlElement*, u
 photo_sticker::Record CPhotoStickerDlg::PhotoRecord() const {
     photo_sticker::Record record;
     // Only the inviter sends it: the own values are the inviter's.
-    const Ctl2D::CCtlAvtShow* views[2] = {m_pOwnView, m_pPartnerView};
+    const Ctl2D::CCtlAvtShow* views[2] = {OwnView(), PartnerView()};
     for (int i = 0; i < 2; ++i) {
         if (!views[i]) continue;
         for (int k = 0; k < 3; ++k) record.offsets[i][k] = views[i]->GetModelOffset()[k];
@@ -561,15 +569,14 @@ void CPhotoStickerDlg::OnMessage(plat::CMsg& msg) {
         if (msg.IsBad()) return Drop(msg);
         if (id == MSG_TRY_ON_ACK && result == 0) TryOn(true, m_nCategorySlot, m_nTriedItem);
         if (id == MSG_MOTION_ACK) {
-            if (result == 0 && m_pOwn) PlayPose(m_pOwnView, m_nOwnPose, m_pOwn->gender);
+            if (result == 0 && m_pOwn) PlayPose(OwnView(), m_nOwnPose, m_pOwn->gender);
             ShowOwnPose();
         }
         if (id == MSG_BACKGROUND_ACK && result == 0) {
             ShowBackground("lbl_AvtBg");
             ShowBackground("lbl_AvtBg_chose");
         }
-        if (id == MSG_REVERSE_ACK && result == 0 && m_pOwnView && m_pOwnView->GetAvatar())
-            if (CAnimPlayer* anim = m_pOwnView->GetAvatar()->GetAnimPlayer()) anim->m_bMirror = m_bOwnReverse;
+        if (id == MSG_REVERSE_ACK && result == 0) BoothMirror(OwnView(), m_bOwnReverse);
         if (id == MSG_TAKE_ACK && result == 0) {
             NoticeThenClose("照片拍摄成功,已经挂在爱的小屋相框中。");
             AfterPhotoChange();
@@ -598,7 +605,7 @@ void CPhotoStickerDlg::OnMessage(plat::CMsg& msg) {
             return;
         }
         m_nPartnerPose = static_cast<int32_t>(pose);
-        if (m_pPartner) PlayPose(m_pPartnerView, m_nPartnerPose, m_pPartner->gender);
+        if (m_pPartner) PlayPose(PartnerView(), m_nPartnerPose, m_pPartner->gender);
         return;
     }
     if (id == MSG_BACKGROUND_NTF) {
@@ -618,13 +625,14 @@ void CPhotoStickerDlg::OnMessage(plat::CMsg& msg) {
         float v[3];
         for (float& f : v) f = BoothReadF32(msg);
         if (msg.IsBad()) return Drop(msg);
-        if (!m_pPartnerView) return;
+        Ctl2D::CCtlAvtShow* view = PartnerView();
+        if (!view) return;
         if (id == MSG_POSITION_NTF) {
-            m_pPartnerView->SetModelOffset(v[0], v[1], v[2]);
+            view->SetModelOffset(v[0], v[1], v[2]);
         } else {
-            m_pPartnerView->SetYaw(v[0]);
-            m_pPartnerView->SetPitch(v[1]);
-            m_pPartnerView->SetZoom(v[2]);
+            view->SetYaw(v[0]);
+            view->SetPitch(v[1]);
+            view->SetZoom(v[2]);
         }
         return;
     }
@@ -633,7 +641,6 @@ void CPhotoStickerDlg::OnMessage(plat::CMsg& msg) {
         msg >> flag;
         if (msg.IsBad()) return Drop(msg);
         m_bPartnerReverse = flag ? 1 : 0;
-        if (m_pPartnerView && m_pPartnerView->GetAvatar())
-            if (CAnimPlayer* anim = m_pPartnerView->GetAvatar()->GetAnimPlayer()) anim->m_bMirror = m_bPartnerReverse;
+        BoothMirror(PartnerView(), m_bPartnerReverse);
     }
 }

@@ -13,7 +13,6 @@
 #include "data/ItemCatalog.h"
 #include "system/TextureMgr.h"
 
-class CAvatar;
 class CHierarchyResource;
 struct PlayerRecordFields;
 class CPlayerInfo;
@@ -122,8 +121,9 @@ public:
     bool OwnSuit() const;
     bool PartnerSuit() const;
     bool WaitsForCatalogue() const { return m_bCatalogueWait != 0; }
-    Ctl2D::CCtlAvtShow* OwnView() const { return m_pOwnView; }
-    Ctl2D::CCtlAvtShow* PartnerView() const { return m_pPartnerView; }
+    // Found by name each time: the views go with the dialog layer, which another screen may empty.
+    Ctl2D::CCtlAvtShow* OwnView() const;
+    Ctl2D::CCtlAvtShow* PartnerView() const;
     // The photo as the inviter would send it now.
     photo_sticker::Record PhotoRecord() const;
 
@@ -163,9 +163,5 @@ private:
     uint8_t m_bCatalogueWait = 0;
     CItemCatalog* m_pCatalogue = nullptr;
     std::array<CHierarchyResource*, 6> m_skeletons{};
-    Ctl2D::CCtlAvtShow* m_pOwnView = nullptr;
-    Ctl2D::CCtlAvtShow* m_pPartnerView = nullptr;
-    CAvatar* m_pOwnAvatar = nullptr;
-    CAvatar* m_pPartnerAvatar = nullptr;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
