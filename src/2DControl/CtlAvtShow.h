@@ -127,6 +127,12 @@ public:
     // The scale of the scene root where the view places models at its offsets.
     void SetRootScale(float scale) { m_fRootScale = scale; }
     void SetYaw(float degrees) { m_fYaw = degrees; }
+    // The drag zoom stays within [low, high].
+    void SetZoomRange(float low, float high) {
+        m_zoomRange[0] = low;
+        m_zoomRange[1] = high;
+    }
+    void SetZoom(float zoom) { m_fZoom = zoom; }
 
     // The developer tuning of the items 25793 and 25794: position x, y, z and scale.
     static const float* GetTuning();

@@ -102,4 +102,7 @@ inline constexpr uint16_t kServerMessageIds[] = {
     2144, 3020, 2070,
     // the houses' plant answers
     13040, 13044, 13045, 13047, 13049, 13051, 13062, 13063, 13065, 13083,
+    // the love house's photo booth: answers and the partner's notices
+    13108, 13109, 13111, 13112, 13114, 13115, 13117, 13118, 13120, 13121, 13126, 13127, 13129, 13130, 13132,
+    13133,
 };

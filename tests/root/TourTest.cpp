@@ -2093,9 +2093,13 @@ TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
     TourGame game;
     std::string log;
     EXPECT_EQ(RunDemoTour(game, "love-house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"hall-love-house-info", "love-house-info", "love-house-info-plants", "love-house-style"})
+    for (const char* shot : {"hall-love-house-info", "love-house-info", "love-house-info-plants", "love-house-style",
+                             "love-house-booth", "love-house-photo"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    for (const char* request : {"message 13090", "message 2080", "message 2037"})
+    // The booth's pose, background and reversal, then the photo (148 bytes) and the house's data.
+    for (const char* request : {"message 13090", "message 2080", "message 2037", "message 13110, 4 bytes",
+                                "message 13113, 4 bytes", "message 13125, 1 bytes", "message 13116, 148 bytes",
+                                "message 13020"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("love-house information dialog"), std::string::npos);
 }

@@ -75,9 +75,58 @@ std::string HouseStyleLayout() {
     return CohabScreen(500, 280, body);
 }
 
+// The photo booth: both figures over the background, the item views and category buttons on the
+// right, the chat below, and the preview window over everything.
+std::string PhotoStickerLayout() {
+    std::string main = CohabPicture("lbl_AvtBg", 16, 16, 408, 280, "bg.an") +
+                       LayoutElement("AvtShow", "Avt_Host", 16, 16, 204, 280) +
+                       LayoutElement("AvtShow", "Avt_Partner", 220, 16, 204, 280) +
+                       CohabButton("btn_PosPrev", 16, 304, "<", "Button", 24) + CohabLabel("lbl_Pose", 44, 306, 60) +
+                       CohabButton("btn_PosNext", 104, 304, ">", "Button", 24) +
+                       CohabButton("btn_BGPrev", 140, 304, "<", "Button", 24) +
+                       CohabPicture("lbl_AvtBg_chose", 168, 300, 40, 28, "bg.an") +
+                       CohabButton("btn_BGNext", 212, 304, ">", "Button", 24) +
+                       CohabButton("btn_avt_left", 244, 304, "左", "Button", 24) +
+                       CohabButton("btn_avt_right", 270, 304, "右", "Button", 24) +
+                       CohabButton("btn_avt_up", 296, 304, "上", "Button", 24) +
+                       CohabButton("btn_avt_down", 322, 304, "下", "Button", 24) +
+                       CohabButton("btn_avt_in", 348, 304, "近", "Button", 24) +
+                       CohabButton("btn_avt_out", 374, 304, "远", "Button", 24) +
+                       CohabButton("btn_avt_Reverse", 400, 304, "翻", "Button", 24);
+    static const char* const kCaptions[] = {"上衣", "下装", "鞋子", "发型", "", "帽子", "脸型"};
+    for (int i = 0; i < 16; ++i)
+        main += LayoutElement("CheckBox", "btn_" + std::to_string(i), 436 + (i % 4) * 50, 16 + (i / 4) * 26, 48, 22,
+                              "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" +
+                                  std::string(i < 7 ? kCaptions[i] : "") + "\" value=\"" + std::to_string(i) + "\"");
+    for (int i = 0; i < 9; ++i) {
+        const int x = 436 + (i % 3) * 64, y = 124 + (i / 3) * 84;
+        main += LayoutElement("AvtShow", "avt_normal_" + std::to_string(i), x, y, 60, 60) +
+                LayoutElement("Button", "btn_normal_" + std::to_string(i), x, y + 60, 60, 20,
+                              "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"试穿\" value=\"" +
+                                  std::to_string(i) + "\"");
+    }
+    main += LayoutElement("ScrollBarV", "scl_scroll", 630, 124, 12, 248, "minrange=\"0\" maxrange=\"0\"", "") +
+            LayoutElement("Window", "Win_Chat", 16, 336, 408, 130, "",
+                          LayoutElement("TextList", "txtlst_ChatList", 0, 0, 408, 100, "height=\"16\"",
+                                        "<Columns count=\"1\"><Column width=\"388\"/></Columns>\n") +
+                              LayoutElement("EditBox", "edtbox_Text", 0, 104, 300, 22, "color=\"FFFFFFFF\"") +
+                              CohabButton("expression1", 304, 104, "表情", "Button", 48) +
+                              CohabButton("btn_sendText", 356, 104, "发送", "Button", 48)) +
+            CohabButton("btn_Preview", 436, 380, "预览", "Button", 60) +
+            CohabButton("btn_TakePhoto", 502, 380, "拍照", "Button", 60) +
+            CohabButton("btn_exit", 568, 380, "退出", "Button", 60);
+    std::string preview = CohabPicture("lbl_Avt_photo_BG", 16, 16, 408, 280, "bg.an") +
+                          CohabPicture("lbl_Avt_photo", 16, 16, 408, 280, "photo.an") +
+                          CohabButton("btn_Preview_close", 180, 304, "关闭", "Button", 80);
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
+           LayoutElement("Window", "Window", 70, 60, 660, 480, "background=\"panel.an\"", main) +
+           LayoutElement("Window", "preview", 180, 110, 440, 340, "background=\"panel.an\"", preview) + "</Screen>\n";
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> CohabitDialogLayouts() {
     return {{"CohabitDlg\\CohabitHouseInfoDlg\\MyCohabitHouseInfo.xml", HouseInfoLayout()},
-            {"CohabitHouseSetDlg\\Cohabitation.xml", HouseStyleLayout()}};
+            {"CohabitHouseSetDlg\\Cohabitation.xml", HouseStyleLayout()},
+            {"PhotoSticker\\PhotoSticker.xml", PhotoStickerLayout()}};
 }

@@ -27,6 +27,14 @@ constexpr uint16_t kCohabitTaskSubmitReq = 13037, kCohabitTaskSubmitAck = 13038;
 constexpr uint16_t kCohabitGuideAcceptReq = 13027, kCohabitGuideAcceptAck = 13028;
 constexpr uint16_t kCohabitGuideSubmitReq = 13029, kCohabitGuideSubmitAck = 13030;
 constexpr uint16_t kCohabitInfoReq = 2080, kCohabitInfoAck = 2081, kCohabitStyleReq = 13052, kCohabitStyleAck = 13053;
+constexpr uint16_t kCohabitPhotoReplyNtf = 13106;
+constexpr uint16_t kBoothTryOnReq = 13107, kBoothTryOnAck = 13108, kBoothMotionReq = 13110, kBoothMotionAck = 13111,
+                   kBoothMotionNtf = 13112, kBoothBackgroundReq = 13113, kBoothBackgroundAck = 13114,
+                   kBoothTakeReq = 13116, kBoothTakeAck = 13117, kBoothPositionReq = 13119, kBoothPositionAck = 13120,
+                   kBoothReverseReq = 13125, kBoothReverseAck = 13126, kBoothReverseNtf = 13127,
+                   kBoothRotationReq = 13128, kBoothRotationAck = 13129, kBoothLeaveReq = 13131,
+                   kBoothLeaveAck = 13132;
+constexpr size_t kBoothRecordBytes = 148;
 constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
 
@@ -82,7 +90,9 @@ std::vector<uint16_t> CDemoCohabitHouse::RequestIds() {
             kCohabitGuideListReq, kCohabitTaskListReq, kCohabitTaskAcceptReq, kCohabitTaskSubmitReq,
             kCohabitGuideAcceptReq, kCohabitGuideSubmitReq, kCohabitInfoReq, kCohabitStyleReq,
             kCohabitMoveReq,      kCohabitSitReq,      kCohabitStandReq,       kCohabitLeaveReq,
-            kCohabitPairReplyReq};
+            kCohabitPairReplyReq, kBoothTryOnReq,     kBoothMotionReq,        kBoothBackgroundReq,
+            kBoothTakeReq,        kBoothPositionReq,   kBoothReverseReq,       kBoothRotationReq,
+            kBoothLeaveReq};
 }
 
 plat::CMsg CDemoCohabitHouse::PartnerMove(uint8_t direction, uint8_t state, float x, float z) {
@@ -152,6 +162,16 @@ bool CDemoCohabitHouse::HandleResident(plat::CMsg& msg, const std::string& nickn
     }
     default: return false;
     }
+}
+
+plat::CMsg CDemoCohabitHouse::Record() const {
+    if (m_photo.size() != kBoothRecordBytes) return CohabitRecord();
+    // The photo taken in the booth replaces the house's first one.
+    plat::CMsg msg(kCohabitRecordNtf);
+    msg << HOUSE_ID << uint8_t{1} << uint8_t{1} << std::string("小屋") << std::string(PARTNER) << std::string("")
+        << uint8_t{0} << int32_t{0} << uint8_t{1};
+    for (uint8_t b : m_photo) msg << b;
+    return msg;
 }
 
 plat::CMsg CDemoCohabitHouse::CohabitRecord() {
@@ -305,6 +325,18 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
         out.push_back(plat::CMsg(kCohabitStyleAck) << int32_t{0} << HOUSE_KIND << wallpaper << effect);
         return true;
     }
+    if (msg.GetID() == kBoothTakeReq) {
+        if (msg.GetRemaining() != kBoothRecordBytes) {
+            problem = "a photo of " + std::to_string(msg.GetRemaining()) + " bytes";
+            return false;
+        }
+        m_photo.assign(kBoothRecordBytes, 0);
+        for (uint8_t& b : m_photo) msg >> b;
+        out.push_back(plat::CMsg(kBoothTakeAck) << uint32_t{0});
+        return true;
+    }
+    if (HandleBooth(msg, out, problem)) return true;
+    if (!problem.empty()) return false;
     if (msg.GetRemaining() != 0) {
         problem = std::to_string(msg.GetRemaining()) + " bytes after the last field";
         return false;
@@ -326,9 +358,62 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
         if (!m_bOutfitSent) out.push_back(PartnerOutfit());
         m_bOutfitSent = true;
         return true;
-    case kCohabitPhotoInviteReq: out.push_back(plat::CMsg(kCohabitPhotoInviteAck) << int32_t{-1}); return true;
+    case kCohabitPhotoInviteReq:
+        // The partner agrees at once: the booth opens with the account as the inviter.
+        out.push_back(plat::CMsg(kCohabitPhotoInviteAck) << int32_t{0});
+        out.push_back(plat::CMsg(kCohabitPhotoReplyNtf) << std::string(PARTNER) << uint8_t{1});
+        return true;
     case kCohabitGuideListReq: out.push_back(GuideList()); return true;
     case kCohabitTaskListReq: out.push_back(TaskList()); return true;
+    default: return false;
+    }
+}
+
+// The partner in the booth answers every change and follows the account: a pose three further
+// on, and the same turn of the figure.
+bool CDemoCohabitHouse::HandleBooth(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
+    auto fields = [&msg, &problem](size_t bytes) {
+        if (msg.GetRemaining() == bytes) return true;
+        problem = "a booth request of " + std::to_string(msg.GetRemaining()) + " bytes";
+        return false;
+    };
+    switch (msg.GetID()) {
+    case kBoothTryOnReq:
+        if (!fields(8)) return false;
+        out.push_back(plat::CMsg(kBoothTryOnAck) << uint32_t{0});
+        return true;
+    case kBoothMotionReq: {
+        if (!fields(4)) return false;
+        uint32_t pose = 0;
+        msg >> pose;
+        out.push_back(plat::CMsg(kBoothMotionAck) << uint32_t{0});
+        out.push_back(plat::CMsg(kBoothMotionNtf) << uint32_t{(pose + 3) % 27});
+        return true;
+    }
+    case kBoothBackgroundReq:
+        if (!fields(4)) return false;
+        out.push_back(plat::CMsg(kBoothBackgroundAck) << uint32_t{0});
+        return true;
+    case kBoothPositionReq:
+        if (!fields(12)) return false;
+        out.push_back(plat::CMsg(kBoothPositionAck) << uint32_t{0});
+        return true;
+    case kBoothReverseReq: {
+        if (!fields(1)) return false;
+        uint8_t flag = 0;
+        msg >> flag;
+        out.push_back(plat::CMsg(kBoothReverseAck) << uint32_t{0});
+        out.push_back(plat::CMsg(kBoothReverseNtf) << flag);
+        return true;
+    }
+    case kBoothRotationReq:
+        if (!fields(12)) return false;
+        out.push_back(plat::CMsg(kBoothRotationAck) << uint32_t{0});
+        return true;
+    case kBoothLeaveReq:
+        if (!fields(0)) return false;
+        out.push_back(plat::CMsg(kBoothLeaveAck));
+        return true;
     default: return false;
     }
 }

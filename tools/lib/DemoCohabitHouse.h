@@ -2,11 +2,13 @@
 // kind with a generated partner. "Intohouse" (13005) is let in with the house's entry answer
 // (13006) and the partner's arrival (13007); the house's first VIP state request hears the
 // partner's outfit (13057); a house chat line (13066) comes back to the house (13067); the photo
-// invitation is passed on. The love-house information (2080) and the decoration purchase (13052)
-// are answered. The hall's guide and task list requests (13031, 13033) hear the house's three
-// tasks (13032, 13034), which the task board takes and submits (13035, 13037); the cohabitation
-// record carries the couple photo. The partner walks once, sits and stands with the account,
-// invites it to a pair motion after the stand-up, and the leave request (13022) is let out.
+// invitation is accepted by the partner at once, who then follows the account in the photo booth
+// (every change answered, poses and reversal copied) and whose photo the house keeps. The
+// love-house information (2080) and the decoration purchase (13052) are answered. The hall's guide
+// and task list requests (13031, 13033) hear the house's three tasks (13032, 13034), which the
+// task board takes and submits (13035, 13037); the cohabitation record carries the couple photo.
+// The partner walks once, sits and stands with the account, invites it to a pair motion after the
+// stand-up, and the leave request (13022) is let out.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,8 @@ public:
     // 13021: the house's cohabitation record with the couple photo of the account (a man, on the
     // left) and the partner (on the right) in their shop clothes.
     static plat::CMsg CohabitRecord();
+    // The same with the photo last taken in the booth (13116), the first one before any.
+    plat::CMsg Record() const;
     // 13032 and 13034: three tasks, one of them taken (0), the others offered (255) until the
     // player takes them (13035: then ready to submit, 1) and submits them (13037: 2).
     plat::CMsg GuideList() const;
@@ -56,11 +60,16 @@ private:
     plat::CMsg AnswerTask(bool accept, int32_t id);
     void AnswerGuide(bool accept, int32_t id, std::vector<plat::CMsg>& out);
 
-    bool m_bOutfitSent = false;
     uint8_t m_taskStates[3] = {0, 255, 255};
     int32_t m_nGuideTask = 0;  // the guide task under way (1 to 3); 0 none
     uint8_t m_nGuideState = 255;
     bool m_bPartnerWalked = false;
     bool m_bInvitePending = false;
     bool m_bWalkedAfterStand = false;
+    // The photo booth's requests (13107 to 13131, but 13116); false with `problem` empty for
+    // another request.
+    bool HandleBooth(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
+
+    bool m_bOutfitSent = false;
+    std::vector<uint8_t> m_photo;
 };

@@ -803,6 +803,16 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         for (int i = 1; i <= 4; ++i) set.Add("eft" + std::to_string(i) + ".an", 64);
         return set.Take();
     }
+    if (lowerSet == "photosticker\\") {
+        // The photo booth: panel, buttons, the background frame and the preview's frame.
+        DemoDialogSet set("PhotoSticker\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0383058u, 660, 480);
+        set.AddColour("button.an", 0xFF3070B0u, 60, 22);
+        set.AddColour("bg.an", 0xFF202840u, 408, 280);
+        set.AddColour("photo.an", 0x00000000u, 408, 280);
+        return set.Take();
+    }
     if (lowerSet == "plant\\") {
         // The love house's plant sheets: panel, buttons, bars, marks, fruit marks and digits.
         DemoDialogSet set("Plant\\", firstPicture);

@@ -191,7 +191,7 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     // The contest rooms' own folders, the love-house room's plant sheets, the love house's
     // decoration folder and the web screen's pictures.
     for (const std::string set : {"PlantTip\\", "AngelBadge\\", "Plant\\", "Emblem\\", "CohabitHouseSetDlg\\", "StateWeb\\",
-                                  "MyHousePlant\\"})
+                                  "MyHousePlant\\", "PhotoSticker\\"})
         if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     for (const std::string& set : CStateGamePlay_QK::AllPictureFolders())
         if (std::find(resultSets.begin(), resultSets.end(), set) == resultSets.end() &&
@@ -423,7 +423,15 @@ bool WriteDemoFolder(const std::string& folder, std::string* error,
     for (const auto& [path, bytes] : chat)
         if (!add("UI\\" + path, bytes)) return false;
     // The love-house photo's background.
+    // The first, under the house's first couple photo, keeps its pattern; the booth's other nineteen are
+    // plain colours, small so that the booth's labels leave its figures in sight (the couple photo
+    // stretches them).
     if (!add("UI\\PhotoSticker\\PS_BG_0.png", EncodePng(PatternPixels(64, 64, 79), 64, 64))) return false;
+    for (uint32_t bg = 1; bg < 20; ++bg) {
+        const uint32_t colour = 0xFF000000u | ((40 + bg * 11) << 16) | ((160 - bg * 5) << 8) | (120 + bg * 6);
+        if (!add("UI\\PhotoSticker\\PS_BG_" + std::to_string(bg) + ".png", EncodePng(SolidPixels(102, 70, colour), 102, 70)))
+            return false;
+    }
 
     // The cursor's frame lists.
     const std::string cursorPng = EncodePng(SolidPixels(32, 32, 0xFFFFFFFFu), 32, 32);

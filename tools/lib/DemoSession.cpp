@@ -972,7 +972,7 @@ bool CDemoSession::OnItemPage(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnGuideTask(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     // A cohabiting account has its house and their couple photo: the hall's home shows "Intohouse".
-    out.push_back(m_bCohabit ? CDemoCohabitHouse::CohabitRecord() : CohabitInfoMsg(CohabitFields{}));
+    out.push_back(m_bCohabit ? m_cohabit.Record() : CohabitInfoMsg(CohabitFields{}));
     // The record ends the client's guide mode: a player still in the guide chain hears it again.
     if (m_bCohabit && m_cohabit.GuideUnderWay()) out.push_back(m_cohabit.GuideList());
     return true;

@@ -8,6 +8,7 @@
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "chat/RoomMemberData.h"
+#include "dialog/cohabit/PhotoStickerDlg.h"
 #include "platform/core/Gbk.h"
 #include "state/house/StateCohabitHouse.h"
 #include "state/social/SocialBox.h"
@@ -78,8 +79,14 @@ void CStateCohabitHouse::OnPhotoReplyNtf(CMsg& msg) {
 void CStateCohabitHouse::OpenPhotoBooth(bool inviter) {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
     m_bPhotoRendered = 1;
-    // The booth comes with the photo-sticker item; until then its slot stays empty.
-    SlotNotBuilt(PHOTO_BOOTH, inviter ? "the photo booth (inviter)" : "the photo booth");
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    auto seat = [house](uint8_t index) -> const CPlayerInfo* {
+        return house && index < CRoomMemberData::SEATS ? house->seats[index] : nullptr;
+    };
+    DeleteDialog(PHOTO_BOOTH);
+    m_dialogs[PHOTO_BOOTH] =
+        new CPhotoStickerDlg(inviter ? 1 : 0, seat(house ? house->ownSeatIndex : CRoomMemberData::NO_SEAT),
+                             seat(house ? house->partnerSeatIndex : CRoomMemberData::NO_SEAT));
 }
 
 void CStateCohabitHouse::CreateCouplePhotoTarget() { room_photo::CreatePicture(m_photo, kCouplePhotoName); }

@@ -39,6 +39,8 @@
 #include "dialog/cohabit/CohabitHouseSet.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "RoomInviteLayouts.h"
+#include "dialog/cohabit/PhotoStickerDlg.h"
+#include "CohabitDialogLayouts.h"
 #include "dialog/angel/AngelMsgs.h"
 #include "system/UIPicMngr.h"
 #include "dialog/global/CarnieDlg.h"
@@ -105,6 +107,8 @@ std::vector<std::pair<std::string, std::string>> HouseTestLayouts() {
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.push_back(std::move(file));
     for (auto& file : RoomInviteLayouts())
         if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
+    for (auto& file : CohabitDialogLayouts())
+        if (file.first == CPhotoStickerDlg::kLayout) layouts.push_back(std::move(file));
     // One picture in every folder the house loads, for the tests that keep a picture manager.
     for (const char* set : {"My3dHouse\\", "room\\", "myhousedlg\\", "arrow\\", "Plant\\", "Bubble2\\",
                             "CohabitHouseSetDlg\\", "PlantExpr\\", "PlantTip\\", "InterMotion\\", "DodozCallDlg\\",
@@ -755,6 +759,43 @@ TEST_F(CohabitHouseTest, TheInformationAndDecorationButtonsOpenTheirDialogs) {
 
     Click("xiaowu");
     EXPECT_NE(dynamic_cast<CCohabitHouseSetDlg*>(State()->GetDialog(CStateCohabitHouse::DECORATION)), nullptr);
+}
+
+// An accepted invitation opens the booth in the house's booth slot, the inviter's with the
+// background buttons; the booth's requests go out through the link and a closed booth is deleted
+// and hands the couple photo back to the house.
+TEST_F(CohabitHouseTest, AnAcceptedInvitationOpensThePhotoBooth) {
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    Send(CMsg(13106) << std::string("伴侣") << uint8_t{1},
+         [&] { return State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH) != nullptr && Shown("btn_PosNext"); });
+    auto* booth = dynamic_cast<CPhotoStickerDlg*>(State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH));
+    ASSERT_NE(booth, nullptr);
+    EXPECT_EQ(State()->PhotoRendered(), 1);
+    // No catalogue yet: the booth waits under the wait box.
+    EXPECT_TRUE(booth->WaitsForCatalogue());
+    ui.Mgr().CloseMessageBox();
+    EXPECT_TRUE(Enabled("btn_BGNext"));
+    EXPECT_EQ(booth->PoseCount(), 25);  // the own player is a man
+    peer.Expect(13110).U32(6);
+    Click("btn_PosNext");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    // The house hands the partner's notice on; the close notice ends the booth.
+    Send(CMsg(13112) << uint32_t{9}, [&] { return booth->PartnerPose() == 9; });
+    EXPECT_EQ(booth->PartnerPose(), 9);
+    Send(CMsg(13133), [&] { return State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH) == nullptr; });
+    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH), nullptr);
+    EXPECT_EQ(State()->PhotoRendered(), 0);
+
+    // The invited resident's booth: no background buttons.
+    Send(CMsg(13105) << int32_t{0},
+         [&] { return State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH) != nullptr && Shown("btn_BGNext"); });
+    ASSERT_NE(dynamic_cast<CPhotoStickerDlg*>(State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH)), nullptr);
+    ui.Mgr().CloseMessageBox();
+    EXPECT_TRUE(Enabled("btn_PosNext"));
+    EXPECT_FALSE(Enabled("btn_BGNext"));
 }
 
 }  // namespace
