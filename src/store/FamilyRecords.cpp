@@ -39,6 +39,16 @@ void CFamilyInfo::ResetKeepingLists() {
     m_vecApplicants = std::move(applicants);
 }
 
+void CFamilyInfo::TakeDetails(const CFamilyInfo& read) {
+    const std::string affiche = m_szAffiche;
+    std::vector<CFamilyMemberInfo> members = std::move(m_vecMembers);
+    std::vector<CFamilyMemberInfo> applicants = std::move(m_vecApplicants);
+    *this = read;
+    CopyTextCut(m_szAffiche, sizeof m_szAffiche, affiche);
+    m_vecMembers = std::move(members);
+    m_vecApplicants = std::move(applicants);
+}
+
 std::string CFamilyInfo::RankText() const {
     return m_byRank == 255 ? std::string("排行榜外") : std::to_string(m_byRank + 1);
 }

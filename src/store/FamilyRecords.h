@@ -50,6 +50,8 @@ struct CFamilyInfo {
     void SetIntroduction(std::string_view text);
     // Every field but the two lists back to its first value.
     void ResetKeepingLists();
+    // The details another record read from 7546: every field but the notice and the two lists.
+    void TakeDetails(const CFamilyInfo& read);
     // "排行榜外" outside the ranking, else the place counted from 1.
     std::string RankText() const;
 };

@@ -363,13 +363,5 @@ void CFamilyFortuneDlg::OnXGFamilyDetailAck(plat::CMsg& msg) {
     const CPlayerInfo* own = FfdOwn();
     CFamilyShopData* family = CFamilyShopData::Instance();
     if (!own || !family || read.m_dwFamilyId != static_cast<uint32_t>(own->familyId)) return;
-    // Everything but the notice and the two lists.
-    CFamilyInfo& mine = family->m_ownFamily;
-    const std::string affiche = mine.m_szAffiche;
-    std::vector<CFamilyMemberInfo> members = std::move(mine.m_vecMembers);
-    std::vector<CFamilyMemberInfo> applicants = std::move(mine.m_vecApplicants);
-    mine = read;
-    CopyTextCut(mine.m_szAffiche, sizeof mine.m_szAffiche, affiche);
-    mine.m_vecMembers = std::move(members);
-    mine.m_vecApplicants = std::move(applicants);
+    family->m_ownFamily.TakeDetails(read);
 }

@@ -335,15 +335,8 @@ void CStateFamilyCenter::OnDetailAck(CMsg& msg) {
     const CPlayerInfo* own = Own();
     CFamilyShopData* store = CFamilyShopData::Instance();
     if (store && own && OwnIsFormal() && read.m_dwFamilyId == static_cast<uint32_t>(own->familyId)) {
-        // Everything but the notice and the two lists.
         CFamilyInfo& mine = store->m_ownFamily;
-        const std::string affiche = mine.m_szAffiche;
-        std::vector<CFamilyMemberInfo> members = std::move(mine.m_vecMembers);
-        std::vector<CFamilyMemberInfo> applicants = std::move(mine.m_vecApplicants);
-        mine = read;
-        CopyTextCut(mine.m_szAffiche, sizeof mine.m_szAffiche, affiche);
-        mine.m_vecMembers = std::move(members);
-        mine.m_vecApplicants = std::move(applicants);
+        mine.TakeDetails(read);
         ShowOwnInfo();
         ShowDetail(mine);
         SetLabelText("ShapeFamilyname", mine.m_szName);

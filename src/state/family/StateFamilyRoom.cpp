@@ -54,7 +54,6 @@ namespace {
 
 constexpr const char* kFrPictureSets[] = {"MessageBoardDlg\\", "CheckInDlg\\",   "FamilyFortuneDlg\\", "AfficheAmend\\",
                                           "BadgeExchange\\",   "FamilyRoom\\", "DodozCallDlg\\"};
-constexpr const char* kFrHallMenuLayout = "StateCommunityHall\\PopMenu.xml";
 constexpr const char* kFrEffects[] = {"tranwin01", "tranwin02", "tranwin11", "tranwin12", "tranwin21",
                                       "tranwin22", "tranwin31", "tranwin32", "tranwin41", "tranwin42"};
 // The in and out transitions of the three side panels.
@@ -509,41 +508,17 @@ void CStateFamilyRoom::OnFamilyShop(uint32_t code, Ctl2D::CCtlElement*, uint32_t
 }
 
 void CStateFamilyRoom::OnMenuA(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || m_bLeaving) return;
-    SelectPack("Datas\\UI.bin");
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreatePopMenu(kFrHallMenuLayout);
-    ResetPack();
-    // The menu's controls are new with every build: bound again each time.
-    for (int i = 0; i < 4; ++i) BindClick(FrName("Apply_Pop", i), this, &CStateFamilyRoom::OnMenuAItem);
-    DisableControl("Apply_Pop3");
-    if (auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(FindControl("Apply_Pop_Menu"))) menu->SetDefaultPosition();
-    ShowControl("Apply_Pop_Menu", true);
-    HideControl("Formal_Pop_Menu");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_bLeaving) FcShowHallMenu(true, this, &CStateFamilyRoom::OnHallMenuChoice);
 }
 
 void CStateFamilyRoom::OnMenuB(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || m_bLeaving) return;
-    SelectPack("Datas\\UI.bin");
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreatePopMenu(kFrHallMenuLayout);
-    ResetPack();
-    for (int i = 0; i < 5; ++i) BindClick(FrName("Formal_Pop", i), this, &CStateFamilyRoom::OnMenuBItem);
-    for (const char* off : {"Formal_Pop0", "Formal_Pop1", "Formal_Pop4"}) DisableControl(off);
-    if (auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(FindControl("Formal_Pop_Menu"))) menu->SetDefaultPosition();
-    ShowControl("Formal_Pop_Menu", true);
-    HideControl("Apply_Pop_Menu");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_bLeaving) FcShowHallMenu(false, this, &CStateFamilyRoom::OnHallMenuChoice);
 }
 
-void CStateFamilyRoom::OnMenuAItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    if (FcIs(source, "Apply_Pop0")) LeaveFor(HALL_STATE, 34);
-    if (FcIs(source, "Apply_Pop1")) LeaveFor(HALL_STATE, 31);
-    if (FcIs(source, "Apply_Pop2")) LeaveFor(15, 32, true);
-}
-
-void CStateFamilyRoom::OnMenuBItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    if (FcIs(source, "Formal_Pop2")) LeaveFor(HALL_STATE, 35);
-    if (FcIs(source, "Formal_Pop3")) LeaveFor(HALL_STATE, 33);
+void CStateFamilyRoom::OnHallMenuChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    FcMenuTarget target{};
+    if (code == Ctl2D::CTL_CMD_CLICK && FcHallMenuTarget(source, target))
+        LeaveFor(target.state, target.hallDestination, target.hallFirst);
 }
 
 void CStateFamilyRoom::OnEventsButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

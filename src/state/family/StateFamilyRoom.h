@@ -93,8 +93,7 @@ private:
     void OnFamilyShop(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnMenuA(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnMenuB(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnMenuAItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnMenuBItem(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHallMenuChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnEventsButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
     // Furniture and the room's buttons.

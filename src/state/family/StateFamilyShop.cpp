@@ -32,7 +32,6 @@
 namespace {
 
 constexpr const char* kFsPictureSets[] = {"FamilyShop\\", "DodozCallDlg\\"};
-constexpr const char* kFsHallMenuLayout = "StateCommunityHall\\PopMenu.xml";
 constexpr const char* kFsTabs[CStateFamilyShop::kSections] = {"CBSignIn_InFS",  "CBMessageBoard_InFS", "CBAffiche_InFS",
                                                               "CBClock_InFS",   "CBCashBox_InFS",      "CBProp_InFS"};
 constexpr const char* kFsMarks[CStateFamilyShop::kSections] = {"LBSnSignIn_", "LBSnMesBd_",   "LBSnAffiche_",
@@ -468,41 +467,17 @@ void CStateFamilyShop::OnGoMyFamily(uint32_t code, Ctl2D::CCtlElement*, uint32_t
 }
 
 void CStateFamilyShop::OnEntertainmentMenu(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || m_bLeaving) return;
-    SelectPack("Datas\\UI.bin");
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreatePopMenu(kFsHallMenuLayout);
-    ResetPack();
-    // The menu's controls are new with every build: bound again each time.
-    for (int i = 0; i < 4; ++i) BindClick(FsName("Apply_Pop", i), this, &CStateFamilyShop::OnEntertainmentChoice);
-    DisableControl("Apply_Pop3");
-    if (auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(FindControl("Apply_Pop_Menu"))) menu->SetDefaultPosition();
-    ShowControl("Apply_Pop_Menu", true);
-    HideControl("Formal_Pop_Menu");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_bLeaving) FcShowHallMenu(true, this, &CStateFamilyShop::OnHallMenuChoice);
 }
 
 void CStateFamilyShop::OnInformationMenu(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK || m_bLeaving) return;
-    SelectPack("Datas\\UI.bin");
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreatePopMenu(kFsHallMenuLayout);
-    ResetPack();
-    for (int i = 0; i < 5; ++i) BindClick(FsName("Formal_Pop", i), this, &CStateFamilyShop::OnInformationChoice);
-    for (const char* off : {"Formal_Pop0", "Formal_Pop1", "Formal_Pop4"}) DisableControl(off);
-    if (auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(FindControl("Formal_Pop_Menu"))) menu->SetDefaultPosition();
-    ShowControl("Formal_Pop_Menu", true);
-    HideControl("Apply_Pop_Menu");
+    if (code == Ctl2D::CTL_CMD_CLICK && !m_bLeaving) FcShowHallMenu(false, this, &CStateFamilyShop::OnHallMenuChoice);
 }
 
-void CStateFamilyShop::OnEntertainmentChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    if (FcIs(source, "Apply_Pop0")) LeaveFor(HALL_STATE, 34);
-    if (FcIs(source, "Apply_Pop1")) LeaveFor(HALL_STATE, 31);
-    if (FcIs(source, "Apply_Pop2")) LeaveFor(15, 32, true);
-}
-
-void CStateFamilyShop::OnInformationChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (code != Ctl2D::CTL_CMD_CLICK) return;
-    if (FcIs(source, "Formal_Pop2")) LeaveFor(HALL_STATE, 35);
-    if (FcIs(source, "Formal_Pop3")) LeaveFor(HALL_STATE, 33);
+void CStateFamilyShop::OnHallMenuChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
+    FcMenuTarget target{};
+    if (code == Ctl2D::CTL_CMD_CLICK && FcHallMenuTarget(source, target))
+        LeaveFor(target.state, target.hallDestination, target.hallFirst);
 }
 
 // --- ownership answers ---------------------------------------------------------------------------

@@ -83,8 +83,7 @@ private:
     void OnGoMyFamily(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnEntertainmentMenu(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnInformationMenu(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnEntertainmentChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnInformationChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnHallMenuChoice(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
     // Buying and the family mail (FamilyShopPurchase.cpp).
     void BindPurchase();

@@ -105,31 +105,17 @@ void FurnSetPose(uint8_t* rideFlags, int poseFlag, bool on) { house_rules::SetAc
 
 // --- the sofa and the bed -------------------------------------------------------------------
 
-void CStateCohabitHouse::RequestSitSofa() {
+void CStateCohabitHouse::RequestSeat(bool sofa) {
     const CPlayerInfo* own = FurnOwnPlayer();
     if (own)
-        if (const char* refusal = love_house::SeatRefusal(own->wornItems[kFurnHeldSlot], true))
+        if (const char* refusal = love_house::SeatRefusal(own->wornItems[kFurnHeldSlot], sofa))
             return social::ShowBox(social::kBoxNotice, refusal);
     const int seat = FurnOwnSeat();
     CAvatarActor* actor = seat >= 0 ? m_pActor[seat] : nullptr;
     if (!actor || actor->walking == 1 || actor->IsBusy() || m_bDirPressed) return;
     actor->posing = 1;
     CMsg req(kFurnSitReq);
-    CMsgWriteU8(req, 1);
-    SendToServer(req, 0);
-}
-
-void CStateCohabitHouse::RequestLieBed() {
-    const CPlayerInfo* own = FurnOwnPlayer();
-    if (own)
-        if (const char* refusal = love_house::SeatRefusal(own->wornItems[kFurnHeldSlot], false))
-            return social::ShowBox(social::kBoxNotice, refusal);
-    const int seat = FurnOwnSeat();
-    CAvatarActor* actor = seat >= 0 ? m_pActor[seat] : nullptr;
-    if (!actor || actor->walking == 1 || actor->IsBusy() || m_bDirPressed) return;
-    actor->posing = 1;
-    CMsg req(kFurnSitReq);
-    CMsgWriteU8(req, 0);
+    CMsgWriteU8(req, sofa ? 1 : 0);
     SendToServer(req, 0);
 }
 
@@ -384,10 +370,10 @@ void CStateCohabitHouse::OnSceneObject(int32_t object) {
     if (object == love_house::TaskBoardObject(scene) && !m_dialogs[TASKS]) OpenDialog(TASKS, new CCohabitTaskDlg());
     const CRoomMemberData* house = CRoomMemberData::Instance();
     switch (love_house::FurnitureOf(house ? house->houseKind : 0, object)) {
-    case love_house::Furniture::Bed: RequestLieBed(); break;
+    case love_house::Furniture::Bed: RequestSeat(false); break;
     case love_house::Furniture::Wardrobe: OpenWardrobe(); break;
     case love_house::Furniture::PhotoBooth: OnPhotoClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0); break;
-    case love_house::Furniture::Sofa: RequestSitSofa(); break;
+    case love_house::Furniture::Sofa: RequestSeat(true); break;
     case love_house::Furniture::Cradle: SlotNotBuilt(BABY, "the baby information"); break;
     case love_house::Furniture::None: break;
     }

@@ -154,8 +154,8 @@ public:
     Ctl2D::CCtlBase* PopButtonControl(PopButton which) const { return m_popButtons[which]; }
     const std::string& PopTargetName() const { return m_popTargetName; }
     // --- furniture, walking and poses (CohabitHouseFurniture.cpp)
-    void RequestSitSofa();
-    void RequestLieBed();
+    // The sofa (true) or the bed: refused while a held item keeps the resident off it.
+    void RequestSeat(bool sofa);
     void OnShortcutKeyDown(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     void OnSceneClick(Ctl2D::CCtlElement* source, int32_t x, int32_t y);

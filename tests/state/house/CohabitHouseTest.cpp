@@ -436,10 +436,16 @@ TEST_F(CohabitHouseTest, TheHallMenusLeaveForTheirPlacesAndOpenTheCarnival) {
     }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(result.m_byFirstVisit, 0);
+}
 
-    // The star agency entry sends the house's leave request and fades out for the agency; the
-    // request's answer keeps that way.
-    ui.Mgr().CloseMessageBox();
+// The carnival's star agency entry sends the house's leave request and fades out for the agency;
+// the request's answer keeps that way.
+TEST_F(CohabitHouseTest, TheCarnivalsStarAgencyEntryLeavesForTheAgency) {
+    CDlgResult result;
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    using H = CStateCohabitHouse;
     Click("housewedding");
     Answer("Apply_Pop3");
     ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCarnieDlg*>(State()->GetDialog(H::CARNIE)) && ui.Mgr().FindControl("DodozStarCheck"); }));

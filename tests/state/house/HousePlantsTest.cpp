@@ -161,7 +161,7 @@ protected:
         arrival << uint8_t{1};
         WriteHouseMember(arrival, HouseMemberFields{});
         house.OnMessage(arrival);
-        for (uint16_t id : {17012, 6000, 2000, 7017}) peer.Ignore(id);
+        for (uint16_t id : {17012, 6000, 2000, 7017, 14007}) peer.Ignore(id);
         ui.States().RequestState(LHP::STATE_ID);
         ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
         ui.Mgr().CloseMessageBox();

@@ -135,6 +135,7 @@ protected:
         peer.Expect(6000).U8(1);
         peer.Expect(2000);
         peer.Expect(7017);
+        peer.Ignore(14007);  // asked again once a second until the pack notice comes
         ui.States().RequestState(LH::STATE_ID);
         ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
         ASSERT_TRUE(peer.WaitDone());
