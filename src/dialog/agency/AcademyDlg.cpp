@@ -79,7 +79,7 @@ void CAcademyDlg::RegisterHandlers() {
     AddLockControl("WinAcademyDlg");
     AddLockControl("WinClassroom");
     AddLockControl("SP");
-    m_rows = CFacilityUpgrade::LoadRows(CFacilityUpgrade::Spec(1), kAcademyColumns);
+    m_rows = CFacilityUpgrade::LoadRows(CFacilityUpgrade::KindOf(1), kAcademyColumns);
     SetEffectFlags(true, true, true);
 }
 
@@ -97,7 +97,7 @@ CStarInfo* CAcademyDlg::StarOfRow(const char* listName, int32_t row, int32_t col
 
 void CAcademyDlg::CreateLayout() {
     LoadUIWindow(kLayout, true);
-    m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::Spec(1), m_rows,
+    m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::KindOf(1), m_rows,
                                                     [this](const plat::CMsg& request) { SendRequest(request, 0); });
     BindClick("Close", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);
     BindClick("Upgrade", m_pUpgrade.get(), &CFacilityUpgrade::OnUpgradeClick);

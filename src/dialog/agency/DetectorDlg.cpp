@@ -59,7 +59,7 @@ const CStarInfo* CDetectorDlg::GetCandidate(int slot) const {
 }
 
 void CDetectorDlg::Create() {
-    m_rows = CFacilityUpgrade::LoadRows(CFacilityUpgrade::Spec(0), kScoutColumns);
+    m_rows = CFacilityUpgrade::LoadRows(CFacilityUpgrade::KindOf(0), kScoutColumns);
     SelectPack("Datas\\UI.bin");
     CVogUIMgr* ui = CVogUIMgr::Instance();
     // The agency screen's shelves have name labels of the same names: the dialog keeps its own
@@ -73,7 +73,7 @@ void CDetectorDlg::Create() {
             ui->RegisterControl(ScoutSlot("StarName_", slot), screenNames[slot]);
     }
     // The scout sends its upgrade request itself, not awaiting the answer.
-    m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::Spec(0), m_rows,
+    m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::KindOf(0), m_rows,
                                                     [](const plat::CMsg& request) { SendToServer(request, 0); });
     BindClick("Close", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);
     BindClick("Update", m_pUpgrade.get(), &CFacilityUpgrade::OnUpgradeClick);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const FacilityUpgradeSpec kFacilitySpecs[3] = {
+const FacilityUpgradeKind kFacilityKinds[3] = {
     {0, agency::GROUP_SCOUT, &AgencyRecord::scoutLevel, "DetectorInfo.txt", "CurLv", "Update", "UpdateTip", {"Limit"},
      "Time", "需要花费%d星币升级星探，是否升级？", true, false},
     {1, agency::GROUP_ACADEMY, &AgencyRecord::academyLevel, "AcademyInfo.txt", "Level", "Upgrade", "UpgradeTip",
@@ -44,15 +44,15 @@ void LogUpgradeStep(const std::string& why) { LOG_WARNING("CFacilityUpgrade", wh
 
 }  // namespace
 
-const FacilityUpgradeSpec& CFacilityUpgrade::Spec(uint32_t facility) { return kFacilitySpecs[facility < 3 ? facility : 0]; }
+const FacilityUpgradeKind& CFacilityUpgrade::KindOf(uint32_t facility) { return kFacilityKinds[facility < 3 ? facility : 0]; }
 
-CFacilityUpgrade::Rows CFacilityUpgrade::LoadRows(const FacilityUpgradeSpec& spec, size_t columns) {
+CFacilityUpgrade::Rows CFacilityUpgrade::LoadRows(const FacilityUpgradeKind& kind, size_t columns) {
     std::string text;
-    if (!agency_tables::ReadFile(spec.table, text)) {
-        LogUpgradeStep(std::string(spec.table) + " missing");
+    if (!agency_tables::ReadFile(kind.table, text)) {
+        LogUpgradeStep(std::string(kind.table) + " missing");
         return {};
     }
-    return agency_tables::ParseFacilityTable(text, spec.table, columns);
+    return agency_tables::ParseFacilityTable(text, kind.table, columns);
 }
 
 uint32_t CFacilityUpgrade::Duration(uint32_t tableSeconds, int32_t bonusPercent, uint32_t elapsedSeconds) {
@@ -63,29 +63,29 @@ uint32_t CFacilityUpgrade::Duration(uint32_t tableSeconds, int32_t bonusPercent,
     return duration > half ? static_cast<uint32_t>(std::min<uint64_t>(duration - half, UINT32_MAX)) : 0;
 }
 
-int32_t CFacilityUpgrade::RequiredLevel(const FacilityUpgradeSpec& spec, int32_t column0) {
-    return spec.lowByteRequirement ? (column0 & 0xFF) : column0;
+int32_t CFacilityUpgrade::RequiredLevel(const FacilityUpgradeKind& kind, int32_t column0) {
+    return kind.lowByteRequirement ? (column0 & 0xFF) : column0;
 }
 
-CFacilityUpgrade::CFacilityUpgrade(const FacilityUpgradeSpec& spec, Rows rows, Sender send)
-    : m_spec(spec), m_rows(std::move(rows)), m_send(std::move(send)) {}
+CFacilityUpgrade::CFacilityUpgrade(const FacilityUpgradeKind& kind, Rows rows, Sender send)
+    : m_kind(kind), m_rows(std::move(rows)), m_send(std::move(send)) {}
 
 int32_t CFacilityUpgrade::Level() const {
     const AgencyRecord* record = UpgradeRecord();
-    return record ? record->*m_spec.level : 0;
+    return record ? record->*m_kind.level : 0;
 }
 
 bool CFacilityUpgrade::IsRunning() const {
     const CCountdownMgr* countdowns = UpgradeCountdowns();
-    return countdowns && countdowns->RemainingSeconds(m_spec.group) != 0;
+    return countdowns && countdowns->RemainingSeconds(m_kind.group) != 0;
 }
 
 void CFacilityUpgrade::ShowRunning(bool running) {
-    ShowControl(m_spec.button, !running);
-    for (const std::string& name : m_spec.running) ShowControl(name, running);
+    ShowControl(m_kind.button, !running);
+    for (const std::string& name : m_kind.running) ShowControl(name, running);
 }
 
-void CFacilityUpgrade::ShowLevel() { SetLabelText(m_spec.levelLabel, std::to_string(Level())); }
+void CFacilityUpgrade::ShowLevel() { SetLabelText(m_kind.levelLabel, std::to_string(Level())); }
 
 void CFacilityUpgrade::Open() {
     ShowRunning(IsRunning());
@@ -98,18 +98,18 @@ void CFacilityUpgrade::RefreshTip() {
     const auto rows = static_cast<int32_t>(m_rows.size());
     if (level >= rows || level < 0) {
         // Past the table counts as the top: nothing beyond it can be read.
-        SetControlTipText(m_spec.tip, kTopLevel);
-        EnableControl(m_spec.button, false);
-        EnableControl(m_spec.tip, true);
+        SetControlTipText(m_kind.tip, kTopLevel);
+        EnableControl(m_kind.button, false);
+        EnableControl(m_kind.tip, true);
     } else {
-        const int32_t required = RequiredLevel(m_spec, m_rows[static_cast<size_t>(level)][0]);
+        const int32_t required = RequiredLevel(m_kind, m_rows[static_cast<size_t>(level)][0]);
         const AgencyRecord* record = UpgradeRecord();
         const bool allowed = record && record->level >= required;
-        EnableControl(m_spec.button, allowed);
-        EnableControl(m_spec.tip, !allowed);
-        if (!allowed) SetControlTipText(m_spec.tip, social::Format("当经济公司达到Lv%d时方可升级！", static_cast<int>(required)));
+        EnableControl(m_kind.button, allowed);
+        EnableControl(m_kind.tip, !allowed);
+        if (!allowed) SetControlTipText(m_kind.tip, social::Format("当经济公司达到Lv%d时方可升级！", static_cast<int>(required)));
     }
-    if (!m_spec.studyTip) return;
+    if (!m_kind.studyTip) return;
     if (level < 1 || level > rows || m_rows.empty() || m_rows.front().size() < 4) {
         LogUpgradeStep("no study limits for level " + std::to_string(level));
         return;
@@ -123,17 +123,17 @@ void CFacilityUpgrade::OnUpgradeClick(uint32_t code, Ctl2D::CCtlElement*, uint32
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     const int32_t level = Level();
     if (level < 0 || level >= static_cast<int32_t>(m_rows.size())) return LogUpgradeStep("no row for the next level");
-    social::AskBox(social::kBoxYesNo, social::Format(m_spec.question, static_cast<int>(m_rows[static_cast<size_t>(level)][1])),
+    social::AskBox(social::kBoxYesNo, social::Format(m_kind.question, static_cast<int>(m_rows[static_cast<size_t>(level)][1])),
                    m_boxOwner, [this](int answer) { OnAnswer(answer); });
 }
 
 void CFacilityUpgrade::OnAnswer(int answer) {
     if (answer != social::kAnswerYes) return;
     plat::CMsg request(MSG_UPGRADE_REQ);
-    request << m_spec.facility;
+    request << m_kind.facility;
     if (m_send) m_send(request);
     // Restarted now, the group's clock tells how long the answer took.
-    if (CCountdownMgr* countdowns = UpgradeCountdowns()) countdowns->ResetGroup(m_spec.group);
+    if (CCountdownMgr* countdowns = UpgradeCountdowns()) countdowns->ResetGroup(m_kind.group);
 }
 
 bool CFacilityUpgrade::OnMessage(plat::CMsg& msg) {
@@ -159,8 +159,8 @@ void CFacilityUpgrade::OnUpgradeAck(plat::CMsg& msg) {
         if (!countdowns) return;
         const CAgencyStore* store = CAgencyStore::Instance();
         const uint32_t seconds = Duration(static_cast<uint32_t>(m_rows[static_cast<size_t>(level)][2]),
-                                          store ? store->GetEffectNumber(3, 0) : 0, countdowns->ElapsedSeconds(m_spec.group));
-        countdowns->ResetAndSet(m_spec.group, seconds);
+                                          store ? store->GetEffectNumber(3, 0) : 0, countdowns->ElapsedSeconds(m_kind.group));
+        countdowns->ResetAndSet(m_kind.group, seconds);
         ShowRunning(true);
         break;
     }
@@ -173,10 +173,10 @@ void CFacilityUpgrade::OnUpgradeAck(plat::CMsg& msg) {
 
 void CFacilityUpgrade::Update(CSpeedUpPanel* panel) {
     const CCountdownMgr* countdowns = UpgradeCountdowns();
-    if (!countdowns || !countdowns->HasGroup(m_spec.group)) return;
-    const uint32_t remaining = countdowns->RemainingSeconds(m_spec.group);
-    const Ctl2D::CCtlBase* shownWhenRunning = FindControl(m_spec.running.front());
-    if (shownWhenRunning && shownWhenRunning->IsShown()) SetLabelText(m_spec.countdownLabel, UpgradeClock(remaining));
+    if (!countdowns || !countdowns->HasGroup(m_kind.group)) return;
+    const uint32_t remaining = countdowns->RemainingSeconds(m_kind.group);
+    const Ctl2D::CCtlBase* shownWhenRunning = FindControl(m_kind.running.front());
+    if (shownWhenRunning && shownWhenRunning->IsShown()) SetLabelText(m_kind.countdownLabel, UpgradeClock(remaining));
     if (panel && panel->IsShown()) panel->Update(remaining);
 }
 
@@ -184,9 +184,9 @@ void CFacilityUpgrade::OnSpeedUpRow(int32_t row) {
     // No offer chosen asks for nothing rather than for an offer the server does not know.
     if (row < 0) return LogUpgradeStep("no speed-up offer chosen");
     const CCountdownMgr* countdowns = UpgradeCountdowns();
-    if (!countdowns || countdowns->RemainingSeconds(m_spec.group) == 0) return;
+    if (!countdowns || countdowns->RemainingSeconds(m_kind.group) == 0) return;
     plat::CMsg request(MSG_SPEED_UP_REQ);
-    request << m_spec.facility << static_cast<uint32_t>(row + 1);
+    request << m_kind.facility << static_cast<uint32_t>(row + 1);
     if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(request, 0);
 }
 
@@ -201,7 +201,7 @@ void CFacilityUpgrade::OnSpeedUpAck(plat::CMsg& msg) {
     if (result == 0) {
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->SetOwnCoins(static_cast<int32_t>(coins));
         if (seconds != 0) {
-            if (CCountdownMgr* countdowns = UpgradeCountdowns()) countdowns->ResetAndSet(m_spec.group, seconds);
+            if (CCountdownMgr* countdowns = UpgradeCountdowns()) countdowns->ResetAndSet(m_kind.group, seconds);
             return;
         }
     } else if (result == 1) {
@@ -214,8 +214,8 @@ void CFacilityUpgrade::OnSpeedUpAck(plat::CMsg& msg) {
 }
 
 void CFacilityUpgrade::Complete() {
-    if (CCountdownMgr* countdowns = UpgradeCountdowns()) countdowns->RemoveMainTimer(m_spec.group);
-    if (AgencyRecord* record = UpgradeRecord()) record->*m_spec.level += 1;
+    if (CCountdownMgr* countdowns = UpgradeCountdowns()) countdowns->RemoveMainTimer(m_kind.group);
+    if (AgencyRecord* record = UpgradeRecord()) record->*m_kind.level += 1;
     ShowLevel();
     RefreshTip();
     ShowRunning(false);
@@ -224,7 +224,7 @@ void CFacilityUpgrade::Complete() {
 void CFacilityUpgrade::OnUpgradedNotice(plat::CMsg& msg) {
     uint32_t facility = 0;
     CMsgReadU32(msg, facility);
-    if (msg.IsBad() || facility != m_spec.facility) return;
+    if (msg.IsBad() || facility != m_kind.facility) return;
     ShowLevel();
     RefreshTip();
     ShowRunning(false);

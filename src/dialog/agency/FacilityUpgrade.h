@@ -18,7 +18,7 @@ namespace Ctl2D {
 class CCtlElement;
 }
 
-struct FacilityUpgradeSpec {
+struct FacilityUpgradeKind {
     uint32_t facility;  // 0 scout, 1 academy, 2 research room
     int32_t group;      // its countdown group
     int32_t AgencyRecord::*level;
@@ -48,16 +48,16 @@ public:
     // Sends an upgrade request the way the owning dialog sends its requests.
     using Sender = std::function<void(const plat::CMsg&)>;
 
-    static const FacilityUpgradeSpec& Spec(uint32_t facility);
+    static const FacilityUpgradeKind& KindOf(uint32_t facility);
     // The facility's level table from "Datas.bin" (rows of `columns` numbers; none when missing).
-    static Rows LoadRows(const FacilityUpgradeSpec& spec, size_t columns);
+    static Rows LoadRows(const FacilityUpgradeKind& kind, size_t columns);
     // Seconds an upgrade runs: the table's duration shortened by the research bonus percent, less
     // half the round trip once it took over 2 s; never below 0.
     static uint32_t Duration(uint32_t tableSeconds, int32_t bonusPercent, uint32_t elapsedSeconds);
     // Column 0 of the next row as the facility reads it.
-    static int32_t RequiredLevel(const FacilityUpgradeSpec& spec, int32_t column0);
+    static int32_t RequiredLevel(const FacilityUpgradeKind& kind, int32_t column0);
 
-    CFacilityUpgrade(const FacilityUpgradeSpec& spec, Rows rows, Sender send);
+    CFacilityUpgrade(const FacilityUpgradeKind& kind, Rows rows, Sender send);
 
     // The button or the running controls, as the countdown group stands, and the tip.
     void Open();
@@ -83,7 +83,7 @@ private:
     void ShowRunning(bool running);
     void ShowLevel();
 
-    const FacilityUpgradeSpec& m_spec;
+    const FacilityUpgradeKind& m_kind;
     Rows m_rows;
     Sender m_send;
     // The question answers only while the panel lives.

@@ -92,7 +92,7 @@ void CResearchRoomDlg::RegisterHandlers() {
     MapMessage(agency::NOTICE_RESEARCH_COMPLETED, &CResearchRoomDlg::OnResearchEnded);
     AddLockControl("WinResearchRoomDlg");
     AddLockControl("SP");
-    m_roomRows = CFacilityUpgrade::LoadRows(CFacilityUpgrade::Spec(2), 3);
+    m_roomRows = CFacilityUpgrade::LoadRows(CFacilityUpgrade::KindOf(2), 3);
     std::string text;
     if (agency_tables::ReadFile("TechnologyInfo.txt", text))
         m_techRows = ParseTechnologyInfo(text);
@@ -129,7 +129,7 @@ void CResearchRoomDlg::SetRunning(int32_t technology) {
 
 void CResearchRoomDlg::CreateLayout() {
     LoadUIWindow(kLayout, true);
-    m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::Spec(2), m_roomRows,
+    m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::KindOf(2), m_roomRows,
                                                     [this](const plat::CMsg& request) { SendRequest(request, 0); });
     BindClick("Close", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);
     BindClick("Upgrade", m_pUpgrade.get(), &CFacilityUpgrade::OnUpgradeClick);

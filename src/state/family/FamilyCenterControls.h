@@ -9,6 +9,8 @@
 #include "2DControl/UIEffect.h"
 #include "ControlLookup.h"
 #include "VogUIMgr.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "system/PackTable.h"
 
@@ -51,6 +53,17 @@ inline bool FcIs(Ctl2D::CCtlElement* source, const std::string& name) {
 }
 
 inline std::string FcName(const char* prefix, int i) { return prefix + std::to_string(i); }
+
+// The own record, and whether it is a formal member of a family (familyByteB is the formal-member
+// flag, familyByteA the duty).
+inline const CPlayerInfo* FcOwnPlayer() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    return players ? players->GetOwnPlayer() : nullptr;
+}
+inline bool FcOwnIsFormal() {
+    const CPlayerInfo* own = FcOwnPlayer();
+    return own && own->familyName[0] != '\0' && own->familyByteB != 0;
+}
 
 // The hall's two pop menus over the family room and shop: the entertainment menu (its carnival
 // entry off) or the information menu (its first, second and last entries off), its items bound to

@@ -238,21 +238,14 @@ void CStateFamilyCenter::Leave() {
         for (const char* set : kFcPictureSets) g_pUIPicMgr->UnloadPics(set);
 }
 
-const CPlayerInfo* CStateFamilyCenter::Own() const {
-    const CPlayerMgr* players = CPlayerMgr::Instance();
-    return players ? players->GetOwnPlayer() : nullptr;
-}
+const CPlayerInfo* CStateFamilyCenter::Own() const { return FcOwnPlayer(); }
 
 bool CStateFamilyCenter::OwnHasFamily() const {
     const CPlayerInfo* own = Own();
     return own && own->familyName[0] != '\0';
 }
 
-// The own record's family fields: familyByteA the duty, familyByteB the formal-member flag.
-bool CStateFamilyCenter::OwnIsFormal() const {
-    const CPlayerInfo* own = Own();
-    return OwnHasFamily() && own->familyByteB != 0;
-}
+bool CStateFamilyCenter::OwnIsFormal() const { return FcOwnIsFormal(); }
 
 uint8_t CStateFamilyCenter::OwnDuty() const {
     const CPlayerInfo* own = Own();

@@ -113,16 +113,9 @@ CStateFamilyRoom::~CStateFamilyRoom() {
     }
 }
 
-const CPlayerInfo* CStateFamilyRoom::Own() const {
-    const CPlayerMgr* players = CPlayerMgr::Instance();
-    return players ? players->GetOwnPlayer() : nullptr;
-}
+const CPlayerInfo* CStateFamilyRoom::Own() const { return FcOwnPlayer(); }
 
-// familyByteA is the duty, familyByteB the formal-member flag.
-bool CStateFamilyRoom::OwnIsFormal() const {
-    const CPlayerInfo* own = Own();
-    return own && own->familyName[0] != '\0' && own->familyByteB != 0;
-}
+bool CStateFamilyRoom::OwnIsFormal() const { return FcOwnIsFormal(); }
 
 uint32_t CStateFamilyRoom::RoomFamilyId() const {
     const CFamilyShopData* family = CFamilyShopData::Instance();

@@ -84,16 +84,9 @@ CStateFamilyShop::~CStateFamilyShop() {
     m_pStateDlg = nullptr;
 }
 
-const CPlayerInfo* CStateFamilyShop::Own() const {
-    const CPlayerMgr* players = CPlayerMgr::Instance();
-    return players ? players->GetOwnPlayer() : nullptr;
-}
+const CPlayerInfo* CStateFamilyShop::Own() const { return FcOwnPlayer(); }
 
-// familyByteA is the duty, familyByteB the formal-member flag.
-bool CStateFamilyShop::OwnIsFormal() const {
-    const CPlayerInfo* own = Own();
-    return own && own->familyName[0] != '\0' && own->familyByteB != 0;
-}
+bool CStateFamilyShop::OwnIsFormal() const { return FcOwnIsFormal(); }
 
 uint8_t CStateFamilyShop::OwnDuty() const {
     const CPlayerInfo* own = Own();

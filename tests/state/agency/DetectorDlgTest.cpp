@@ -315,9 +315,9 @@ TEST(FacilityUpgradeFigures, DurationAndRequiredLevel) {
         SCOPED_TRACE(c.table);
         EXPECT_EQ(CFacilityUpgrade::Duration(c.table, c.bonus, c.elapsed), c.seconds);
     }
-    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::Spec(0), 260), 4);
-    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::Spec(1), 260), 4);
-    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::Spec(2), 260), 260);
+    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::KindOf(0), 260), 4);
+    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::KindOf(1), 260), 4);
+    EXPECT_EQ(CFacilityUpgrade::RequiredLevel(CFacilityUpgrade::KindOf(2), 260), 260);
 }
 
 }  // namespace
