@@ -10,8 +10,10 @@ constexpr int PATHS = 8;
 constexpr int SIGNING_PLACES = 4;
 // The middle point of every path: the shop, where customers buy.
 constexpr float MIDDLE_X = 0, MIDDLE_Z = 100;
-// The signing area after the shop: x near 80 or -80, z near -30.
-constexpr float SIGNING_X = 80, SIGNING_Z = -30;
+// The signing area after the shop, where the street stars stand: x near 80 or -80, z near 20.
+// Every path leaves the shop diagonally, so each walker passes (80, 20) or (-80, 20); at z -30 no
+// walker is ever near x 80 and nobody could be signed for.
+constexpr float SIGNING_X = 80, SIGNING_Z = 20;
 // Units a leg advances per millisecond at speed 1.
 constexpr float STEP_PER_MS = 0.004f;
 

@@ -4,11 +4,15 @@
 // their tags. Against a scripted server, with the generated figure packs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AgencyScreenFixture.h"
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
+#include "state/agency/AgencyBubbles.h"
+#include "store/AgencyStore.h"
 #include "system/CameraMgr.h"
 #include "system/InputEvent.h"
 #include "system/InputMgrDInput.h"
@@ -118,8 +122,10 @@ TEST_F(AgencyStreetClickTest, PressesOnACustomerMarkItAndServeItOnceItBought) {
     }
     EXPECT_FALSE(w.served);
 
-    // Past the shop with a record bought, nearer the camera: the rectangle has moved down.
-    ASSERT_TRUE(StreetClickUntil([&] { return w.visitedShop && !w.insideShop && w.position[2] < 0; }));
+    // Past the shop with a record bought, nearer the camera, not yet at the signing area (z 20):
+    // the rectangle has moved down.
+    ASSERT_TRUE(StreetClickUntil([&] { return w.visitedShop && !w.insideShop && w.position[2] < 40; }));
+    EXPECT_FALSE(w.reachedSigning);
     EXPECT_TRUE(w.bought);
     EXPECT_GT(w.clickRect[1], firstTop);
     // A press off the figure serves nothing; one on it serves the customer it carries.
@@ -149,6 +155,31 @@ TEST_F(AgencyStreetClickTest, ASigningStarStaysAtItsPlaceWhileTheStreetUpdates) 
     EXPECT_FLOAT_EQ(at.x, 80.0f);
     EXPECT_FLOAT_EQ(at.y, 0.0f);
     EXPECT_FLOAT_EQ(at.z, 20.0f);
+}
+
+
+// A customer who bought walks on past the signing star: the bubble asks for a signature, a press
+// signs (service 2) and earns the technology's coins once, and a second press does nothing.
+TEST_F(AgencyStreetClickTest, ACustomerWhoBoughtIsSignedForByTheStarOnTheStreet) {
+    OpenFiguredStreet();
+    peer.Send(CMsg(63077) << uint32_t{0} << std::string("甲") << uint32_t{3});
+    ASSERT_TRUE(StreetClickUntil([&] { return Agency()->GetStreetStarCount() == 1; }, 50, UiSession::kFrameMs));
+    ui.TakeBoxText();
+    ASSERT_TRUE(StreetClickUntil([&] { return Walker().reachedSigning; }));
+    EXPECT_TRUE(Walker().bought);
+    // Seen after the frame's move: at most one step (2 units at speed 1) beyond the area.
+    EXPECT_NEAR(std::abs(Walker().position[0]), 80.0f, 3.0f);
+    EXPECT_NEAR(Walker().position[2], 20.0f, 3.0f);
+    ASSERT_NE(Agency()->GetBubble(0), nullptr);
+    EXPECT_EQ(Agency()->GetBubble(0)->GetPicture(), "StateDodozStar\\lab_sign.an");
+
+    CAgencyStore& shop = *CAgencyStore::Instance();
+    const int32_t coins = shop.GetShown()->starCoins;
+    EXPECT_TRUE(Agency()->ServeWalker(0));
+    peer.Expect(63056).U32(0).U32(2);
+    ASSERT_TRUE(PeerDone());
+    EXPECT_EQ(shop.GetShown()->starCoins, coins + shop.GetEffectNumber(6, 1));
+    EXPECT_FALSE(Agency()->ServeWalker(0));
 }
 
 }  // namespace
