@@ -2094,7 +2094,7 @@ TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
     std::string log;
     EXPECT_EQ(RunDemoTour(game, "love-house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"hall-love-house-info", "love-house-info", "love-house-info-plants", "love-house-style",
-                             "love-house-booth", "love-house-photo"})
+                             "love-house-booth", "love-house-booth-preview", "love-house-photo"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     // The booth's pose, background and reversal, then the photo (148 bytes) and the house's data.
     for (const char* request : {"message 13090", "message 2080", "message 2037", "message 13110, 4 bytes",
@@ -2102,4 +2102,42 @@ TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
                                 "message 13020"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("love-house information dialog"), std::string::npos);
+}
+
+// --- the photo booth's preview drawn by the running client on the OpenGL back end ---------------
+
+namespace {
+
+const char* const kTourBoothPreviewGolden[] = {
+#include "TourBoothPreviewGolden.inc"
+};
+
+// The preview's picture as the demo lays it out: both residents over the second background.
+constexpr uint32_t kBoothPreviewLeft = 196, kBoothPreviewTop = 126, kBoothPreviewWidth = 408, kBoothPreviewHeight = 280;
+
+}  // namespace
+
+// The booth opened in the love house, the inviter's pose and the background changed, then the
+// preview: the two posed figures drawn into the preview's own picture, shown over the background.
+TEST(Tour, TheLoveHouseDialogsTourBoothPreviewDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::string tour = std::string("# server flags: --cohabit\n") + kTourOnGlToTheHall +
+                             "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect Intohouse 20000\nwait 1500\n"
+                             "click Intohouse\nstate 26 20000\nwait 3000\n"
+                             "click Btn_photo\nexpect btn_PosNext 5000\nwait 1500\nexpect Dialog-Close 3000\nclick Dialog-Close\n"
+                             "wait 500\nclick btn_PosNext\nwait 500\nclick btn_BGNext\nwait 1500\n"
+                             "click btn_Preview\nwait 1000\nshot booth-preview\n";
+    const std::vector<uint32_t> shot = TourShotOnGl(game, tour, "booth-preview", all);
+    ASSERT_FALSE(shot.empty());
+    for (const char* request : {"message 13110, 4 bytes", "message 13113, 4 bytes"})
+        EXPECT_NE(all.find(request), std::string::npos) << request << "\n" << all;
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = kBoothPreviewTop; y < kBoothPreviewTop + kBoothPreviewHeight; ++y)
+        for (uint32_t x = kBoothPreviewLeft; x < kBoothPreviewLeft + kBoothPreviewWidth; ++x)
+            pixels.push_back(shot[size_t{y} * 800 + x]);
+    WriteGoldenPicture(pixels, kBoothPreviewWidth, kBoothPreviewHeight);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, kBoothPreviewWidth, kBoothPreviewHeight, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourBoothPreviewGolden, std::size(kTourBoothPreviewGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
 }

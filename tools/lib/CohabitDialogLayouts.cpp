@@ -115,12 +115,13 @@ std::string PhotoStickerLayout() {
             CohabButton("btn_Preview", 436, 380, "预览", "Button", 60) +
             CohabButton("btn_TakePhoto", 502, 380, "拍照", "Button", 60) +
             CohabButton("btn_exit", 568, 380, "退出", "Button", 60);
-    std::string preview = CohabPicture("lbl_Avt_photo_BG", 16, 16, 408, 280, "bg.an") +
+    // A later sibling is drawn first: the preview goes over the booth, its picture over the background.
+    std::string preview = CohabButton("btn_Preview_close", 180, 304, "关闭", "Button", 80) +
                           CohabPicture("lbl_Avt_photo", 16, 16, 408, 280, "photo.an") +
-                          CohabButton("btn_Preview_close", 180, 304, "关闭", "Button", 80);
+                          CohabPicture("lbl_Avt_photo_BG", 16, 16, 408, 280, "bg.an");
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-           LayoutElement("Window", "Window", 70, 60, 660, 480, "background=\"panel.an\"", main) +
-           LayoutElement("Window", "preview", 180, 110, 440, 340, "background=\"panel.an\"", preview) + "</Screen>\n";
+           LayoutElement("Window", "preview", 180, 110, 440, 340, "background=\"panel.an\"", preview) +
+           LayoutElement("Window", "Window", 70, 60, 660, 480, "background=\"panel.an\"", main) + "</Screen>\n";
 }
 
 }  // namespace

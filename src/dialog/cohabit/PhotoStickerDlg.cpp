@@ -151,6 +151,8 @@ CPhotoStickerDlg::~CPhotoStickerDlg() {
     if (g_pTextureMgr)
         for (PicRecord& picture : m_backgrounds)
             if (picture.handle) g_pTextureMgr->Release(picture.handle);
+    ReleasePreviewSurface();
+    if (g_pTextureMgr && m_preview.handle) g_pTextureMgr->Release(m_preview.handle);
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
 }
@@ -169,6 +171,7 @@ void CPhotoStickerDlg::Create() {
     SelectPack("Datas\\UI.bin");
     ui->CreateDialogScreen(kLayout, true);
     m_bClosed = 0;
+    SetUpPreview();
 
     ShowControl("preview", false);
     BindClick("btn_Preview", this, &CPhotoStickerDlg::OnPreviewClick);
@@ -251,8 +254,6 @@ void CPhotoStickerDlg::Create() {
     ShowBackground("lbl_AvtBg");
     ShowBackground("lbl_AvtBg_chose");
 }
-
-void CPhotoStickerDlg::Update() {}
 
 // The inviter's figure always stands in "Avt_Host".
 Ctl2D::CCtlAvtShow* CPhotoStickerDlg::OwnView() const { return BoothView(m_bInviter ? "Avt_Host" : "Avt_Partner"); }
@@ -456,11 +457,7 @@ void CPhotoStickerDlg::OnTurnClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
 // --- preview, photo, leaving ---------------------------------------------------------------
 
 void CPhotoStickerDlg::OnPreviewClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (!IsPress(code)) return;
-    EnableControl("Window", false);
-    ShowControl("preview", true);
-    ShowBackground("lbl_Avt_photo_BG");
-    ShowControl("lbl_Avt_photo", true);
+    if (IsPress(code)) DrawPreview();
 }
 
 void CPhotoStickerDlg::OnPreviewCloseClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

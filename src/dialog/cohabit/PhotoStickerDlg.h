@@ -15,6 +15,10 @@
 
 class CHierarchyResource;
 struct PlayerRecordFields;
+
+namespace plat {
+class CD3DSurface;
+}
 class CPlayerInfo;
 
 namespace Ctl2D {
@@ -126,6 +130,11 @@ public:
     Ctl2D::CCtlAvtShow* PartnerView() const;
     // The photo as the inviter would send it now.
     photo_sticker::Record PhotoRecord() const;
+    // The 408 x 280 picture the preview draws both figures into, and its drawing surface (given
+    // back while the device is lost).
+    const PicRecord& PreviewPicture() const { return m_preview; }
+    const plat::CD3DSurface* PreviewSurface() const { return m_pPreviewSurface; }
+    bool PreviewWaitsForRebuild() const { return m_bPreviewRebuild != 0; }
 
 private:
     void ShowBackground(const char* label);
@@ -140,6 +149,11 @@ private:
     void AfterPhotoChange();
     void Drop(const plat::CMsg& msg);
     void ReleaseCatalogueListener();
+    // The preview's render-target picture (made once) and its surface.
+    void SetUpPreview();
+    // Both figures into the preview picture, shown over the chosen background.
+    void DrawPreview();
+    void ReleasePreviewSurface();
 
     uint8_t m_bInviter = 0;
     const CPlayerInfo* m_pOwn = nullptr;
@@ -164,4 +178,7 @@ private:
     CItemCatalog* m_pCatalogue = nullptr;
     std::array<CHierarchyResource*, 6> m_skeletons{};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    PicRecord m_preview{};
+    plat::CD3DSurface* m_pPreviewSurface = nullptr;
+    uint8_t m_bPreviewRebuild = 0;
 };

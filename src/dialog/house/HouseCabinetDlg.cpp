@@ -477,12 +477,14 @@ void CHouseCabinetDlg::FillClothesPage() {
                 view->EquipPartModel(8, dress.model, false, id);
             } else {
                 const bool highlight = record.itemId >= 40000 && record.itemId <= 49999;
-                if (part == 6) view->EquipPartModel(0, GetDressTable()[men ? 900001 : 900007].model, false, 0);
-                const int32_t kind = dressType % 100;
-                if (kind == 50) view->EquipPartModel(2, dress.model, highlight, 0);
-                else if (kind == 51) view->EquipPartModel(1, dress.model, highlight, 0);
-                else if (kind == 57) view->EquipPartModel(7, dress.model, highlight, 0);
-                else view->EquipPartModel(part, dress.model, highlight, id);
+                // A face with a texture of its own is worn alone; any other goes over the default head.
+                const bool ownTexture = dress.hasVariants != 0;
+                if (part == 6 && !ownTexture) view->EquipPartModel(0, GetDressTable()[men ? 900001 : 900007].model, false, 0);
+                // One-piece kinds 50, 51 and 57 go on their slot without the item id.
+                const bool byKind = part == 50 || part == 51 || part == 57;
+                const int32_t slot = part == 50 ? 2 : part == 51 ? 1 : part == 57 ? 7 : part;
+                view->EquipPartModel(slot, dress.model, highlight, byKind ? 0 : id);
+                if (CAvatar* avatar = ownTexture ? view->GetAvatar() : nullptr) avatar->SetPartTexture(slot, dress.variantTextures[0]);
             }
         }
         SetControlTipText(CabName("CabinetButton", c), TipOf(record, true));

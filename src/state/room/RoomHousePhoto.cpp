@@ -202,18 +202,8 @@ void room_photo::Render(State& state, uint32_t background, CScene* scene) {
     const RenderLight light = room_avatar::RoomLight();
     g_pRenderSys->SetLight(0, &light);
     // The partner first, then the host in front.
-    for (Ctl2D::CCtlAvtShow* viewer : {state.viewers[1], state.viewers[0]}) {
-        CAvatar* avatar = viewer ? viewer->GetAvatar() : nullptr;
-        if (!avatar) continue;
-        if (CSceneNode* root = viewer->GetSceneRoot()) {
-            const float* offset = viewer->GetModelOffset();
-            root->SetRotationXYZ(viewer->GetPitch() * kPhotoDegreesToRadians, viewer->GetYaw() * kPhotoDegreesToRadians, 0);
-            root->SetPositionXYZ(offset[0], offset[1], offset[2]);
-            root->SetScale(plat::D3DXVECTOR3(viewer->GetRootScale(), viewer->GetRootScale(), viewer->GetRootScale()));
-            root->UpdateTransform(1);
-        }
-        avatar->Draw();
-    }
+    for (Ctl2D::CCtlAvtShow* viewer : {state.viewers[1], state.viewers[0]})
+        if (viewer) DrawFigure(*viewer, viewer->GetRootScale());
     g_pRenderSys->SetLight(0, nullptr);
     if (scene) scene->SetPhotoFrameTexture(state.picture.handle);
     Save(state);
@@ -223,6 +213,19 @@ void room_photo::Render(State& state, uint32_t background, CScene* scene) {
     }
     ResetViewers(state);
     state.done = 1;
+}
+
+void room_photo::DrawFigure(Ctl2D::CCtlAvtShow& viewer, float scale) {
+    CAvatar* avatar = viewer.GetAvatar();
+    if (!avatar) return;
+    if (CSceneNode* root = viewer.GetSceneRoot()) {
+        const float* offset = viewer.GetModelOffset();
+        root->SetRotationXYZ(viewer.GetPitch() * kPhotoDegreesToRadians, viewer.GetYaw() * kPhotoDegreesToRadians, 0);
+        root->SetPositionXYZ(offset[0], offset[1], offset[2]);
+        root->SetScale(plat::D3DXVECTOR3(scale, scale, scale));
+        root->UpdateTransform(1);
+    }
+    avatar->Draw();
 }
 
 void room_photo::Save(State& state) {

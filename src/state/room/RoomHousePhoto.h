@@ -52,6 +52,9 @@ bool Step(State& state);
 // Draws background and figures into the picture, hands it to the scene's photo frame, keeps the
 // pixels and frees the viewers for other use.
 void Render(State& state, uint32_t background, CScene* scene);
+// One viewer's figure drawn where the viewer places it (offsets and two turns) at that size, into
+// whatever target is set.
+void DrawFigure(Ctl2D::CCtlAvtShow& viewer, float scale);
 void Save(State& state);
 void ResetViewers(State& state);
 void Release(State& state);
