@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AvatarFixture.h"
-#include "AvatarWriter.h"
+#include "BenchFigures.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "UiSession.h"
@@ -25,40 +24,14 @@
 #include "state/house/StateCohabitHouse.h"
 #include "system/CameraMgr.h"
 #include "system/PackTable.h"
-#include "system/RenderSysD3D.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 #include "system/UserSettings.h"
 
 namespace {
 
-std::vector<FixtureEntry> CohabitBenchFiles() {
-    std::vector<FixtureEntry> entries;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
-        for (const auto& [name, bytes] : files) {
-            // The session's pack has the login's shop skeletons already.
-            if (name.find("shop000") != std::string::npos || name.find("SHOP000") != std::string::npos) continue;
-            entries.push_back({name, bytes});
-        }
-    return entries;
-}
-
-// The frame's passes besides the state's step, as the game manager runs them: the UI's update and
-// 2D passes, the camera, and the scene's update and draw on the null device.
-void SceneAndUiFrame(UiSession& ui, CCameraMgr& cameras, CSceneMgr& scene) {
-    ui.Frame();
-    cameras.Update();
-    scene.Update();
-    CRenderSysD3D& sys = ui.Env().Sys();
-    if (!sys.BeginScene()) return;
-    sys.SetViewTransform(&cameras.GetView());
-    sys.SetProjectionTransform(&cameras.GetProjection());
-    scene.Render();
-    sys.EndScene();
-}
-
 void BM_CohabitHouseFrame(benchmark::State& state) {
-    UiSession ui({CohabitHouseLayout()}, nullptr, CohabitBenchFiles());
+    UiSession ui({CohabitHouseLayout()}, nullptr, BenchFigureFiles());
     // The skeletons and meshes of the residents, the pet and the baby.
     CResourceMgr resources;
     CUserSettings settings;
@@ -95,7 +68,7 @@ void BM_CohabitHouseFrame(benchmark::State& state) {
             for (const char* line : {"今天跳得真好", "一起去花园吧"}) actor->ShowChatBubble(line);
     for (int i = 0; i < 60; ++i) {
         home->MainStep();
-        SceneAndUiFrame(ui, cameras, scene);
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
     // A house whose figures failed to build would be measured empty.
     int residents = 0, pets = 0, babies = 0;
@@ -114,7 +87,7 @@ void BM_CohabitHouseFrame(benchmark::State& state) {
                                 .c_str());
     for (auto _ : state) {
         home->MainStep();
-        SceneAndUiFrame(ui, cameras, scene);
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
     home->Leave();
     home.reset();

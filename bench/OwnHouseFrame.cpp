@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "2DControl/CtlBase.h"
-#include "AvatarFixture.h"
-#include "AvatarWriter.h"
+#include "BenchFigures.h"
 #include "HouseLayouts.h"
 #include "UiSession.h"
 #include "data/GardenStore.h"
@@ -23,40 +22,14 @@
 #include "state/house/StateMyHouse.h"
 #include "system/CameraMgr.h"
 #include "system/PackTable.h"
-#include "system/RenderSysD3D.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 #include "system/UserSettings.h"
 
 namespace {
 
-std::vector<FixtureEntry> OwnHouseBenchFiles() {
-    std::vector<FixtureEntry> entries;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles()})
-        for (const auto& [name, bytes] : files) {
-            // The session's pack has the login's shop skeletons already.
-            if (name.find("shop000") != std::string::npos || name.find("SHOP000") != std::string::npos) continue;
-            entries.push_back({name, bytes});
-        }
-    return entries;
-}
-
-// The frame's passes besides the state's step, as the game manager runs them: the UI's update and
-// 2D passes, the camera, and the scene's update and draw on the null device.
-void SceneAndUiFrame(UiSession& ui, CCameraMgr& cameras, CSceneMgr& scene) {
-    ui.Frame();
-    cameras.Update();
-    scene.Update();
-    CRenderSysD3D& sys = ui.Env().Sys();
-    if (!sys.BeginScene()) return;
-    sys.SetViewTransform(&cameras.GetView());
-    sys.SetProjectionTransform(&cameras.GetProjection());
-    scene.Render();
-    sys.EndScene();
-}
-
 void BM_OwnHouseFrame(benchmark::State& state) {
-    UiSession ui(MyHouseLayouts(), nullptr, OwnHouseBenchFiles());
+    UiSession ui(MyHouseLayouts(), nullptr, BenchFigureFiles());
     // The own figure's skeleton, meshes and motions.
     CResourceMgr resources;
     CUserSettings settings;
@@ -83,7 +56,7 @@ void BM_OwnHouseFrame(benchmark::State& state) {
     if (Ctl2D::CCtlBase* grow = ui.Mgr().FindControl("Win_GrowSys")) grow->Show(true);
     for (int i = 0; i < 60; ++i) {
         house->MainStep();
-        SceneAndUiFrame(ui, cameras, scene);
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
     // A house whose figure failed to build would be measured empty.
     const bool figured = house->Actor() && house->Actor()->GetAvatar();
@@ -91,7 +64,7 @@ void BM_OwnHouseFrame(benchmark::State& state) {
     if (!figured) state.SkipWithError("the own figure was not built");
     for (auto _ : state) {
         house->MainStep();
-        SceneAndUiFrame(ui, cameras, scene);
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
     house->Leave();
     house.reset();
