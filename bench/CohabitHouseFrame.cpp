@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AvatarFixture.h"
-#include "AvatarWriter.h"
+#include "BenchFigures.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "UiSession.h"
@@ -25,27 +24,20 @@
 #include "state/house/StateCohabitHouse.h"
 #include "system/CameraMgr.h"
 #include "system/PackTable.h"
+#include "system/Resource.h"
 #include "system/SceneMgr.h"
 #include "system/UserSettings.h"
 
 namespace {
 
-std::vector<FixtureEntry> CohabitBenchFiles() {
-    std::vector<FixtureEntry> entries;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
-        for (const auto& [name, bytes] : files) {
-            // The session's pack has the login's shop skeletons already.
-            if (name.find("shop000") != std::string::npos || name.find("SHOP000") != std::string::npos) continue;
-            entries.push_back({name, bytes});
-        }
-    return entries;
-}
-
 void BM_CohabitHouseFrame(benchmark::State& state) {
-    UiSession ui({CohabitHouseLayout()}, nullptr, CohabitBenchFiles());
+    UiSession ui({CohabitHouseLayout()}, nullptr, BenchFigureFiles());
+    // The skeletons and meshes of the residents, the pet and the baby.
+    CResourceMgr resources;
     CUserSettings settings;
     CSceneMgr scene;
     CCameraMgr cameras;
+    cameras.Initialize();
     CRoomInfo room;
     CPlayerMgr players;
     CGardenStore garden;
@@ -63,7 +55,10 @@ void BM_CohabitHouseFrame(benchmark::State& state) {
     house.seats[0] = players.GetOwnPlayer();
     plat::CMsg arrival(13007);
     arrival << uint8_t{1};
-    WriteHouseMember(arrival, HouseMemberFields{});
+    HouseMemberFields partner;
+    // The demo's girl pet child, a figure the client draws.
+    partner.babyId = static_cast<int32_t>(CMotionLib::GIRL_BABY);
+    WriteHouseMember(arrival, partner);
     house.OnMessage(arrival);
     auto home = std::make_unique<CStateCohabitHouse>();
     home->Prepare();
@@ -73,11 +68,26 @@ void BM_CohabitHouseFrame(benchmark::State& state) {
             for (const char* line : {"今天跳得真好", "一起去花园吧"}) actor->ShowChatBubble(line);
     for (int i = 0; i < 60; ++i) {
         home->MainStep();
-        ui.Frame();
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
+    // A house whose figures failed to build would be measured empty.
+    int residents = 0, pets = 0, babies = 0;
+    for (int seat = 0; seat < CStateCohabitHouse::SEATS; ++seat)
+        if (CAvatarActor* actor = home->Actor(seat)) {
+            residents += actor->GetAvatar() != nullptr;
+            pets += actor->GetPetAvatar() != nullptr;
+            babies += actor->GetBabyAvatar() != nullptr;
+        }
+    state.counters["residents"] = residents;
+    state.counters["pets"] = pets;
+    state.counters["babies"] = babies;
+    if (residents != 2 || pets != 1 || babies != 1)
+        state.SkipWithError(("the house has " + std::to_string(residents) + " residents, " + std::to_string(pets) +
+                             " pets and " + std::to_string(babies) + " babies drawn, not 2, 1 and 1")
+                                .c_str());
     for (auto _ : state) {
         home->MainStep();
-        ui.Frame();
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
     home->Leave();
     home.reset();

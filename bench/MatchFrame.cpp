@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AvatarWriter.h"
+#include "DemoDancers.h"
 #include "DemoMatchPlay.h"
 #include "DemoSong.h"
 #include "SongTestWorld.h"
@@ -28,7 +29,8 @@ void BM_MatchFrameSixDancers(benchmark::State& state) {
     CResourceMgr resources;
     CSceneMgr scenes;
     CCameraMgr cameras;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles()})
+    // The dancers' routines and step motions too: without them no dancer dances.
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), DemoDancerPackFiles()})
         for (const auto& [name, bytes] : files)
             if (name.rfind("UI\\", 0) != 0) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
     CRoomInfo& room = *world.room;

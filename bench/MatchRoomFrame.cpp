@@ -1,9 +1,13 @@
 // A full contest room on the null back ends: sixteen occupied slots with their head overlays and
-// the six seat portraits' places, the room's frame step with the UI manager's update and 2D passes.
+// the six seat portraits' places, the room's frame step with the UI manager's update and 2D passes,
+// and the sixteen figures in the scene.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+
+#include "BenchFigures.h"
 
 #include "MatchRoomLayouts.h"
 #include "RoomFixture.h"
@@ -12,15 +16,27 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "scene/AvatarActor.h"
+#include "scene/MotionLib.h"
 #include "state/matchroom/StateMatchRoom.h"
+#include "system/PackTable.h"
+#include "system/Resource.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
 namespace {
 
 void BM_FullMatchRoomFrame(benchmark::State& state) {
-    UiSession ui({MatchRoomScreenLayout(), RoomPopMenuLayout()});
+    UiSession ui({MatchRoomScreenLayout(), RoomPopMenuLayout()}, nullptr, BenchFigureFiles());
+    CResourceMgr resources;
     CUserSettings settings;
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    cameras.Initialize();
+    DemoDressScope dress;
+    CMotionLib motions;
+    motions.LoadAll();
+    SelectPack("Datas\\Avatar.bin");
     CServerConfig config;
     CRoomInfo room;
     CPlayerMgr players;
@@ -41,14 +57,21 @@ void BM_FullMatchRoomFrame(benchmark::State& state) {
     screen->Initialize();
     for (int i = 0; i < 60; ++i) {
         screen->MainStep();
-        ui.Frame();
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
+    int figures = 0;
+    for (int slot = 0; slot < CStateMatchRoom::PLACES; ++slot)
+        if (const CAvatarActor* actor = screen->SlotActor(slot); actor && actor->GetAvatar()) ++figures;
+    state.counters["figures"] = figures;
+    if (figures != CStateMatchRoom::PLACES)
+        state.SkipWithError(("only " + std::to_string(figures) + " of the sixteen figures were built").c_str());
     for (auto _ : state) {
         screen->MainStep();
-        ui.Frame();
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
     screen->Leave();
     screen.reset();
+    motions.ReleaseAll();
 }
 
 BENCHMARK(BM_FullMatchRoomFrame)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "2DControl/CtlBase.h"
+#include "BenchFigures.h"
 #include "HouseLayouts.h"
 #include "UiSession.h"
 #include "data/GardenStore.h"
@@ -15,21 +17,32 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "platform/net/Msg.h"
+#include "scene/AvatarActor.h"
+#include "scene/MotionLib.h"
 #include "state/house/StateMyHouse.h"
 #include "system/CameraMgr.h"
+#include "system/PackTable.h"
+#include "system/Resource.h"
 #include "system/SceneMgr.h"
 #include "system/UserSettings.h"
 
 namespace {
 
 void BM_OwnHouseFrame(benchmark::State& state) {
-    UiSession ui(MyHouseLayouts());
+    UiSession ui(MyHouseLayouts(), nullptr, BenchFigureFiles());
+    // The own figure's skeleton, meshes and motions.
+    CResourceMgr resources;
     CUserSettings settings;
     CSceneMgr scene;
     CCameraMgr cameras;
+    cameras.Initialize();
     CRoomInfo room;
     CPlayerMgr players;
     CGardenStore garden;
+    DemoDressScope dress;
+    CMotionLib motions;
+    motions.LoadAll();
+    SelectPack("Datas\\Avatar.bin");
     CPlayerInfo own;
     std::strcpy(own.name, "舞者");
     players.AddPlayer(own, true, true);
@@ -43,14 +56,19 @@ void BM_OwnHouseFrame(benchmark::State& state) {
     if (Ctl2D::CCtlBase* grow = ui.Mgr().FindControl("Win_GrowSys")) grow->Show(true);
     for (int i = 0; i < 60; ++i) {
         house->MainStep();
-        ui.Frame();
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
+    // A house whose figure failed to build would be measured empty.
+    const bool figured = house->Actor() && house->Actor()->GetAvatar();
+    state.counters["own_figure"] = figured ? 1 : 0;
+    if (!figured) state.SkipWithError("the own figure was not built");
     for (auto _ : state) {
         house->MainStep();
-        ui.Frame();
+        BenchSceneAndUiFrame(ui, cameras, scene);
     }
     house->Leave();
     house.reset();
+    motions.ReleaseAll();
 }
 
 BENCHMARK(BM_OwnHouseFrame)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,7 @@ void WriteHouseMember(plat::CMsg& msg, const HouseMemberFields& m) {
         msg << uint16_t{6} << uint16_t{7} << uint16_t{8} << uint8_t{9};
         for (int i = 0; i < 14; ++i) msg << int32_t{100 + i};
     }
-    msg << int32_t{m.baby ? 61 : -1};
+    msg << (m.baby ? m.babyId : int32_t{-1});
     if (m.baby) msg << std::string("宝宝") << int32_t{700} << uint8_t{2} << uint16_t{300} << uint8_t{4} << uint8_t{5};
     msg << m.byteB << static_cast<int32_t>(m.extras.size());
     for (const auto& [value, kind] : m.extras) msg << value << kind;

@@ -26,6 +26,7 @@ struct HouseMemberFields {
     std::vector<int32_t> worn = {};
     bool pet = true;
     bool baby = true;
+    int32_t babyId = 61;  // 1100000 and 1100001 are the figures the client draws
     uint8_t byteB = 9;
     std::vector<std::pair<int32_t, uint8_t>> extras = {{501, 1}, {506, 6}, {777, 7}};
 };
