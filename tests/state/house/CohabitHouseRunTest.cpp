@@ -16,6 +16,7 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "DemoCohabitHouse.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
@@ -26,13 +27,17 @@
 #include "store/SmallStores.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/house/CohabitHouseRules.h"
 #include "state/house/HouseAvatarRules.h"
 #include "scene/MotionLib.h"
 #include "system/CameraMgr.h"
+#include "system/MaterialOverride.h"
+#include "system/ModelNode.h"
 #include "system/PackTable.h"
+#include "system/HierarchyResource.h"
 #include "system/SceneMgr.h"
 
 namespace {
@@ -590,6 +595,37 @@ TEST(CohabitHouseRules, PairKindsNamesMotionsAndPetWords) {
     EXPECT_STREQ(love_house::PetEmoteWord(1000122, 4), "求爱");
     EXPECT_EQ(love_house::PetEmoteWord(1000119, 4), nullptr);
     EXPECT_EQ(love_house::PetEmoteWord(1000120, 12), nullptr);
+}
+
+// The demo server's partner, as her arrival (13007) describes her, stands in her own body and
+// skin: every limb keeps a positive scale and every texture put on her parts loaded. The member
+// block's filler bytes once gave her a body height kind of 12 (legs scaled inside out, hanging
+// above the shoes) and a skin tone of 13, whose textures do not exist (drawn white).
+TEST_F(CohabitRunTest, TheDemoPartnerStandsInHerOwnBodyAndSkin) {
+    Enter();
+    Send(CDemoCohabitHouse::PartnerArrival(), [&] {
+        return State()->Actor(1) && std::string(House().seats[1]->name) == CDemoCohabitHouse::PARTNER;
+    });
+    CAvatar* partner = Partner().GetAvatar();
+    ASSERT_NE(partner, nullptr);
+    for (const char* bone : {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Spine1", "Bip01_Neck", "Bip01_Head",
+                             "Bip01_L_Thigh", "Bip01_R_Thigh", "Bip01_L_Calf", "Bip01_R_Calf", "Bip01_L_UpperArm",
+                             "Bip01_L_Forearm", "Bip01_R_Hand"}) {
+        BoneRecord* record = partner->FindAvatarBone(bone);
+        ASSERT_NE(record, nullptr) << bone;
+        EXPECT_GT(record->m_vDisplayScale.y, 0.5f) << bone;
+        EXPECT_GT(record->m_vDisplayScale.z, 0.5f) << bone;
+    }
+    for (int slot = 0; slot < CAvatar::PART_SLOTS; ++slot) {
+        CModelNode* part = partner->GetPart(slot);
+        if (!part) continue;
+        for (uint32_t i = 0; i < part->GetOverrideCount(); ++i) {
+            const MaterialOverride* o = part->GetOverride(i);
+            if (o->GetKind() != MOK_TEXTURE) continue;
+            EXPECT_NE(static_cast<const TextureSwapOverride*>(o)->m_hTexture, 0u) << "slot " << slot;
+        }
+    }
+    for (uint32_t handle : partner->m_skinTextures) EXPECT_NE(handle, 0u);
 }
 
 }  // namespace
