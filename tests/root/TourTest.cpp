@@ -1972,8 +1972,8 @@ TEST(Tour, TheLoveCottageTourRunsTheGuideChainThenTheTaskSet) {
     TourGame game;
     std::string log;
     EXPECT_EQ(RunDemoTour(game, "love-cottage.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken", "cohabit-guide-submitted", "cohabit-kinds",
-                             "cohabit-tasks"})
+    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken", "cohabit-board", "cohabit-guide-submitted",
+                             "cohabit-kinds", "cohabit-tasks"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13031", "message 13005", "message 13027", "message 13029"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;

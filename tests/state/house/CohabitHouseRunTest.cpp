@@ -17,6 +17,7 @@
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
 #include "DemoCohabitHouse.h"
+#include "DemoScenes.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
@@ -33,6 +34,7 @@
 #include "state/house/CohabitHouseRules.h"
 #include "state/house/HouseAvatarRules.h"
 #include "scene/MotionLib.h"
+#include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/MaterialOverride.h"
 #include "system/ModelNode.h"
@@ -626,6 +628,36 @@ TEST_F(CohabitRunTest, TheDemoPartnerStandsInHerOwnBodyAndSkin) {
         }
     }
     for (uint32_t handle : partner->m_skinTextures) EXPECT_NE(handle, 0u);
+}
+
+// In the demo's first love house (kind 1) the task sign floats just over the task board object by
+// the left wall, and the camera that follows the own resident shows it once she walks over there.
+// The demo's object once stood at the back of the room, 200 units away from the sign.
+TEST_F(CohabitRunTest, TheTaskSignFloatsOverTheDemoHousesBoardAndIsSeenFromBesideIt) {
+    CPlayerMgr::Instance()->guideTasks[501].state = 1;
+    RunEntry entry;
+    entry.kind = 1;
+    Enter(entry);
+    ASSERT_NE(State()->TaskBoard(), nullptr);
+    const plat::D3DXVECTOR3 sign = State()->TaskBoard()->m_vLocalPosition;
+    const DemoBox board = DemoLoveHouseTaskBoard();
+    EXPECT_GT(sign.x, board.low.x);
+    EXPECT_LT(sign.x, board.high.x);
+    EXPECT_GT(sign.z, board.low.z);
+    EXPECT_LT(sign.z, board.high.z);
+    // The 13-unit sign clears the top by less than its own height.
+    EXPECT_GT(sign.y - 6.5f, board.high.y);
+    EXPECT_LT(sign.y - 6.5f, board.high.y + 13);
+
+    auto inView = [&] {
+        plat::D3DXVECTOR3 at;
+        plat::D3DXVec3TransformCoord(&at, &sign, &g_pCameraMgr->GetViewProjection());
+        return std::fabs(at.x) < 0.9f && std::fabs(at.y) < 0.9f && at.z > 0 && at.z < 1;
+    };
+    Own().SetPosition(-280, 1, -33);
+    ui.Frames(3);
+    ASSERT_NE(g_pCameraMgr->GetCurrentCamera(), nullptr);
+    EXPECT_TRUE(inView());
 }
 
 }  // namespace
