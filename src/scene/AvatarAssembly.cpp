@@ -162,6 +162,10 @@ void DressSlot(const DressingPass& pass, int slot, int32_t id, bool alternateWin
     avatar->RegisterItemEffect(id, slot);
 }
 
+// Skin tones run from 0 to 4. Any other tone has no textures to load and would leave the body
+// white, so it shows the default skin.
+uint8_t AssemblySkinTone(uint8_t tone) { return tone < ItemRecord::VARIANTS ? tone : 0; }
+
 // Item textures by skin tone, and the blink of the face items that bring their own.
 void ApplyItemTexturesAndBlink(const DressingPass& pass) {
     CAvatar* avatar = pass.avatar;
@@ -207,7 +211,7 @@ void ApplyItemTexturesAndBlink(const DressingPass& pass) {
             avatar->m_bBlinkLoaded = false;
         }
     }
-    if (blink) avatar->StartBlink(player.gender, tone);
+    if (blink) avatar->StartBlink(player.gender, AssemblySkinTone(tone));
 }
 
 void DressFromRecord(const DressingPass& pass, bool alternateWings, bool skipWings) {
@@ -229,7 +233,7 @@ void DressFromRecord(const DressingPass& pass, bool alternateWings, bool skipWin
         for (int slot : {SLOT_FACE, SLOT_EXPRESSION, SLOT_GLASSES}) avatar->SetPartByItem(slot, 0, false);
 
     avatar->SetBodyHeight(1.0f, AvatarBodyHeight(player.bodySize, player.gender));
-    avatar->SetSkinTone(player.skinTone, player.gender);
+    avatar->SetSkinTone(AssemblySkinTone(player.skinTone), player.gender);
     ApplyItemTexturesAndBlink(pass);
     avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY] =
         player.avatarExtraItem == kAssemblyEmpty ? 0 : player.avatarExtraItem - kFirstExtraEffectItem;

@@ -1831,7 +1831,8 @@ TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
     std::string log;
     const int status = RunDemoTour(game, "love-house.tour", log, 0, nullptr);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"love-house", "love-house-bubble", "love-house-bag", "love-house-carnival", "love-house-pieces"})
+    for (const char* shot : {"love-house", "love-house-board", "love-house-bubble", "love-house-bag",
+                             "love-house-carnival", "love-house-pieces"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13005", "message 17012", "message 7017", "message 62003"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
@@ -1972,8 +1973,8 @@ TEST(Tour, TheLoveCottageTourRunsTheGuideChainThenTheTaskSet) {
     TourGame game;
     std::string log;
     EXPECT_EQ(RunDemoTour(game, "love-cottage.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken", "cohabit-guide-submitted", "cohabit-kinds",
-                             "cohabit-tasks"})
+    for (const char* shot : {"cohabit-guide", "cohabit-guide-taken", "cohabit-board", "cohabit-guide-submitted",
+                             "cohabit-kinds", "cohabit-tasks"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13031", "message 13005", "message 13027", "message 13029"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;

@@ -133,6 +133,27 @@ TEST_F(AssemblyTest, BodyHeightScalesTheBones) {
     }
 }
 
+// Tones 1 to 4 load their skin list (five textures for a woman, three for a man), built or
+// re-dressed; tone 0 and a tone past the five keep the meshes' own skin, so a damaged tone never
+// puts textures that do not exist on the body.
+TEST_F(AssemblyTest, SkinTonesPastTheFiveShowTheDefaultSkin) {
+    struct Case {
+        bool male;
+        uint8_t tone;
+        size_t skins;
+    };
+    for (const Case& c : {Case{false, 0, 0}, Case{false, 2, 5}, Case{true, 4, 3}, Case{false, 5, 0}, Case{false, 13, 0},
+                          Case{true, 255, 0}}) {
+        CPlayerInfo player = Record(c.male);
+        player.skinTone = c.tone;
+        std::unique_ptr<CAvatar> avatar(CreateAvatarFromPlayer(player, true, true, false));
+        ASSERT_TRUE(avatar) << int(c.tone);
+        EXPECT_EQ(avatar->m_skinTextures.size(), c.skins) << int(c.tone);
+        DressAvatarFromPlayer(player, avatar.get(), true, true, false);
+        EXPECT_EQ(avatar->m_skinTextures.size(), c.skins) << "re-dressed " << int(c.tone);
+    }
+}
+
 TEST_F(AssemblyTest, RedressingDiffersForTailsPatesUpperArmsAndFlag4) {
     CPlayerInfo woman = Record(false, {{12, 7354}, {8, 23877}});
     CPlayerInfo man = Record(true, {{11, demo_dress::TAIL}, {18, 7293}});

@@ -45,6 +45,9 @@ HouseMemberFields CohabitPartner() {
     m.name = CDemoCohabitHouse::PARTNER;
     m.level = 196;
     m.gender = 0;
+    // An ordinary figure in the default skin.
+    m.bodySize = 1;
+    m.skinTone = 0;
     m.seatByteA = 2;
     m.moveState = 1;
     const float at[3] = {-60.0f, 1.0f, -60.0f};

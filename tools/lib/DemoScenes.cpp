@@ -198,13 +198,15 @@ void DemoLoveHouseFiles(std::vector<PackEntry>& files) {
     files.push_back({f + "scene.hrc", SceneSkeletonFile()});
     files.push_back({f + "love_floor.dds", SceneCheckerDds(0xFFE8B0C0u, 0xFFD898A8u)});
     files.push_back({f + "love_wall.dds", SceneCheckerDds(0xFFFFF0F0u, 0xFFF8E0E8u, 32, 8)});
-    // Cells of 563 per row: x + 373.024 and 220.789 - z; the bed and the sofa are solid.
+    // Cells of 563 per row: x + 373.024 and 220.789 - z; the bed, the sofa and the task board are solid.
     files.push_back({f + "mask.msk", SceneMaskFile(563, 602, [](uint32_t u, uint32_t v) {
                          const float x = static_cast<float>(u) - 373.024f, z = 220.789f - static_cast<float>(v);
                          const bool inside = x > -360 && x < 175 && z > -370 && z < 205;
                          const bool bed = x > -300 && x < -210 && z > 20 && z < 110;
                          const bool sofa = x > -60 && x < 125 && z > 100 && z < 135;
-                         return inside && !bed && !sofa;
+                         const DemoBox board = DemoLoveHouseTaskBoard();
+                         const bool desk = x > board.low.x && x < board.high.x && z > board.low.z && z < board.high.z;
+                         return inside && !bed && !sofa && !desk;
                      })});
 
     const std::string folder = "Datas\\scene\\Mapobj\\cohabitFirst\\furniture\\";
@@ -214,7 +216,8 @@ void DemoLoveHouseFiles(std::vector<PackEntry>& files) {
         D3DXVECTOR3 low, high;
     };
     const Piece pieces[] = {
-        {"pc", 0xFF6080A0u, {-350, 0, 120}, {-300, 60, 160}},     {"bed", 0xFFF0A0C0u, {-300, 0, 20}, {-210, 25, 110}},
+        {"pc", 0xFF6080A0u, DemoLoveHouseTaskBoard().low, DemoLoveHouseTaskBoard().high},
+        {"bed", 0xFFF0A0C0u, {-300, 0, 20}, {-210, 25, 110}},
         {"chest", 0xFFA07050u, {130, 0, 150}, {175, 70, 200}},    {"pic", 0xFFFFE080u, {-40, 120, 210}, {40, 180, 214}},
         {"babybed", 0xFFA0D0FFu, {120, 0, 60}, {165, 30, 100}},   {"sofa", 0xFFC04060u, {-60, 0, 100}, {125, 30, 135}},
         {"wall", 0xFFFFF0F0u, {-370, 0, 214}, {185, 2, 215}},
@@ -354,6 +357,11 @@ std::string DemoGlyphDds(char c, uint32_t ink, uint32_t paper) {
         return gx < w && gy < h ? glyph[size_t(gy) * w + gx] : paper;
     });
     return DemoDds(pixels, 16, 16);
+}
+
+DemoBox DemoLoveHouseTaskBoard() {
+    // The desk by the left wall under the place where the love house floats its task sign.
+    return {{-366, 0, -95}, {-320, 55, -51}};
 }
 
 std::vector<PackEntry> DemoScenePackFiles() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AvatarWriter.h"
+#include "platform/d3dx/D3DX.h"
 
 // Archive entries (names below "Datas\").
 std::vector<PackEntry> DemoScenePackFiles();
@@ -21,4 +22,10 @@ struct DemoView {
     float at[3];
 };
 DemoView DemoStageView();
+
+// The first love house's task board object (scene 39's "pc"): its box, low and high corners.
+struct DemoBox {
+    plat::D3DXVECTOR3 low, high;
+};
+DemoBox DemoLoveHouseTaskBoard();
 DemoView DemoHallView();

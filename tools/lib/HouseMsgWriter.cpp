@@ -2,7 +2,7 @@
 
 void WriteHouseMember(plat::CMsg& msg, const HouseMemberFields& m) {
     msg << m.name << m.level << m.byteA << m.gender;
-    msg << m.statusFlag << uint8_t{12} << uint8_t{13} << m.motionByte;  // three player bytes, motion byte
+    msg << m.statusFlag << m.bodySize << m.skinTone << m.motionByte;
     msg << m.seatByteA << m.moveState << m.position[0] << m.position[1] << m.position[2];
     msg << uint8_t{46} << m.familyName << uint16_t{47} << uint8_t{48};
     msg << int32_t{49} << int32_t{50} << int32_t{51} << m.title << m.famePoints;

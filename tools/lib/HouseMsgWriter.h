@@ -15,6 +15,8 @@ struct HouseMemberFields {
     uint8_t byteA = 3;
     uint8_t gender = 1;
     uint8_t statusFlag = 11;  // decides where the player manager lists a new record
+    uint8_t bodySize = 12;    // body height kind: 0 to 4, or a height of its own
+    uint8_t skinTone = 13;    // 0 the default skin, 1 to 4 the other tones
     uint8_t seatByteA = 41;  // the facing
     uint8_t moveState = 42;
     int32_t position[3] = {43, 44, 45};  // x, y, z: 32-bit floats bit for bit

@@ -16,6 +16,8 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "DemoCohabitHouse.h"
+#include "DemoScenes.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
@@ -26,13 +28,18 @@
 #include "store/SmallStores.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/house/CohabitHouseRules.h"
 #include "state/house/HouseAvatarRules.h"
 #include "scene/MotionLib.h"
+#include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
+#include "system/MaterialOverride.h"
+#include "system/ModelNode.h"
 #include "system/PackTable.h"
+#include "system/HierarchyResource.h"
 #include "system/SceneMgr.h"
 
 namespace {
@@ -590,6 +597,67 @@ TEST(CohabitHouseRules, PairKindsNamesMotionsAndPetWords) {
     EXPECT_STREQ(love_house::PetEmoteWord(1000122, 4), "求爱");
     EXPECT_EQ(love_house::PetEmoteWord(1000119, 4), nullptr);
     EXPECT_EQ(love_house::PetEmoteWord(1000120, 12), nullptr);
+}
+
+// The demo server's partner, as her arrival (13007) describes her, stands in her own body and
+// skin: every limb keeps a positive scale and every texture put on her parts loaded. The member
+// block's filler bytes once gave her a body height kind of 12 (legs scaled inside out, hanging
+// above the shoes) and a skin tone of 13, whose textures do not exist (drawn white).
+TEST_F(CohabitRunTest, TheDemoPartnerStandsInHerOwnBodyAndSkin) {
+    Enter();
+    Send(CDemoCohabitHouse::PartnerArrival(), [&] {
+        return State()->Actor(1) && std::string(House().seats[1]->name) == CDemoCohabitHouse::PARTNER;
+    });
+    CAvatar* partner = Partner().GetAvatar();
+    ASSERT_NE(partner, nullptr);
+    for (const char* bone : {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Spine1", "Bip01_Neck", "Bip01_Head",
+                             "Bip01_L_Thigh", "Bip01_R_Thigh", "Bip01_L_Calf", "Bip01_R_Calf", "Bip01_L_UpperArm",
+                             "Bip01_L_Forearm", "Bip01_R_Hand"}) {
+        BoneRecord* record = partner->FindAvatarBone(bone);
+        ASSERT_NE(record, nullptr) << bone;
+        EXPECT_GT(record->m_vDisplayScale.y, 0.5f) << bone;
+        EXPECT_GT(record->m_vDisplayScale.z, 0.5f) << bone;
+    }
+    for (int slot = 0; slot < CAvatar::PART_SLOTS; ++slot) {
+        CModelNode* part = partner->GetPart(slot);
+        if (!part) continue;
+        for (uint32_t i = 0; i < part->GetOverrideCount(); ++i) {
+            const MaterialOverride* o = part->GetOverride(i);
+            if (o->GetKind() != MOK_TEXTURE) continue;
+            EXPECT_NE(static_cast<const TextureSwapOverride*>(o)->m_hTexture, 0u) << "slot " << slot;
+        }
+    }
+    for (uint32_t handle : partner->m_skinTextures) EXPECT_NE(handle, 0u);
+}
+
+// In the demo's first love house (kind 1) the task sign floats just over the task board object by
+// the left wall, and the camera that follows the own resident shows it once she walks over there.
+// The demo's object once stood at the back of the room, 200 units away from the sign.
+TEST_F(CohabitRunTest, TheTaskSignFloatsOverTheDemoHousesBoardAndIsSeenFromBesideIt) {
+    CPlayerMgr::Instance()->guideTasks[501].state = 1;
+    RunEntry entry;
+    entry.kind = 1;
+    Enter(entry);
+    ASSERT_NE(State()->TaskBoard(), nullptr);
+    const plat::D3DXVECTOR3 sign = State()->TaskBoard()->m_vLocalPosition;
+    const DemoBox board = DemoLoveHouseTaskBoard();
+    EXPECT_GT(sign.x, board.low.x);
+    EXPECT_LT(sign.x, board.high.x);
+    EXPECT_GT(sign.z, board.low.z);
+    EXPECT_LT(sign.z, board.high.z);
+    // The 13-unit sign clears the top by less than its own height.
+    EXPECT_GT(sign.y - 6.5f, board.high.y);
+    EXPECT_LT(sign.y - 6.5f, board.high.y + 13);
+
+    auto inView = [&] {
+        plat::D3DXVECTOR3 at;
+        plat::D3DXVec3TransformCoord(&at, &sign, &g_pCameraMgr->GetViewProjection());
+        return std::fabs(at.x) < 0.9f && std::fabs(at.y) < 0.9f && at.z > 0 && at.z < 1;
+    };
+    Own().SetPosition(-280, 1, -33);
+    ui.Frames(3);
+    ASSERT_NE(g_pCameraMgr->GetCurrentCamera(), nullptr);
+    EXPECT_TRUE(inView());
 }
 
 }  // namespace
