@@ -24,6 +24,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/global/RainbowDlg.h"
+#include "dialog/global/RiskResultDlg.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/MotionLib.h"
@@ -74,6 +75,13 @@ struct HrtItem {
     uint32_t item;
     int16_t count;
     uint8_t inUse;
+};
+
+// A dialog that stays until the test closes it.
+class HrtIdleDialog : public CDlgBase {
+public:
+    void RequestClose() override { Close(); }
+    void OnMessage(CMsg&) override {}
 };
 
 // A mail list of one mail.
@@ -440,6 +448,29 @@ TEST_F(OwnHouseRepliesTest, WithoutACurrentPetThePetAndTheBabyGo) {
     Send(CMsg(11015));
     EXPECT_EQ(actor.GetPetAvatar(), nullptr);
     EXPECT_EQ(actor.GetBabyAvatar(), nullptr);
+}
+
+// The pet's finds in the own house wait while one of the dialogs the house names is open (the pet
+// dialog), and show as soon as it closes; a dialog outside those (the garden) keeps nothing waiting.
+TEST_F(OwnHouseRepliesTest, ThePetsFindsWaitForTheOwnHousesDialogs) {
+    Enter();
+    peer.Ignore(2000);
+    ASSERT_TRUE(State()->OpenDialog(OH::PET, new HrtIdleDialog()));
+    Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{500} << int32_t{150});
+    EXPECT_EQ(State()->GetDialog(OH::RISK_RESULT), nullptr);
+    State()->GetDialog(OH::PET)->RequestClose();
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(OH::RISK_RESULT) != nullptr; }));
+    auto* found = dynamic_cast<CRiskResultDlg*>(State()->GetDialog(OH::RISK_RESULT));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetCount(), 2);
+}
+
+TEST_F(OwnHouseRepliesTest, ThePetsFindsShowOverTheGarden) {
+    Enter();
+    peer.Ignore(2000);
+    ASSERT_TRUE(State()->OpenDialog(OH::GARDEN, new HrtIdleDialog()));
+    Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{501} << int32_t{0});
+    EXPECT_NE(State()->GetDialog(OH::RISK_RESULT), nullptr);
 }
 
 }  // namespace
