@@ -108,6 +108,8 @@ void CPlayerInfo::Clear() {
     profileText[0] = '\0';
     isFriend = inChannel = 0;
     std::fill(std::begin(itemCounts2), std::end(itemCounts2), 0);
+    std::fill(std::begin(useCounts), std::end(useCounts), 0);
+    std::fill(std::begin(pairCardCounts), std::end(pairCardCounts), 0);
     goldLeaves = creditPoints = 0;
 
     EmptySlots(std::begin(useSlots), std::end(useSlots));

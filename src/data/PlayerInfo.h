@@ -311,6 +311,10 @@ struct PlayerRecordFields {
     // The own item pack that periodically replaces the tag over the player: on, and its item.
     uint8_t itemPackOn = 0;
     int32_t itemPackItem = 0;
+    // Counters the item list updates keep beside `itemCounts`: items 100965, 100966, 100970 and
+    // 202102 (a male player) or 202103 (a female one); the pair-motion cards 101291 and 101292.
+    int32_t useCounts[4] = {};
+    int32_t pairCardCounts[2] = {};
 };
 
 class CPlayerInfo : public PlayerRecordFields {
@@ -331,6 +335,9 @@ public:
     void UpdateLevel();
     void UpdateLevel2();
     void UpdateLevel3();
+    // The record's counter of a counted item (every item any item list update counts), null for
+    // an item without one. 202102 counts for a male record, 202103 for a female one.
+    int32_t* ItemCounter(uint32_t itemId);
     int MotionVariant() const { return (motionByte & 0x80) == 0 ? 1 : 0; }
     // (wins of both kinds) x 100 / every game counted; 0 with no games.
     float WinRate() const;

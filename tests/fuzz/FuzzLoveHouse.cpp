@@ -162,6 +162,15 @@ FuzzSeeds FuzzLoveHouseSeeds() {
                                                  << uint8_t{0}));
     seeds.push_back(FuzzMessagePart(67, plat::CMsg() << uint8_t{7} << uint8_t{9}));
     seeds.push_back(FuzzMessagePart(68, plat::CMsg() << int32_t{0} << uint32_t{3}));
+    // The pet's status with values past the signed range, and a function item's halo in the bag.
+    seeds.push_back(FuzzMessagePart(27, plat::CMsg() << uint8_t{9} << uint32_t{70} << uint16_t{0xFFFF} << uint16_t{0x8000}
+                                                 << uint16_t{1}));
+    plat::CMsg halo;
+    halo << uint32_t{0} << uint8_t{0} << uint32_t{2};
+    for (const uint16_t slot : {uint16_t{72}, uint16_t{60}})
+        halo << slot << uint32_t{101258} << int16_t{1} << uint8_t{0} << std::string("") << uint8_t{0} << std::string("")
+             << uint16_t{0} << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(32, halo));
     return seeds;
 }
 

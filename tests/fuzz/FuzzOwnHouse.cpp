@@ -2,6 +2,7 @@
 // garden notices, the item pack notice and the plant answers, in any order, handed to an entered house.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "FuzzMessages.h"
 #include "HouseLayouts.h"
@@ -21,7 +22,9 @@ const uint16_t kOwnHouseFuzzIds[] = {13093, 13095, 19005, 21015, 14006,
                                      2058, 3003, 4093, 6501, 6505, 6507, 6511, 11013, 13001, 13002, 13006, 13056,
                                      7001, 7018, 17009, 11025, 11015, 2001,
                                      // the plant answers, from index 23
-                                     13040, 13042, 13044, 13049, 13051, 13062, 13063, 13083};
+                                     13040, 13042, 13044, 13049, 13051, 13062, 13063, 13083,
+                                     // the mail list and the rainbow task, from index 31
+                                     6001, 63301};
 
 struct OwnHouseFuzzScreen {
     UiSession ui{MyHouseLayouts()};
@@ -81,6 +84,17 @@ FuzzSeeds FuzzOwnHouseSeeds() {
     bag << uint32_t{0} << uint8_t{0} << uint32_t{1} << uint16_t{38} << uint32_t{100000} << int16_t{7} << uint8_t{0}
         << std::string("") << uint8_t{0} << std::string("") << uint16_t{0} << uint8_t{1};
     seeds.push_back(FuzzMessagePart(18, bag));
+    // Function items, counters and the hunt's markers of the own house.
+    plat::CMsg functions;
+    functions << uint32_t{77} << uint8_t{0} << uint32_t{4};
+    for (const auto& [slot, item] : {std::pair<uint16_t, uint32_t>{72, 101258}, {58, 5}, {50, 101029}, {48, 100934}})
+        functions << slot << item << int16_t{-3} << uint8_t{0} << std::string("") << uint8_t{0} << std::string("")
+                  << uint16_t{0} << uint8_t{1};
+    seeds.push_back(FuzzMessagePart(18, functions));
+    seeds.push_back(FuzzMessagePart(31, plat::CMsg() << uint32_t{1} << uint8_t{0} << int32_t{9} << std::string("甲")
+                                                 << std::string("%s") << std::string("") << uint32_t{0} << uint8_t{0}));
+    seeds.push_back(FuzzMessagePart(32, plat::CMsg() << int32_t{0} << uint8_t{1} << uint8_t{2} << uint8_t{3} << uint8_t{4}
+                                                 << int32_t{5} << int32_t{6} << int32_t{7}));
     seeds.push_back(FuzzMessagePart(19, plat::CMsg() << uint32_t{0} << uint32_t{9}));
     seeds.push_back(FuzzMessagePart(20, plat::CMsg() << int32_t{0} << uint32_t{31} << uint8_t{2}));
     seeds.push_back(FuzzMessagePart(4, plat::CMsg() << uint8_t{1} << uint8_t{1} << uint32_t{100960}));

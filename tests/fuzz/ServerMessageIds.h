@@ -105,4 +105,6 @@ inline constexpr uint16_t kServerMessageIds[] = {
     // the love house's photo booth: answers and the partner's notices
     13108, 13109, 13111, 13112, 13114, 13115, 13117, 13118, 13120, 13121, 13126, 13127, 13129, 13130, 13132,
     13133,
+    // the mail list and the rainbow task's opening, which the hall, the rooms and both houses read
+    6001, 63301,
 };

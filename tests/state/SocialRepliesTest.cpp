@@ -458,7 +458,7 @@ TEST(SocialInviteRepliesTest, TheBagSetsThePartnerMarkersAndTheExtraItemByForm) 
         EXPECT_EQ(s.hunt.GetBallHeld()[1] == 1, c.hunt);
         EXPECT_EQ(s.kit.Own().avatarExtraItem, 100922);
         EXPECT_EQ(s.kit.Own().wornExtraItem, c.markers ? 100966 : CPlayerInfo::EMPTY_ID);
-        EXPECT_EQ(s.kit.Own().itemCounts[2], c.form == SocialForm::MatchLobby ? 0 : 2);
+        EXPECT_EQ(s.kit.Own().useCounts[1], c.form == SocialForm::MatchLobby ? 0 : 2);
     }
 }
 

@@ -15,13 +15,13 @@
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/MotionLib.h"
+#include "state/house/HouseBagNotice.h"
 #include "state/house/HouseSocial.h"
 #include "state/house/StateCohabitHouse.h"
 #include "state/house/StateMyHouse.h"
 #include "2DControl/CtlLabel.h"
 #include "state/room/RoomAvatarRules.h"
 #include "state/room/RoomSeatTag.h"
-#include "state/social/SocialReplies.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
@@ -170,11 +170,11 @@ void CStateMyHouse::RefreshOwnAvatar() {
     m_pAvatar->PlayMotion(g_pMotionLib->GetRandomMotion(group, own->gender != 0 ? 1 : 0, &index), 0, 1, 0, 0, -1, -1);
 }
 
-// The whole bag after a change: the shared reader rebuilds the counters and the function slots
-// from this list alone, then the own avatar is dressed again.
+// The whole bag after a change: the counters and the function slots are rebuilt from this list
+// alone, then the own avatar is dressed again.
 void CStateCohabitHouse::OnItemBagNtf(CMsg& msg) {
     msg.Clear();
-    if (!Social().Replies().invites.ReadItemBag(msg, nullptr)) return;
+    if (!house_bag::ApplyItemBagNtf(msg, house_rules::House::Love)) return;
     RefreshOwnAvatar();
     const CPlayerInfo* own = HibOwn();
     if (!own) return;
@@ -184,7 +184,7 @@ void CStateCohabitHouse::OnItemBagNtf(CMsg& msg) {
 
 void CStateMyHouse::OnItemBagNtf(CMsg& msg) {
     msg.Clear();
-    if (!Social().Replies().invites.ReadItemBag(msg, nullptr)) return;
+    if (!house_bag::ApplyItemBagNtf(msg, house_rules::House::Own)) return;
     RefreshOwnAvatar();
     ShowLevel(HibOwn());
 }

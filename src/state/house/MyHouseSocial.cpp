@@ -22,9 +22,9 @@
 CHouseSocial& CStateMyHouse::Social() {
     if (!m_social) {
         CHouseSocialHost::Hooks hooks;
-        hooks.anyDialogOpen = [this] {
-            return std::any_of(std::begin(m_dialogs), std::end(m_dialogs), [](const CDlgBase* d) { return d != nullptr; });
-        };
+        // A pet's finds always wait for the frame step, which checks the dialogs that keep them
+        // waiting here (StepExploration); a shared wait of its own would never be released.
+        hooks.anyDialogOpen = [] { return false; };
         hooks.openMail = [this](const std::string& receiver) {
             auto* mail = new CMailDlg();
             mail->SetReceiver(receiver.c_str());

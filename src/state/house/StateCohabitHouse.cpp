@@ -144,7 +144,7 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(6505, OnSocialReply),            HOUSE_HERE(6507, OnSocialReply),
     HOUSE_HERE(6511, OnSocialReply),            HOUSE_HERE(7001, OnItemBagAck),
     HOUSE_HERE(7018, OnItemBagNtf),             HOUSE_HERE(11013, OnSocialReply),
-    HOUSE_HERE(11015, OnPetBagAck),             HOUSE_HERE(11019, OnSocialReply),
+    HOUSE_HERE(11015, OnPetBagAck),             HOUSE_HERE(11019, OnPetStatusNtf),
     HOUSE_HERE(11025, OnSocialReply),           HOUSE_HERE(11029, OnPetActionNtf),
     HOUSE_HERE(11507, OnBabyStateNtf),          HOUSE_HERE(13007, OnHouseIntoRoomBCAck),
     HOUSE_HERE(13009, OnCohabitDissolveAck),    HOUSE_HERE(13011, OnCohabitDissolveCancelAck),
@@ -362,7 +362,12 @@ void CStateCohabitHouse::OnHouseFlag2Ntf(CMsg&) {
 // The mail dialog lists what the shared store holds: the list fills it before the dialog hears it.
 void CStateCohabitHouse::OnMailBoxAck(CMsg& msg) {
     bool unread = false;
-    if (!social::ReadMailBox(msg, unread)) LOG_WARNING("CStateCohabitHouse::OnMailBoxAck", "damaged mailbox list dropped");
+    if (!social::ReadMailBox(msg, unread)) {
+        LOG_WARNING("CStateCohabitHouse::OnMailBoxAck", "damaged mailbox list dropped");
+        return;
+    }
+    // The button takes the new-mail look when the mail dialog closes; the list only sets the flag.
+    if (unread) m_bUnreadMail = 1;
 }
 
 void CStateCohabitHouse::OnHouseSitNtf(CMsg& msg) {

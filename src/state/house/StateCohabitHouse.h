@@ -377,6 +377,9 @@ private:
     void OnGuardianNtf(CMsg& msg);
     void OnPetActionNtf(CMsg& msg);
     void OnBabyStateNtf(CMsg& msg);
+    // The pet's status values: the pet record through the shared reply, the own resident's
+    // mood and satiety for its expression bubble.
+    void OnPetStatusNtf(CMsg& msg);
     void OnUserInfoAck(CMsg& msg);
     void OnPetBagAck(CMsg& msg);
     void RefreshOwnPet();

@@ -104,7 +104,7 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
 #define OWN_HERE(id, method) {id, &CStateMyHouse::method, #method}
         OWN_HERE(2001, OnPetRecordAck),            OWN_HERE(11015, OnPetRecordAck),
         OWN_HERE(2058, OnSocialReply),             OWN_HERE(3003, OnIntoRoomAck),
-        OWN_HERE(4093, OnTitleChooseAck),          OWN_LATER(6001, "XGMailBoxAck"),
+        OWN_HERE(4093, OnTitleChooseAck),          OWN_HERE(6001, OnMailBoxAck),
         OWN_HERE(6501, OnSocialReply),             OWN_HERE(6505, OnSocialReply),
         OWN_HERE(6507, OnSocialReply),             OWN_HERE(6511, OnSocialReply),
         OWN_HERE(7001, OnItemBagAck),              OWN_HERE(7018, OnItemBagNtf),
@@ -118,7 +118,7 @@ std::span<const CStateMyHouse::Route> CStateMyHouse::Routes() {
         OWN_HERE(13063, OnPlantReply),             OWN_HERE(13083, OnPlantReply),      
         OWN_HERE(13093, OnGrowthLogAck),           OWN_HERE(13095, OnGrowFriendListAck),
         OWN_HERE(19005, OnRefineExOpenNtf),        OWN_HERE(21015, OnGardenFriendsNtf),
-        OWN_LATER(63301, "XGRainbowTaskOpenAck"),
+        OWN_HERE(63301, OnRainbowTaskOpenAck),
 #undef OWN_LATER
 #undef OWN_HERE
     };

@@ -199,6 +199,9 @@ private:
     // --- handlers
     void OnRefineExOpenNtf(CMsg& msg);
     void OnGardenFriendsNtf(CMsg& msg);
+    // The mail list fills the shared mail store; the rainbow task's opening opens its dialog anew.
+    void OnMailBoxAck(CMsg& msg);
+    void OnRainbowTaskOpenAck(CMsg& msg);
 
     int m_nNextState = -1;
     uint8_t m_bLeaving = 0;

@@ -40,18 +40,8 @@ int32_t* InviteCounter(CPlayerInfo& own, uint32_t itemId, SocialForm form) {
                                            itemId == 202102 || itemId == 202103))
         return nullptr;
     switch (itemId) {
-    case 100000: return &own.itemCount100000;
-    case 100140: return &own.itemCounts2[0];
-    case 100070: return &own.itemCounts2[1];
-    case 100072: return &own.itemCounts2[2];
-    case 100071: return &own.itemCounts2[3];
-    case 100891: return &own.itemCounts2[4];
-    case 100889: return &own.itemCounts[0];
-    case 100965: return &own.itemCounts[1];
-    case 100966: return &own.itemCounts[2];
-    case 100970: return &own.itemCounts[3];
-    case 202102: return own.gender == 1 ? &own.itemCounts[4] : nullptr;
-    case 202103: return own.gender == 1 ? nullptr : &own.itemCounts[4];
+    case 100000: case 100140: case 100070: case 100072: case 100071: case 100891: case 100889:
+    case 100965: case 100966: case 100970: case 202102: case 202103: return own.ItemCounter(itemId);
     default: return nullptr;
     }
 }
@@ -181,7 +171,8 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
         if (int32_t* slot = social::WornKindSlot(*own, kind)) *slot = kInviteEmpty;
     own->itemCount100000 = 0;
     for (int32_t& counter : own->itemCounts2) counter = 0;
-    for (int i = 0; i < 5; ++i) own->itemCounts[i] = 0;
+    own->itemCounts[0] = 0;
+    for (int32_t& counter : own->useCounts) counter = 0;
     own->avatarExtraItem = kInviteEmpty;
     const SocialForm form = m_host.Form();
     // The hall reads every marker; the lobby neither the monster hunt's nor 100977/100978; the

@@ -113,16 +113,17 @@ void CSocialPetNews::Step() {
 }
 
 void CSocialPetNews::OnPetStatusNtf(plat::CMsg& msg) {
-    uint8_t status = 0;
+    uint8_t level = 0;
     uint32_t value = 0;
     uint16_t shorts[3] = {};
-    msg >> status >> value >> shorts[0] >> shorts[1] >> shorts[2];
+    msg >> level >> value >> shorts[0] >> shorts[1] >> shorts[2];
     if (msg.IsBad()) return PetDamaged(msg, "short");
     CPetInfo* statusPet = m_host.StatusPet();
     if (statusPet == nullptr) return;
     CPetInfo& pet = *statusPet;
-    pet.petState = status;
-    pet.petValueA = static_cast<int32_t>(value);
+    // The pet's kind and its current-pet mark stay: the status has the level and the value after it.
+    pet.petLevel = level;
+    pet.petValueB = static_cast<int32_t>(value);
     for (int i = 0; i < 3; ++i) pet.petShorts[i] = static_cast<int16_t>(shorts[i]);
 }
 
