@@ -71,6 +71,8 @@ private:
     void OnProduceTimeChanged(int32_t row);
     void OnSettingEnter(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSettingCancel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The settings window's control group on (opening) or off (closing).
+    void SetSettingsGroup(bool on);
     void CloseSettings();
     void SendProduce(int answer);
     void SendSpeedUp(int32_t row);
