@@ -45,7 +45,7 @@ constexpr const char* kRecordPartViews[] = {"Avt_RecordHead",  "Avt_RecordJacket
 // Parts 0 to 3 dress these slots of the figure.
 constexpr int kRecordDressSlots[CRecordDlg::DRESS_PARTS] = {1, 2, 3, 5};
 constexpr const char* kRecordStarView = "Avt_RecordDodozStar";
-constexpr float kStarViewOffsetY = -190.0f, kStarViewScale = 9.0f;
+constexpr float kStarViewOffsetY = 5.0f, kStarViewOffsetZ = 50.0f, kStarViewScale = 3.0f;
 
 std::string RecordNumbered(const char* format, int n) { return social::Format(format, n); }
 
@@ -99,8 +99,8 @@ void CRecordDlg::CreateLayout() {
     // The tooltips and renewals name items from the star item lists.
     BuildStarItemLists();
     if (Ctl2D::CCtlAvtShow* view = RecordView(kRecordStarView)) {
-        // Framed as the agency's other star views are.
-        view->SetModelOffset(0, kStarViewOffsetY, 0);
+        // The whole figure, head to feet.
+        view->SetModelOffset(0, kStarViewOffsetY, kStarViewOffsetZ);
         view->SetRootScale(kStarViewScale);
     }
     for (int i = 0; i < BAG_SLOTS; ++i) BindClick(RecordNumbered("Btn_RecordXuanZhong_%d", i), this, &CRecordDlg::OnPick);

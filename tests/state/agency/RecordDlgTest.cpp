@@ -145,8 +145,8 @@ TEST_F(RecordDlgTest, TheWardrobePagesByEightAndFiltersByPart) {
     EXPECT_FALSE(AgencyVisible("Btn_RecordDress_2"));
     const auto* star = dynamic_cast<const Ctl2D::CCtlAvtShow*>(FindControl("Avt_RecordDodozStar"));
     ASSERT_NE(star, nullptr);
-    EXPECT_EQ(star->GetModelOffset()[1], -190.0f);
-    EXPECT_EQ(star->GetRootScale(), 9.0f);
+    EXPECT_EQ(star->GetModelOffset()[2], 50.0f);
+    EXPECT_EQ(star->GetRootScale(), 3.0f);
 }
 
 // Picking a wardrobe item: a usable one is worn (63013), and its answer refreshes the take-off
