@@ -268,9 +268,16 @@ void CManufactureDlg::UpdateLine(int32_t line) {
         SetProduceCell(*list, row, 7, RemainingText(remaining));
         SetProduceCell(*list, row, 8, "+" + std::to_string(MadeSoFar(remaining, minutes, star->activity[4])));
         if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(ProgressName(line)))) {
-            // Each product kind has its own bar picture (the folder is current here).
+            // Each product kind has its own bar picture, set when the line's kind changes; the bar
+            // then cuts the new picture to its position on its next update.
             const uint32_t kind = star->activity[3];
-            if (kind >= 1 && kind <= 3) bar->SetForeAnimation("Progress" + std::to_string(kind) + ".an");
+            const auto at = static_cast<size_t>(line);
+            if (m_barKinds.size() <= at) m_barKinds.resize(at + 1, 0);
+            if (kind >= 1 && kind <= 3 && m_barKinds[at] != kind) {
+                m_barKinds[at] = kind;
+                bar->SetForeAnimation(std::string(kPictureFolder) + "Progress" + std::to_string(kind) + ".an");
+                bar->SetShownValue(bar->GetPos() != 0 ? 0 : 1);
+            }
             const int32_t total = static_cast<int32_t>(std::min<uint64_t>(uint64_t(minutes) * 60, INT32_MAX));
             bar->SetRange(0, total);
             bar->SetPos(std::clamp(total - static_cast<int32_t>(std::min<uint32_t>(remaining, INT32_MAX)), 0, total));
