@@ -78,9 +78,7 @@ void LogRecordStep(const std::string& why) { LOG_WARNING("CRecordDlg", why); }
 
 CRecordDlg::CRecordDlg() = default;
 
-CRecordDlg::~CRecordDlg() {
-    // The views' figures go with the layout; nothing else points into them.
-}
+CRecordDlg::~CRecordDlg() = default;
 
 void CRecordDlg::RegisterHandlers() {
     for (uint16_t id : {CDodozStarMgr::MSG_STAR_LIST_ACK, CDodozStarMgr::MSG_WARDROBE_ACK, CDodozStarMgr::MSG_WEAR_ACK,
@@ -211,7 +209,7 @@ void CRecordDlg::ShowWornParts() {
         const int32_t part = entry.kind % 100;
         if (part < 0 || part >= DRESS_PARTS) continue;
         if (Ctl2D::CCtlAvtShow* view = RecordView(kRecordPartViews[part])) view->ShowItem(static_cast<int32_t>(entry.itemId), gender);
-        m_dress[static_cast<size_t>(part)] = ButtonItem{entry.itemId, entry.kind, entry.remaining > 0};
+        m_dress[static_cast<size_t>(part)] = ButtonItem{entry.itemId, entry.kind};
         const std::string button = RecordNumbered("Btn_RecordDress_%d", part);
         ShowControl(button, true);
         SetControlTipText(button, RecordItemTip(entry.itemId, entry.remaining));
@@ -222,26 +220,25 @@ void CRecordDlg::ShowStarFigure(const CStarInfo& star) {
     Ctl2D::CCtlAvtShow* view = RecordView(kRecordStarView);
     if (!view) return;
     const bool male = star.gender == 1;
-    auto record = std::make_unique<CPlayerInfo>();
-    record->Clear();
-    std::fill(std::begin(record->wornItems), std::end(record->wornItems), CAvatar::EMPTY_ITEM);
-    record->gender = static_cast<uint8_t>(star.gender & 0xFF);
-    record->wornItems[0] = 900001;
-    record->wornItems[4] = male ? 900005 : 900011;
-    record->bodySize = male ? 110 : 90;
+    CPlayerInfo record;
+    record.Clear();
+    std::fill(std::begin(record.wornItems), std::end(record.wornItems), CAvatar::EMPTY_ITEM);
+    record.gender = static_cast<uint8_t>(star.gender & 0xFF);
+    record.wornItems[0] = 900001;
+    record.wornItems[4] = male ? 900005 : 900011;
+    record.bodySize = male ? 110 : 90;
     const CDodozStarMgr* stars = CDodozStarMgr::Instance();
     for (int part = 0; part < DRESS_PARTS; ++part)
-        record->wornItems[kRecordDressSlots[part]] = static_cast<int32_t>(stars->GetDefaultDressItem(star.gender, part));
+        record.wornItems[kRecordDressSlots[part]] = static_cast<int32_t>(stars->GetDefaultDressItem(star.gender, part));
     std::vector<CStarItem> worn;
     stars->GetStarItemsWorn(m_nStarIndex, KIND_ALL, 1, worn);
     for (const CStarItem& entry : worn) {
         const int32_t part = entry.kind % 100;
-        if (part >= 0 && part < DRESS_PARTS) record->wornItems[kRecordDressSlots[part]] = static_cast<int32_t>(entry.itemId);
+        if (part >= 0 && part < DRESS_PARTS) record.wornItems[kRecordDressSlots[part]] = static_cast<int32_t>(entry.itemId);
     }
     SelectPack("Datas\\DodozStarAvatar.bin");
-    CAvatar* figure = CreateStarAvatar(*record);
+    CAvatar* figure = CreateStarAvatar(record);
     view->SetModel(figure, male ? 1 : 0);
-    m_figureRecord = std::move(record);
     if (figure) {
         SelectPack("Datas\\DodozStarMotion.bin");
         figure->PlayHeldMotion(male ? "mingxing01_m_wait.mot" : "mingxing02_w_wait.mot", 1, 0);
@@ -281,7 +278,7 @@ void CRecordDlg::FillPage() {
         const std::string button = RecordNumbered("Btn_RecordXuanZhong_%d", j);
         ShowControl(button, true);
         SetControlTipText(button, RecordItemTip(entry.itemId, entry.remaining));
-        m_picks[static_cast<size_t>(j)] = ButtonItem{entry.itemId, entry.kind, entry.remaining > 0};
+        m_picks[static_cast<size_t>(j)] = ButtonItem{entry.itemId, entry.kind};
     }
     SelectPack("Datas\\UI.bin");
 }

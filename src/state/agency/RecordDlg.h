@@ -16,7 +16,6 @@
 namespace Ctl2D {
 class CCtlElement;
 }
-class CPlayerInfo;
 
 class CRecordDlg final : public CMsgMapDlg {
 public:
@@ -52,7 +51,6 @@ private:
     struct ButtonItem {
         uint32_t itemId = 0;
         int32_t kind = 0;
-        bool usable = false;  // the pick buttons: not expired
     };
 
     CStarInfo* ShownStar() const;
@@ -90,7 +88,5 @@ private:
     std::array<ButtonItem, DRESS_PARTS> m_dress{};
     std::array<ButtonItem, BAG_SLOTS> m_picks{};
     std::vector<CStarItem> m_entries;
-    // The figure's record: the avatar keeps a pointer to it, so it lives as long as the dialog.
-    std::unique_ptr<CPlayerInfo> m_figureRecord;
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
 };
