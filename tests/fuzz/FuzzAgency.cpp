@@ -16,6 +16,7 @@
 #include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
 #include "dialog/agency/RankDlg.h"
+#include "state/agency/RecordDlg.h"
 #include "dialog/agency/ResearchRoomDlg.h"
 #include "platform/net/Msg.h"
 #include "state/agency/StateDodozStar.h"
@@ -29,7 +30,9 @@ const uint16_t kAgencyFuzzIds[] = {63004, 63006, 63002, 63014, 63016, 63020, 630
                                    63053, 63055, 63057, 63063, 63065, 63067, 63071, 63073, 63077, 63089,
                                    63090, 63093, 63075,
                                    // the production and scout dialogs' answers
-                                   63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087, 63024, 63040, 63042};
+                                   63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087, 63024, 63040, 63042,
+                                   // the star record's
+                                   63081, 63083};
 
 struct AgencyFuzzScreen {
     UiSession ui{AgencyLayouts()};
@@ -91,17 +94,20 @@ void FuzzAgencyRun(const uint8_t* data, size_t size) {
             const bool lab = id == 63032 || id == 63079 || id == 63034;
             const bool ranks = id == 63085 || id == 63087;
             const bool school = id == 63024 || id == 63040 || id == 63042;
+            const bool record = id == 63081 || id == 63083 || id == 63014 || id == 63016 || id == 63020;
             CDlgBase* open = screen.state->GetDialog();
             const bool right = open && (scout   ? dynamic_cast<CDetectorDlg*>(open) != nullptr
                                         : lab   ? dynamic_cast<CResearchRoomDlg*>(open) != nullptr
                                         : ranks ? dynamic_cast<CRankDlg*>(open) != nullptr
                                         : school ? dynamic_cast<CAcademyDlg*>(open) != nullptr
+                                        : record ? dynamic_cast<CRecordDlg*>(open) != nullptr
                                                 : dynamic_cast<CManufactureDlg*>(open) != nullptr);
             if (!right) {
                 screen.state->OpenDialog(scout   ? static_cast<CDlgBase*>(new CDetectorDlg())
                                          : lab   ? static_cast<CDlgBase*>(new CResearchRoomDlg())
                                          : ranks ? static_cast<CDlgBase*>(new CRankDlg())
                                          : school ? static_cast<CDlgBase*>(new CAcademyDlg())
+                                         : record ? static_cast<CDlgBase*>(new CRecordDlg())
                                                  : new CManufactureDlg());
                 screen.state->GetDialog()->Process();
             }
@@ -187,7 +193,15 @@ FuzzSeeds FuzzAgencySeeds() {
     turnover << uint32_t{2} << uint32_t{85} << uint32_t{100} << uint32_t{600000} << uint32_t{1234567} << uint32_t{0}
              << uint32_t{5} << std::string("a") << uint32_t{1} << uint32_t{0} << uint32_t{9999} << uint32_t{0} << uint32_t{0}
              << uint32_t{0} << std::string("");
-    return {FuzzMessagePart(FuzzMessagePick(ids, 63055), customers) + FuzzMessagePart(FuzzMessagePick(ids, 63075), turnover) +
+    plat::CMsg starUp;
+    starUp << uint32_t{0} << std::string("甲") << uint32_t{6};
+    for (int i = 0; i < 3; ++i) starUp << uint32_t{0x40000000};
+    return {FuzzMessagePart(FuzzMessagePick(ids, 63004), stars) + FuzzMessagePart(FuzzMessagePick(ids, 63006), wardrobe) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63083), starUp) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63083), plat::CMsg() << uint32_t{2}) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63014), plat::CMsg() << uint32_t{0}) +
+                FuzzMessagePart(FuzzMessagePick(ids, 63081), plat::CMsg() << uint32_t{0}),
+            FuzzMessagePart(FuzzMessagePick(ids, 63055), customers) + FuzzMessagePart(FuzzMessagePick(ids, 63075), turnover) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63061), plat::CMsg() << std::string("10 20 30\n1 2\n30 60 90 x")),
             FuzzMessagePart(FuzzMessagePick(ids, 2032), friends) + FuzzMessagePart(FuzzMessagePick(ids, 63067), page) +
                 FuzzMessagePart(FuzzMessagePick(ids, 63073), visit) + FuzzMessagePart(FuzzMessagePick(ids, 63026), help),

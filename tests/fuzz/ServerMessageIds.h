@@ -87,6 +87,8 @@ inline constexpr uint16_t kServerMessageIds[] = {
     63075,
     // the agency's facility dialogs: production, the scout, the facility speed-up, research, rankings, studies
     63052, 63008, 63010, 63012, 63069, 63032, 63079, 63085, 63087, 63024, 63040, 63042,
+    // the agency's star record: contract end and level-up
+    63081, 63083,
     // the family centre: founding, joining, details, visits and the own family's administration
     7501, 7503, 7507, 7511, 7513, 7515, 7526, 7532, 7542, 7546, 7552, 7564, 7566, 7568, 7570,
     // the family room and its dialogs: clock, notice, check-in board, message board, badge exchange

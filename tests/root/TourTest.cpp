@@ -1358,10 +1358,11 @@ TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
     for (const char* shot : {"agency-production", "agency-speedup", "agency-production-done", "agency-scout",
                              "agency-scout-signed", "agency-upgrade", "agency-upgrade-done", "agency-research",
                              "agency-research-done", "agency-rank", "agency-rank-last",
-                             "agency-classroom", "agency-academy"})
+                             "agency-classroom", "agency-academy", "agency-record"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 63051", "message 63088", "message 63007", "message 63009", "message 63062",
-                                "message 63068", "message 63031", "message 63033", "message 63084", "message 63023", "message 63041"})
+                                "message 63068", "message 63031", "message 63033", "message 63084", "message 63023", "message 63041",
+                                "message 63082", "message 63013"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(clientLog.find("is not part of this program"), std::string::npos) << clientLog;
 }

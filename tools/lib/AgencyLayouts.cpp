@@ -4,6 +4,7 @@
 
 #include "AgencyDialogLayouts.h"
 #include "AgencyFacilityLayouts.h"
+#include "AgencyRecordLayout.h"
 #include "ChatLayouts.h"
 
 namespace {
@@ -196,6 +197,7 @@ std::vector<std::pair<std::string, std::string>> AgencyLayouts() {
     layouts.push_back(AgencyResearchRoomLayout());
     layouts.push_back(AgencyRankLayout());
     layouts.push_back(AgencyAcademyLayout());
+    layouts.push_back(AgencyRecordLayout());
     for (auto& layout : AgencyDialogLayouts()) layouts.push_back(std::move(layout));
     return layouts;
 }

@@ -54,6 +54,8 @@ constexpr uint16_t kDemoAgencyRequests[] = {63001, 63003, 63005, 63013, 63015, 6
 std::vector<uint16_t> CDemoAgency::RequestIds() {
     std::vector<uint16_t> ids(std::begin(kDemoAgencyRequests), std::end(kDemoAgencyRequests));
     for (uint16_t id : CDemoAgencyDialogs::RequestIds()) ids.push_back(id);
+    for (uint16_t id : CDemoAgencyRecord::RequestIds())
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     return ids;
 }
 
@@ -71,6 +73,10 @@ plat::CMsg CDemoAgency::Shelves(uint16_t id) const {
 
 bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem) {
     if (m_dialogs.Handle(msg, out, problem)) return true;
+    if (!m_record.HasStars())
+        for (const DemoStar& s : kDemoStars)
+            m_record.AddStar(s.name, {s.level, s.experience, {s.ratings[0], s.ratings[1], s.ratings[2]}});
+    if (m_record.Handle(msg, out, problem)) return true;
     const uint16_t id = msg.GetID();
     if (std::find(std::begin(kDemoAgencyRequests), std::end(kDemoAgencyRequests), id) == std::end(kDemoAgencyRequests))
         return false;
@@ -82,14 +88,19 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         break;
     case 63003: {
         plat::CMsg list(63004);
-        list << uint32_t{0} << static_cast<uint32_t>(std::size(kDemoStars));
+        // Dismissed stars are gone; a raised one has its new level and attributes.
+        const auto held = static_cast<uint32_t>(
+            std::count_if(std::begin(kDemoStars), std::end(kDemoStars), [this](const DemoStar& s) { return m_record.Find(s.name); }));
+        list << uint32_t{0} << held;
         for (const DemoStar& s : kDemoStars) {
+            const CDemoAgencyRecord::Star* now = m_record.Find(s.name);
+            if (!now) continue;
             list << s.id << std::string(s.name);
-            for (float r : s.ratings) list << std::bit_cast<uint32_t>(r);
+            for (float r : now->attributes) list << std::bit_cast<uint32_t>(r);
             for (float r : s.ratings) list << std::bit_cast<uint32_t>(r / 2);
             // A harvested star is idle again.
             const int32_t state = m_productions.count(s.id) ? 2 : s.id == HARVEST_STAR && m_harvested ? 0 : s.state;
-            list << s.gender << s.level << s.experience << state;
+            list << s.gender << now->level << s.experience << state;
         }
         out.push_back(list);
         break;
@@ -100,11 +111,8 @@ bool CDemoAgency::Handle(plat::CMsg& msg, const std::string& ownName, std::vecto
         for (int part = 1; part <= 4; ++part) wardrobe << static_cast<uint32_t>(demo_dress::MAN_STAR_FIRST + part);
         for (int part = 1; part <= 4; ++part) wardrobe << static_cast<uint32_t>(demo_dress::WOMAN_STAR_FIRST + part);
         // Worn: 星星's coat (part 1) and 阿亮's hair (part 0), by the part numbering the mall, the
-        // record dialog and the street read (100 + the part). They are the stars' own dress.
-        wardrobe << uint32_t{2} << std::string("星星") << uint32_t{101}
-                 << static_cast<uint32_t>(demo_dress::WOMAN_STAR_FIRST + 2) << uint32_t{1} << int32_t{30}
-                 << std::string("阿亮") << uint32_t{100} << static_cast<uint32_t>(demo_dress::MAN_STAR_FIRST + 1)
-                 << uint32_t{1} << int32_t{12};
+        // record dialog and the street read (100 + the part), with what they own besides.
+        m_record.WriteWardrobe(wardrobe);
         out.push_back(wardrobe);
         break;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoAgencyDialogs.h"
+#include "DemoAgencyRecord.h"
 #include "platform/net/Msg.h"
 
 class CDemoAgency {
@@ -48,6 +49,8 @@ private:
     bool m_friendTaken = false;
     uint32_t m_helps = 0;
     CDemoAgencyDialogs m_dialogs;
+    // The star record's wardrobes, level-ups and contract ends.
+    CDemoAgencyRecord m_record;
 };
 
 // Archive entries below "Datas\": the street scenes "ScnDodozStar_1.bin" to "_5.bin", their

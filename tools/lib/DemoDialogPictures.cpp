@@ -505,6 +505,22 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddPixels("stop.an", SceneTextPixels("STOP", 0xFFFFFFFFu, 0xFFC04040u, 2, &w, &h), w, h);
         return set.Take();
     }
+    if (lowerSet == "dodozstardialog\\recorddlg\\") {
+        DemoDialogSet set("DodozStarDialog\\RecordDlg\\", firstPicture);
+        set.SetLower(lowerSet);
+        set.AddColour("panel.an", 0xE0302840u, 720, 480);
+        set.AddColour("button.an", 0xFF3080C0u, 80, 22);
+        set.AddColour("buttonon.an", 0xFFE09030u, 80, 22);
+        set.AddColour("starback.an", 0xFF506078u, 200, 296);
+        set.AddColour("tab.an", 0xFF3080C0u, 66, 22);
+        set.AddColour("tabon.an", 0xFFE09030u, 66, 22);
+        set.AddColour("partback.an", 0xFF404858u, 70, 80);
+        set.AddColour("smallback.an", 0xFF404858u, 54, 54);
+        set.AddColour("bagback.an", 0xFF404858u, 80, 46);
+        set.AddColour("bar.an", 0xFF40D060u, 160, 14);
+        set.AddColour("barback.an", 0xFF203020u, 160, 14);
+        return set.Take();
+    }
     if (lowerSet == "dodozstardialog\\helpdlg\\") {
         // The help dialog's four pages, each its own colour.
         DemoDialogSet set("DodozStarDialog\\HelpDlg\\", firstPicture);

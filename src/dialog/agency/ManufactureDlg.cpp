@@ -9,6 +9,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/XMLInterfacePharse.h"
 #include "MsgHelpers.h"
 #include "StateMgr.h"
@@ -267,6 +268,16 @@ void CManufactureDlg::UpdateLine(int32_t line) {
         SetProduceCell(*list, row, 7, RemainingText(remaining));
         SetProduceCell(*list, row, 8, "+" + std::to_string(MadeSoFar(remaining, minutes, star->activity[4])));
         if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(ProgressName(line)))) {
+            // Each product kind has its own bar picture, set when the line's kind changes; the bar
+            // then cuts the new picture to its position on its next update.
+            const uint32_t kind = star->activity[3];
+            const auto at = static_cast<size_t>(line);
+            if (m_barKinds.size() <= at) m_barKinds.resize(at + 1, 0);
+            if (kind >= 1 && kind <= 3 && m_barKinds[at] != kind) {
+                m_barKinds[at] = kind;
+                bar->SetForeAnimation(std::string(kPictureFolder) + "Progress" + std::to_string(kind) + ".an");
+                bar->SetShownValue(bar->GetPos() != 0 ? 0 : 1);
+            }
             const int32_t total = static_cast<int32_t>(std::min<uint64_t>(uint64_t(minutes) * 60, INT32_MAX));
             bar->SetRange(0, total);
             bar->SetPos(std::clamp(total - static_cast<int32_t>(std::min<uint32_t>(remaining, INT32_MAX)), 0, total));
@@ -339,6 +350,7 @@ void CManufactureDlg::OpenSettings(int32_t line, int32_t kind) {
     if (auto* times = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("ProduceTimeList"))) times->SetCurSel(0);
     HideControl("ProduceTimeList");
     OnProduceTimeChanged(0);
+    SetSettingsGroup(true);
     ShowControl("WinSettingDlg", true);
     DisableControl("WinManufactureDlg");
 }
@@ -393,7 +405,17 @@ void CManufactureDlg::OnSettingEnter(uint32_t code, Ctl2D::CCtlElement*, uint32_
         SendProduce(social::kAnswerYes);
 }
 
+void CManufactureDlg::SetSettingsGroup(bool on) {
+    // The settings window's group: while it is open the wheel goes to its time list's scroll bar.
+    auto* settings = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("WinSettingDlg"));
+    if (!settings) return;
+    if (on) settings->SetWheelForward(true);
+    settings->EnableScrollBarWheel(on);
+    if (!on) settings->SetWheelForward(false);
+}
+
 void CManufactureDlg::CloseSettings() {
+    SetSettingsGroup(false);
     if (auto* times = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("ProduceTimeList"))) times->SetCurSel(0);
     HideControl("ProduceTimeList");
     HideControl("WinSettingDlg");

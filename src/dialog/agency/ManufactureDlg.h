@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MsgMapDlg.h"
 #include "dialog/agency/SpeedUpPanel.h"
@@ -71,6 +72,8 @@ private:
     void OnProduceTimeChanged(int32_t row);
     void OnSettingEnter(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSettingCancel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The settings window's control group on (opening) or off (closing).
+    void SetSettingsGroup(bool on);
     void CloseSettings();
     void SendProduce(int answer);
     void SendSpeedUp(int32_t row);
@@ -84,6 +87,8 @@ private:
     int32_t m_nDiscountTechnology = 0;
     std::unique_ptr<CSpeedUpPanel> m_pSpeedUp;
     uint32_t m_nSpeedUpStarId = 0;
+    // The product kind whose picture each line's bar shows (0: the layout's own).
+    std::vector<uint32_t> m_barKinds;
     // The questions answer only while the dialog lives.
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
 };

@@ -21,6 +21,7 @@
 #include "dialog/agency/HelpDlg.h"
 #include "dialog/agency/ManufactureDlg.h"
 #include "dialog/agency/RankDlg.h"
+#include "state/agency/RecordDlg.h"
 #include "dialog/agency/ResearchRoomDlg.h"
 #include "state/agency/AgencyBubbles.h"
 #include "scene/Scene.h"
@@ -297,6 +298,8 @@ void CStateDodozStar::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32
         OpenDialog(new CRankDlg());
     } else if (name == "School_btn") {
         OpenDialog(new CAcademyDlg());
+    } else if (name == "Record_btn" || name == "RecordUp_btn") {
+        OpenDialog(new CRecordDlg());
     } else if (name == "Close_btn") {
         if (states) states->m_nHallAction = HALL_ARRIVAL_CODE;
         if (stars) stars->SetFriendPage(0);

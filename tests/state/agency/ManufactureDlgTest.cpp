@@ -5,6 +5,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlStatic.h"
 #include "AgencyFacilityLayouts.h"
 #include "TourPlayer.h"
 #include "dialog/agency/ManufactureDlg.h"
@@ -268,6 +269,25 @@ TEST(ManufactureFigures, TimeLeftAndShareMade) {
         EXPECT_EQ(CManufactureDlg::RemainingText(c.remaining), c.text);
         EXPECT_EQ(CManufactureDlg::MadeSoFar(c.remaining, c.minutes, c.output), c.made);
     }
+}
+
+// The settings window's group is on while it is open (its time list takes the wheel) and off again
+// whichever way it closes: cancel, or the production sent.
+TEST_F(ManufactureDlgTest, TheSettingsWindowsGroupLastsWhileItIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(EnterWithStars(Shelves(2, 0, 0)));
+    const auto* settings = dynamic_cast<const Ctl2D::CCtlStatic*>(FindControl("WinSettingDlg"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->GetWheelForward());
+    for (const char* close : {"SettingCancel", "SettingEnter"}) {
+        SCOPED_TRACE(close);
+        ASSERT_NO_FATAL_FAILURE(OpenRecordSettings(1));
+        EXPECT_TRUE(settings->GetWheelForward());
+        ClickName(close);
+        EXPECT_FALSE(AgencyVisible("WinSettingDlg"));
+        EXPECT_FALSE(settings->GetWheelForward());
+    }
+    peer.Expect(63051).U32(kMfStar).U32(1).U32(60);
+    ASSERT_TRUE(PeerDone());
 }
 
 }  // namespace
