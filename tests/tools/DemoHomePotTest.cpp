@@ -108,6 +108,14 @@ TEST(DemoHomePot, OtherHousesRequestsAndRefusals) {
     EXPECT_EQ(pot.Stage(), 3);
     EXPECT_EQ(care(1, "自己"), -6) << "ripe";
     EXPECT_EQ(send(CMsg(13074) << uint8_t{1} << uint8_t{1}), -2) << "a ripe plant stays";
+    // A friend's pick from the grow window leaves the own ripe flower; the own harvest takes it.
+    EXPECT_EQ(send(CMsg(13050) << std::string("朋友") << uint8_t{1} << uint8_t{0} << uint32_t{1} << uint8_t{0}
+                               << uint8_t{0}),
+              0);
+    EXPECT_EQ(pot.Stage(), 3);
+    EXPECT_EQ(send(CMsg(13050) << std::string("自己") << uint8_t{1} << uint8_t{19} << uint32_t{1} << std::string("自己")),
+              0);
+    EXPECT_EQ(pot.Kind(), 0);
     // A cut request is answered with nothing and says why.
     out.clear();
     EXPECT_TRUE(pot.Handle(CMsg(13043) << uint8_t{1} << uint8_t{4} << uint8_t{1}, "自己", out, problem));

@@ -104,7 +104,7 @@ bool CDemoHomePot::Handle(plat::CMsg& msg, const std::string& ownName, std::vect
     case kHomeAddReq: Plant(msg, out, problem); return true;
     case kHomeCareReq: Care(msg, ownName, out, problem); return true;
     case kHomeRaiseReq: GameResult(msg, out, problem); return true;
-    case kHomeHarvestReq: Harvest(msg, out, problem); return true;
+    case kHomeHarvestReq: Harvest(msg, ownName, out, problem); return true;
     case kHomeRemoveReq: Remove(msg, out, problem); return true;
     case kHomeClaimReq: Claim(msg, out, problem); return true;
     case kHomeClaimDoneReq: {
@@ -226,13 +226,20 @@ void CDemoHomePot::GameResult(plat::CMsg& msg, std::vector<plat::CMsg>& out, std
 }
 
 // 13050: the harvester's name, the pot and the kind (what follows differs by sender and is not
-// read). A ripe own plant is picked and the pot empties; anything else is not ripe (-2).
-void CDemoHomePot::Harvest(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
+// read). A ripe own plant is picked and the pot empties; anything else is not ripe (-2). A
+// friend's name (the grow window's pick) brings that friend's pansy and leaves the own pot.
+void CDemoHomePot::Harvest(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out,
+                           std::string& problem) {
     std::string name;
     uint8_t pot = 0, kind = 0;
     if (!msg.ReadString(name)) return void(HomeFail(problem, "the message ends before the name"));
     msg >> pot >> kind;
     if (msg.IsBad()) return void(HomeFail(problem, "the message ends before the kind"));
+    if (!name.empty() && name != ownName) {
+        plat::CMsg picked(kHomeHarvestAck);
+        picked << int32_t{0} << pot << FRIEND_FLOWER << uint8_t{0} << uint8_t{0} << std::string();
+        return out.push_back(std::move(picked));
+    }
     if (pot != OWN_POT || m_kind == 0 || m_stage != kHomeRipe) return out.push_back(HomeResult(kHomeHarvestAck, -2));
     plat::CMsg ack(kHomeHarvestAck);
     ack << int32_t{0} << pot << m_kind << uint8_t{0} << uint8_t{0} << std::string();

@@ -18,6 +18,8 @@ public:
     static constexpr uint8_t OWN_POT = 1;
     // The care codes of the care request and answer.
     static constexpr uint8_t CARE_INSECTS = 1, CARE_AMUSE = 2, CARE_FERTILISE = 3, CARE_WATER = 4;
+    // The flower a friend's plant gives the grow window's pick.
+    static constexpr uint8_t FRIEND_FLOWER = 20;
     static constexpr uint32_t WATER_POINTS = 10, FERTILISE_POINTS = 20, GAME_POINTS = 10, CLAIM_AMOUNT = 3;
 
     // The ids Handle may answer.
@@ -47,7 +49,7 @@ private:
     void Plant(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
     void Care(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
     void GameResult(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
-    void Harvest(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
+    void Harvest(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
     void Remove(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
     void Claim(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
     plat::CMsg CareAck(uint8_t action, uint32_t points, const std::string& name) const;
