@@ -2106,14 +2106,14 @@ TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
 
 // The own house's flowerpot against the demo server: the empty pot opens the planting sheet, the
 // planted flower grows by two waterings, the insect care opens the worm game, fertilising ripens
-// it and the harvest question leads to the flower's fruit.
+// it and the harvest question leads to the flower's fruit; the emptied pot opens the planting sheet.
 TEST(Tour, TheOwnHousePlantsTourPlantsCaresAndHarvests) {
     TourGame game;
     std::string log;
     EXPECT_EQ(RunDemoTour(game, "own-house-plants.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"house-pot-empty", "house-plant-choice", "house-pot-sprout", "house-plant-care",
                              "house-plant-watered", "house-pot-growing", "house-worm-game", "house-plant-result",
-                             "house-pot-ripe", "house-plant-harvest", "house-plant-fruit"})
+                             "house-pot-ripe", "house-plant-harvest", "house-plant-fruit", "house-pot-harvested"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13039, 4 bytes", "message 13043", "message 13050"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
