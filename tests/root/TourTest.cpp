@@ -2143,3 +2143,57 @@ TEST(Tour, TheLoveHouseDialogsTourBoothPreviewDrawnOnGlMatchesTheGolden) {
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourBoothPreviewGolden, std::size(kTourBoothPreviewGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
+
+// The own house's flowerpot against the demo server: the empty pot opens the planting sheet, the
+// planted flower grows by two waterings, the insect care opens the worm game, fertilising ripens
+// it and the harvest question leads to the flower's fruit; the emptied pot opens the planting sheet.
+TEST(Tour, TheOwnHousePlantsTourPlantsCaresAndHarvests) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "own-house-plants.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"house-pot-empty", "house-plant-choice", "house-pot-sprout", "house-plant-care",
+                             "house-plant-watered", "house-pot-growing", "house-worm-game", "house-plant-result",
+                             "house-pot-ripe", "house-plant-harvest", "house-plant-fruit", "house-pot-harvested"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13039, 4 bytes", "message 13043", "message 13050"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
+// --- a plant sheet over the own house's pot, drawn on the OpenGL back end ----------------------
+
+namespace {
+
+const char* const kTourOwnHousePlantGolden[] = {
+#include "TourOwnHousePlantGolden.inc"
+};
+
+// The care sheet and, beside it, the pot with its growing flower under the watering sign.
+constexpr uint32_t kOwnPlantLeft = 100, kOwnPlantTop = 130, kOwnPlantWidth = 520, kOwnPlantHeight = 340;
+
+}  // namespace
+
+// The own house's care sheet opened from the pot of a flower grown by two waterings.
+TEST(Tour, TheOwnHousePlantCareDrawnOnGlMatchesTheGolden) {
+    TourGame game;
+    std::string all;
+    const std::vector<uint32_t> shot = TourShotOnGl(
+        game,
+        std::string(kTourOnGlToTheHall) +
+            "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect MyHouse 20000\nwait 1500\nclick MyHouse\n"
+            "state 15 20000\nwait 3000\nclick helpColse\nwait 500\nclickat 152 425\nexpect planting 5000\n"
+            "wait 500\nclick planting\nwait 1000\n"
+            "clickat 152 425\nexpect Btn_GrowJiaoShuiQi 5000\nclick Btn_GrowJiaoShuiQi\nexpect Dialog-Close 5000\n"
+            "click Dialog-Close\nwait 500\n"
+            "clickat 152 425\nexpect Btn_GrowJiaoShuiQi 5000\nclick Btn_GrowJiaoShuiQi\nexpect Dialog-Close 5000\n"
+            "click Dialog-Close\nwait 1000\n"
+            "clickat 152 425\nexpect Btn_GrowShiFeiJi 5000\npoint 790 590\nwait 1500\nshot plantcare\n",
+        "plantcare", all);
+    ASSERT_FALSE(shot.empty());
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = kOwnPlantTop; y < kOwnPlantTop + kOwnPlantHeight; ++y)
+        for (uint32_t x = kOwnPlantLeft; x < kOwnPlantLeft + kOwnPlantWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
+    WriteGoldenPicture(pixels, kOwnPlantWidth, kOwnPlantHeight);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, kOwnPlantWidth, kOwnPlantHeight, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourOwnHousePlantGolden, std::size(kTourOwnHousePlantGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+}

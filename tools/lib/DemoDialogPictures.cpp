@@ -829,9 +829,10 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         set.AddColour("photo.an", 0x00000000u, 408, 280);
         return set.Take();
     }
-    if (lowerSet == "plant\\") {
-        // The love house's plant sheets: panel, buttons, bars, marks, fruit marks and digits.
-        DemoDialogSet set("Plant\\", firstPicture);
+    if (lowerSet == "plant\\" || lowerSet == "myhouseplant\\") {
+        // The plant sheets of the love house and of the own house: panel, buttons, bars, marks,
+        // fruit marks and digits.
+        DemoDialogSet set(lowerSet == "plant\\" ? "Plant\\" : "MyHousePlant\\", firstPicture);
         set.SetLower(lowerSet);
         set.AddColour("panel.an", 0xE0305030u, 420, 360);
         set.AddColour("button.an", 0xFF3070B0u, 80, 22);

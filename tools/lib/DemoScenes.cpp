@@ -6,6 +6,7 @@
 #include "DemoSceneParts.h"
 #include "PicSetWriter.h"
 #include "PictureWriter.h"
+#include "dialog/plant/PlantTables.h"
 #include "scene/Scene.h"
 
 using plat::D3DXVECTOR3;
@@ -135,6 +136,16 @@ void DemoPlantPack(std::vector<PackEntry>& files, const std::string& pf, bool ow
                 if (!name || !written.insert(name).second) continue;
                 files.push_back({pf + name, DemoPlantMesh(record, style)});
             }
+    // The plant sheets of both houses build their models from the love house's pack, the own
+    // house's flowers too.
+    if (!ownHouse)
+        for (uint8_t style = 0; style < plant_tables::kPotKinds; ++style)
+            for (uint8_t kind = 1; kind <= 22; ++kind)
+                for (uint8_t stage = 1; stage <= 3; ++stage) {
+                    const char* name = plant_tables::StageMesh(style, stage, kind);
+                    if (!name || !written.insert(name).second) continue;
+                    files.push_back({pf + name, DemoPlantMesh(ScenePlantRecord{kind, stage}, style)});
+                }
     files.push_back({pf + "101013_hua10.hrc", SceneSkeletonFile()});
     files.push_back({pf + "zhiwudaiji1.mot", SceneBobMotion(1, 40)});
     files.push_back({pf + "zhiwudaiji2.mot", SceneSpinMotion(20)});

@@ -486,7 +486,8 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
         std::vector<plat::CMsg> answers;
         std::string problem;
         msg.Clear();
-        if (m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
+        m_homePot.Observe(msg.GetID());
+        if (m_homePot.Handle(msg, m_nickname, answers, problem) || m_profilePages.Handle(msg, m_nickname, answers, problem) || m_social.Handle(msg, answers, problem) || m_mail.Handle(msg, answers, problem) ||
             m_family.Handle(msg, m_nickname, answers, problem) ||
             HandleRoomInvite(msg, answers, problem) || m_rankings.Handle(msg, answers, problem) ||
             HandleCohabit(msg, answers, problem) || m_agency.Handle(msg, m_nickname, answers, problem)) {

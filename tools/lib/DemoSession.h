@@ -15,6 +15,7 @@
 #include "DemoCrafting.h"
 #include "DemoEventCrafts.h"
 #include "DemoGarden.h"
+#include "DemoHomePot.h"
 #include "DemoArrowPlay.h"
 #include "DemoContest.h"
 #include "DemoDialogs.h"
@@ -317,4 +318,5 @@ private:
     CDemoLoveHouse m_loveHouse;
     CDemoFavourites m_favourites;
     CDemoSegmentScores m_segmentScores;
+    CDemoHomePot m_homePot;
 };

@@ -47,7 +47,7 @@ std::string ChoiceLayout(bool own) {
     }
     body += PlantButton("M", 230, 170, own ? "币" : "M币/G币", "CheckBox", 80) +
             PlantButton("J", 320, 170, "金叶子", "CheckBox", 80);
-    body += PlantLabel("NewLabel", 230, 200, 40, "新品") + PlantLabel("LabMshName", 20, 240, 180);
+    body += PlantLabel("NewLabel", 330, 200, 40, "新品") + PlantLabel("LabMshName", 20, 240, 180);
     body += PlantLabel("CapGet", 20, 262, 60, "产物") + PlantView("get", 80, 256, 48, 48) +
             PlantLabel("item1", 136, 262, 120) + PlantLabel("item2", 136, 284, 120);
     if (own)

@@ -119,6 +119,40 @@ void HpReset(PotRecord& r) {
     std::memset(r.needs, 255, sizeof r.needs);
 }
 
+// The pot operations of the house scene: the own house's one pot has its own (the love house's
+// refuse scene 50).
+void HpSceneCreate(CScene& scene, bool own, uint8_t index) {
+    if (own)
+        scene.CreateOwnPlant(index);
+    else
+        scene.CreatePlant(index);
+}
+
+void HpSceneGrow(CScene& scene, bool own, uint8_t index, uint8_t from, uint8_t to) {
+    if (own)
+        scene.GrowOwnPlant(index, from, to);
+    else
+        scene.GrowPlant(index, from, to);
+}
+
+void HpSceneEmpty(CScene& scene, bool own, uint8_t index) {
+    if (own)
+        scene.ResetOwnPotToEmpty(index);
+    else
+        scene.ResetPotToEmpty(index);
+}
+
+// After a care: the plant's care motion, then the care kind's expression over the pot.
+void HpSceneCared(CScene& scene, bool own, uint8_t index, uint8_t careKind, bool stamp) {
+    if (own) {
+        scene.StartOwnCareMotion(index);
+        if (stamp) scene.StampOwnCareTime(careKind, index);
+        return;
+    }
+    scene.ResetPot(index);
+    if (stamp) scene.StampCareTime(careKind, index);
+}
+
 }  // namespace
 
 namespace house_plants {
@@ -263,7 +297,7 @@ void CHousePlantReplies::OnPlantAddAck(CMsg& msg) {
     r.allClear = HpAllClear(r.needs);
     house_plants::WritePot(m_bOwnHouse, pot, r);
     if (m_bOwnHouse)
-        if (CScene* scene = Scene()) scene->CreatePlant(static_cast<uint8_t>(pot - 1));
+        if (CScene* scene = Scene()) HpSceneCreate(*scene, true, static_cast<uint8_t>(pot - 1));
     CPlayerInfo* own = HpOwn();
     if (!own) return;
     const int64_t spent = -static_cast<int64_t>(cost);
@@ -310,6 +344,8 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
         for (uint32_t& s : seeds) msg >> s;
     if (msg.IsBad()) return HpWarn(kFn, "damaged plant list dropped");
 
+    PotRecord shown;  // the own pot as the house scene was built from it
+    const bool knownBefore = m_bOwnHouse && house_plants::ReadPot(true, 1, shown);
     for (int pot = 1; pot <= house_plants::PotCount(m_bOwnHouse); ++pot) {
         PotRecord r;
         if (!house_plants::ReadPot(m_bOwnHouse, pot, r)) continue;
@@ -318,6 +354,17 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
     }
     for (const Entry& e : entries)
         if (ValidPot(e.pot, kFn)) house_plants::WritePot(m_bOwnHouse, e.pot, e.record);
+    // The own house builds its pot before the first list arrives: a plant the list brings (or
+    // takes away) is shown at once, not only after its next growth.
+    PotRecord listed;
+    CScene* scene = Scene();
+    if (knownBefore && scene && house_plants::ReadPot(true, 1, listed) &&
+        (listed.kind != shown.kind || listed.stage != shown.stage)) {
+        if (listed.kind == 0)
+            HpSceneEmpty(*scene, true, 0);
+        else
+            HpSceneGrow(*scene, true, 0, shown.kind == 0 ? uint8_t{0} : shown.stage, listed.stage);
+    }
     if (garden) {
         if (ownHouseKind) {
             garden->gardenValueA = static_cast<int32_t>(value);
@@ -370,10 +417,7 @@ void CHousePlantReplies::CareDone(uint8_t pot, uint8_t careKind, uint32_t points
     const auto index = static_cast<uint8_t>(pot - 1);
     Delete(Sheet::Care);
     Replace(Sheet::Result, new CMyCheckoutDlg(points, 0, index, growth, luck));
-    if (CScene* scene = Scene()) {
-        scene->ResetPot(index);
-        scene->StampCareTime(careKind, index);
-    }
+    if (CScene* scene = Scene()) HpSceneCared(*scene, m_bOwnHouse, index, careKind, true);
 }
 
 void CHousePlantReplies::OnPlantCareAck(CMsg& msg) {
@@ -500,7 +544,6 @@ void CHousePlantReplies::OnPlantRaise2Ack(CMsg& msg) {
     if (!ValidPot(pot, kFn)) return;
     const auto index = static_cast<uint8_t>(pot - 1);
     CScene* scene = Scene();
-    if (scene) scene->ResetPot(index);
     const uint8_t jointly = together == 1 ? 1 : 0;
     bool stamp = false;
     if (care == 1) {
@@ -513,7 +556,7 @@ void CHousePlantReplies::OnPlantRaise2Ack(CMsg& msg) {
         HpCloseBox();
         stamp = true;
     }
-    if (stamp && scene) scene->StampCareTime(care, index);
+    if (scene) HpSceneCared(*scene, m_bOwnHouse, index, care, stamp);
     Replace(Sheet::Result, new CMyCheckoutDlg(points, jointly, index, growth, luck));
 }
 
@@ -577,9 +620,9 @@ void CHousePlantReplies::OnPlantStateNtf(CMsg& msg) {
     if (stage <= previous || !scene) return;
     const auto index = static_cast<uint8_t>(pot - 1);
     if (stage == 1)
-        scene->CreatePlant(index);
+        HpSceneCreate(*scene, m_bOwnHouse, index);
     else
-        scene->GrowPlant(index, previous, stage);
+        HpSceneGrow(*scene, m_bOwnHouse, index, previous, stage);
 }
 
 void CHousePlantReplies::OnPlantDeleteAck(CMsg& msg) {
@@ -596,7 +639,7 @@ void CHousePlantReplies::OnPlantDeleteAck(CMsg& msg) {
     if (!ValidPot(pot, kFn)) return;
     PotRecord r;
     if (!house_plants::ReadPot(m_bOwnHouse, pot, r)) return;
-    if (CScene* scene = Scene()) scene->ResetPotToEmpty(static_cast<uint8_t>(pot - 1));
+    if (CScene* scene = Scene()) HpSceneEmpty(*scene, m_bOwnHouse, static_cast<uint8_t>(pot - 1));
     HpReset(r);
     r.allClear = 255;
     house_plants::WritePot(m_bOwnHouse, pot, r);
