@@ -25,6 +25,9 @@
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "RoomInviteLayouts.h"
 #include "RoomLayouts.h"
+#include "CohabitDialogLayouts.h"
+#include "dialog/cohabit/PhotoStickerDlg.h"
+#include "platform/d3d9/D3D9.h"
 #include "DemoActors.h"
 #include "SocialLayouts.h"
 #include "2DControl/CtlListCtrl.h"
@@ -72,6 +75,8 @@ class RunClosingDialog : public CDlgBase {};
 std::vector<std::pair<std::string, std::string>> RunLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout()};
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : CohabitDialogLayouts())
+        if (file.first == CPhotoStickerDlg::kLayout) layouts.push_back(std::move(file));
     for (auto& file : RoomInviteLayouts())
         if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
     return layouts;
@@ -102,6 +107,8 @@ protected:
     }
     ~CohabitRunTest() override {
         ui.States().Release();
+        // The screen's controls go first: the couple photo's figures hold the avatar files.
+        ui.Mgr().Release();
         library.ReleaseAll();
     }
 
@@ -630,6 +637,30 @@ TEST_F(CohabitRunTest, APlacePastTheSeventhInTheEntryLeavesThePartnerStanding) {
     EXPECT_FALSE(Partner().IsBusy());
     EXPECT_EQ(House().seats[1]->furniturePlace, love_house::kNoPlace);
     EXPECT_EQ(State()->OtherPlace(), love_house::kNoPlace);
+}
+
+// The device lost while the photo booth is open: the couple photo gives its surface back, so the
+// device can be reset, and takes it again afterwards with the kept picture.
+TEST_F(CohabitRunTest, ALostDeviceWhileTheBoothIsOpenLetsTheDeviceBeReset) {
+    House().photoPresent = 1;
+    Enter();
+    const room_photo::State& photo = State()->Photo();
+    ASSERT_NE(photo.picture.handle, 0u);
+    ASSERT_TRUE(RunUntil([&] { return photo.done != 0; }));
+    ASSERT_FALSE(photo.pixels.empty());
+    Send(CMsg(13106) << std::string("伴侣") << uint8_t{1},
+         [&] { return State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH) != nullptr; });
+    for (uint16_t id : {13107, 13109, 13110, 13111, 13113}) peer.Ignore(id);
+    plat::CD3DDevice& device = ui.Env().Device();
+    device.SimulateDeviceLost();
+    ui.Frames(2);
+    EXPECT_EQ(photo.surface, nullptr);
+    device.AllowReset();
+    ui.Env().Sys().RestoreLostDevice();
+    ASSERT_EQ(device.TestCooperativeLevel(), plat::D3D_OK);
+    ui.Frames(2);
+    ASSERT_NE(photo.surface, nullptr);
+    EXPECT_NE(State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH), nullptr);
 }
 
 // --- the tables ---
