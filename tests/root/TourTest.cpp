@@ -1878,6 +1878,18 @@ TEST(Tour, TheLoveHouseTourWalksSitsAndPlaysAPairMotion) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The partner already seated when the player comes in ("--cohabit-seated"): she is on the sofa from
+// the first frame; the player sits beside her, and the exit leaves for the hall.
+TEST(Tour, TheLoveHouseTourSeatedPartnerIsOnTheSofaOnEntry) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-seated.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-seated", "love-house-seated-both"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13005", "message 13075", "message 13022"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The love house's mail button: the mailbox lists the mails the house received (the account has
 // three, "--mailbox") and the welcome mail opens from the list.
 TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {
