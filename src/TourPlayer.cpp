@@ -12,6 +12,7 @@
 #include "note/NoteMgr.h"
 #include "state/teach/StateTeaching.h"
 #include "platform/core/Time.h"
+#include "platform/d3d9/D3D9.h"
 #include "platform/dinput/DeviceFeed.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
@@ -184,6 +185,21 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
             if (elapsed < step.ms) return Progress::Running;
             problem = "the state was " + std::to_string(current) + " after " + std::to_string(step.ms) + " ms";
             return Progress::Failed;
+        }
+        case TourStep::Kind::Lose: {
+            // Lost for one frame, then free to be reset, as when the window comes back.
+            plat::CD3DDevice* device = CurrentRenderDevice();
+            if (!device) {
+                problem = "no device to lose";
+                return Progress::Failed;
+            }
+            if (m_phase == 0) {
+                device->SimulateDeviceLost();
+                m_phase = 1;
+                return Progress::Running;
+            }
+            device->AllowReset();
+            return Progress::Done;
         }
         case TourStep::Kind::Shot: {
             std::error_code error;

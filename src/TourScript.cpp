@@ -141,6 +141,10 @@ std::string ParseTourLine(std::string_view line, TourStep& step) {
         step.text = std::string(words[1]);
         return {};
     }
+    if (verb == "lose") {
+        step.kind = TourStep::Kind::Lose;
+        return args == 0 ? std::string() : "lose takes nothing";
+    }
     if (verb == "replay") {
         step.kind = TourStep::Kind::Replay;
         if (args < 1 || args > 2 || !IsShotName(words[1].substr(0, words[1].rfind('.'))) || !words[1].ends_with(".rec") ||
@@ -245,6 +249,7 @@ std::string DescribeStep(const TourStep& step) {
         case TourStep::Kind::Replay: return text + "replay " + step.text;
         case TourStep::Kind::Hit: return text + "hit " + step.text + " " + std::to_string(step.tick);
         case TourStep::Kind::Hold: return text + "hold " + step.text + " " + std::to_string(step.ms);
+        case TourStep::Kind::Lose: return text + "lose";
     }
     if (step.row >= 0) text += " row " + std::to_string(step.row);
     return text;

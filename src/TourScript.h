@@ -19,6 +19,8 @@
 //                            <key>; with <hold> ticks it is let go that much later. Hits are
 //                            queued at once and made while the next steps run; the tour ends
 //                            when the last is made
+//   lose                     lose the drawing device as a driver would; it may be reset from the
+//                            next frame on (what the screen keeps must come back by itself)
 //
 // A file with an unknown step, an unknown key or a bad argument is refused whole.
 #pragma once
@@ -29,7 +31,7 @@
 #include <vector>
 
 struct TourStep {
-    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot, Hit, Replay, Hold };
+    enum class Kind { Click, DoubleClick, RightClick, Point, Key, Type, Wait, Expect, State, Shot, Hit, Replay, Hold, Lose };
     static constexpr uint32_t DEFAULT_TIMEOUT_MS = 10000;
     // How long a hit waits for the dance play's notes to start.
     static constexpr uint32_t HIT_TIMEOUT_MS = 60000;

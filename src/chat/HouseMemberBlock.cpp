@@ -30,6 +30,8 @@ constexpr int kHouseFirstSetFlag = 0;
 constexpr int kHouseMountFlag = 9;
 constexpr int kHouseHeldFlag = 7;
 constexpr int kHouseHeldSlot = 4;
+constexpr uint8_t kHouseSitPlaces = 8;
+constexpr uint8_t kHouseStanding = 255;
 
 // The house's flag sets are the player data's, but for three points: no flag-23 exclusivity,
 // the carry flag without the two later carried items, and the entry's first set holding two
@@ -71,6 +73,9 @@ void TakeHouseMemberTail(CPlayerMgr& players, CPlayerInfo& r, const RoomPlayerFo
     TakeFamilyAndFame(r, seatForm);
     // The house block's title byte is the title the member wears over the head.
     r.wornTitle = f.tailByteB;
+    // The byte after the angel value is the sofa or bed place the member sits on; any other
+    // value is a member on its feet.
+    r.furniturePlace = f.roomByteA < kHouseSitPlaces ? f.roomByteA : kHouseStanding;
 
     static constexpr int kBaseSlots[4] = {1, 2, 3, 5};
     for (int i = 0; i < 4; ++i) r.baseParts[kBaseSlots[i]] = f.baseParts[i];

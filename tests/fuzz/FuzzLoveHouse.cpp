@@ -70,6 +70,13 @@ FuzzSeeds FuzzLoveHouseSeeds() {
     arrival << uint8_t{1};
     WriteHouseMember(arrival, HouseMemberFields{});
     seeds.push_back(FuzzMessagePart(0, arrival));
+    // A resident who arrives seated on the bed's place 2.
+    HouseMemberFields seated;
+    seated.place = 2;
+    plat::CMsg seatedArrival;
+    seatedArrival << uint8_t{1};
+    WriteHouseMember(seatedArrival, seated);
+    seeds.push_back(FuzzMessagePart(0, seatedArrival));
     plat::CMsg outfit;
     outfit << uint8_t{1} << uint8_t{0} << uint8_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{101245}
            << uint32_t{3} << int32_t{16569} << int32_t{17379} << int32_t{25083};

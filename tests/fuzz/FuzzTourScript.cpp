@@ -21,6 +21,7 @@ FuzzSeeds FuzzTourScriptSeeds() {
         // UTF-8 spelt out: narrow literals are GB18030 in the test build.
         "expect \xe7\x99\xbb\xe5\xbd\x95 2000\r\nstate 3 1000\r\nkey F1\r\nshot hall\r\ntype \xe4\xbd\xa0\xe5\xa5\xbd\r\n",
         "wait 1\nkey Nokey\n",
+        "lose\nwait 1000\nlose 5\n",
     };
 }
 

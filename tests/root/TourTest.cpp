@@ -1640,6 +1640,10 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].scanCode, 42);
     EXPECT_EQ(steps[1].scanCode, 54);
+    ASSERT_TRUE(ParseTour("lose\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, TourStep::Kind::Lose);
+    EXPECT_EQ(DescribeStep(steps[0]), "line 1: lose");
 
     const std::pair<const char*, const char*> refused[] = {
         {"jump x", "line 1: unknown step \"jump\""},
@@ -1662,6 +1666,7 @@ TEST(TourScript, ReadsEveryStepAndRefusesWhatItDoesNotKnow) {
         {"replay ../x.rec", "line 1: replay takes"},
         {"replay a.txt", "line 1: replay takes"},
         {"replay a.rec sound", "line 1: replay takes"},
+        {"lose 5", "line 1: lose takes nothing"},
     };
     for (const auto& [text, message] : refused) {
         steps.clear();
@@ -1875,6 +1880,18 @@ TEST(Tour, TheLoveHouseTourWalksSitsAndPlaysAPairMotion) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 
+// The partner already seated when the player comes in ("--cohabit-seated"): she is on the sofa from
+// the first frame; the player sits beside her, and the exit leaves for the hall.
+TEST(Tour, TheLoveHouseTourSeatedPartnerIsOnTheSofaOnEntry) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-seated.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-seated", "love-house-seated-both"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    for (const char* request : {"message 13005", "message 13075", "message 13022"})
+        EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
+}
+
 // The love house's mail button: the mailbox lists the mails the house received (the account has
 // three, "--mailbox") and the welcome mail opens from the list.
 TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {
@@ -1965,6 +1982,48 @@ TEST(Tour, TheLoveHouseTourDrawnOnGlMatchesTheGolden) {
     const std::vector<std::string> drawn = GlGoldenSample(pixels, 800, 600, 10);
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourLoveHouseGolden, std::size(kTourLoveHouseGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
+}
+
+namespace {
+
+const char* const kTourLoveHousePhotoGolden[] = {
+#include "TourLoveHousePhotoGolden.inc"
+};
+
+// The couple photo in its frame on the love house's wall.
+constexpr uint32_t kPhotoShotLeft = 560, kPhotoShotTop = 210, kPhotoShotWidth = 70, kPhotoShotHeight = 80;
+
+std::vector<uint32_t> PhotoCrop(const std::vector<uint32_t>& shot) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = kPhotoShotTop; y < kPhotoShotTop + kPhotoShotHeight; ++y)
+        for (uint32_t x = kPhotoShotLeft; x < kPhotoShotLeft + kPhotoShotWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
+    return pixels;
+}
+
+}  // namespace
+
+// The love house on the OpenGL back end loses its device after the couple photo was drawn: the
+// photo comes back from the copy kept in memory, so its frame shows the same picture as before.
+TEST(Tour, TheLoveHousesCouplePhotoComesBackAfterALostDevice) {
+    TourGame game;
+    std::string all;
+    const std::string tour = std::string("# server flags: --cohabit\n") + kTourOnGlToTheHall +
+                             "click hallrank\nexpect Apply_Pop2\nclick Apply_Pop2\nexpect Intohouse 20000\nwait 1500\n"
+                             "click Intohouse\nstate 26 20000\nwait 3000\nshot love-house-photo\nlose\nwait 1000\n"
+                             "shot love-house-lost\n";
+    const std::vector<uint32_t> after = TourShotOnGl(game, tour, "love-house-lost", all);
+    ASSERT_FALSE(after.empty());
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> before = TourReadShot(game / "screensave/tour-love-house-photo.bmp", width, height);
+    ASSERT_EQ(before.size(), after.size());
+    const std::vector<uint32_t> photo = PhotoCrop(after);
+    WriteGoldenPicture(photo, kPhotoShotWidth, kPhotoShotHeight);
+    const std::vector<std::string> drawn = GlGoldenSample(photo, kPhotoShotWidth, kPhotoShotHeight, 5);
+    EXPECT_EQ(GlGoldenMismatches(drawn, kTourLoveHousePhotoGolden, std::size(kTourLoveHousePhotoGolden)), 0)
+        << "drawn:\n" << GlGoldenDump(drawn);
+    EXPECT_EQ(GlGoldenMismatches(GlGoldenSample(PhotoCrop(before), kPhotoShotWidth, kPhotoShotHeight, 5),
+                                 kTourLoveHousePhotoGolden, std::size(kTourLoveHousePhotoGolden)),
+              0);
 }
 
 // The love cottage in the guide chain ("--cohabit-guide"): entering the house opens the task board

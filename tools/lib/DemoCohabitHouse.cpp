@@ -40,8 +40,9 @@ constexpr uint8_t kCohabitPartnerSeat = 1;
 
 // The partner: a woman of level 196 in the demo body, standing in the house's middle, with the
 // title "区级舞员" (105) and a family.
-HouseMemberFields CohabitPartner() {
+HouseMemberFields CohabitPartner(uint8_t place = 255) {
     HouseMemberFields m;
+    m.place = place;
     m.name = CDemoCohabitHouse::PARTNER;
     m.level = 196;
     m.gender = 0;
@@ -258,10 +259,10 @@ plat::CMsg CDemoCohabitHouse::AnswerTask(bool accept, int32_t id) {
     return plat::CMsg(answer) << int32_t{1};
 }
 
-plat::CMsg CDemoCohabitHouse::PartnerArrival() {
+plat::CMsg CDemoCohabitHouse::PartnerArrival() const {
     plat::CMsg msg(kCohabitArrivalAck);
     msg << kCohabitPartnerSeat;
-    WriteHouseMember(msg, CohabitPartner());
+    WriteHouseMember(msg, CohabitPartner(m_nPartnerPlace));
     return msg;
 }
 
@@ -349,7 +350,7 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
         plat::CMsg enter(kCohabitEnterAck);
         enter << int32_t{0} << HOUSE_KIND << std::string("甜蜜小屋") << DISTRICT << uint8_t{0} << int32_t{0}
               << int32_t{0} << uint8_t{0} << uint8_t{1} << kCohabitPartnerSeat;
-        WriteHouseMember(enter, CohabitPartner());
+        WriteHouseMember(enter, CohabitPartner(m_nPartnerPlace));
         enter << int32_t{0};  // no plants
         out.push_back(enter);
         out.push_back(PartnerArrival());

@@ -30,7 +30,7 @@ public:
     bool Handle(plat::CMsg& msg, const std::string& nickname, std::vector<plat::CMsg>& out, std::string& problem);
 
     // The partner's arrival (13007) and outfit (13057) on seat 1.
-    static plat::CMsg PartnerArrival();
+    plat::CMsg PartnerArrival() const;
     static plat::CMsg PartnerOutfit();
     // 13021: the house's cohabitation record with the couple photo of the account (a man, on the
     // left) and the partner (on the right) in their shop clothes.
@@ -45,6 +45,10 @@ public:
     // until the third is submitted; each taken guide task is done at once.
     void StartGuide(bool on) { m_nGuideTask = on ? 1 : 0; }
     bool GuideUnderWay() const { return m_nGuideTask != 0; }
+    // The partner sits on the sofa (place 5) when the player comes in, until the server stands
+    // her up with the player.
+    void SeatPartner(bool on) { m_nPartnerPlace = on ? PARTNER_SOFA_PLACE : 255; }
+    static constexpr uint8_t PARTNER_SOFA_PLACE = 5;
     // 2081: the love house of `owner` (the account's, shared with the partner, or another
     // player's, shared with the account) with two plants and 90 harvested.
     static plat::CMsg HouseInfo(const std::string& owner, const std::string& nickname);
@@ -72,4 +76,5 @@ private:
 
     bool m_bOutfitSent = false;
     std::vector<uint8_t> m_photo;
+    uint8_t m_nPartnerPlace = 255;
 };

@@ -6,7 +6,7 @@ void WriteHouseMember(plat::CMsg& msg, const HouseMemberFields& m) {
     msg << m.seatByteA << m.moveState << m.position[0] << m.position[1] << m.position[2];
     msg << uint8_t{46} << m.familyName << uint16_t{47} << uint8_t{48};
     msg << int32_t{49} << int32_t{50} << int32_t{51} << m.title << m.famePoints;
-    msg << int32_t{53} << int32_t{54} << int32_t{55} << uint8_t{56} << uint8_t{57};
+    msg << int32_t{53} << int32_t{54} << int32_t{55} << uint8_t{56} << m.place;
     for (int32_t part : m.baseParts) msg << part;
     msg << static_cast<int32_t>(m.worn.size());
     for (int32_t id : m.worn) msg << id;

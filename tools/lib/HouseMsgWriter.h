@@ -30,6 +30,7 @@ struct HouseMemberFields {
     bool baby = true;
     int32_t babyId = 61;  // 1100000 and 1100001 are the figures the client draws
     uint8_t byteB = 9;
+    uint8_t place = 57;  // the sofa or bed place 0-7 the member sits on; anything else stands
     std::vector<std::pair<int32_t, uint8_t>> extras = {{501, 1}, {506, 6}, {777, 7}};
 };
 

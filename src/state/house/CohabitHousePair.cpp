@@ -46,6 +46,8 @@ uint8_t PairGender(int seat) {
 void CStateCohabitHouse::OnInterMotionAck(CMsg& msg) {
     room_pair::Ack ack;
     if (!room_pair::ReadAck(msg, ack)) return PairDropped(msg);
+    // Any answer ends the own invitation's wait.
+    ForgetOwnInvite();
     switch (ack.result) {
     case -1: return social::ShowBox(social::kBoxNotice, "该卡片未装备");
     case -2: return social::ShowBox(social::kBoxNotice, "未找到该玩家");
@@ -65,6 +67,7 @@ void CStateCohabitHouse::OnInterMotionNtf(CMsg& msg) {
     m_inviteRequest = invite.place;
     m_inviteCard = invite.card;
     m_inviteSub = invite.sub;
+    if (RefuseCrossingInvite()) return;
     const int own = PairOwnSeat();
     const CAvatarActor* ownActor = Actor(own);
     const char* refusal = nullptr;

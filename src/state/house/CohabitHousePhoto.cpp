@@ -109,7 +109,10 @@ void CStateCohabitHouse::DrawCouplePhotoBackground() {
 }
 
 void CStateCohabitHouse::StepCouplePhoto() {
-    if (m_bPhotoRendered || !room_photo::Step(m_photo)) return;
+    // Every frame, drawn or not: a lost device gives the surface back and the kept pixels refill
+    // the photo once it is restored.
+    const bool waiting = room_photo::Step(m_photo);
+    if (m_bPhotoRendered || !waiting) return;
     RenderCouplePhoto();
 }
 

@@ -102,6 +102,8 @@ void CStateCohabitHouse::OnHouseLeftNtf(CMsg& msg) {
     msg >> seat;
     if (msg.IsBad()) return RepliesDropped(msg, "short");
     if (seat >= SEATS) return;
+    // An invitation to the resident who left is never answered.
+    ForgetOwnInvite();
     if (CAvatarActor* actor = m_pActor[seat]) {
         static const bool kHidden[2] = {false, false};
         actor->SetNameTagsVisible(kHidden);

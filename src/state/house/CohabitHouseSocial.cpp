@@ -242,6 +242,9 @@ void CStateCohabitHouse::OpenInterMotion() {
             dialog->SetPresetPartner(second->name, first->name, firstGender, 0);
     }
     dialog->SetLoveHouseMode(true);
+    dialog->SetInviteSent([alive = std::weak_ptr<int>(m_alive), this](uint8_t place) {
+        if (!alive.expired()) OnOwnInviteSent(place);
+    });
     OpenDialog(INTER_MOTION, dialog);
 }
 

@@ -289,6 +289,7 @@ void CStateCohabitHouse::MainStep() {
     StepPackRequest();
     AnimateTaskBoard();
     StepActivityPanel();
+    StepHousePolls();
     StepLeaving();
     UpdateResidents();
     UpdateOwnMovement();

@@ -403,4 +403,19 @@ public:
 private:
     void OnPlantReply(CMsg& msg);
     std::unique_ptr<CHousePlantReplies> m_plants;
+
+public:
+    // --- the polls and the own invitation's wait (CohabitHousePolls.cpp)
+    bool InvitePending() const { return m_bInvitePending != 0; }
+    int InvitePartner() const { return m_nInvitePartner; }
+
+private:
+    void StepHousePolls();
+    void OnOwnInviteSent(uint8_t place);
+    void ForgetOwnInvite();
+    // True (and 2130 declined) while the own invitation waits for its answer.
+    bool RefuseCrossingInvite();
+    uint32_t m_dwBabyPollStamp = 0;
+    uint8_t m_bInvitePending = 0;
+    int32_t m_nInvitePartner = -1;
 };

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@
 #include "dialog/ActiveDegree.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "RoomInviteLayouts.h"
+#include "RoomLayouts.h"
+#include "CohabitDialogLayouts.h"
+#include "dialog/cohabit/PhotoStickerDlg.h"
+#include "platform/d3d9/D3D9.h"
+#include "DemoActors.h"
+#include "SocialLayouts.h"
+#include "2DControl/CtlListCtrl.h"
+#include "scene/Avatar.h"
+#include "state/room/InterMotionDlg.h"
+#include "system/AnimPlayer.h"
+#include "state/room/RoomPairMotion.h"
 #include "store/SmallStores.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -55,6 +67,11 @@ std::vector<FixtureEntry> RunAvatarFiles() {
             if (lower.rfind("avatar\\", 0) == 0 && lower.find("shop000") != std::string::npos) continue;
             entries.push_back({name, bytes});
         }
+    // The demo's poses for the sofa and bed places, among its other motions.
+    std::set<std::string> named;
+    for (const FixtureEntry& entry : entries) named.insert(entry.name);
+    for (auto& [name, bytes] : DemoActorMotionFiles())
+        if (named.insert(name).second) entries.push_back({name, bytes});
     return entries;
 }
 
@@ -63,7 +80,10 @@ class RunClosingDialog : public CDlgBase {};
 
 // The house and the task board's dialog.
 std::vector<std::pair<std::string, std::string>> RunLayouts() {
-    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout()};
+    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout()};
+    for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : CohabitDialogLayouts())
+        if (file.first == CPhotoStickerDlg::kLayout) layouts.push_back(std::move(file));
     for (auto& file : RoomInviteLayouts())
         if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
     return layouts;
@@ -94,6 +114,8 @@ protected:
     }
     ~CohabitRunTest() override {
         ui.States().Release();
+        // The screen's controls go first: the couple photo's figures hold the avatar files.
+        ui.Mgr().Release();
         library.ReleaseAll();
     }
 
@@ -493,6 +515,159 @@ TEST_F(CohabitRunTest, SceneObjectsOpenTheTaskBoardAndThePhotoBooth) {
     State()->OnSceneObject(10);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+// The pet poll goes out once a minute while the own record has a pet, the baby poll once a minute
+// of its own clock while it has a baby; each stops without its pet or baby.
+TEST_F(CohabitRunTest, ThePetAndBabyPollsGoOutOnceAMinuteWhileThereIsAPetOrABaby) {
+    std::atomic<int> pet{0}, baby{0};
+    peer.Answer(11018, [&](CMsg&) {
+        ++pet;
+        return std::vector<CMsg>{};
+    });
+    peer.Answer(11506, [&](CMsg&) {
+        ++baby;
+        return std::vector<CMsg>{};
+    });
+    Enter();
+    // Neither a pet nor a baby: a minute and more asks for nothing.
+    ui.Frame(61000);
+    ui.Frames(3);
+    ExpectNothingSent();
+    EXPECT_EQ(pet.load(), 0);
+    EXPECT_EQ(baby.load(), 0);
+
+    CPlayerInfo& own = *OwnRecord();
+    own.pets[0] = new CPetInfo();
+    own.currentPet = own.pets[0];
+    own.petChild = new CPetChildInfo();
+    ui.Frame(61000);
+    ASSERT_TRUE(RunUntil([&] { return pet.load() == 1 && baby.load() == 1; }));
+    ui.Frame(30000);
+    ui.Frames(3);
+    ExpectNothingSent();
+    EXPECT_EQ(pet.load(), 1);
+    EXPECT_EQ(baby.load(), 1);
+    ui.Frame(31000);
+    ASSERT_TRUE(RunUntil([&] { return pet.load() == 2 && baby.load() == 2; }));
+
+    // The pet put away: only the baby is still asked for.
+    own.currentPet = nullptr;
+    ui.Frame(61000);
+    ASSERT_TRUE(RunUntil([&] { return baby.load() == 3; }));
+    ExpectNothingSent();
+    EXPECT_EQ(pet.load(), 2);
+    delete own.petChild;
+    own.petChild = nullptr;
+    ui.Frame(61000);
+    ui.Frames(3);
+    ExpectNothingSent();
+    EXPECT_EQ(baby.load(), 3);
+}
+
+// The own invitation waits for its answer: a crossing invitation meanwhile is declined without a
+// box; the partner's leaving ends the wait, so after she comes back her invitation is asked; an
+// answer ends a later wait too.
+TEST_F(CohabitRunTest, TheOwnInvitationsWaitEndsWithTheAnswerOrThePartnersLeaving) {
+    RunEntry entry;
+    entry.partner.gender = 0;
+    Enter(entry);
+    OwnRecord()->useSlots2[2].itemId = 101181;
+    auto invite = [&] {
+        State()->BuildPlayerMenu("伴侣");
+        State()->OnPopButton(Ctl2D::CTL_CMD_CLICK, State()->PopButtonControl(CStateCohabitHouse::POP_INTER_MOTION), 0);
+        auto* dialog = dynamic_cast<CInterMotionDlg*>(State()->GetDialog(CStateCohabitHouse::INTER_MOTION));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().FindControl("dongzuoitem") != nullptr; }));
+        dynamic_cast<Ctl2D::CCtlListCtrl*>(ui.Mgr().FindControl("dongzuoitem"))->SetCurSel(1);
+        peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("伴侣").U32(101181).U8(2);
+        dialog->OnInvite(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+        ASSERT_TRUE(peer.WaitDone());
+        EXPECT_TRUE(State()->InvitePending());
+        EXPECT_EQ(State()->InvitePartner(), 1);
+    };
+    invite();
+    Send(CMsg(2131) << std::string("伴侣") << uint8_t{1} << uint32_t{101196} << uint8_t{1});
+    peer.Expect(2130).U8(0).U8(1).U32(101196).U8(1).U8(0);
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+
+    Send(CMsg(13024) << uint8_t{1}, [&] { return State()->Actor(1) == nullptr; });
+    EXPECT_FALSE(State()->InvitePending());
+    EXPECT_EQ(State()->InvitePartner(), -1);
+    CMsg back(13007);
+    back << uint8_t{1};
+    WriteHouseMember(back, entry.partner);
+    Send(back, [&] { return State()->Actor(1) != nullptr; });
+    Send(CMsg(2131) << std::string("伴侣") << uint8_t{1} << uint32_t{101196} << uint8_t{1});
+    EXPECT_EQ(BoxText(), "伴侣邀请您播放双人舞动作卡交互动作,您是否愿意？");
+    peer.Expect(2130).U8(0).U8(1).U32(101196).U8(1).U8(0);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
+    ASSERT_TRUE(peer.WaitDone());
+
+    invite();
+    Send(CMsg(2129) << int32_t{0} << std::string("伴侣") << uint8_t{0} << uint32_t{101181} << uint8_t{2} << uint8_t{1},
+         [&] { return !State()->InvitePending(); });
+    EXPECT_EQ(State()->InvitePartner(), -1);
+    EXPECT_EQ(ui.TakeBoxText(), "玩家伴侣已经拒绝您的请求");
+}
+
+// A partner whose entry names a sofa or bed place sits there from the first frame, busy and in the
+// place's seated pose, and stands at the place's stand spot when the server says so; a place
+// past 7 in the entry leaves her on her feet.
+TEST_F(CohabitRunTest, APartnerSeatedOnEntrySitsOnHerPlace) {
+    RunEntry entry;
+    entry.partner.place = 4;
+    Enter(entry);
+    ui.Frames(5);
+    ExpectAt(Partner(), -10, 0, 97);
+    EXPECT_TRUE(Partner().IsBusy());
+    EXPECT_EQ(State()->OtherPlace(), 4);
+    EXPECT_EQ(House().seats[1]->furniturePlace, 4);
+    CAnimPlayer* anim = Partner().GetAvatar() ? Partner().GetAvatar()->GetAnimPlayer() : nullptr;
+    ASSERT_NE(anim, nullptr);
+    bool seatedPose = false;
+    for (uint32_t i = 0; i < library.GetGroupSize(love_house::kSitGroup + 4, 1); ++i)
+        seatedPose = seatedPose || library.GetMotion(love_house::kSitGroup + 4, i, 1) == anim->m_pMotion;
+    EXPECT_TRUE(seatedPose);
+    EXPECT_FALSE(Own().IsBusy());
+    Send(CMsg(13080) << std::string("伴侣"), [&] { return !Partner().IsBusy(); });
+    ExpectAt(Partner(), -3, 0, 94);
+    EXPECT_EQ(House().seats[1]->furniturePlace, love_house::kNoPlace);
+}
+
+TEST_F(CohabitRunTest, APlacePastTheSeventhInTheEntryLeavesThePartnerStanding) {
+    RunEntry entry;
+    entry.partner.place = 8;
+    Enter(entry);
+    ui.Frames(5);
+    EXPECT_FALSE(Partner().IsBusy());
+    EXPECT_EQ(House().seats[1]->furniturePlace, love_house::kNoPlace);
+    EXPECT_EQ(State()->OtherPlace(), love_house::kNoPlace);
+}
+
+// The device lost while the photo booth is open: the couple photo gives its surface back, so the
+// device can be reset, and takes it again afterwards with the kept picture.
+TEST_F(CohabitRunTest, ALostDeviceWhileTheBoothIsOpenLetsTheDeviceBeReset) {
+    House().photoPresent = 1;
+    Enter();
+    const room_photo::State& photo = State()->Photo();
+    ASSERT_NE(photo.picture.handle, 0u);
+    ASSERT_TRUE(RunUntil([&] { return photo.done != 0; }));
+    ASSERT_FALSE(photo.pixels.empty());
+    Send(CMsg(13106) << std::string("伴侣") << uint8_t{1},
+         [&] { return State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH) != nullptr; });
+    for (uint16_t id : {13107, 13109, 13110, 13111, 13113}) peer.Ignore(id);
+    plat::CD3DDevice& device = ui.Env().Device();
+    device.SimulateDeviceLost();
+    ui.Frames(2);
+    EXPECT_EQ(photo.surface, nullptr);
+    device.AllowReset();
+    ui.Env().Sys().RestoreLostDevice();
+    ASSERT_EQ(device.TestCooperativeLevel(), plat::D3D_OK);
+    ui.Frames(2);
+    ASSERT_NE(photo.surface, nullptr);
+    EXPECT_NE(State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH), nullptr);
 }
 
 // --- the tables ---
