@@ -2103,3 +2103,13 @@ TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("love-house information dialog"), std::string::npos);
 }
+
+// The love house's frame: the partner's item effect (--cohabit-pack) covers its panel as the house
+// opens and gives it back after ten seconds; the header shows the playing track's title meanwhile.
+TEST(Tour, TheLoveHouseTourPackTakesThePartnersPanelForAWhile) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-pack.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-pack", "love-house-pack-over"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}

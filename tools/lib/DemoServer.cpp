@@ -139,6 +139,7 @@ struct CDemoServer::Impl {
         session.EnableMallCouple(options.mallCouple);
         session.EnableCohabit(options.cohabit);
         session.EnableCohabitGuide(options.cohabitGuide);
+        session.EnableCohabitPack(options.cohabitPack);
         session.EnableFamily(options.family);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {

@@ -59,6 +59,7 @@ public:
         bool cohabit = false;
         // With --cohabit: the player starts the love cottage's guide chain (tasks 1 to 3).
         bool cohabitGuide = false;
+        bool cohabitPack = false;
         // The player heads a family of 23 members among sixty families (the family centre).
         bool family = false;
         // Where log lines go (default: standard error). Called from the serving threads, one

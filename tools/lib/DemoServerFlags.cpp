@@ -35,6 +35,7 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--mall-couple", &CDemoServer::Options::mallCouple},
         {"--cohabit", &CDemoServer::Options::cohabit},
         {"--cohabit-guide", &CDemoServer::Options::cohabitGuide},
+        {"--cohabit-pack", &CDemoServer::Options::cohabitPack},
         {"--family", &CDemoServer::Options::family},
     };
     const auto fail = [error](const std::string& what) {

@@ -11,6 +11,8 @@
 
 #include "platform/net/Msg.h"
 
+using plat::CMsg;
+
 class CDlgBase;
 class CScene;
 
