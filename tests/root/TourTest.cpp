@@ -2105,7 +2105,7 @@ TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
 }
 
 // The love house's frame: the partner's item effect (--cohabit-pack) covers its panel as the house
-// opens and gives it back after ten seconds; the header shows the playing track's title meanwhile.
+// opens and gives it back after ten seconds.
 TEST(Tour, TheLoveHouseTourPackTakesThePartnersPanelForAWhile) {
     TourGame game;
     std::string log;
