@@ -10,11 +10,13 @@
 
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlAvtShow.h"
+#include "DialogControls.h"
 #include "DialogLayouts.h"
 #include "DlgResult.h"
 #include "HallDialogLayouts.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
+#include "PlayerInfoLayouts.h"
 #include "RoomSessionTest.h"
 #include "SocialLayouts.h"
 #include "StateMgr.h"
@@ -23,6 +25,9 @@
 #include "data/PlayerMgr.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
 #include "dialog/global/CertificateDlg.h"
+#include "dialog/global/MailDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
+#include "dialog/refine/RefineExDlg.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "dialog/vip/VipSystemDlg.h"
 #include "sound/MusicPlayer.h"
@@ -49,6 +54,7 @@ public:
 std::vector<std::pair<std::string, std::string>> HseLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout()};
     for (SocialFile& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    for (PlayerInfoFile& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
     for (auto& file : GlobalDialogLayouts()) {
         bool known = false;
         for (const auto& have : layouts) known = known || have.first == file.first;
@@ -225,6 +231,38 @@ TEST_F(CohabitStepTest, TheProfilesResultCodeOpensItsDialogForAKnownResident) {
                                : c.code == 12 ? dynamic_cast<CBangleSystemShowDlg*>(opened) != nullptr
                                               : dynamic_cast<CVipSystemDlg*>(opened) != nullptr;
         EXPECT_EQ(rightKind, c.opens);
+    }
+}
+
+// The resident's profile from the menu: its mail button opens the mail overlay addressed to the
+// resident, its synthesis button the synthesis dialog; either way the profile is gone.
+TEST_F(CohabitStepTest, TheProfileHandsOverToTheMailAndTheSynthesis) {
+    Enter();
+    CPlayerInfo partner;
+    std::strcpy(partner.name, "伴侣");
+    CPlayerMgr::Instance()->AddPlayer(partner, false, true);
+    // The profile's own requests go through unchecked.
+    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 2037, 7597, 56000, 6000, 11018, 4522, 4520})
+        peer.Ignore(id);
+    struct Case {
+        const char* button;
+        LHS::Slot slot;
+    };
+    for (const Case& c : {Case{"SendMail", LHS::OVER_MAIL}, Case{"hechengshu", LHS::OVER_REFINE_EX}}) {
+        SCOPED_TRACE(c.button);
+        State()->BuildPlayerMenu("伴侣");
+        Ctl2D::CCtlBase* info = State()->PopButtonControl(LHS::POP_INFO);
+        ASSERT_NE(info, nullptr);
+        State()->OnPopButton(Ctl2D::CTL_CMD_CLICK, info, 0);
+        auto* profile = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(LHS::OVER_PLAYER_INFO));
+        ASSERT_NE(profile, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return profile->IsOpened(); }, 60));
+        dialog_controls::Press(c.button);
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LHS::OVER_PLAYER_INFO) == nullptr; }, 60));
+        CDlgBase* opened = State()->GetDialog(c.slot);
+        ASSERT_NE(opened, nullptr);
+        if (auto* mail = dynamic_cast<CMailDlg*>(opened)) EXPECT_EQ(mail->GetReceiver(), "伴侣");
+        else EXPECT_NE(dynamic_cast<CRefineExDlg*>(opened), nullptr);
     }
 }
 
