@@ -2256,3 +2256,13 @@ TEST(Tour, TheOwnHousePlantCareDrawnOnGlMatchesTheGolden) {
     EXPECT_EQ(GlGoldenMismatches(drawn, kTourOwnHousePlantGolden, std::size(kTourOwnHousePlantGolden)), 0)
         << "drawn:\n" << GlGoldenDump(drawn);
 }
+
+// The love house's frame: the partner's item effect (--cohabit-pack) covers its panel as the house
+// opens and gives it back after ten seconds.
+TEST(Tour, TheLoveHouseTourPackTakesThePartnersPanelForAWhile) {
+    TourGame game;
+    std::string log;
+    EXPECT_EQ(RunDemoTour(game, "love-house-pack.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* shot : {"love-house-pack", "love-house-pack-over"})
+        EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+}

@@ -37,6 +37,7 @@ constexpr uint16_t kBoothTryOnReq = 13107, kBoothTryOnAck = 13108, kBoothMotionR
 constexpr size_t kBoothRecordBytes = 148;
 constexpr int32_t kCohabitNoItem = 2147483647;
 constexpr uint8_t kCohabitPartnerSeat = 1;
+constexpr uint16_t kCohabitItemPackNtf = 14006;
 
 // The partner: a woman of level 196 in the demo body, standing in the house's middle, with the
 // title "区级舞员" (105) and a family.
@@ -360,6 +361,8 @@ bool CDemoCohabitHouse::Handle(plat::CMsg& msg, const std::string& nickname, std
     case kCohabitVipStateReq:
         // The house asks once per panel; the partner's outfit follows the first.
         if (!m_bOutfitSent) out.push_back(PartnerOutfit());
+        if (!m_bOutfitSent && m_bPackOn)
+            out.push_back(plat::CMsg(kCohabitItemPackNtf) << kCohabitPartnerSeat << uint8_t{1} << PACK_ITEM);
         m_bOutfitSent = true;
         return true;
     case kCohabitPhotoInviteReq:

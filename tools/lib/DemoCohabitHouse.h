@@ -8,7 +8,8 @@
 // and task list requests (13031, 13033) hear the house's three tasks (13032, 13034), which the
 // task board takes and submits (13035, 13037); the cohabitation record carries the couple photo.
 // The partner walks once, sits and stands with the account, invites it to a pair motion after the
-// stand-up, and the leave request (13022) is let out.
+// stand-up, and the leave request (13022) is let out. With --cohabit-pack the partner's item
+// effect (14006) starts with its outfit.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ public:
     static constexpr uint8_t HOUSE_KIND = 1;
     static constexpr uint8_t DISTRICT = 3;
     static constexpr const char* PARTNER = "小甜心";
+    // The partner's item effect over its panel (--cohabit-pack): six frames, 400 ms each.
+    static constexpr uint32_t PACK_ITEM = 101314;
+    void PlayPartnerPack(bool on) { m_bPackOn = on; }
 
     static std::vector<uint16_t> RequestIds();
     // The answers to one request; false with `problem` set for a malformed one.
@@ -75,6 +79,7 @@ private:
     bool HandleBooth(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem);
 
     bool m_bOutfitSent = false;
+    bool m_bPackOn = false;
     std::vector<uint8_t> m_photo;
     uint8_t m_nPartnerPlace = 255;
 };

@@ -9,6 +9,7 @@
 
 #include "ActDialogLayout.h"
 #include "DemoBangle.h"
+#include "DemoCohabitHouse.h"
 #include "DemoItemBag.h"
 #include "DemoEventCrafts.h"
 #include "DemoProfilePages.h"
@@ -680,6 +681,10 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
             const uint32_t colour = kItemColours[n++ % (sizeof(kItemColours) / sizeof(kItemColours[0]))];
             set.AddPixels(picture, DemoItemIconPixels(colour, item.shape, 48), 48, 48);
         }
+        // The love-house partner's item effect (--cohabit-pack): six frames of a ball changing colour.
+        for (int frame = 0; frame < 6; ++frame)
+            set.AddPixels(std::to_string(CDemoCohabitHouse::PACK_ITEM) + "_" + std::to_string(frame) + ".an",
+                          DemoItemIconPixels(kItemColours[frame], DemoBagPicture::Shape::Ball, 64), 64, 64);
         return set.Take();
     }
     if (lowerSet == "securitypassword\\") {

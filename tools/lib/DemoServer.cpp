@@ -140,6 +140,7 @@ struct CDemoServer::Impl {
         session.EnableCohabit(options.cohabit);
         session.EnableCohabitGuide(options.cohabitGuide);
         session.EnableCohabitSeated(options.cohabitSeated);
+        session.EnableCohabitPack(options.cohabitPack);
         session.EnableFamily(options.family);
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {

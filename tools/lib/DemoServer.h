@@ -61,6 +61,7 @@ public:
         bool cohabitGuide = false;
         // With --cohabit: the partner already sits on the sofa when the player enters the house.
         bool cohabitSeated = false;
+        bool cohabitPack = false;
         // The player heads a family of 23 members among sixty families (the family centre).
         bool family = false;
         // Where log lines go (default: standard error). Called from the serving threads, one

@@ -36,6 +36,7 @@ bool ApplyDemoServerFlags(const std::vector<std::string>& args, CDemoServer::Opt
         {"--cohabit", &CDemoServer::Options::cohabit},
         {"--cohabit-guide", &CDemoServer::Options::cohabitGuide},
         {"--cohabit-seated", &CDemoServer::Options::cohabitSeated},
+        {"--cohabit-pack", &CDemoServer::Options::cohabitPack},
         {"--family", &CDemoServer::Options::family},
     };
     const auto fail = [error](const std::string& what) {

@@ -131,6 +131,7 @@ public:
     // The cohabiting account follows the task board's guide chain first.
     void EnableCohabitGuide(bool on) { m_cohabit.StartGuide(on); }
     void EnableCohabitSeated(bool on) { m_cohabit.SeatPartner(on); }
+    void EnableCohabitPack(bool on) { m_cohabit.PlayPartnerPack(on); }
     // The player heads the family "星光舞团" and the family centre's requests are answered.
     void EnableFamily(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).

@@ -29,8 +29,10 @@ std::pair<std::string, std::string> CohabitHouseLayout() {
                              HouseLabel("housename", 230, 6, 160) + HouseLabel("LabMoonCity", 400, 6, 60, "月光城") +
                              HouseLabel("LabAngelCounty", 400, 6, 60, "天使郡") +
                              HouseLabel("LabStarLight", 400, 6, 60, "星光镇") +
-                             HouseLabel("LabRainBow", 400, 6, 60, "彩虹村") + HouseLabel("MusicName", 470, 6, 220) +
-                             "<Effects>" + HouseFade("AlphaTran", 1, 0) + HouseFade("tranwin52", 0, 1) + "</Effects>\n";
+                             HouseLabel("LabRainBow", 400, 6, 60, "彩虹村");
+    // The track title fades in and out in a window of its own, so the header stays.
+    const std::string banner = HouseLabel("MusicName", 0, 0, 220) + "<Effects>" + HouseFade("AlphaTran", 1, 0) +
+                               HouseFade("tranwin52", 0, 1) + "</Effects>\n";
     // The right-hand column of house buttons slides in and out.
     const std::string side = HouseButton("houseexit", 0, 0, 70, "返回") + HouseButton("housefamily", 0, 26, 70, "消息") +
                              HouseButton("houseangel", 0, 52, 70, "咨询") + HouseButton("houserank", 0, 78, 70, "赛事") +
@@ -51,6 +53,7 @@ std::pair<std::string, std::string> CohabitHouseLayout() {
     const std::string screen =
         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
         LayoutElement("Window", "househead", 0, 0, 800, 28, "background=\"panel.an\"", head) +
+        LayoutElement("Window", "musicbanner", 470, 6, 220, 16, "", banner) +
         LayoutElement("Window", "houseside", 720, 60, 72, 206, "", side) +
         LayoutElement("Window", "housebar", 420, 560, 360, 24, "", bar) +
         HouseButton("uihide", 770, 34, 22, "-") + HouseButton("uidisplay", 770, 34, 22, "+") +

@@ -4,7 +4,7 @@
 //                     [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts]
 //                     [--world-boss] [--pet-haul] [--mailbox] [--item-contest] [--stage-contest]
 //                     [--lean-room] [--show-time-room] [--housemates] [--shop-pet] [--mall-couple]
-//                     [--cohabit] [--cohabit-guide] [--cohabit-seated] [--family]
+//                     [--cohabit] [--cohabit-guide] [--cohabit-seated] [--cohabit-pack] [--family]
 //
 // Writes the CA certificate a client is to trust to PATH (name it as CAFile in the client's
 // registry file), prints "port N" once it listens, and serves until it is interrupted (SIGINT,
@@ -29,7 +29,7 @@ void Usage() {
                  "       [--partner-challenge] [--invitations] [--contest-room] [--arrow-gifts] [--world-boss]\n"
                  "       [--pet-haul] [--mailbox] [--item-contest] [--stage-contest] [--lean-room]\n"
                  "       [--show-time-room] [--housemates] [--shop-pet] [--mall-couple]\n"
-                 "       [--cohabit] [--cohabit-guide] [--cohabit-seated] [--family]\n"
+                 "       [--cohabit] [--cohabit-guide] [--cohabit-seated] [--cohabit-pack] [--family]\n"
                  "  --partner-challenge announces the partner challenge in the hall.\n"
                  "  --contest-room: the hall sends the player into a contest room, whose match the server starts.\n"
                  "  --item-contest: as --contest-room, and the match is an item battle.\n"
@@ -47,6 +47,7 @@ void Usage() {
                  "  --cohabit: the account shares a love house with a generated partner.\n"
                  "  --cohabit-guide: with --cohabit, the house's task board starts with the guide chain.\n"
                  "  --cohabit-seated: with --cohabit, the partner sits on the sofa when the player enters.\n"
+                 "  --cohabit-pack: with --cohabit, the partner's item effect plays over its panel.\n"
                  "  --family: the player heads a family of 23 members among sixty families.\n"
                  "  --port 0 (the default) takes a free port; the port in use is printed as \"port N\".\n");
 }

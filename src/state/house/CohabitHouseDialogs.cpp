@@ -1,8 +1,6 @@
 // The love house's follow-ups of its closed dialogs: the information dialog's dissolve and cancel
-// requests become the house's questions, and a profile's love-house link opens that player's
-// house information.
+// requests become the house's questions (the profile's follow-ups: CohabitHouseStepEffects.cpp).
 #include "dialog/cohabit/CohabitHouseInfoDlg.h"
-#include "dialog/info/PlayerInformationDlg.h"
 #include "state/house/StateCohabitHouse.h"
 #include "state/social/SocialBox.h"
 
@@ -17,13 +15,5 @@ void CStateCohabitHouse::FollowClosedDialog(Slot slot, CDlgBase* dialog) {
         if (info->CancelRequested())
             social::AskBox(social::kBoxOkCancel, "确定取消解散", m_alive,
                            [this](int answer) { OnCancelDissolveConfirm(answer); });
-        return;
-    }
-    if (slot == OVER_PLAYER_INFO) {
-        auto* profile = dynamic_cast<CPlayerInformationDlg*>(dialog);
-        std::string receiver;
-        if (!profile || profile->GetMailTarget(receiver) || !profile->LoveHouseRequested()) return;
-        DeleteDialog(HOUSE_INFO);
-        OpenDialog(HOUSE_INFO, new CCohabitHouseInfoDlg(profile->GetPlayerName()));
     }
 }

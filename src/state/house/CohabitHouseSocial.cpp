@@ -100,9 +100,6 @@ void CStateCohabitHouse::UpdatePopMenu() {
 void CStateCohabitHouse::StepHouseMenus() {
     UpdatePopMenu();
     if (m_social) m_social->Replies().Step();
-    // An item effect takes a panel's place for a while and gives it back.
-    for (int seat = 0; seat < SEATS; ++seat)
-        if (CRoomSeatTag* panel = SeatPanel(seat)) panel->StepItemPack(plat::timeGetTime());
 }
 
 void CStateCohabitHouse::BuildPlayerMenu(const std::string& name) {
@@ -253,9 +250,7 @@ void CStateCohabitHouse::OpenInterMotion() {
 CHouseSocial& CStateCohabitHouse::Social() {
     if (!m_social) {
         CHouseSocialHost::Hooks hooks;
-        hooks.anyDialogOpen = [this] {
-            return std::any_of(std::begin(m_dialogs), std::end(m_dialogs), [](const CDlgBase* d) { return d != nullptr; });
-        };
+        hooks.anyDialogOpen = [this] { return ExplorationWaits(); };
         hooks.openPlayerInfo = [this](const std::string& name, uint8_t gender) { OpenPlayerInfo(name, gender); };
         hooks.openMail = [this](const std::string& receiver) { OpenMailTo(receiver); };
         hooks.openHaulResult = [this](int32_t count, const uint32_t (&items)[5]) {

@@ -54,6 +54,7 @@
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/EntityNode.h"
@@ -259,6 +260,8 @@ void CStateCohabitHouse::Initialize() {
     m_dwTaskFrameTime = HouseNow();
     if (sound) sound->LoadRoomEffectFiles();
     PlaceSeatedResidents();
+    // The track already playing shows its title as a new one would.
+    CNowPlayingLabel::MakeDue(LocalTimeNow());
 }
 
 void CStateCohabitHouse::Leave() {
@@ -285,11 +288,12 @@ void CStateCohabitHouse::Leave() {
 }
 
 void CStateCohabitHouse::MainStep() {
-    // Still missing of the frame: the music banner and the item-pack effects.
+    UpdatePackEffects();
     StepPackRequest();
     AnimateTaskBoard();
     StepActivityPanel();
     StepHousePolls();
+    UpdateMusicBanner();
     StepLeaving();
     UpdateResidents();
     UpdateOwnMovement();
@@ -426,6 +430,10 @@ void CStateCohabitHouse::DriveDialogs() {
     for (int s = 0; s < SLOT_COUNT; ++s) {
         CDlgBase*& dialog = m_dialogs[s];
         if (!dialog) continue;
+        if (s == OVER_PLAYER_INFO) {
+            StepPlayerInfoOverlay();
+            continue;
+        }
         dialog->Process();
         if (!dialog->IsClosed()) continue;
         CDlgBase* closed = dialog;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialog/angel/AngelChain.h"
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 #include "state/room/RoomHousePhoto.h"
 #include "system/TextureMgr.h"
@@ -186,6 +187,8 @@ public:
     int TaskFrame() const { return m_nTaskFrame; }
     // The TV's play request: leaves for the replay state of the file the settings name.
     void StartReplay();
+    // The background track whose title last finished showing (-1 none).
+    int ShownTrack() const { return m_nowPlaying.ShownTrack(); }
 
 private:
     // Dialogs that a later item of the house builds keep their slot empty; the opener logs once.
@@ -311,6 +314,13 @@ private:
     void AnimateTaskBoard();
     void StepActivityPanel();
     void ShowMailButton();
+    // --- the item effects, the track title and the overlays (CohabitHouseStepEffects.cpp)
+    void UpdatePackEffects();
+    void UpdateMusicBanner();
+    void StepPlayerInfoOverlay();
+    // Whether one of the dialogs the pet's finds wait for is open.
+    bool ExplorationWaits() const;
+    CNowPlayingLabel m_nowPlaying{true};
 
     float m_vPairReturnPos[SEATS][3] = {};
     int32_t m_bPairMotionPlaying = 0;

@@ -198,6 +198,8 @@ void CRoomSeatTag::ShowPack(bool pack) {
 }
 
 void CRoomSeatTag::StartItemPack(const std::vector<PicRecord>& frames, uint32_t intervalMs, uint32_t now) {
+    // The pack label is made without a picture: the frames need an animation to play in.
+    if (!m_itemPack->GetAnimation()) m_itemPack->AttachAnimation("", nullptr);
     m_itemPack->SetFrames(frames);
     m_itemPack->SetAnimationInterval(intervalMs);
     if (m_packActive && m_packPhase == 1) m_itemPack->Show(true);
@@ -205,6 +207,7 @@ void CRoomSeatTag::StartItemPack(const std::vector<PicRecord>& frames, uint32_t 
     m_packActive = 1;
     m_packPhase = 1;
     m_packPhaseStart = now;
+    m_packLastStep = now;
 }
 
 void CRoomSeatTag::StopItemPack() {
@@ -225,6 +228,30 @@ void CRoomSeatTag::StepItemPack(uint32_t now) {
         m_packPhase = 1;
         m_packPhaseStart = now;
     }
+}
+
+void CRoomSeatTag::StepItemPackLate(uint32_t now) {
+    if (!m_packActive) return;
+    if (m_packPhase == 1) {
+        const std::vector<CCtlBase*> covered = PackCovered();
+        if (m_shownBeforePack.size() == covered.size())
+            for (size_t i = 0; i < covered.size(); ++i)
+                if (covered[i]->IsShown()) {
+                    m_shownBeforePack[i] = 1;
+                    covered[i]->Show(false);
+                }
+        m_itemPack->Show(true);
+        if (m_packLastStep - m_packPhaseStart > PACK_SHOWN_MS) {
+            ShowPack(false);
+            m_packPhase = 2;
+            m_packPhaseStart = now;
+        }
+    } else if (m_packPhase == 2 && m_packLastStep - m_packPhaseStart > TAG_SHOWN_MS) {
+        ShowPack(true);
+        m_packPhase = 1;
+        m_packPhaseStart = now;
+    }
+    m_packLastStep = now;
 }
 
 void CRoomSeatTag::Show(bool shown) { m_window->Show(shown); }

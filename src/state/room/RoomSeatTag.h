@@ -83,6 +83,10 @@ public:
     void StartItemPack(const std::vector<PicRecord>& frames, uint32_t intervalMs, uint32_t now);
     void StopItemPack();
     void StepItemPack(uint32_t now);
+    // The love house's pace: each turn ends on the previous step's time (one step late), and
+    // while the pack shows, a widget a redraw showed under it is hidden again and comes back
+    // with the tag.
+    void StepItemPackLate(uint32_t now);
     bool IsItemPackActive() const { return m_packActive != 0; }
     int ItemPackPhase() const { return m_packPhase; }
     // The tag's container; other widgets over the player (emotes) go in it too.
@@ -129,6 +133,7 @@ private:
     uint8_t m_packActive = 0;
     int m_packPhase = 0;  // 1 the pack shown, 2 the tag shown
     uint32_t m_packPhaseStart = 0;
+    uint32_t m_packLastStep = 0;
     std::vector<uint8_t> m_shownBeforePack;
     // The picture each widget was given, by widget.
     std::array<std::pair<const Ctl2D::CCtlBase*, std::string>, 20> m_pictures{};

@@ -1,0 +1,269 @@
+// The love house's frame against a scripted server: the item effect over a resident's panel in
+// its turns (decided a step late, a redrawn panel covered again), the background track's title,
+// the dialogs the pet's finds wait for, and the profile overlay's follow-ups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlAvtShow.h"
+#include "DialogControls.h"
+#include "DialogLayouts.h"
+#include "DlgResult.h"
+#include "HallDialogLayouts.h"
+#include "HouseFixture.h"
+#include "HouseLayouts.h"
+#include "PlayerInfoLayouts.h"
+#include "RoomSessionTest.h"
+#include "SocialLayouts.h"
+#include "StateMgr.h"
+#include "chat/RoomMemberData.h"
+#include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
+#include "dialog/global/CertificateDlg.h"
+#include "dialog/global/MailDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
+#include "dialog/refine/RefineExDlg.h"
+#include "dialog/global/RiskResultDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "sound/SoundTables.h"
+#include "state/NowPlayingLabel.h"
+#include "state/house/StateCohabitHouse.h"
+#include "state/room/RoomSeatTag.h"
+#include "system/CameraMgr.h"
+#include "system/LocalClock.h"
+#include "system/SceneMgr.h"
+
+namespace {
+
+using LHS = CStateCohabitHouse;
+
+// A dialog the test opens in a slot and closes.
+class HseIdleDialog : public CDlgBase {
+public:
+    void RequestClose() override { Close(); }
+    void OnMessage(CMsg&) override {}
+};
+
+std::vector<std::pair<std::string, std::string>> HseLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout()};
+    for (SocialFile& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    for (PlayerInfoFile& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : GlobalDialogLayouts()) {
+        bool known = false;
+        for (const auto& have : layouts) known = known || have.first == file.first;
+        if (!known) layouts.push_back(std::move(file));
+    }
+    for (auto& file : HallDialogLayouts())
+        if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.emplace_back(file.first, file.second);
+    return layouts;
+}
+
+void HseFactory(CStateMgr& states) {
+    states.SetStateFactory([](int id) -> IState* {
+        if (id == LHS::STATE_ID) return new LHS();
+        return new RecordingState();
+    });
+}
+
+class CohabitStepTest : public RoomSessionTest<LHS> {
+protected:
+    CohabitStepTest() : RoomSessionTest(HseLayouts(), nullptr, HseFactory) {
+        CPlayerInfo me;
+        std::strcpy(me.name, "自己");
+        me.gender = 1;
+        CPlayerMgr::Instance()->AddPlayer(me, true, true);
+    }
+    ~CohabitStepTest() override { ui.States().Release(); }
+
+    // Into house kind 2 as seat 0 with a partner on seat 1; the entry's requests, the repeated
+    // pack request and the answers' follow-up requests go through unchecked.
+    void Enter() {
+        ASSERT_TRUE(ui.StartState());
+        CRoomMemberData& house = *CRoomMemberData::Instance();
+        house.houseKind = 2;
+        house.ownSeatIndex = 0;
+        house.seats[0] = OwnRecord();
+        managers.settings->SetConfigByte(7, 0);
+        CMsg arrival(13007);
+        arrival << uint8_t{1};
+        WriteHouseMember(arrival, HouseMemberFields{});
+        house.OnMessage(arrival);
+        for (uint16_t id : {17012, 6000, 2000, 7017, 14007, 3077}) peer.Ignore(id);
+        ui.States().RequestState(LHS::STATE_ID);
+        ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
+        ui.Mgr().CloseMessageBox();
+    }
+    void Close(LHS::Slot slot) {
+        ASSERT_NE(State()->GetDialog(slot), nullptr) << slot;
+        State()->GetDialog(slot)->RequestClose();
+        ui.Frames(2);
+    }
+
+    CSceneMgr scene;
+    CCameraMgr cameras;
+};
+
+// The partner's item effect covers its panel from the first frame with the item's frames. A VIP notice shows the badge
+// under it: the next step hides it again. After ten seconds the panel comes back, the badge with
+// it, one step after the ten seconds have passed; forty seconds later the effect again, and "off"
+// gives the panel back at once.
+TEST_F(CohabitStepTest, TheItemEffectTakesTurnsWithThePanelOneStepLate) {
+    Enter();
+    CRoomSeatTag& partner = *State()->SeatPanel(1);
+    ASSERT_TRUE(partner.Name()->IsShown());
+    ASSERT_FALSE(partner.Vip()->IsShown());
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{1} << uint32_t{101314});
+    // The item's six frames play in the pack label.
+    EXPECT_EQ(partner.ItemPack()->GetFrames().size(), 6u);
+    EXPECT_TRUE(partner.ItemPack()->IsShown());
+    EXPECT_FALSE(partner.Name()->IsShown());
+    Send(CMsg(17013) << uint8_t{1} << uint32_t{0} << uint32_t{3});
+    EXPECT_FALSE(partner.Vip()->IsShown());
+    EXPECT_TRUE(partner.ItemPack()->IsShown());
+    struct Turn {
+        uint32_t ms;
+        int phase;
+    };
+    // Each long frame passes the turn's length, yet only the step after it switches.
+    const Turn turns[] = {{10500, 1}, {20, 2}, {40500, 2}, {20, 1}};
+    for (const Turn& t : turns) {
+        ui.Frame(t.ms);
+        SCOPED_TRACE(t.ms);
+        EXPECT_EQ(partner.ItemPackPhase(), t.phase);
+        EXPECT_EQ(partner.ItemPack()->IsShown(), t.phase == 1);
+        EXPECT_EQ(partner.Name()->IsShown(), t.phase == 2);
+        EXPECT_EQ(partner.Vip()->IsShown(), t.phase == 2);
+    }
+    EXPECT_TRUE(State()->SeatPanel(0)->Name()->IsShown());
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{0} << uint32_t{101314});
+    EXPECT_FALSE(partner.ItemPack()->IsShown());
+    EXPECT_TRUE(partner.Name()->IsShown());
+    EXPECT_TRUE(partner.Vip()->IsShown());
+}
+
+// The track playing on entry has its title shown and faded by the house: ten seconds on it counts
+// as shown. The same track made due again shows nothing, another track shows its own.
+TEST_F(CohabitStepTest, TheTrackTitleShowsOncePerTrack) {
+    std::unique_ptr<CSysMusic> made = CSysMusic::Instance() ? nullptr : std::make_unique<CSysMusic>();
+    CSysMusic& music = *CSysMusic::Instance();
+    music.m_bgmKind = 2;
+    music.m_bgmChanged = music.m_bgmTitlePending = false;
+    Enter();
+    // The house starts no track of its own meanwhile.
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->m_bgmOff = true;
+    auto* title = dynamic_cast<Ctl2D::CCtlLabel*>(State()->Control("MusicName"));
+    ASSERT_NE(title, nullptr);
+    title->SetShowMode(Ctl2D::CCtlLabel::kModePlain);  // the whole text, not the scrolling window
+    EXPECT_EQ(State()->ShownTrack(), -1);
+    ui.Frames(60, 200);
+    EXPECT_EQ(State()->ShownTrack(), 2);
+    struct Step {
+        int32_t track;
+        bool shown;
+    };
+    for (const Step& s : {Step{2, false}, Step{4, true}}) {
+        SCOPED_TRACE(s.track);
+        title->SetText("");
+        music.m_bgmKind = s.track;
+        CNowPlayingLabel::MakeDue(LocalTimeNow());
+        ui.Frames(3);
+        EXPECT_EQ(title->GetText(), s.shown ? BgmTitle(s.track) : "");
+        EXPECT_EQ(State()->ShownTrack(), s.shown ? 2 : s.track);
+        ui.Frames(60, 200);
+        EXPECT_EQ(State()->ShownTrack(), s.track);
+    }
+}
+
+// The pet's finds open their result over the task dialog, which is not one they wait for; they
+// wait for the pair-motion dialog and open the frame it is closed.
+TEST_F(CohabitStepTest, ThePetsFindsWaitOnlyForTheListedDialogs) {
+    Enter();
+    const CMsg finds = CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{0} << int32_t{150};
+    ASSERT_TRUE(State()->OpenDialog(LHS::TASKS, new HseIdleDialog()));
+    Send(finds, [&] { return State()->GetDialog(LHS::RISK_RESULT) != nullptr; });
+    Close(LHS::RISK_RESULT);
+    Close(LHS::TASKS);
+    ASSERT_EQ(State()->GetDialog(LHS::RISK_RESULT), nullptr);
+    ASSERT_TRUE(State()->OpenDialog(LHS::INTER_MOTION, new HseIdleDialog()));
+    Send(finds);
+    EXPECT_EQ(State()->GetDialog(LHS::RISK_RESULT), nullptr);
+    Close(LHS::INTER_MOTION);
+    EXPECT_NE(dynamic_cast<CRiskResultDlg*>(State()->GetDialog(LHS::RISK_RESULT)), nullptr);
+}
+
+// A closed profile's result code opens the certificate (11), the bangle display (12) or the VIP
+// dialog (14) for the menu's resident, and is spent; for a name the player manager does not know
+// nothing opens.
+TEST_F(CohabitStepTest, TheProfilesResultCodeOpensItsDialogForAKnownResident) {
+    CDlgResult result;
+    Enter();
+    CPlayerInfo partner;
+    std::strcpy(partner.name, "伴侣");
+    CPlayerMgr::Instance()->AddPlayer(partner, false, true);
+    struct Case {
+        int32_t code;
+        LHS::Slot slot;
+        const char* target;
+        bool opens;
+    };
+    const Case cases[] = {{11, LHS::CERTIFICATE, "无名", false}, {14, LHS::VIP, "无名", false},
+                          {11, LHS::CERTIFICATE, "伴侣", true},  {12, LHS::BANGLE_SHOW, "伴侣", true},
+                          {14, LHS::VIP, "伴侣", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + c.target);
+        State()->BuildPlayerMenu("伴侣");
+        State()->BuildPlayerMenu(c.target);
+        ASSERT_TRUE(State()->OpenDialog(LHS::OVER_PLAYER_INFO, new HseIdleDialog()));
+        result.m_nResult = c.code;
+        Close(LHS::OVER_PLAYER_INFO);
+        EXPECT_EQ(State()->GetDialog(LHS::OVER_PLAYER_INFO), nullptr);
+        EXPECT_EQ(result.m_nResult, 0);
+        CDlgBase* opened = State()->GetDialog(c.slot);
+        EXPECT_EQ(opened != nullptr, c.opens);
+        const bool rightKind = c.code == 11   ? dynamic_cast<CCertificateDlg*>(opened) != nullptr
+                               : c.code == 12 ? dynamic_cast<CBangleSystemShowDlg*>(opened) != nullptr
+                                              : dynamic_cast<CVipSystemDlg*>(opened) != nullptr;
+        EXPECT_EQ(rightKind, c.opens);
+    }
+}
+
+// The resident's profile from the menu: its mail button opens the mail overlay addressed to the
+// resident, its synthesis button the synthesis dialog; either way the profile is gone.
+TEST_F(CohabitStepTest, TheProfileHandsOverToTheMailAndTheSynthesis) {
+    Enter();
+    CPlayerInfo partner;
+    std::strcpy(partner.name, "伴侣");
+    CPlayerMgr::Instance()->AddPlayer(partner, false, true);
+    // The profile's own requests go through unchecked.
+    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 2037, 7597, 56000, 6000, 11018, 4522, 4520})
+        peer.Ignore(id);
+    struct Case {
+        const char* button;
+        LHS::Slot slot;
+    };
+    for (const Case& c : {Case{"SendMail", LHS::OVER_MAIL}, Case{"hechengshu", LHS::OVER_REFINE_EX}}) {
+        SCOPED_TRACE(c.button);
+        State()->BuildPlayerMenu("伴侣");
+        Ctl2D::CCtlBase* info = State()->PopButtonControl(LHS::POP_INFO);
+        ASSERT_NE(info, nullptr);
+        State()->OnPopButton(Ctl2D::CTL_CMD_CLICK, info, 0);
+        auto* profile = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(LHS::OVER_PLAYER_INFO));
+        ASSERT_NE(profile, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return profile->IsOpened(); }, 60));
+        dialog_controls::Press(c.button);
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LHS::OVER_PLAYER_INFO) == nullptr; }, 60));
+        CDlgBase* opened = State()->GetDialog(c.slot);
+        ASSERT_NE(opened, nullptr);
+        if (auto* mail = dynamic_cast<CMailDlg*>(opened)) EXPECT_EQ(mail->GetReceiver(), "伴侣");
+        else EXPECT_NE(dynamic_cast<CRefineExDlg*>(opened), nullptr);
+    }
+}
+
+}  // namespace
