@@ -780,7 +780,8 @@ TEST(CohabitHouseRules, PairKindsNamesMotionsAndPetWords) {
 // above the shoes) and a skin tone of 13, whose textures do not exist (drawn white).
 TEST_F(CohabitRunTest, TheDemoPartnerStandsInHerOwnBodyAndSkin) {
     Enter();
-    Send(CDemoCohabitHouse::PartnerArrival(), [&] {
+    const CDemoCohabitHouse demo;
+    Send(demo.PartnerArrival(), [&] {
         return State()->Actor(1) && std::string(House().seats[1]->name) == CDemoCohabitHouse::PARTNER;
     });
     CAvatar* partner = Partner().GetAvatar();
