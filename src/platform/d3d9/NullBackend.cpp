@@ -1,5 +1,6 @@
-// The null back end: keeps every pixel a clear or copy writes, draws nothing.
+// The null back end: keeps every pixel a clear or copy writes (pictures packed), draws nothing.
 #include "platform/d3d9/DeviceState.h"
+#include "platform/d3d9/PixelRuns.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,28 +11,20 @@ namespace plat {
 
 namespace {
 
-// A picture level kept as the part of its byte image that is not zero: the top rows, each cut
-// after its last non-zero byte of any row. Pictures padded to a power of two are mostly zero
-// below and right of the picture, and nothing draws them here.
+// A picture level kept packed (see PixelRuns.h): nothing draws it here, and the padding of
+// pictures made a power of two, their flat fills and transparent parts take next to nothing.
 struct NullPackedLevel : CBackendResource {
-    uint32_t rows = 0, rowBytes = 0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> runs;
 };
 
 // Levels smaller than this are not worth packing; a pack must save a quarter of the level.
-constexpr size_t kNullPackMinBytes = 64 * 1024;
+constexpr size_t kNullPackMinBytes = 16 * 1024;
 
-// The length of `bytes` without its trailing zero bytes (a word at a time).
-size_t NullBytesUpToLastNonZero(const uint8_t* bytes, size_t count) {
-    size_t end = count;
-    for (uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
-        std::memcpy(&word, bytes + end - sizeof word, sizeof word);
-        if (word != 0)
-            break;
-    }
-    while (end > 0 && bytes[end - 1] == 0)
-        --end;
-    return end;
+// Flat parts of a compressed picture repeat whole blocks.
+PixelRunUnit NullRunUnit(D3DFORMAT format) {
+    if (format == D3DFMT_DXT1)
+        return PixelRunUnit::Block8;
+    return IsCompressedFormat(format) ? PixelRunUnit::Block16 : PixelRunUnit::Word;
 }
 
 bool NullPacks(const CD3DSurface& level) {
@@ -73,26 +66,14 @@ public:
         if (!NullPacks(level) || level.BytesHeldByBackend() || level.IsLocked())
             return;
         const std::vector<uint8_t>& image = level.Bytes();
-        const size_t pitch = level.Pitch(), rows = level.Rows();
-        if (image.size() < kNullPackMinBytes || image.size() != pitch * rows)
+        if (image.size() < kNullPackMinBytes || image.size() != size_t(level.Pitch()) * level.Rows())
             return;
-        size_t usedRows = 0, usedBytes = 0;
-        for (size_t y = 0; y < rows; ++y) {
-            const size_t end = NullBytesUpToLastNonZero(image.data() + y * pitch, pitch);
-            if (end == 0)
-                continue;
-            usedRows = y + 1;
-            usedBytes = std::max(usedBytes, end);
-        }
-        const size_t whole = image.size();
-        if (usedRows * usedBytes > whole / 4 * 3)
+        std::vector<uint8_t> runs =
+            PackPixelRuns(image.data(), image.size(), NullRunUnit(level.Format()), image.size() / 4 * 3);
+        if (runs.empty())
             return;
         auto packed = std::make_unique<NullPackedLevel>();
-        packed->rows = uint32_t(usedRows);
-        packed->rowBytes = uint32_t(usedBytes);
-        packed->bytes.resize(usedRows * usedBytes);
-        for (size_t y = 0; y < usedRows; ++y)
-            std::memcpy(packed->bytes.data() + y * usedBytes, image.data() + y * pitch, usedBytes);
+        packed->runs = std::move(runs);
         level.m_backend = std::move(packed);
         if (!level.HandBytesToBackend())
             level.m_backend.reset();
@@ -102,13 +83,11 @@ public:
         auto* packed = dynamic_cast<NullPackedLevel*>(level.m_backend.get());
         if (!packed)
             return false;
-        const size_t pitch = level.Pitch();
-        bytes.assign(pitch * level.Rows(), 0);
-        for (size_t y = 0; y < packed->rows; ++y)
-            std::memcpy(bytes.data() + y * pitch, packed->bytes.data() + y * packed->rowBytes, packed->rowBytes);
+        bytes.resize(size_t(level.Pitch()) * level.Rows());
+        if (!UnpackPixelRuns(packed->runs, NullRunUnit(level.Format()), bytes.data(), bytes.size()))
+            return false;
         // The level keeps its bytes from now on.
-        std::vector<uint8_t>().swap(packed->bytes);
-        packed->rows = packed->rowBytes = 0;
+        std::vector<uint8_t>().swap(packed->runs);
         return true;
     }
 

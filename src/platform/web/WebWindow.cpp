@@ -9,15 +9,15 @@ namespace plat {
 
 namespace {
 
-std::mutex g_lock;
-WebLauncher g_launcher;
+std::mutex g_webLock;
+WebLauncher g_webLauncher;
 RECT g_gameRect{0, 0, 800, 600};
 
 bool Launch(const std::string& url) {
     WebLauncher launcher;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
-        launcher = g_launcher;
+        std::lock_guard<std::mutex> guard(g_webLock);
+        launcher = g_webLauncher;
     }
     return launcher ? launcher(url) : OpenWebPage(url);
 }
@@ -25,8 +25,8 @@ bool Launch(const std::string& url) {
 }  // namespace
 
 void SetWebLauncher(WebLauncher launcher) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_launcher = std::move(launcher);
+    std::lock_guard<std::mutex> guard(g_webLock);
+    g_webLauncher = std::move(launcher);
 }
 
 bool IsOpenableWebAddress(std::string_view address) {
@@ -58,12 +58,12 @@ void CWebWindow::SetPos(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 RECT GetGameWindowScreenRect() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_webLock);
     return g_gameRect;
 }
 
 void SetGameWindowScreenRect(const RECT& rect) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_webLock);
     g_gameRect = rect;
 }
 

@@ -248,9 +248,9 @@ TEST_F(NullDevice, KeepsTheHardwareCursorPicture) {
 }
 
 
-// A picture padded to a power of two keeps only its written part while nothing reads it; any
+// A picture padded to a power of two or flat in parts is kept packed while nothing reads it; any
 // thread that reads or locks it again gets the exact image back. Pictures that are written while
-// drawn, mostly full ones and small ones stay as they are.
+// drawn, shaded full ones and small ones stay as they are.
 TEST_F(NullDevice, PaddedPicturesKeepOnlyTheirPictureUntilRead) {
     struct Case {
         const char* what;
@@ -258,12 +258,14 @@ TEST_F(NullDevice, PaddedPicturesKeepOnlyTheirPictureUntilRead) {
         D3DPOOL pool;
         uint32_t pictureWidth, pictureHeight, side;
         bool packed;
+        uint32_t flatColumns = 0;  // columns at the left in one colour
     };
     const Case cases[] = {
         {"padded picture", 0, D3DPOOL_MANAGED, 300, 150, 512, true},
         {"default pool", 0, D3DPOOL_DEFAULT, 100, 256, 256, true},
         {"full picture", 0, D3DPOOL_MANAGED, 256, 256, 256, false},
-        {"small picture", 0, D3DPOOL_MANAGED, 20, 20, 64, false},
+        {"full picture, flat in half", 0, D3DPOOL_MANAGED, 256, 256, 256, true, 128},
+        {"small picture", 0, D3DPOOL_MANAGED, 20, 20, 32, false},
         {"dynamic", D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, 100, 100, 256, false},
         {"system memory", 0, D3DPOOL_SYSTEMMEM, 100, 100, 256, false},
     };
@@ -277,7 +279,9 @@ TEST_F(NullDevice, PaddedPicturesKeepOnlyTheirPictureUntilRead) {
         // Zero bytes inside the picture (a transparent black corner) must come back as well.
         for (uint32_t y = 0; y < c.pictureHeight; ++y)
             for (uint32_t x = 0; x < c.pictureWidth; ++x) {
-                const uint32_t argb = x < 10 && y < 10 ? 0u : 0xFF000000u | (x * 7919u + y * 104729u);
+                const uint32_t argb = x < 10 && y < 10     ? 0u
+                                      : x < c.flatColumns ? 0xFF336699u
+                                                          : 0xFF000000u | (x * 7919u + y * 104729u);
                 WritePixelArgb(D3DFMT_A8R8G8B8, static_cast<uint8_t*>(lr.pBits) + y * uint32_t(lr.Pitch) + x * 4, argb);
                 WritePixelArgb(D3DFMT_A8R8G8B8, expected.data() + (size_t(y) * c.side + x) * 4, argb);
             }
