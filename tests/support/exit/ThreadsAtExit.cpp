@@ -1,27 +1,23 @@
 // Every test program ends with its main thread alone. The leak checker stops the world at exit from
-// a tracer of its own; a thread still running then (a worker nobody joined, one being made or ended)
-// is what that tracer trips over, and it fails the program now and then instead of every time. This
-// check fails it every time, naming the threads left.
-#include <gtest/gtest.h>
-
+// a tracer of its own; a thread still running then (a worker nobody joined, a driver's pool left up)
+// is what that tracer trips over now and then. This check runs just before it, after the exit
+// handlers and destructors registered once the program started, and fails the program every time,
+// naming the threads left.
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include <unistd.h>
 
 namespace {
 
-struct LeftThread {
-    std::string id, name;
-};
-
-std::vector<LeftThread> OtherThreadsOfThisProcess() {
-    std::vector<LeftThread> others;
+std::string OtherThreadsOfThisProcess() {
+    std::string names;
     const std::string self = std::to_string(::getpid());
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
@@ -29,29 +25,34 @@ std::vector<LeftThread> OtherThreadsOfThisProcess() {
         if (id == self) continue;
         std::ifstream comm(task.path() / "comm");
         std::string name;
-        std::getline(comm, name);
-        if (!comm && name.empty()) continue;  // ended between the listing and the read
-        others.push_back({id, name});
+        if (!std::getline(comm, name)) continue;  // ended between the listing and the read
+        names += " " + id + " \"" + name + "\"";
     }
-    return others;
+    return names;
 }
 
-class ThreadsJoinedAtExit : public testing::Environment {
-public:
-    void TearDown() override {
-        // A thread joined a moment ago may still be listed while the kernel finishes it.
-        auto others = OtherThreadsOfThisProcess();
-        for (int tries = 0; !others.empty() && tries < 200; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            others = OtherThreadsOfThisProcess();
-        }
-        std::string names;
-        for (const LeftThread& t : others) names += " " + t.id + " \"" + t.name + "\"";
-        EXPECT_TRUE(others.empty()) << "threads still running after the last test:" << names;
+void CheckThreadsAtExit() {
+    // A thread joined a moment ago may still be listed while the kernel finishes it.
+    std::string left = OtherThreadsOfThisProcess();
+    for (int tries = 0; !left.empty() && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = OtherThreadsOfThisProcess();
     }
-};
+    if (left.empty()) return;
+    std::fprintf(stderr, "threads still running at exit:%s\n", left.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
-[[maybe_unused]] testing::Environment* const g_threadsJoinedAtExit =
-    testing::AddGlobalTestEnvironment(new ThreadsJoinedAtExit);
+// The software GL driver keeps a pool of raster threads and a shader-cache thread for the life of
+// the process (the client leaves it loaded: unloading it loses track of what it allocated). The
+// tests draw on the calling thread instead, which draws the same pixels, and keep no shader cache.
+int KeepTheGlDriverOnOneThread() {
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    return std::atexit(CheckThreadsAtExit);
+}
+
+[[maybe_unused]] const int g_threadsCheckedAtExit = KeepTheGlDriverOnOneThread();
 
 }  // namespace
