@@ -20,7 +20,12 @@ public:
 
     uint32_t Add(uint32_t delayMs, TimerEventCallback callback, uintptr_t user) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+        if (!m_running) {
+            // The last thread ended when nothing was due; it has let go of the lock already.
+            if (m_thread.joinable()) m_thread.join();
+            m_running = true;
+            m_thread = std::thread([this] { Run(); });
+        }
         uint32_t id = ++m_nextId;
         if (id == 0) id = ++m_nextId;
         m_due.emplace(Clock::now() + std::chrono::milliseconds(delayMs), Event{id, callback, user});
@@ -33,6 +38,7 @@ public:
         for (auto it = m_due.begin(); it != m_due.end(); ++it) {
             if (it->second.id == id) {
                 m_due.erase(it);
+                m_wake.notify_all();  // the thread may be waiting for this one, or end now
                 return true;
             }
         }
@@ -59,12 +65,10 @@ private:
     };
 
     void Run() {
+        // The thread ends as soon as nothing is due rather than idling until the process exits: a
+        // thread still running while the process ends is what the leak checker's tracer trips over.
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_stop) {
-            if (m_due.empty()) {
-                m_wake.wait(lock);
-                continue;
-            }
+        while (!m_stop && !m_due.empty()) {
             auto first = m_due.begin();
             const Clock::time_point due = first->first;  // the entry may be killed while we wait
             if (Clock::now() < due) {
@@ -80,6 +84,7 @@ private:
             m_runningId = 0;
             m_done.notify_all();
         }
+        m_running = false;
     }
 
     std::mutex m_mutex;
@@ -90,6 +95,7 @@ private:
     uint32_t m_nextId = 0;
     uint32_t m_runningId = 0;
     bool m_stop = false;
+    bool m_running = false;  // a thread runs Run(); false once it has left the loop
 };
 
 }  // namespace
