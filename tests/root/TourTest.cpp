@@ -2203,18 +2203,22 @@ TEST(Tour, TheLoveHouseDialogsTourBoothPreviewDrawnOnGlMatchesTheGolden) {
         << "drawn:\n" << GlGoldenDump(drawn);
 }
 
-// The own house's flowerpot against the demo server: the empty pot opens the planting sheet, the
+// The houses against the demo server: the own house's empty pot opens the planting sheet, the
 // planted flower grows by two waterings, the insect care opens the worm game, fertilising ripens
-// it and the harvest question leads to the flower's fruit; the emptied pot opens the planting sheet.
-TEST(Tour, TheOwnHousePlantsTourPlantsCaresAndHarvests) {
+// it and the harvest question leads to the flower's fruit; the emptied pot opens the planting
+// sheet. The coat put on in the wardrobe comes back in the bag answer, which dresses the avatar in
+// the house again; the love house's partner opens the player menu.
+TEST(Tour, TheHousePlantsTourPlantsRedressesAndOpensTheLoveHouseMenu) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "own-house-plants.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "house-plants.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"house-pot-empty", "house-plant-choice", "house-pot-sprout", "house-plant-care",
                              "house-plant-watered", "house-pot-growing", "house-worm-game", "house-plant-result",
-                             "house-pot-ripe", "house-plant-harvest", "house-plant-fruit", "house-pot-harvested"})
+                             "house-pot-ripe", "house-plant-harvest", "house-plant-fruit", "house-pot-harvested",
+                             "house-wardrobe-before", "house-wardrobe-worn", "house-redressed", "love-house-menu"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
-    for (const char* request : {"message 13039, 4 bytes", "message 13043", "message 13050"})
+    for (const char* request : {"message 13039, 4 bytes", "message 13043", "message 13050", "message 7002",
+                                "clothes worn: ", "message 13005"})
         EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
 }
 

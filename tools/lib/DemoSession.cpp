@@ -431,7 +431,8 @@ CDemoSession::CDemoSession(int number, const CDemoWorld& world, CDemoAccounts& a
       m_log(std::move(log)),
       m_mall(world, CDemoShop::kVouchers),
       m_social(world),
-      m_roomInvite(world.players) {
+      m_roomInvite(world.players),
+      m_wardrobe(world.bag) {
     for (const std::string& guest : CDemoRoomGuests::Names()) m_social.AddKnownName(guest);
     for (const std::string& dancer : DemoPlayCastNames()) m_social.AddKnownName(dancer);
     m_social.AddKnownName(CDemoMatchRoomEvents::LateName());
@@ -866,6 +867,7 @@ bool CDemoSession::OnFamilyPlaces(Request& r, std::vector<plat::CMsg>& out) {
 bool CDemoSession::OnUserInfo(Request& r, std::vector<plat::CMsg>& out) {
     if (!r.End()) return false;
     UserInfoFields own = m_world.OwnPlayer(m_nickname);
+    own.worn = m_wardrobe.WornAfter(own.worn);
     // The bag space bought and the items sold.
     own.itemCapacity = m_itemUse.Capacity();
     own.gCoins -= m_itemUse.CoinsSpent() + m_mall.SpentG();
@@ -957,7 +959,7 @@ bool CDemoSession::OnItemPage(Request& r, std::vector<plat::CMsg>& out) {
         Note("wing " + std::to_string(after) + " worn");
         return true;
     }
-    const auto& bag = m_world.bag;
+    const auto& bag = m_wardrobe.Bag();
     size_t start = 0;
     if (after != 0) {
         auto it = std::find_if(bag.begin(), bag.end(), [after](const ItemBagRecord& item) { return item.itemId == after; });
@@ -1155,6 +1157,10 @@ bool CDemoSession::OnRichList(Request& r, std::vector<plat::CMsg>& out) {
 }
 
 bool CDemoSession::OnItemUse(Request& r, std::vector<plat::CMsg>& out) {
+    if (m_wardrobe.Wear(r.msg, out)) {
+        Note(m_wardrobe.LastAction());
+        return true;
+    }
     std::string problem;
     if (!m_itemUse.Handle(r.msg, out, problem)) return r.Fail(problem);
     Note(m_itemUse.LastAction());

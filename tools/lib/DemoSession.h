@@ -32,6 +32,7 @@
 #include "DemoRoomInvite.h"
 #include "DemoRichList.h"
 #include "DemoItemUse.h"
+#include "DemoWardrobe.h"
 #include "DemoItemWindows.h"
 #include "DemoMallPurchases.h"
 #include "DemoVip.h"
@@ -321,4 +322,6 @@ private:
     CDemoFavourites m_favourites;
     CDemoSegmentScores m_segmentScores;
     CDemoHomePot m_homePot;
+    // The clothes worn and taken off in the wardrobe.
+    CDemoWardrobe m_wardrobe;
 };
