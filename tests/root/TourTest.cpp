@@ -1738,6 +1738,26 @@ std::vector<uint32_t> TourShotOnGl(TourGame& game, const std::string& tour, cons
     return pixels;
 }
 
+// The region of an 800 x 600 shot from (left, top).
+std::vector<uint32_t> CropShot(const std::vector<uint32_t>& shot, uint32_t left, uint32_t top, uint32_t width,
+                               uint32_t height) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = top; y < top + height; ++y)
+        for (uint32_t x = left; x < left + width; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
+    return pixels;
+}
+
+// The region compared with its golden, sampled every ten pixels (and written out to look at when
+// a golden folder is given).
+template <size_t N>
+void ExpectRegionMatchesGolden(const std::vector<uint32_t>& shot, uint32_t left, uint32_t top, uint32_t width,
+                               uint32_t height, const char* const (&golden)[N]) {
+    const std::vector<uint32_t> pixels = CropShot(shot, left, top, width, height);
+    WriteGoldenPicture(pixels, width, height);
+    const std::vector<std::string> drawn = GlGoldenSample(pixels, width, height, 10);
+    EXPECT_EQ(GlGoldenMismatches(drawn, golden, N), 0) << "drawn:\n" << GlGoldenDump(drawn);
+}
+
 }  // namespace
 
 // The client against the demo server on the OpenGL back end in SDL's offscreen driver, on a
@@ -1786,13 +1806,7 @@ TEST(Tour, ThePetCareCabinetDrawnOnGlMatchesTheGolden) {
         "cabinet", all);
     ASSERT_FALSE(shot.empty());
     EXPECT_NE(all.find("message 11004"), std::string::npos) << all;
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = kPetCabinetTop; y < kPetCabinetTop + kPetCabinetHeight; ++y)
-        for (uint32_t x = kPetCabinetLeft; x < kPetCabinetLeft + kPetCabinetWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
-    WriteGoldenPicture(pixels, kPetCabinetWidth, kPetCabinetHeight);
-    const std::vector<std::string> drawn = GlGoldenSample(pixels, kPetCabinetWidth, kPetCabinetHeight, 10);
-    EXPECT_EQ(GlGoldenMismatches(drawn, kTourPetCabinetGolden, std::size(kTourPetCabinetGolden)), 0)
-        << "drawn:\n" << GlGoldenDump(drawn);
+    ExpectRegionMatchesGolden(shot, kPetCabinetLeft, kPetCabinetTop, kPetCabinetWidth, kPetCabinetHeight, kTourPetCabinetGolden);
 }
 
 // --- the own house drawn by the running client on the OpenGL back end ---------------------------
@@ -1820,13 +1834,7 @@ TEST(Tour, TheOwnHouseDrawnOnGlMatchesTheGolden) {
             "state 15 20000\nwait 3000\nshot ownhouse\n",
         "ownhouse", all);
     ASSERT_FALSE(shot.empty());
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = kOwnHouseTop; y < kOwnHouseTop + kOwnHouseHeight; ++y)
-        for (uint32_t x = kOwnHouseLeft; x < kOwnHouseLeft + kOwnHouseWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
-    WriteGoldenPicture(pixels, kOwnHouseWidth, kOwnHouseHeight);
-    const std::vector<std::string> drawn = GlGoldenSample(pixels, kOwnHouseWidth, kOwnHouseHeight, 10);
-    EXPECT_EQ(GlGoldenMismatches(drawn, kTourOwnHouseGolden, std::size(kTourOwnHouseGolden)), 0)
-        << "drawn:\n" << GlGoldenDump(drawn);
+    ExpectRegionMatchesGolden(shot, kOwnHouseLeft, kOwnHouseTop, kOwnHouseWidth, kOwnHouseHeight, kTourOwnHouseGolden);
 }
 
 // The love house from the hall's home (the server started with "--cohabit"): entered by
@@ -1994,10 +2002,7 @@ const char* const kTourLoveHousePhotoGolden[] = {
 constexpr uint32_t kPhotoShotLeft = 560, kPhotoShotTop = 210, kPhotoShotWidth = 70, kPhotoShotHeight = 80;
 
 std::vector<uint32_t> PhotoCrop(const std::vector<uint32_t>& shot) {
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = kPhotoShotTop; y < kPhotoShotTop + kPhotoShotHeight; ++y)
-        for (uint32_t x = kPhotoShotLeft; x < kPhotoShotLeft + kPhotoShotWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
-    return pixels;
+    return CropShot(shot, kPhotoShotLeft, kPhotoShotTop, kPhotoShotWidth, kPhotoShotHeight);
 }
 
 }  // namespace
@@ -2193,14 +2198,7 @@ TEST(Tour, TheLoveHouseDialogsTourBoothPreviewDrawnOnGlMatchesTheGolden) {
     ASSERT_FALSE(shot.empty());
     for (const char* request : {"message 13110, 4 bytes", "message 13113, 4 bytes"})
         EXPECT_NE(all.find(request), std::string::npos) << request << "\n" << all;
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = kBoothPreviewTop; y < kBoothPreviewTop + kBoothPreviewHeight; ++y)
-        for (uint32_t x = kBoothPreviewLeft; x < kBoothPreviewLeft + kBoothPreviewWidth; ++x)
-            pixels.push_back(shot[size_t{y} * 800 + x]);
-    WriteGoldenPicture(pixels, kBoothPreviewWidth, kBoothPreviewHeight);
-    const std::vector<std::string> drawn = GlGoldenSample(pixels, kBoothPreviewWidth, kBoothPreviewHeight, 10);
-    EXPECT_EQ(GlGoldenMismatches(drawn, kTourBoothPreviewGolden, std::size(kTourBoothPreviewGolden)), 0)
-        << "drawn:\n" << GlGoldenDump(drawn);
+    ExpectRegionMatchesGolden(shot, kBoothPreviewLeft, kBoothPreviewTop, kBoothPreviewWidth, kBoothPreviewHeight, kTourBoothPreviewGolden);
 }
 
 // The houses against the demo server: the own house's empty pot opens the planting sheet, the
@@ -2252,13 +2250,7 @@ TEST(Tour, TheOwnHousePlantCareDrawnOnGlMatchesTheGolden) {
             "clickat 152 425\nexpect Btn_GrowShiFeiJi 5000\npoint 790 590\nwait 1500\nshot plantcare\n",
         "plantcare", all);
     ASSERT_FALSE(shot.empty());
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = kOwnPlantTop; y < kOwnPlantTop + kOwnPlantHeight; ++y)
-        for (uint32_t x = kOwnPlantLeft; x < kOwnPlantLeft + kOwnPlantWidth; ++x) pixels.push_back(shot[size_t{y} * 800 + x]);
-    WriteGoldenPicture(pixels, kOwnPlantWidth, kOwnPlantHeight);
-    const std::vector<std::string> drawn = GlGoldenSample(pixels, kOwnPlantWidth, kOwnPlantHeight, 10);
-    EXPECT_EQ(GlGoldenMismatches(drawn, kTourOwnHousePlantGolden, std::size(kTourOwnHousePlantGolden)), 0)
-        << "drawn:\n" << GlGoldenDump(drawn);
+    ExpectRegionMatchesGolden(shot, kOwnPlantLeft, kOwnPlantTop, kOwnPlantWidth, kOwnPlantHeight, kTourOwnHousePlantGolden);
 }
 
 // The love house's frame: the partner's item effect (--cohabit-pack) covers its panel as the house
