@@ -45,6 +45,11 @@ void SelectPack(std::string_view packName) {
 
 void ResetPack() { SelectPack(StartFolder() + ".bin"); }
 
+void ForgetPack() {
+    std::lock_guard<plat::CriticalSection> guard(PackLock());
+    PackTable().erase(plat::GetCurrentThreadId());
+}
+
 void RememberStartFolder() { StartFolder() = plat::GetCurrentDirectory(); }
 
 const std::string& GetStartFolder() { return StartFolder(); }

@@ -10,6 +10,8 @@
 void SelectPack(std::string_view packName);
 // Selects the start folder + ".bin": relative names then resolve to files under the start folder.
 void ResetPack();
+// Drops the calling thread's pack, as a worker thread does before it ends.
+void ForgetPack();
 // Records the current folder as the start folder.
 void RememberStartFolder();
 const std::string& GetStartFolder();

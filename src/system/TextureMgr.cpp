@@ -1,5 +1,13 @@
 #include "system/TextureMgr.h"
 
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
 #include "platform/core/Path.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX.h"
@@ -9,6 +17,7 @@
 #include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
+#include "system/TexturePrefetch.h"
 
 CTextureMgr* g_pTextureMgr = nullptr;
 
@@ -210,11 +219,9 @@ uint32_t CTextureMgr::FindOrAdd(const std::string& key, const std::string& name,
         if (uint32_t handle = findExisting())
             return handle;
     }
-    CTextureD3D* texture = CreateTextureObject();
-    if (!make(*texture)) {
-        delete texture;
+    CTextureD3D* texture = make();
+    if (!texture)
         return 0;
-    }
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     // The other loading thread may have entered the same name meanwhile: share its texture.
     if (uint32_t handle = findExisting()) {
@@ -237,15 +244,20 @@ uint32_t CTextureMgr::Load(const std::string& name, uint32_t mipLevels, bool man
     std::string key = ResolvePackPath(name);
     if (key.empty())
         return 0;  // no pack selected: nothing can be opened
-    return FindOrAdd(key, name, noRef ? RefRule::NoRef : RefRule::Counted, [&](CTextureD3D& texture) {
+    return FindOrAdd(key, name, noRef ? RefRule::NoRef : RefRule::Counted, [&]() -> CTextureD3D* {
+        bool prefetched = false;
+        std::unique_ptr<CTextureD3D> ready = TakePrefetchedTexture(*this, key, mipLevels, managed, prefetched);
+        if (prefetched)
+            return ready.release();  // null when it did not load: that was logged where it was tried
         // Names come from picture sets and frame lists too: a file outside the game folder is
         // never opened on their word. The key is checked as the disk resolves it: under the start
         // folder's pack it is that folder's absolute name in capitals.
         if (!plat::IsInsideFolder(".", plat::ResolveGamePath(key))) {
             LOG_ERROR("CTextureMgr::Load", "picture name leaves the game folder: " + name);
-            return false;
+            return nullptr;
         }
-        return texture.LoadFromFile(name, mipLevels, managed);
+        std::unique_ptr<CTextureD3D> texture(CreateTextureObject());
+        return texture->LoadFromFile(name, mipLevels, managed) ? texture.release() : nullptr;
     });
 }
 
@@ -280,8 +292,9 @@ uint32_t CTextureMgr::CreateTexture(const std::string& name, uint32_t width, uin
     std::string key = ResolvePackPath(name);
     if (key.empty())
         key = name;
-    return FindOrAdd(key, name, RefRule::Counted, [&](CTextureD3D& texture) {
-        return texture.Create(width, height, kind, format, 1, true);
+    return FindOrAdd(key, name, RefRule::Counted, [&]() -> CTextureD3D* {
+        std::unique_ptr<CTextureD3D> texture(CreateTextureObject());
+        return texture->Create(width, height, kind, format, 1, true) ? texture.release() : nullptr;
     });
 }
 
@@ -412,4 +425,72 @@ uint32_t CTextureMgr::GetTextureWidth(uint32_t handle) const {
 
 uint32_t CTextureMgr::GetTextureHeight(uint32_t handle) const {
     return Query(handle, [](const CTextureD3D& t) { return t.GetHeight(); });
+}
+
+// --- pictures decoded ahead (TexturePrefetch.h) -----------------------------------------------
+
+namespace {
+
+struct PrefetchKey {
+    const CTextureMgr* manager;
+    std::string key;
+    uint32_t mipLevels;
+    bool managed;
+    bool operator<(const PrefetchKey& other) const {
+        return std::tie(manager, key, mipLevels, managed) <
+               std::tie(other.manager, other.key, other.mipLevels, other.managed);
+    }
+};
+
+std::mutex g_prefetchMutex;
+std::map<PrefetchKey, std::unique_ptr<CTextureD3D>> g_prefetched;
+
+constexpr size_t kPicturesPerWorker = 8;  // fewer are not worth a thread
+constexpr unsigned kMaxPrefetchWorkers = 4;
+
+}  // namespace
+
+void PrefetchTextures(CTextureMgr& manager, const std::string& pack, const std::vector<std::string>& names,
+                      uint32_t mipLevels, bool managed) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>({kMaxPrefetchWorkers, cores, names.size() / kPicturesPerWorker});
+    if (workers < 2) return;  // the asking thread loads them as fast
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        SelectPack(pack);
+        for (size_t i = next++; i < names.size(); i = next++) {
+            const std::string key = ResolvePackPath(names[i]);
+            // Names outside the game folder are refused, and logged, by the manager itself.
+            if (key.empty() || !plat::IsInsideFolder(".", plat::ResolveGamePath(key)))
+                continue;
+            std::unique_ptr<CTextureD3D> texture(manager.CreateTextureObject());
+            if (!texture->LoadFromFile(names[i], mipLevels, managed)) texture.reset();
+            std::lock_guard<std::mutex> lock(g_prefetchMutex);
+            g_prefetched.try_emplace(PrefetchKey{&manager, key, mipLevels, managed}, std::move(texture));
+        }
+        ForgetPack();
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+    for (std::thread& thread : threads) thread.join();
+}
+
+std::unique_ptr<CTextureD3D> TakePrefetchedTexture(const CTextureMgr& manager, const std::string& key,
+                                                   uint32_t mipLevels, bool managed, bool& found) {
+    std::lock_guard<std::mutex> lock(g_prefetchMutex);
+    found = false;
+    if (g_prefetched.empty()) return nullptr;
+    auto at = g_prefetched.find(PrefetchKey{&manager, key, mipLevels, managed});
+    if (at == g_prefetched.end()) return nullptr;
+    found = true;
+    std::unique_ptr<CTextureD3D> texture = std::move(at->second);
+    g_prefetched.erase(at);
+    return texture;
+}
+
+void DiscardPrefetchedTextures(const CTextureMgr& manager) {
+    std::lock_guard<std::mutex> lock(g_prefetchMutex);
+    for (auto at = g_prefetched.begin(); at != g_prefetched.end();)
+        at = at->first.manager == &manager ? g_prefetched.erase(at) : std::next(at);
 }

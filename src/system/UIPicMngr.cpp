@@ -7,6 +7,10 @@
 #include "system/ByteFields.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/TextureMgr.h"
+#include "system/TexturePrefetch.h"
+
+#include <functional>
 
 CUIPicMgr* g_pUIPicMgr = nullptr;
 
@@ -54,6 +58,27 @@ bool ReadSetTables(const std::string& set, SetTables& tables) {
 
 int32_t Signed(uint32_t v) { return static_cast<int32_t>(v); }
 
+// The pictures the loop below will ask the texture manager for: the frames of animations not
+// loaded yet that lie inside ann.dat and name a picture of pid.dat.
+std::vector<std::string> PicturesToLoad(const SetTables& tables, const std::vector<AniRecord>& records,
+                                        const std::function<bool(const std::string&)>& loaded) {
+    const size_t pictures = tables.pid.size() / kPidRecord;
+    std::vector<bool> wanted(pictures, false);
+    for (const AniRecord& record : records) {
+        if (loaded(record.name) || record.offset > tables.ann.size() ||
+            uint64_t(record.frames) * kFrameRecord > tables.ann.size() - record.offset)
+            continue;
+        for (uint32_t i = 0; i < record.frames; ++i) {
+            const uint32_t index = LoadLe32(tables.ann.data() + record.offset + size_t(i) * kFrameRecord);
+            if (index < pictures) wanted[index] = true;
+        }
+    }
+    std::vector<std::string> names;
+    for (size_t i = 0; i < pictures; ++i)
+        if (wanted[i]) names.push_back(bytes::GetText(tables.pid.data() + i * kPidRecord, kNameBytes));
+    return names;
+}
+
 }  // namespace
 
 CUIPicMgr::CUIPicMgr() { g_pUIPicMgr = this; }
@@ -79,8 +104,23 @@ bool CUIPicMgr::LoadPics(const std::string& set, int group) {
         THROW_ERROR("CUIPicMgr::LoadPics", "Fail to Load CUIPics %s!", set.c_str());
     }
     const size_t pictures = tables.pid.size() / kPidRecord;
+    const std::vector<AniRecord> records = ParseAni(tables.ani);
+    // A set loaded for the screen being shown (group 0) is decoded on every core; a preloaded one
+    // may be cancelled between pictures and stays on its own thread.
+    struct DiscardLeftovers {
+        ~DiscardLeftovers() {
+            if (g_pTextureMgr) DiscardPrefetchedTextures(*g_pTextureMgr);
+        }
+    } discardLeftovers;  // also when a picture's loading throws
+    if (group == 0 && g_pTextureMgr) {
+        const auto loaded = [this](const std::string& name) {
+            std::lock_guard<std::mutex> guard(m_mapLock);
+            return m_sets.count(name) != 0;
+        };
+        PrefetchTextures(*g_pTextureMgr, kUiPack, PicturesToLoad(tables, records, loaded), 1, true);
+    }
     bool completed = true;
-    for (const AniRecord& record : ParseAni(tables.ani)) {
+    for (const AniRecord& record : records) {
         if (group != 0 && m_pCancel && m_pCancel->TakeCancel(group)) {
             completed = false;
             break;

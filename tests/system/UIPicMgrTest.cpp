@@ -265,3 +265,52 @@ TEST(UIPicMgr, FrameListsAreKeptUntilCleared) {
     EXPECT_EQ(world.Textures().GetCount(), 0);
     ResetPack();
 }
+
+// A set large enough to be decoded on worker threads: every picture reaches the frames that name
+// it, handles are given in the order the set asks for them, a damaged picture is refused with one
+// log entry, and nothing decoded ahead outlives the loading.
+TEST(UIPicMgr, ALargeSetDecodedAheadMatchesItsPicturesInTheOrderAsked) {
+    constexpr uint32_t kPictures = 40;
+    std::vector<FixtureEntry> entries;
+    std::vector<std::string> names;
+    std::vector<PicSetAnimation> animations;
+    for (uint32_t i = 0; i < kPictures; ++i) {
+        const std::string file = "L\\p" + std::to_string(i) + ".png";
+        names.push_back(file);
+        // Picture 17 is damaged; the others differ in size so a swapped picture shows.
+        const std::string bytes = i == 17 ? std::string("not a picture") : SolidPng(i + 1, 2 * i + 1, 0xFF102030u);
+        entries.push_back({"UI\\" + file, bytes});
+        // Listed last to first, so the order asked is not the order of the files.
+        animations.insert(animations.begin(), PicSetAnimation{"a" + std::to_string(i), {{i}}});
+    }
+    AddPicSetEntries(entries, "UI\\L\\", WritePicSet(names, animations));
+    UIWorld world(entries);
+    CUIPicMgr& pics = world.Pics();
+    ASSERT_TRUE(pics.LoadPics("L\\", 0));
+
+    int64_t previousSlot = -1;
+    for (uint32_t i = kPictures; i-- > 0;) {
+        std::vector<PicRecord> frames;
+        const PicRecord pic = pics.GetPic("a" + std::to_string(i), &frames);
+        ASSERT_EQ(frames.size(), 1u) << i;
+        if (i == 17) {
+            EXPECT_EQ(pic.handle, 0u);
+            continue;
+        }
+        EXPECT_EQ(pic.right, int32_t(i + 1)) << i;
+        EXPECT_EQ(pic.bottom, int32_t(2 * i + 1)) << i;
+        EXPECT_GT(int64_t(pic.handle & 0xFFFFu), previousSlot) << "slots follow the order asked, at " << i;
+        previousSlot = pic.handle & 0xFFFFu;
+    }
+    EXPECT_EQ(world.Textures().GetCount(), int32_t(kPictures - 1));
+    const std::string log = world.LogText();
+    const size_t bad = log.find("bad picture");
+    ASSERT_NE(bad, std::string::npos);
+    EXPECT_EQ(log.find("bad picture", bad + 1), std::string::npos) << "the damaged picture is logged once";
+
+    // Loaded again, the set asks nothing new, and its unloading leaves no texture behind.
+    ASSERT_TRUE(pics.LoadPics("L\\", 0));
+    EXPECT_EQ(world.Textures().GetCount(), int32_t(kPictures - 1));
+    pics.UnloadPics("L\\");
+    EXPECT_EQ(world.Textures().GetCount(), 0);
+}

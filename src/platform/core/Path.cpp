@@ -2,10 +2,17 @@
 
 #include "platform/core/Gbk.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <system_error>
-#include <vector>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -18,20 +25,84 @@ std::string ToSlashes(std::string_view windowsName) {
     return name;
 }
 
+// What a case-insensitive lookup needs of a folder: for each upper-cased name, the first entry
+// (in byte order, so the choice is stable) that folds to it.
+using FolderNames = std::unordered_map<std::string, std::string>;
+
+FolderNames ListFolder(const fs::path& dir) {
+    FolderNames names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        auto [at, added] = names.try_emplace(GbkUpper(entry), entry);
+        if (!added && entry < at->second) at->second = std::move(entry);
+    }
+    return names;
+}
+
+// Listings of folders already read, known by device and inode (the current folder may change)
+// and kept while the folder's modification time stays: a start-up asks the same folders hundreds
+// of times, and reading a folder for each name made the lookups most of its time. A listing is
+// kept only once its folder is older than the file system's timestamp step, so a change made
+// in the same step as the listing cannot hide behind an unchanged time: a clock tick where the
+// times have nanoseconds, two seconds where they have none (the coarsest we may run on).
+struct FolderKey {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderKey& other) const { return device == other.device && inode == other.inode; }
+};
+struct FolderKeyHash {
+    size_t operator()(const FolderKey& key) const {
+        return std::hash<uint64_t>()(uint64_t(key.device) * 1000003u ^ uint64_t(key.inode));
+    }
+};
+struct FolderListing {
+    timespec modified{};
+    std::shared_ptr<const FolderNames> names;
+};
+
+constexpr size_t kMaxListedFolders = 512;
+
+bool OlderThanItsTimestampStep(const timespec& modified) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t step = modified.tv_nsec == 0 ? 2'000'000'000 : 50'000'000;
+    const int64_t age =
+        (int64_t(now.tv_sec) - int64_t(modified.tv_sec)) * 1'000'000'000 + (now.tv_nsec - modified.tv_nsec);
+    return age > step;
+}
+
+std::mutex g_listingMutex;
+std::unordered_map<FolderKey, FolderListing, FolderKeyHash> g_listings;
+
+std::shared_ptr<const FolderNames> FolderNamesOf(const fs::path& dir) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::make_shared<const FolderNames>();
+    const FolderKey key{info.st_dev, info.st_ino};
+    {
+        std::lock_guard<std::mutex> lock(g_listingMutex);
+        auto at = g_listings.find(key);
+        if (at != g_listings.end() && at->second.modified.tv_sec == info.st_mtim.tv_sec &&
+            at->second.modified.tv_nsec == info.st_mtim.tv_nsec)
+            return at->second.names;
+    }
+    auto names = std::make_shared<const FolderNames>(ListFolder(dir));
+    if (OlderThanItsTimestampStep(info.st_mtim)) {
+        std::lock_guard<std::mutex> lock(g_listingMutex);
+        if (g_listings.size() >= kMaxListedFolders) g_listings.clear();
+        g_listings[key] = FolderListing{info.st_mtim, names};
+    }
+    return names;
+}
+
 // The existing entry of `dir` that `component` names: itself if it exists as written, otherwise
-// the first (in byte order, so the choice is stable) entry equal to it ignoring ASCII case.
-// Empty when there is none.
+// the first (in byte order) entry equal to it ignoring ASCII case. Empty when there is none.
 std::string FindEntry(const fs::path& dir, const std::string& component) {
     std::error_code ec;
     if (fs::exists(dir / component, ec)) return component;
-    std::string wanted = GbkUpper(component);
-    std::vector<std::string> matches;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (GbkUpper(entry) == wanted) matches.push_back(std::move(entry));
-    }
-    if (matches.empty()) return {};
-    return *std::min_element(matches.begin(), matches.end());
+    const std::shared_ptr<const FolderNames> names = FolderNamesOf(dir);
+    auto at = names->find(GbkUpper(component));
+    return at == names->end() ? std::string() : at->second;
 }
 
 // "/a/b/" and "/a/b" name the same folder; lexically_relative would tell them apart.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace {
 
 class GamePath : public ::testing::Test {
@@ -54,6 +57,40 @@ TEST_F(GamePath, CurrentFolderFollowsSetCurrentDirectory) {
     EXPECT_EQ(plat::GetCurrentDirectory(), m_dir.Path() + "/Data/Music");
     EXPECT_FALSE(plat::SetCurrentDirectory("NoSuchFolder"));
     EXPECT_EQ(plat::GetCurrentDirectory(), m_dir.Path() + "/Data/Music");
+}
+
+// Folders last changed an hour ago, so their listings are old enough to be kept between lookups.
+void AgeFolders(const TempFolder& dir, std::initializer_list<const char*> folders) {
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* folder : folders) std::filesystem::last_write_time(dir / folder, anHourAgo);
+}
+
+TEST_F(GamePath, AKeptFolderListingFollowsNamesAddedAndRemovedLater) {
+    m_dir.WriteFile("Aged/One.txt", "x");
+    AgeFolders(m_dir, {"Aged"});
+    EXPECT_EQ(plat::ResolveGamePath("aged\\ONE.TXT"), "Aged/One.txt");
+    EXPECT_EQ(plat::ResolveGamePath("aged\\TWO.TXT"), "Aged/TWO.TXT");  // not there yet
+    m_dir.WriteFile("Aged/Two.txt", "x");
+    EXPECT_EQ(plat::ResolveGamePath("aged\\TWO.TXT"), "Aged/Two.txt");
+    AgeFolders(m_dir, {"Aged"});
+    EXPECT_EQ(plat::ResolveGamePath("aged\\two.TXT"), "Aged/Two.txt");
+    std::filesystem::remove(m_dir / "Aged/One.txt");
+    EXPECT_EQ(plat::ResolveGamePath("aged\\ONE.TXT"), "Aged/ONE.TXT");
+    std::filesystem::create_directory(m_dir / "Aged/one.TXT");
+    EXPECT_EQ(plat::ResolveGamePath("aged\\ONE.TXT"), "Aged/one.TXT");
+}
+
+TEST_F(GamePath, FoldersOfOneNameAndTimeInTwoGameFoldersKeepTheirOwnListings) {
+    TempFolder other;
+    m_dir.WriteFile("Pack/Song.ogg", "x");
+    other.WriteFile("Pack/SONG.OGG", "x");
+    AgeFolders(m_dir, {"Pack", "."});
+    AgeFolders(other, {"Pack", "."});
+    EXPECT_EQ(plat::ResolveGamePath("pack\\song.OGG"), "Pack/Song.ogg");
+    ASSERT_TRUE(plat::SetCurrentDirectory(other.Path()));
+    EXPECT_EQ(plat::ResolveGamePath("pack\\song.OGG"), "Pack/SONG.OGG");
+    ASSERT_TRUE(plat::SetCurrentDirectory(m_dir.Path()));
+    EXPECT_EQ(plat::ResolveGamePath("PACK\\song.ogg"), "Pack/Song.ogg");
 }
 
 TEST(InsideFolder, RefusesNamesThatLeaveTheRoot) {
