@@ -13,18 +13,10 @@
 namespace {
 
 constexpr int32_t kHbnEmpty = CPlayerInfo::EMPTY_ID;
-constexpr size_t kHbnRecordBytes = 17;  // u16, u32, u16, u8, text, u8, text, u16, u8
 constexpr int kHbnExtraSlot = 48;
 constexpr int32_t kHbnToggleItem = 100985;
 // Slots 58 and 60 hold counts elsewhere: emptied to 0, not to the empty id.
 constexpr int kHbnCountSlotA = 58, kHbnRoomSlot = 59, kHbnCountSlotB = 60;
-
-struct HbnRecord {
-    uint16_t slot = 0;
-    uint32_t itemId = 0;
-    int16_t count = 0;
-    uint8_t inUse = 0;
-};
 
 bool HbnHouseSlot(int slot) {
     return (slot >= 1 && slot <= 20) || (slot >= 24 && slot <= 42) || (slot >= 44 && slot <= 46) ||
@@ -53,22 +45,11 @@ int32_t* HouseFunctionSlot(CPlayerInfo& own, int slot) {
 }
 
 bool ApplyItemBagNtf(plat::CMsg& msg, house_rules::House house) {
-    uint32_t certificate = 0, count = 0;
+    uint32_t certificate = 0;
     uint8_t unused = 0;
-    msg >> certificate >> unused >> count;
-    if (msg.IsBad() || count > msg.GetRemaining() / kHbnRecordBytes) {
-        HbnDropped("bad count");
-        return false;
-    }
-    std::vector<HbnRecord> records(count);
-    for (HbnRecord& r : records) {
-        uint8_t byte = 0;
-        uint16_t word = 0;
-        std::string text;
-        msg >> r.slot >> r.itemId >> r.count >> byte >> text >> byte >> text >> word >> r.inUse;
-    }
-    if (msg.IsBad()) {
-        HbnDropped("short");
+    std::vector<social::ItemBagRecord> records;
+    if (!social::ReadItemBagRecords(msg, certificate, unused, records)) {
+        HbnDropped("damaged");
         return false;
     }
     CPlayerMgr* players = CPlayerMgr::Instance();
@@ -97,24 +78,24 @@ bool ApplyItemBagNtf(plat::CMsg& msg, house_rules::House house) {
     own->item100985State = 0;
     own->item100985 = kHbnEmpty;
 
-    for (const HbnRecord& r : records) {
+    for (const social::ItemBagRecord& r : records) {
         const auto id = static_cast<int32_t>(r.itemId);
-        if (int32_t* counter = HouseItemCounter(*own, r.itemId, house)) *counter += r.count;
+        if (int32_t* counter = HouseItemCounter(*own, r.itemId, house)) *counter += static_cast<int16_t>(r.count);
         if (id == kHbnToggleItem) {
-            own->item100985State = r.inUse;
-            own->item100985 = r.inUse ? kHbnToggleItem : 0;
+            own->item100985State = r.worn;
+            own->item100985 = r.worn ? kHbnToggleItem : 0;
         }
-        if (r.inUse && r.slot != kHbnExtraSlot)
+        if (r.worn && r.slot != kHbnExtraSlot)
             if (int32_t* slot = HouseFunctionSlot(*own, r.slot)) *slot = id;
         if (r.slot == kHbnExtraSlot && id != kHbnToggleItem) {
-            if (r.inUse) own->avatarExtraItem = id;
+            if (r.worn) own->avatarExtraItem = id;
             // Owned or worn alike: the partner markers of 100922 to 100934.
             if (partners) partners->MarkOwned(id);
         }
         if (!hunt) continue;
         if (r.slot >= 49 && r.slot <= 51 && id != kHbnToggleItem) {
             if (id >= 101024 && id <= 101029) hunt->MarkHuntItem(id);
-            if (r.inUse && id >= 101028 && id <= 101030) hunt->SetWornHuntItem(id);
+            if (r.worn && id >= 101028 && id <= 101030) hunt->SetWornHuntItem(id);
         }
         if (id >= 101032 && id <= 101034) hunt->MarkBall(id);
     }

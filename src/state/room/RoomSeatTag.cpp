@@ -217,17 +217,16 @@ void CRoomSeatTag::StopItemPack() {
     m_packPhase = 0;
 }
 
+uint32_t CRoomSeatTag::PackTurnLength() const { return m_packPhase == 1 ? PACK_SHOWN_MS : TAG_SHOWN_MS; }
+
+void CRoomSeatTag::NextPackTurn(uint32_t now) {
+    ShowPack(m_packPhase == 2);
+    m_packPhase = m_packPhase == 1 ? 2 : 1;
+    m_packPhaseStart = now;
+}
+
 void CRoomSeatTag::StepItemPack(uint32_t now) {
-    if (!m_packActive) return;
-    if (m_packPhase == 1 && now - m_packPhaseStart >= PACK_SHOWN_MS) {
-        ShowPack(false);
-        m_packPhase = 2;
-        m_packPhaseStart = now;
-    } else if (m_packPhase == 2 && now - m_packPhaseStart >= TAG_SHOWN_MS) {
-        ShowPack(true);
-        m_packPhase = 1;
-        m_packPhaseStart = now;
-    }
+    if (m_packActive && now - m_packPhaseStart >= PackTurnLength()) NextPackTurn(now);
 }
 
 void CRoomSeatTag::StepItemPackLate(uint32_t now) {
@@ -241,16 +240,8 @@ void CRoomSeatTag::StepItemPackLate(uint32_t now) {
                     covered[i]->Show(false);
                 }
         m_itemPack->Show(true);
-        if (m_packLastStep - m_packPhaseStart > PACK_SHOWN_MS) {
-            ShowPack(false);
-            m_packPhase = 2;
-            m_packPhaseStart = now;
-        }
-    } else if (m_packPhase == 2 && m_packLastStep - m_packPhaseStart > TAG_SHOWN_MS) {
-        ShowPack(true);
-        m_packPhase = 1;
-        m_packPhaseStart = now;
     }
+    if (m_packLastStep - m_packPhaseStart > PackTurnLength()) NextPackTurn(now);
     m_packLastStep = now;
 }
 

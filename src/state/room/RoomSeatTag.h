@@ -113,6 +113,9 @@ private:
     // The tag's own widgets the pack hides and shows again as they were.
     std::vector<Ctl2D::CCtlBase*> PackCovered() const;
     void ShowPack(bool pack);
+    // How long the current turn (pack or tag) lasts, and the switch to the other one.
+    uint32_t PackTurnLength() const;
+    void NextPackTurn(uint32_t now);
 
     Ctl2D::CCtlStatic* m_window = nullptr;
     Ctl2D::CCtlLabel* m_name = nullptr;

@@ -24,15 +24,6 @@ void InviteDamaged(const plat::CMsg& msg) {
     LOG_WARNING("CSocialInviteReplies", "damaged message " + std::to_string(msg.GetID()) + " ignored");
 }
 
-struct InviteBagEntry {
-    // The record's slot, the bag slot of the item bag: a function item's numbered slot (1-77),
-    // 0xFFFF for clothes, whose place the dress table gives.
-    uint16_t slot = 0;
-    uint32_t itemId = 0;
-    uint16_t count = 0;
-    uint8_t worn = 0;
-};
-
 // The counter an item adds to; null for items without one.
 int32_t* InviteCounter(CPlayerInfo& own, uint32_t itemId, SocialForm form) {
     // The contest lobby counts the loudspeakers and its five play items only.
@@ -140,30 +131,33 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
     ShowNotices();
 }
 
+bool social::ReadItemBagRecords(plat::CMsg& msg, uint32_t& value, uint8_t& check, std::vector<ItemBagRecord>& records) {
+    uint32_t count = 0;
+    msg >> value >> check >> count;
+    // Record: u16, u32, u16, u8, text, u8, text, u16, u8: at least 17 bytes.
+    if (msg.IsBad() || count > msg.GetRemaining() / 17) return false;
+    records.assign(count, ItemBagRecord{});
+    for (ItemBagRecord& r : records) {
+        std::string text;
+        uint8_t byte = 0;
+        uint16_t word = 0;
+        msg >> r.slot >> r.itemId >> r.count >> byte >> text >> byte >> text >> word >> r.worn;
+    }
+    return !msg.IsBad();
+}
+
 bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
-    int32_t bagValue = 0, count = 0;
+    uint32_t bagValue = 0;
     uint8_t check = 0;
-    msg >> bagValue >> check >> count;
-    // Entry: u16, u32, u16, u8, text, u8, text, u16, u8: at least 17 bytes.
-    if (msg.IsBad() || count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / 17) {
+    std::vector<social::ItemBagRecord> entries;
+    if (!social::ReadItemBagRecords(msg, bagValue, check, entries)) {
         InviteDamaged(msg);
         return false;
     }
     if (mailCheck) *mailCheck = check;
-    std::vector<InviteBagEntry> entries(static_cast<size_t>(count));
-    for (InviteBagEntry& e : entries) {
-        std::string text;
-        uint8_t byte = 0;
-        uint16_t value = 0;
-        msg >> e.slot >> e.itemId >> e.count >> byte >> text >> byte >> text >> value >> e.worn;
-    }
-    if (msg.IsBad()) {
-        InviteDamaged(msg);
-        return false;
-    }
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (players == nullptr) return true;
-    players->itemUpdateValue = static_cast<uint32_t>(bagValue);
+    players->itemUpdateValue = bagValue;
     CPlayerInfo* own = players->GetOwnPlayer();
     if (own == nullptr) return true;
 
@@ -190,7 +184,7 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
         partners->ClearOwnedMarkers();
         partner_grades::Clear();
     }
-    for (const InviteBagEntry& e : entries) {
+    for (const social::ItemBagRecord& e : entries) {
         const int32_t id = static_cast<int32_t>(e.itemId);
         int32_t* slot = social::WornKindSlot(*own, e.slot);
         if (e.worn == 1 && slot != nullptr) *slot = id;

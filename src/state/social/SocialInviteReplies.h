@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/net/Msg.h"
 #include "state/social/SocialHost.h"
@@ -17,6 +18,19 @@ namespace social {
 std::string SpeakerTip(const CPlayerInfo& own);
 // The record's item of a worn slot kind, null for kinds the record does not keep.
 int32_t* WornKindSlot(CPlayerInfo& own, int kind);
+
+// One record of the item bag update (7018).
+struct ItemBagRecord {
+    // The bag slot: a function item's numbered slot (1-77), 0xFFFF for clothes, whose place the
+    // dress table gives.
+    uint16_t slot = 0;
+    uint32_t itemId = 0;
+    uint16_t count = 0;
+    uint8_t worn = 0;  // in use
+};
+// The update's head (the certificate value and the mail-check byte) and its records, read whole;
+// false for a damaged message, which the caller drops.
+bool ReadItemBagRecords(plat::CMsg& msg, uint32_t& value, uint8_t& check, std::vector<ItemBagRecord>& records);
 }  // namespace social
 
 class CSocialInviteReplies {
