@@ -224,6 +224,7 @@ public:
             arrowSeat = arrowReplay->GetRecordingSeat();
         } else if (const auto* arrow = states ? dynamic_cast<const CStateGamePlay_QK*>(states->GetState()) : nullptr) {
             if (arrow->GetReplayRecord() && !arrow->GetReplayRecord()->Events().empty()) arrowEvents = arrow->GetReplayRecord()->Events();
+            arrowLiveShown = arrow->GetShownJudgements();
         }
     }
     std::array<int32_t, 4> counts{};  // best, second, third, the rest
@@ -234,7 +235,8 @@ public:
     std::vector<std::array<int32_t, 4>> resultRows;  // the result screen's rows, as last shown
     std::array<int32_t, 4> sentTotals{};              // what the segment reports carried
     std::vector<ReplayEvent> arrowEvents;              // the arrow-sequence play's recording
-    std::vector<QkReplayShown> arrowShown;             // the judgements its replay showed
+    std::vector<QkShownJudgement> arrowShown;          // the judgements its replay showed
+    std::vector<QkShownJudgement> arrowLiveShown;      // the judgements the live play showed
     uint8_t arrowSeat = 255;
     bool standInUsed = false;                           // the scene went through the back buffer's stand-in
     // The lean room: the key hint shown, the lean levels the board told, the level pairs played.
@@ -339,7 +341,8 @@ struct PlayWatch {
     std::vector<std::array<int32_t, 4>> resultRows;
     std::array<int32_t, 4> sentTotals{};
     std::vector<ReplayEvent> arrowEvents;
-    std::vector<QkReplayShown> arrowShown;
+    std::vector<QkShownJudgement> arrowShown;
+    std::vector<QkShownJudgement> arrowLiveShown;
     uint8_t arrowSeat = 255;
     bool standInUsed = false;
     bool keyHintShown = false;
@@ -385,7 +388,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     root.Run();
     if (watch)
         *watch = {gameMgr.counts,      gameMgr.statesSeen,   gameMgr.lastBoxText, gameMgr.replaySteps, gameMgr.replayCombos,
-                  gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowSeat,
+                  gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowLiveShown, gameMgr.arrowSeat,
                   gameMgr.standInUsed, gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs, gameMgr.leanPairPlays,
                   gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled, gameMgr.zantuNotesLoaded,
                   gameMgr.lobbyItemEffects, gameMgr.roomItemEffects};
@@ -889,7 +892,7 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     EXPECT_EQ(ReplayStateOf(saved[0]), 19) << saved[0];
 
     // The saved file, played in state 19 to its end, shows the judgements the live play showed:
-    // the other seats' windows (kind 29) and the own display (kinds 30 and 34), in order.
+    // the other seats' windows and the own display, in order, whenever the second guest left.
     std::string tour = DemoTourText("replay.tour");
     tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
     tour += "replay " + saved[0] + "\nstate 19 20000\nwait 8000\nshot arrow-saved-replay\nstate 16 150000\n";
@@ -898,14 +901,18 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     const auto arrowReplay = std::find(replayWatch.statesSeen.begin(), replayWatch.statesSeen.end(), 19);
     ASSERT_NE(arrowReplay, replayWatch.statesSeen.end());
     EXPECT_NE(std::find(arrowReplay, replayWatch.statesSeen.end(), 16), replayWatch.statesSeen.end());
-    std::vector<QkReplayShown> liveShown;
+    EXPECT_FALSE(watch.arrowLiveShown.empty());
+    EXPECT_EQ(replayWatch.arrowShown, watch.arrowLiveShown);
+    // The recording holds those judgements, the other seats' (kind 29) and the own (kinds 30 and
+    // 34), and no more: the server relays nobody who is not in the room.
+    std::vector<QkShownJudgement> recorded;
     for (const ReplayEvent& e : watch.arrowEvents) {
-        if (e.kind == 29 && e.seat != replayWatch.arrowSeat) liveShown.push_back({e.seat, e.a, e.b});
-        if (e.kind == 30 || e.kind == 34) liveShown.push_back({replayWatch.arrowSeat, static_cast<uint8_t>(e.value), e.a});
+        if (e.kind == 29 && e.seat != replayWatch.arrowSeat) recorded.push_back({e.seat, e.a, e.b});
+        if (e.kind == 30 || e.kind == 34) recorded.push_back({replayWatch.arrowSeat, static_cast<uint8_t>(e.value), e.a});
     }
     // The tour presses no keys: the comparison covers what the demo room's play recorded.
     EXPECT_FALSE(watch.arrowEvents.empty());
-    EXPECT_EQ(replayWatch.arrowShown, liveShown);
+    EXPECT_EQ(recorded, watch.arrowLiveShown);
     EXPECT_TRUE(game.Has("screensave/tour-arrow-saved-replay.bmp"));
 }
 

@@ -516,6 +516,63 @@ TEST_F(StateReplayQKTest, ASavedLivePlayReplaysTheSameJudgementsAndTotals) {
     std::filesystem::remove(std::filesystem::current_path() / "record" / saved);
 }
 
+// Seats without a dancer: seat 3 was never seated and seat 2 leaves in the song, after which its
+// relays still come. The live play shows neither; its recording keeps every relay and the leave,
+// and the saved replay shows exactly what the live play showed, in order.
+TEST_F(StateReplayQKTest, ASeatWithoutItsDancerShowsNothingLiveNorInTheReplay) {
+    EnterAndSetUp();
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << QkTestGameNow();
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
+    const auto recorded = [&](int32_t kind) {
+        const auto& events = Play()->GetReplayRecord()->Events();
+        return std::count_if(events.begin(), events.end(), [&](const ReplayEvent& e) { return e.kind == kind; });
+    };
+    const auto relay = [&](uint8_t seat, uint8_t kind, uint8_t combo, uint32_t gain) {
+        const long before = recorded(29);
+        peer.Send(QkTestRelay(seat, kind, combo, gain));
+        return RunUntil([&] { return recorded(29) == before + 1; });
+    };
+    ASSERT_TRUE(relay(2, 0, 2, 400));
+    ASSERT_TRUE(relay(3, 0, 5, 900));
+    ASSERT_TRUE(relay(5, 1, 0, 300));
+    CMsg leave(CStateGamePlay_QK::MSG_LEAVE_ROOM_BC);
+    leave << uint8_t{2} << uint8_t{0} << uint8_t{0};
+    peer.Send(leave);
+    ASSERT_TRUE(RunUntil([&] { return recorded(1) == 1; }));
+    ASSERT_TRUE(relay(2, 0, 3, 400));
+    ASSERT_TRUE(relay(5, 4, 0, 0));
+    const std::vector<QkShownJudgement> liveShown = {{2, 0, 2}, {5, 1, 0}, {5, 4, 0}};
+    EXPECT_EQ(Play()->GetShownJudgements(), liveShown);
+    EXPECT_EQ(recorded(29), 5);
+    const int32_t liveScore5 = Play()->GetDancer(Play()->GetSeatToDancer()[5])->score;
+
+    const std::string saved = SaveLivePlay();
+    ASSERT_FALSE(saved.empty());
+    released = false;
+    Load(saved);
+    std::vector<QkShownJudgement> shown;
+    int32_t score2 = -1, score5 = -1;
+    bool window2 = true;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (CStateReplay_QK* replay = Replay()) {
+                shown = replay->GetShownJudgements();
+                score2 = replay->GetDancer(2)->score;
+                score5 = replay->GetDancer(5)->score;
+                window2 = replay->GetScreen().containers[2]->IsShown();
+            }
+            return ui.States().GetCurStateId() == kQkTestRoomState;
+        },
+        2000));
+    EXPECT_EQ(shown, liveShown);
+    EXPECT_EQ(score2, 400);
+    EXPECT_EQ(score5, liveScore5);
+    EXPECT_FALSE(window2);  // the leaver's window went with it
+    std::filesystem::remove(std::filesystem::current_path() / "record" / saved);
+}
+
 // A family play saved and replayed: the team totals and every seat's score come back the same.
 TEST_F(StateReplayQKTest, ASavedFamilyPlayReplaysTheSameTeamTotals) {
     room->qkSubMode = 9;
@@ -606,8 +663,9 @@ TEST_F(StateReplayQKTest, KeyPressesAtTheSequenceTimesReplayAsTheLivePlayJudgedT
     }
     ASSERT_EQ(next, offsets.size());
 
-    // What the live play showed: the guests' windows (kind 29) and the own display (30 and 34).
-    std::vector<QkReplayShown> liveShown;
+    // What the live play recorded of its judgements: the guests' windows (kind 29) and the own
+    // display (30 and 34), which is what it showed.
+    std::vector<QkShownJudgement> liveShown;
     std::set<uint8_t> ownGrades;
     for (const ReplayEvent& e : Play()->GetReplayRecord()->Events()) {
         if (e.kind == 29 && e.seat != 0) liveShown.push_back({e.seat, e.a, e.b});
@@ -616,8 +674,9 @@ TEST_F(StateReplayQKTest, KeyPressesAtTheSequenceTimesReplayAsTheLivePlayJudgedT
             ownGrades.insert(static_cast<uint8_t>(e.value));
         }
     }
+    EXPECT_EQ(Play()->GetShownJudgements(), liveShown);
     EXPECT_GE(ownGrades.size(), 2u);
-    EXPECT_GE(std::count_if(liveShown.begin(), liveShown.end(), [](const QkReplayShown& j) { return j.seat == 0; }), 6);
+    EXPECT_GE(std::count_if(liveShown.begin(), liveShown.end(), [](const QkShownJudgement& j) { return j.seat == 0; }), 6);
     std::array<int32_t, 6> liveScores{};
     for (int seat : {0, 2, 5}) liveScores[static_cast<size_t>(seat)] = Play()->GetDancer(Play()->GetSeatToDancer()[static_cast<size_t>(seat)])->score;
     EXPECT_GT(liveScores[0], 0);
@@ -627,7 +686,7 @@ TEST_F(StateReplayQKTest, KeyPressesAtTheSequenceTimesReplayAsTheLivePlayJudgedT
     released = false;
     Load(saved);
     Replay()->GetMode()->SetSound(&replayMusic);
-    std::vector<QkReplayShown> shown;
+    std::vector<QkShownJudgement> shown;
     std::array<int32_t, 6> scores{};
     ASSERT_TRUE(RunUntil(
         [&] {

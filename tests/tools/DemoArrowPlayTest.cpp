@@ -195,4 +195,39 @@ TEST_F(DemoArrowPlaySession, TheGuestsJudgeOnTheBarsOfTheSongInTheArrowRoomOnly)
     EXPECT_TRUE(session.Due().empty());
 }
 
+// The second guest leaves at a link check; from then on only the first guest's finishes are
+// relayed, as nobody is relayed who is not in the room. The round's timing stays that of the song.
+TEST_F(DemoArrowPlaySession, AGuestWhoLeftTheRoomIsRelayedNoMore) {
+    CMsg enter(3002);
+    enter << uint8_t{DEMO_ARROW_ROOM} << std::string() << uint8_t{0};
+    session.Handle(enter);
+    CMsg up(2048);
+    session.Handle(up);
+    CMsg ready(4027);
+    session.Handle(ready);
+    const uint32_t barMs = static_cast<uint32_t>(4 * 60000 / DemoArrowSong::BPM);
+    const uint32_t first = 5000 + DEMO_ARROW_START_DELAY_MS + DEMO_ARROW_LOGO_HOLD_MS + DemoArrowSong::FIRST_BAR * barMs;
+    const auto seats = [&] {
+        std::vector<uint8_t> out;
+        for (CMsg& relay : session.Due()) {
+            uint8_t seat = 255;
+            relay >> seat;
+            out.push_back(seat);
+        }
+        return out;
+    };
+    g_demoArrowNow = first + barMs;
+    EXPECT_EQ(seats(), (std::vector<uint8_t>{1, 2}));
+    bool left = false;
+    for (CMsg& told : session.Tick()) {
+        uint8_t seat = 255;
+        if (told.GetID() == 3007) told >> seat;
+        left = left || seat == 2;
+    }
+    ASSERT_TRUE(left);
+    g_demoArrowNow = first + 5 * barMs;
+    EXPECT_EQ(seats(), (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(session.NextDueIn(), std::optional<uint32_t>(barMs));
+}
+
 }  // namespace

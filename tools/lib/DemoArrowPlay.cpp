@@ -81,9 +81,10 @@ plat::CMsg CDemoArrowGuests::Relay(int index) {
     return DemoArrowRelayMsg(static_cast<uint8_t>(FIRST_SEAT + guest), motion, DemoArrowGain(kind, 1), kind, bar, combo);
 }
 
-std::vector<plat::CMsg> CDemoArrowGuests::Due(uint32_t serverNow) {
+std::vector<plat::CMsg> CDemoArrowGuests::Due(uint32_t serverNow, const std::function<bool(uint8_t seat)>& gone) {
     std::vector<plat::CMsg> out;
-    while (m_armed && m_next < FinishCount() && static_cast<int32_t>(serverNow - DueAt(m_next)) >= 0) out.push_back(Relay(m_next++));
+    for (; m_armed && m_next < FinishCount() && static_cast<int32_t>(serverNow - DueAt(m_next)) >= 0; ++m_next)
+        if (!gone || !gone(static_cast<uint8_t>(FIRST_SEAT + m_next % GUESTS))) out.push_back(Relay(m_next));
     if (m_next >= FinishCount()) m_armed = false;
     return out;
 }

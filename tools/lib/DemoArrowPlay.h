@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,8 +38,9 @@ public:
     void Begin(uint32_t songStart);
     void Stop() { m_armed = false; }
     bool Armed() const { return m_armed; }
-    // The relays fallen due by `serverNow`, in time order.
-    std::vector<plat::CMsg> Due(uint32_t serverNow);
+    // The relays fallen due by `serverNow`, in time order; a guest for whom `gone` holds (she has
+    // left the room) is passed over, as a server relays nobody who is not in the room.
+    std::vector<plat::CMsg> Due(uint32_t serverNow, const std::function<bool(uint8_t seat)>& gone = {});
     // Milliseconds until the next relay falls due; none when nothing is armed.
     std::optional<uint32_t> NextIn(uint32_t serverNow) const;
     // When a guest's finish of `index` (0, 1, ...) falls due, and that finish's relay.

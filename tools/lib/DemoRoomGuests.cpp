@@ -94,6 +94,7 @@ std::vector<plat::CMsg> CDemoRoomGuests::OnRoomUp() {
     out.push_back(DemoGuestWalk(1, 0, -90.0f));
     m_leavePending = true;
     m_secondSeated = true;
+    m_secondLeft = false;
     return out;
 }
 
@@ -109,6 +110,7 @@ std::vector<plat::CMsg> CDemoRoomGuests::Tick() {
     if (!m_leavePending) return out;
     m_leavePending = false;
     m_secondSeated = false;
+    m_secondLeft = true;
     out.push_back(DemoGuestWalk(1, 1, -30.0f));
     out.push_back(LeaveRoomBroadcastMsg(2, kGuestMaster));
     return out;

@@ -30,6 +30,8 @@ public:
     std::vector<plat::CMsg> OnRoomUp();
     // At each link check: the second guest leaves once.
     std::vector<plat::CMsg> Tick();
+    // The guest of `place` has left the room (and plays no more).
+    bool HasLeft(uint8_t place) const { return place == 2 && m_secondLeft; }
     // The player left: no guest is left to leave, nobody invites.
     void OnPlayerLeft() {
         m_leavePending = false;
@@ -46,6 +48,7 @@ public:
 private:
     bool m_leavePending = false;
     bool m_secondSeated = false;
+    bool m_secondLeft = false;
     bool m_inviteBackPending = false;
     bool m_invitedPlayer = false;
     uint32_t m_pairCard = 0;

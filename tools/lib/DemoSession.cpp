@@ -535,7 +535,7 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
 
 std::vector<plat::CMsg> CDemoSession::Due() {
     if (m_phase != Phase::InChannel) return {};
-    return m_arrowGuests.Due(m_serverClock());
+    return m_arrowGuests.Due(m_serverClock(), [this](uint8_t seat) { return m_guests.HasLeft(seat); });
 }
 
 std::optional<uint32_t> CDemoSession::NextDueIn() const { return m_arrowGuests.NextIn(m_serverClock()); }

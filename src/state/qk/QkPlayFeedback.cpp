@@ -43,6 +43,11 @@ int32_t CStateGamePlay_QK::CrazyPointsOf(int32_t kind) {
     return kind >= 0 && kind < 5 ? kPoints[kind] : 0;
 }
 
+void CStateGamePlay_QK::NoteOwnShown(int32_t kind, uint8_t combo) {
+    const int own = RecordOwnSeat();
+    if (own >= 0 && kind >= 0 && kind <= 4) m_shown.push_back({static_cast<uint8_t>(own), static_cast<uint8_t>(kind), combo});
+}
+
 void CStateGamePlay_QK::OnJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board) {
     if (kind && combo) OnJudgement(*kind, *combo, board ? static_cast<uint8_t>(*board & 0xFF) : 0, board ? static_cast<uint8_t>(*board >> 8) : 0);
 }
@@ -52,6 +57,7 @@ void CStateGamePlay_QK::OnOtherJudgedEvent(const int32_t* kind, const uint8_t* c
     const uint8_t row = board ? static_cast<uint8_t>(*board & 0xFF) : 0;
     const uint8_t arrows = board ? static_cast<uint8_t>(*board >> 8) : 0;
     RecordOwnJudgement(false, *kind, *combo, arrows, row);
+    NoteOwnShown(*kind, *combo);
     ShowJudgementPicture(*kind, *combo, false);
     PlayJudgementSparks(*kind, row, arrows);
 }
@@ -59,6 +65,7 @@ void CStateGamePlay_QK::OnOtherJudgedEvent(const int32_t* kind, const uint8_t* c
 void CStateGamePlay_QK::OnJudgement(int32_t kind, uint8_t combo, uint8_t row, uint8_t arrows) {
     if (m_isSpectator || kind < 0 || kind > 4) return;
     RecordOwnJudgement(true, kind, combo, arrows, row);
+    NoteOwnShown(kind, combo);
     ++m_ownJudgements;
     ShowJudgementPicture(kind, combo, true);
     PlayJudgementSparks(kind, row, arrows);

@@ -188,6 +188,7 @@ QkComboDigits CStateGamePlay_QK::ComboDigits(uint8_t combo) {
 void CStateGamePlay_QK::ShowSeatJudgement(uint8_t seat, uint8_t kind, uint8_t combo) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (seat >= SEATS || (room && seat == room->ownSeat)) return;
+    if (kind <= 4) m_shown.push_back({seat, kind, combo});
     m_seatJudgement[seat] = kind;
     m_seatCombo[seat] = kind == 0 ? ComboDigits(combo) : QkComboDigits{};
     ShowSeatPicture(seat, kind, m_seatCombo[seat]);

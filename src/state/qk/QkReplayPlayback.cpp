@@ -273,6 +273,9 @@ void CStateReplay_QK::PlayEvent(const ReplayEvent& e) {
                     if (node && node->m_pParent) node->m_pParent->RemoveChild(node);
                 m_record->FinishPlayerEvents(e.seat);
                 dancer->HideFloorDisc();
+                // The live play dropped the leaver's dancer and window: its later judgements showed nothing.
+                m_seatLeft[e.seat] = true;
+                if (Ctl2D::CCtlStatic* container = m_screen.containers[e.seat]) container->Show(false);
             }
             return;
         case 2:
@@ -358,7 +361,7 @@ void CStateReplay_QK::OnModeEvent(uint8_t sub, uint8_t b) {
 }
 
 void CStateReplay_QK::OnPlayerJudgement(const ReplayEvent& e) {
-    CQKDancer* dancer = SeatDancer(e.seat);
+    CQKDancer* dancer = JudgedDancer(e.seat);
     const CPlayerInfo* player = e.seat < SEATS ? m_file.players[e.seat].get() : nullptr;
     if (!dancer) {
         QkReplayOddity("judgement of a seat without a dancer ", e.seat);
@@ -443,7 +446,7 @@ void CStateReplay_QK::ShowSeatGrade(uint8_t seat, uint8_t grade, uint8_t combo) 
 }
 
 void CStateReplay_QK::OnCompanionJudgement(const ReplayEvent& e) {
-    CQKDancer* dancer = SeatDancer(e.seat);
+    CQKDancer* dancer = JudgedDancer(e.seat);
     const CPlayerInfo* player = e.seat < SEATS ? m_file.players[e.seat].get() : nullptr;
     if (!dancer) {
         QkReplayOddity("companion judgement of a seat without a dancer ", e.seat);

@@ -431,6 +431,8 @@ int CStateReplay_QK::TeamOfSeat(uint8_t seat) const {
 
 CQKDancer* CStateReplay_QK::SeatDancer(uint8_t seat) const { return seat < SEATS ? m_dancers[seat] : nullptr; }
 
+CQKDancer* CStateReplay_QK::JudgedDancer(uint8_t seat) const { return seat < SEATS && !m_seatLeft[seat] ? m_dancers[seat] : nullptr; }
+
 float CStateReplay_QK::Speed() const { return MotionSpeed(m_mode ? m_mode->GetBpm() : 120.0f); }
 
 void CStateReplay_QK::DispatchMotionStarts() {

@@ -94,6 +94,14 @@ struct QkComboDigits {
     int units = -1;
 };
 
+// A judgement as the play (or its replay) showed it: in a seat's window, or the own display.
+struct QkShownJudgement {
+    uint8_t seat = 0;
+    uint8_t grade = 0;
+    uint8_t combo = 0;
+    bool operator==(const QkShownJudgement&) const = default;
+};
+
 // What the crazy-move gauge shows for a number of points: the level (0-3), the bar's value and
 // which of the five letters are lit (the last letter first).
 struct QkGaugeView {
@@ -368,6 +376,8 @@ public:
     const std::vector<QkScheduledMotion>& GetScheduledMotions() const { return m_scheduledMotions; }
     const QkComboDigits& GetSeatCombo(int seat) const { return m_seatCombo[static_cast<size_t>(seat) % SEATS]; }
     int GetSeatJudgement(int seat) const { return m_seatJudgement[static_cast<size_t>(seat) % SEATS]; }
+    // Every judgement shown so far, in the order shown.
+    const std::vector<QkShownJudgement>& GetShownJudgements() const { return m_shown; }
     uint32_t GetOwnScore() const { return m_ownScoreShown; }
     int32_t GetTeamScore(int side) const { return side == 0 ? m_teamScoreA : m_teamScoreB; }
     const std::array<uint8_t, 188>& GetGameInfo() const { return m_gameInfo; }
@@ -411,6 +421,8 @@ protected:
     void OnJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board);
     void OnOtherJudgedEvent(const int32_t* kind, const uint8_t* combo, const int32_t* board);
     void ShowJudgementPicture(int32_t kind, uint8_t combo, bool cheers);
+    // The own display's judgement joins the shown list (a kind out of range shows nothing).
+    void NoteOwnShown(int32_t kind, uint8_t combo);
     void PlayJudgementSparks(int32_t kind, uint8_t row, uint8_t arrows);
     // One spark a handle at each board position, the others stopped.
     void PlaySparksAt(const std::vector<std::array<float, 2>>& spots);
@@ -544,6 +556,7 @@ protected:
     bool m_leaveRequested = false;
     std::array<QkComboDigits, SEATS> m_seatCombo{};
     std::array<int, SEATS> m_seatJudgement{-1, -1, -1, -1, -1, -1};
+    std::vector<QkShownJudgement> m_shown;
     uint32_t m_ownScoreShown = 0;
     std::vector<QkGiftRecord> m_pendingGifts;
     uint8_t m_giftsSorted = 0;

@@ -58,14 +58,6 @@ struct QkReplayCameraLoad {
     bool operator==(const QkReplayCameraLoad&) const = default;
 };
 
-// A judgement as the replay showed it: in the seat's window, or the recording seat's own display.
-struct QkReplayShown {
-    uint8_t seat = 0;
-    uint8_t grade = 0;
-    uint8_t combo = 0;
-    bool operator==(const QkReplayShown&) const = default;
-};
-
 // How the recording player's judgement display looks at the crazy gauge (bonus, level, letters).
 struct QkReplayGaugeState {
     int32_t bonus = 0;
@@ -132,7 +124,6 @@ public:
     const std::vector<std::string>& GetLoadedFolders() const { return m_loadedFolders; }
     const std::vector<int32_t>& GetPlayedSounds() const { return m_playedSounds; }
     const std::vector<std::pair<float, float>>& GetLastBursts() const { return m_lastBursts; }
-    const std::vector<QkReplayShown>& GetShownJudgements() const { return m_shown; }
     int32_t GetTeamTotal(int side) const { return side == 0 ? m_teamScoreA : m_teamScoreB; }
     size_t GetFedGroups() const { return m_fedGroups; }
     size_t GetFedSingles() const { return m_fedSingles; }
@@ -180,6 +171,8 @@ private:
     std::array<uint8_t, 3> TeamSeats(int side) const;
     int TeamOfSeat(uint8_t seat) const;
     CQKDancer* SeatDancer(uint8_t seat) const;
+    // The dancer whose judgements still show: none once its player has left, as in the live play.
+    CQKDancer* JudgedDancer(uint8_t seat) const;
     float Speed() const;
     void PlaySound(int32_t index);
     uint32_t Now() const;
@@ -189,6 +182,7 @@ private:
     QkStepLists m_groups;
     std::vector<QkStepRecord> m_singles;
     std::array<QkReplayMove, SEATS> m_moves{};
+    std::array<bool, SEATS> m_seatLeft{};
     std::vector<QkReplayPendingMotion> m_pending;
     uint8_t m_discQueue = 0;
     std::vector<uint8_t> m_discSeats;
@@ -204,7 +198,6 @@ private:
     std::vector<std::string> m_loadedFolders;
     std::vector<int32_t> m_playedSounds;
     std::vector<std::pair<float, float>> m_lastBursts;
-    std::vector<QkReplayShown> m_shown;
     std::array<std::vector<PicRecord>, SEATS> m_exprFrames;
     std::array<int32_t, SEATS> m_exprFrame{};
     uint32_t m_exprStart = 0, m_exprTick = 0;
