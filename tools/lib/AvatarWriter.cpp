@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "PictureWriter.h"
 #include "scene/CompanionAvatars.h"
@@ -494,7 +497,15 @@ std::string BipedMotion(const std::vector<HrcBone>& skeleton, AvatarMove move, f
 
 }  // namespace
 
-std::string AvatarMotion(AvatarMove move, bool male) { return BipedMotion(AvatarSkeleton(male), move, kAvatarBodyScale); }
+// Made once a process for each move: the fixtures of many tests ask for the same ones.
+std::string AvatarMotion(AvatarMove move, bool male) {
+    static std::mutex madeLock;
+    static std::map<std::pair<AvatarMove, bool>, std::string> made;
+    std::lock_guard<std::mutex> guard(madeLock);
+    auto [motion, fresh] = made.try_emplace({move, male});
+    if (fresh) motion->second = BipedMotion(AvatarSkeleton(male), move, kAvatarBodyScale);
+    return motion->second;
+}
 
 std::vector<HrcBone> WingsSkeleton() { return BuildAvatarSkeleton(kAvatarWingsBones, 1); }
 
@@ -558,7 +569,9 @@ std::vector<PackEntry> PropPackFiles() {
     return {{"Daoju\\daoju.hrc", WriteHierarchyFile(BuildAvatarSkeleton(kAvatarStandBones, 1))}};
 }
 
-std::vector<PackEntry> AvatarPackFiles() {
+namespace {
+
+std::vector<PackEntry> MakeAvatarPackFiles() {
     std::vector<PackEntry> files;
     auto add = [&](const std::string& name, const std::string& bytes) { files.push_back({"Avatar\\" + name, bytes}); };
     add("male.hrc", WriteHierarchyFile(AvatarSkeleton(true)));
@@ -650,7 +663,17 @@ std::vector<PackEntry> AvatarPackFiles() {
     return files;
 }
 
-std::vector<PackEntry> MotionPackFiles() {
+}  // namespace
+
+// Made once a process: every test's world asks for the same files.
+std::vector<PackEntry> AvatarPackFiles() {
+    static const std::vector<PackEntry> files = MakeAvatarPackFiles();
+    return files;
+}
+
+namespace {
+
+std::vector<PackEntry> MakeMotionPackFiles() {
     struct Row {
         const char* man;
         const char* woman;
@@ -675,6 +698,14 @@ std::vector<PackEntry> MotionPackFiles() {
     for (const char* name : {"021089_man_chibang.mot", "021090_woman_chibang.mot"})
         files.push_back({std::string("Motion\\") + name, AvatarFollowerMotion(false)});
     files.push_back({"Motion\\007006_man_tail_g.mot", AvatarFollowerMotion(true)});
+    return files;
+}
+
+}  // namespace
+
+// Made once a process: every test's world asks for the same files.
+std::vector<PackEntry> MotionPackFiles() {
+    static const std::vector<PackEntry> files = MakeMotionPackFiles();
     return files;
 }
 
@@ -849,7 +880,9 @@ void AddAvatarPartTextures(std::vector<PackEntry>& files, const std::string& fol
 
 std::string AvatarFollowerMotion(bool tail) { return tail ? AvatarTailMotion() : FollowerWingsMotion(); }
 
-std::vector<PackEntry> CompanionPackFiles() {
+namespace {
+
+std::vector<PackEntry> MakeCompanionPackFiles() {
     std::vector<PackEntry> files;
     // The girl of the pet children: a small figure in the dancers' parts.
     const std::string baby = "Baby\\BabyAvatar\\";
@@ -898,7 +931,17 @@ std::vector<PackEntry> CompanionPackFiles() {
     return files;
 }
 
-std::vector<PackEntry> PetPackFiles() {
+}  // namespace
+
+// Made once a process: every test's world asks for the same files.
+std::vector<PackEntry> CompanionPackFiles() {
+    static const std::vector<PackEntry> files = MakeCompanionPackFiles();
+    return files;
+}
+
+namespace {
+
+std::vector<PackEntry> MakePetPackFiles() {
     std::vector<PackEntry> files = {
         {"PetAvatar\\1000000_laoshu.hrc", WriteHierarchyFile(PetSkeleton())},
         {"PetAvatar\\1000000_laoshu.msh", PetMesh()},
@@ -928,5 +971,13 @@ std::vector<PackEntry> PetPackFiles() {
     files.push_back({"petmotion.txt",
                      "1000120 001_1_wait.mot\r\n1000120 001_1_run.mot\r\n1000121 002_1_wait.mot\r\n"
                      "1000121 002_1_Game_pe_win_m.mot\r\n"});
+    return files;
+}
+
+}  // namespace
+
+// Made once a process: every test's world asks for the same files.
+std::vector<PackEntry> PetPackFiles() {
+    static const std::vector<PackEntry> files = MakePetPackFiles();
     return files;
 }

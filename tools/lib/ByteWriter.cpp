@@ -7,14 +7,18 @@ CByteWriter& CByteWriter::U8(uint8_t value) {
     return *this;
 }
 
+// A field is one append: the fixtures write motions and meshes float by float, and byte by byte
+// that was most of their making in the checked test build.
 CByteWriter& CByteWriter::U32(uint32_t value) {
-    for (int k = 0; k < 4; ++k) m_data.push_back(static_cast<char>(value >> (8 * k)));
+    const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 24)};
+    m_data.append(bytes, 4);
     return *this;
 }
 
 CByteWriter& CByteWriter::U16(uint16_t value) {
-    m_data.push_back(static_cast<char>(value));
-    m_data.push_back(static_cast<char>(value >> 8));
+    const char bytes[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
+    m_data.append(bytes, 2);
     return *this;
 }
 

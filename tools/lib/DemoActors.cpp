@@ -190,7 +190,9 @@ std::vector<std::pair<std::string, std::string>> DemoActorEffectFiles() {
     return files;
 }
 
-std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
+namespace {
+
+std::vector<std::pair<std::string, std::string>> MakeDemoActorMotionFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     std::set<std::string> named;
     for (const auto& name : MotionPackFiles()) named.insert(name.first);
@@ -219,5 +221,13 @@ std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
             if (named.insert(file).second) files.emplace_back(file, AvatarMotion(move, male));
         }
     }
+    return files;
+}
+
+}  // namespace
+
+// Made once a process: every test's world asks for the same files.
+std::vector<std::pair<std::string, std::string>> DemoActorMotionFiles() {
+    static const std::vector<std::pair<std::string, std::string>> files = MakeDemoActorMotionFiles();
     return files;
 }

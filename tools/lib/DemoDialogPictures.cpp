@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cctype>
 #include <initializer_list>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -157,7 +160,9 @@ const char* const* DemoDialogExtraSets(size_t* count) {
     return kDemoDialogExtraSets;
 }
 
-DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
+namespace {
+
+DemoPicSetPart MakeDemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
     if (lowerSet == "dodozstardialog\\customerdlg\\" || lowerSet == "dodozstardialog\\approvedlg\\" ||
         lowerSet == "dodozstardialog\\dailygradedlg\\") {
         // The agency's customer, satisfaction and daily grade dialogs.
@@ -851,4 +856,16 @@ DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPic
         return set.Take();
     }
     return {};
+}
+
+}  // namespace
+
+// Made once a process for each set: the dialog tests open the same dialogs again and again.
+DemoPicSetPart DemoDialogPictures(const std::string& lowerSet, uint32_t firstPicture) {
+    static std::mutex madeLock;
+    static std::map<std::pair<std::string, uint32_t>, DemoPicSetPart> made;
+    std::lock_guard<std::mutex> guard(madeLock);
+    auto [part, fresh] = made.try_emplace({lowerSet, firstPicture});
+    if (fresh) part->second = MakeDemoDialogPictures(lowerSet, firstPicture);
+    return part->second;
 }

@@ -210,7 +210,9 @@ std::vector<TeachingFile> TeachingPictureFiles() {
     return files;
 }
 
-std::vector<TeachingFile> TeachingPackFiles() {
+namespace {
+
+std::vector<TeachingFile> MakeTeachingPackFiles() {
     std::vector<TeachingFile> files;
     std::vector<DanceSegment> routine = DemoDanceRoutine(1, 1);
     routine.resize(TEACHING_LESSON_MEASURES);
@@ -246,7 +248,17 @@ std::vector<TeachingFile> TeachingPackFiles() {
     return files;
 }
 
-std::vector<TeachingFile> TeachingLooseFiles() {
+}  // namespace
+
+// Made once a process: every test's world asks for the same files.
+std::vector<TeachingFile> TeachingPackFiles() {
+    static const std::vector<TeachingFile> files = MakeTeachingPackFiles();
+    return files;
+}
+
+namespace {
+
+std::vector<TeachingFile> MakeTeachingLooseFiles() {
     std::vector<TeachingFile> files;
     for (int lesson = 0; lesson < 4; ++lesson) {
         const ChartIn chart = TeachingLessonChart(lesson);
@@ -267,5 +279,13 @@ std::vector<TeachingFile> TeachingLooseFiles() {
             files.push_back({"BGM\\BGM_TEACHING" + std::to_string(lesson) + end + ".ogg",
                              TeachBytes(EncodeOgg(phrase, 1, kTeachRate))});
         }
+    return files;
+}
+
+}  // namespace
+
+// Made once a process: every test's world asks for the same files.
+std::vector<TeachingFile> TeachingLooseFiles() {
+    static const std::vector<TeachingFile> files = MakeTeachingLooseFiles();
     return files;
 }

@@ -88,6 +88,8 @@ public:
     // back (read from the back end) on the next access. A surface brought back once keeps its
     // bytes from then on, so pictures that are written again do not go back and forth.
     bool HandBytesToBackend();
+    // Whether HandBytesToBackend would take them now: a back end asks before it copies them.
+    bool MayHandBytesToBackend() const;
     bool BytesHeldByBackend() const { return m_heldByBackend.load(); }
     // Called by the device with the pixels the back end holds.
     void TakeBytesBack(std::vector<uint8_t> bytes) const;

@@ -63,7 +63,9 @@ public:
     void Draw(const DeviceState&, const DrawCall&) override {}
 
     void LevelWritten(CD3DSurface& level) override {
-        if (!NullPacks(level) || level.BytesHeldByBackend() || level.IsLocked())
+        // A level read back once keeps its bytes (a glyph sheet, a picture written again and
+        // again): packing it would be thrown away, at a pass over the whole level every write.
+        if (!NullPacks(level) || !level.MayHandBytesToBackend())
             return;
         const std::vector<uint8_t>& image = level.Bytes();
         if (image.size() < kNullPackMinBytes || image.size() != size_t(level.Pitch()) * level.Rows())

@@ -27,6 +27,21 @@ struct RunSink {
     void Head(uint32_t head) { Put(&head, 4); }
 };
 
+// Units compared a word at a time: a memcmp call for every pixel cost more than the packing
+// itself where memcmp is not expanded inline (checked builds).
+template <size_t N>
+bool SameRunUnit(const uint8_t* a, const uint8_t* b) {
+    static_assert(N % 4 == 0);
+    for (size_t k = 0; k < N; k += 4) {
+        uint32_t x, y;
+        std::memcpy(&x, a + k, 4);
+        std::memcpy(&y, b + k, 4);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 template <size_t N>
 void RunPutLiteral(RunSink& sink, const uint8_t* bytes, size_t from, size_t to) {
     while (from < to) {
@@ -45,7 +60,7 @@ bool PackRunsInto(RunSink& sink, const uint8_t* bytes, size_t count, size_t atMo
     while (i < units) {
         const uint8_t* value = bytes + i * N;
         size_t end = i + 1;
-        while (end < units && std::memcmp(bytes + end * N, value, N) == 0)
+        while (end < units && SameRunUnit<N>(bytes + end * N, value))
             ++end;
         if (end - i < kMinRun) {
             i = end;

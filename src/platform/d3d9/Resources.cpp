@@ -247,8 +247,12 @@ HRESULT CD3DSurface::UnlockRect() {
     return D3D_OK;
 }
 
+bool CD3DSurface::MayHandBytesToBackend() const {
+    return !m_keepBytes && !m_locked && !m_heldByBackend.load() && m_pDevice;
+}
+
 bool CD3DSurface::HandBytesToBackend() {
-    if (m_keepBytes || m_locked || m_heldByBackend.load() || !m_pDevice)
+    if (!MayHandBytesToBackend())
         return false;
     std::vector<uint8_t>().swap(m_bytes);
     m_heldByBackend = true;

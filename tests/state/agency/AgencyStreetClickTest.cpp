@@ -76,12 +76,15 @@ protected:
     }
     const AgencyWalker& Walker() { return Agency()->GetWalker(0); }
     // A screen point on walker 0's figure, searched inside its click rectangle.
+    // Any point of the rectangle on the figure. Each hit test poses the whole mesh, so a coarse
+    // grid goes first (the figure is many pixels wide); every pixel only if that finds none.
     bool FigurePoint(int32_t& x, int32_t& y) {
         CAvatar* figure = Walker().actor ? Walker().actor->GetCustomerAvatar() : nullptr;
         const int32_t* r = Walker().clickRect;
-        for (y = r[1]; figure && y <= r[3]; ++y)
-            for (x = r[0]; x <= r[2]; ++x)
-                if (figure->HitTest(x, y)) return true;
+        for (const int32_t step : {4, 1})
+            for (y = r[1]; figure && y <= r[3]; y += step)
+                for (x = r[0]; x <= r[2]; x += step)
+                    if (figure->HitTest(x, y)) return true;
         return false;
     }
 
