@@ -179,14 +179,19 @@ bool ShowsDemoItemEffects(const CAvatar* avatar) {
 }
 
 // Moves the stepped clock (step 0: the real clock stays) and keeps the dance play's grade counts.
+// On the stepped clock each frame starts once the server has answered what the last one sent, so
+// an answer lands on the same frame (and the scene's animations at the same phase) however long
+// the loaded machine kept the server's thread waiting.
 class PlayWatchGameMgr : public CVogGameMgr {
 public:
-    explicit PlayWatchGameMgr(uint32_t stepMs)
-        : m_stepMs(stepMs), m_clockStart(g_tourClockMs.load()), m_wallStart(std::chrono::steady_clock::now()) {}
+    PlayWatchGameMgr(uint32_t stepMs, const CDemoServer& server)
+        : m_stepMs(stepMs), m_server(server), m_clockStart(g_tourClockMs.load()),
+          m_wallStart(std::chrono::steady_clock::now()) {}
     void Frame() override {
         if (m_stepMs) {
             const uint32_t now = g_tourClockMs += m_stepMs;
             std::this_thread::sleep_until(m_wallStart + std::chrono::milliseconds(now - m_clockStart));
+            m_server.Settle(kServerSettleMs);
         } else {
             // On the real clock the frames are paced as a screen's refresh paces them: back to back
             // they only burn a core that the other test programs of a run need, as the tour's
@@ -305,8 +310,12 @@ private:
     }
 
     static constexpr int kRealClockFrameMs = 10;
+    // A bound on the wait for the server's answers (real time): past it the frame goes on, and the
+    // tour's own time-outs tell what never came.
+    static constexpr uint32_t kServerSettleMs = 2000;
     int32_t m_lastLeanPair = -1;
     uint32_t m_stepMs;
+    const CDemoServer& m_server;
     uint32_t m_clockStart;
     std::chrono::steady_clock::time_point m_wallStart;
     std::chrono::steady_clock::time_point m_lastFrame;
@@ -380,7 +389,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
     plat::ResetMessageQueue();
     CUserSettings settings;
     CSysRoot root;
-    PlayWatchGameMgr gameMgr(stepMs);
+    PlayWatchGameMgr gameMgr(stepMs, server);
     settings.m_strLoginServer = "127.0.0.1";
     settings.m_nLoginPort = server.Port();
     root.SetFrameLimit(120000);

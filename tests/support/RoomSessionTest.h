@@ -26,6 +26,7 @@
 #include "2DControl/CtlTextList.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
+#include "NetTestUtil.h"
 #include "RoomFixture.h"
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
@@ -113,18 +114,25 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
         ui.Mgr().CloseMessageBox();
     }
-    // Sends a message and runs frames until `done` holds.
+    // The peer sends a message; once the client has handled it, frames run until `done` holds.
     void Send(const CMsg& msg, const std::function<bool()>& done) {
-        peer.Send(msg);
+        ASSERT_TRUE(Deliver(msg)) << msg.GetID();
         ASSERT_TRUE(RunUntil(done)) << msg.GetID();
     }
-    // Sends a message and runs a few frames.
+    // The peer sends a message; once the client has handled it, a few frames run.
     void Send(const CMsg& msg) {
+        ASSERT_TRUE(Deliver(msg)) << msg.GetID();
+        ui.Frames(8);
+    }
+    // The peer sends `msg` and the link is pumped until the client has handed it to its receivers.
+    // The peer's thread writes it whenever a loaded machine lets it run, so the wait is in real
+    // time (as long as a peer step's) and the game clock stands still meanwhile: what follows
+    // sees the same frames after the message however late it came.
+    bool Deliver(const CMsg& msg) {
+        const uint16_t id = msg.GetID();
+        const int before = delivered.Count(id);
         peer.Send(msg);
-        for (int i = 0; i < 8; ++i) {
-            ui.Frame();
-            CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
-        }
+        return ui.PumpUntil([&] { return delivered.Count(id) > before; }, 30000);
     }
     // Proves nothing went out before: the next message the server sees is this probe.
     void ExpectNothingSent(uint16_t probe = 2999) {
@@ -185,6 +193,7 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    DeliveredMessages delivered{*CInstanceMgr::Instance()->GetNetHandler()};
 };
 
 // A waiting room the test owns, made outside the state manager over a UI session with the own

@@ -130,8 +130,8 @@ bool UiSession::Connect(ScriptedPeer& peer) {
     return net.Connect("127.0.0.1", peer.Port()) && ::PumpUntil(net, [&] { return net.IsConnected(); });
 }
 
-bool UiSession::PumpUntil(const std::function<bool()>& done) {
-    return ::PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), done);
+bool UiSession::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+    return ::PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), done, timeoutMs);
 }
 
 void LayoutDialog::Create() {

@@ -98,7 +98,7 @@ public:
     // Connects the instance manager's handler to the peer (loopback); true once connected.
     bool Connect(ScriptedPeer& peer);
     // Services the link until `done` holds (bounded real-time wait for data, never a timing).
-    bool PumpUntil(const std::function<bool()>& done);
+    bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000);
 
 private:
     Render2DEnv m_env;

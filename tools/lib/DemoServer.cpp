@@ -1,6 +1,7 @@
 #include "DemoServer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,11 @@ struct CDemoServer::Impl {
     struct Client {
         std::thread thread;
         std::atomic<bool> done{false};
+        // Between the handshake and the link's end (under clientsMutex): its socket, and whether
+        // its thread is waiting for more from the client.
+        bool serving = false;
+        int fd = -1;
+        std::atomic<bool> waiting{false};
     };
 
     Options options;
@@ -60,7 +66,8 @@ struct CDemoServer::Impl {
     std::atomic<bool> stop{false};
     std::atomic<int> connected{0};
     std::mutex logMutex;
-    std::list<Client> clients;  // touched by the accepting thread only (and by Stop after it ended)
+    std::list<Client> clients;  // changed by the accepting thread only (and by Stop after it ended)
+    mutable std::mutex clientsMutex;  // for the list's changes and the clients' serving state
     std::thread acceptor;
     int nextNumber = 1;
 
@@ -85,6 +92,7 @@ struct CDemoServer::Impl {
         for (auto it = clients.begin(); it != clients.end();) {
             if (it->done) {
                 it->thread.join();
+                std::lock_guard lock(clientsMutex);
                 it = clients.erase(it);
             } else {
                 ++it;
@@ -103,15 +111,33 @@ struct CDemoServer::Impl {
                     " clients are served already");
                 continue;
             }
-            Client& client = clients.emplace_back();
+            Client* added = nullptr;
+            {
+                std::lock_guard lock(clientsMutex);
+                added = &clients.emplace_back();
+            }
+            Client& client = *added;
             client.thread = std::thread([this, number, &client, owned = link.release()] {
-                Serve(number, std::unique_ptr<CTlsLink>(owned));
+                Serve(number, client, std::unique_ptr<CTlsLink>(owned));
                 client.done = true;
             });
         }
     }
 
-    void Serve(int number, std::unique_ptr<CTlsLink> link) {
+    // Every client served has dealt with all it was sent: its thread waits for more and nothing
+    // unread waits on its socket.
+    bool AllWaiting() const {
+        std::lock_guard lock(clientsMutex);
+        for (const Client& client : clients) {
+            if (!client.serving) continue;
+            if (!client.waiting) return false;
+            pollfd unread{client.fd, POLLIN, 0};
+            if (poll(&unread, 1, 0) != 0) return false;
+        }
+        return true;
+    }
+
+    void Serve(int number, Client& client, std::unique_ptr<CTlsLink> link) {
         const std::string who = "client " + std::to_string(number) + ": ";
         std::string error;
         if (!link->Handshake(error)) {
@@ -142,6 +168,11 @@ struct CDemoServer::Impl {
         session.EnableCohabitSeated(options.cohabitSeated);
         session.EnableCohabitPack(options.cohabitPack);
         session.EnableFamily(options.family);
+        {
+            std::lock_guard lock(clientsMutex);
+            client.fd = link->Fd();
+            client.serving = true;
+        }
         auto lastCheck = std::chrono::steady_clock::now();
         while (!stop) {
             std::vector<plat::CMsg> received;
@@ -149,7 +180,7 @@ struct CDemoServer::Impl {
             const uint32_t due = session.NextDueIn().value_or(kReadWaitMs);
             const int wait = static_cast<int>(
                 std::max<uint32_t>(std::min<uint32_t>({kReadWaitMs, std::max<uint32_t>(options.pingMs, 1), due}), 1));
-            const CTlsLink::ReadResult result = link->Read(wait, stopPipe[0], received, error);
+            const CTlsLink::ReadResult result = link->Read(wait, stopPipe[0], received, error, &client.waiting);
             bool sent = true;
             for (plat::CMsg& msg : received)
                 for (const plat::CMsg& answer : session.Handle(msg)) sent = link->Send(answer) && sent;
@@ -173,6 +204,10 @@ struct CDemoServer::Impl {
                     break;
                 }
             }
+        }
+        {
+            std::lock_guard lock(clientsMutex);
+            client.serving = false;
         }
         link->Shutdown();
         --connected;
@@ -204,3 +239,12 @@ int CDemoServer::Port() const { return m_impl->listener.Port(); }
 const std::string& CDemoServer::CaFile() const { return m_impl->options.caFile; }
 
 int CDemoServer::ClientCount() const { return m_impl->connected; }
+
+bool CDemoServer::Settle(uint32_t timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (m_impl->AllWaiting()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}

@@ -83,6 +83,11 @@ public:
     const std::string& CaFile() const;
     // Clients whose link is up now.
     int ClientCount() const;
+    // Waits, at most `timeoutMs` of real time, until every connected client has been answered
+    // all it sent: each serving thread waits for more and nothing unread is on its socket. A
+    // client on a stepped clock calls it before each frame, so an answer comes the frame after
+    // its request however busy the machine is. False on the time-out.
+    bool Settle(uint32_t timeoutMs) const;
 
 private:
     struct Impl;

@@ -77,9 +77,15 @@ bool CTlsLink::Handshake(std::string& error) {
     return false;
 }
 
-CTlsLink::ReadResult CTlsLink::Read(int timeoutMs, int wakeFd, std::vector<plat::CMsg>& out, std::string& error) {
+CTlsLink::ReadResult CTlsLink::Read(int timeoutMs, int wakeFd, std::vector<plat::CMsg>& out, std::string& error,
+                                   std::atomic<bool>* waiting) {
     if (!IsOpen()) return ReadResult::Closed;
-    if (SSL_pending(AsSsl(m_ssl)) == 0 && !WaitReadable(m_fd, wakeFd, timeoutMs)) return ReadResult::Nothing;
+    if (SSL_pending(AsSsl(m_ssl)) == 0) {
+        if (waiting) *waiting = true;
+        const bool readable = WaitReadable(m_fd, wakeFd, timeoutMs);
+        if (waiting) *waiting = false;
+        if (!readable) return ReadResult::Nothing;
+    }
     uint8_t buffer[16 * 1024];
     ERR_clear_error();
     const int n = SSL_read(AsSsl(m_ssl), buffer, sizeof buffer);

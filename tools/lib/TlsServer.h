@@ -7,6 +7,7 @@
 // A link is used by one thread at a time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,10 @@ public:
 
     // Waits at most `timeoutMs` for data (less when `wakeFd` becomes readable), reads what came
     // and appends every complete message to `out`. Messages before a bad frame are still given.
-    ReadResult Read(int timeoutMs, int wakeFd, std::vector<plat::CMsg>& out, std::string& error);
+    // `waiting`, when given, is true exactly while the wait for data is under way, so another
+    // thread can tell that everything read before has been dealt with.
+    ReadResult Read(int timeoutMs, int wakeFd, std::vector<plat::CMsg>& out, std::string& error,
+                    std::atomic<bool>* waiting = nullptr);
 
     bool Send(const plat::CMsg& msg);
     // Bytes inside TLS as they are (one write).
@@ -48,6 +52,7 @@ public:
     void Shutdown();
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
 
 private:
     int m_fd;
