@@ -391,6 +391,29 @@ TEST_F(DemoMatchRoomSession, TheStageContestPlaysTwoRoundsAgainstTheOpponent) {
     EXPECT_EQ(exit[0].GetID(), 1010);
 }
 
+// A slow client reports its entry (2048 step 0) only after its own five seconds: the stage's start
+// waits for that report, not only for the loaded room, so it never overtakes the report.
+TEST_F(DemoMatchRoomSession, TheStageStartsOnlyOnceThePlayerHasReportedItsEntry) {
+    session.EnableStageContest(true);
+    Ask(CMsg(1004) << uint16_t{0} << uint16_t{0});
+    Ask(CMsg(2000));
+    CMsg move;
+    for (const CMsg& answer : Ask(CMsg(2117)))
+        if (answer.GetID() == 12024) move = answer;
+    uint16_t server = 0, channel = 0;
+    move >> server >> channel;
+    Ask(CMsg(1004) << server << channel);
+    ASSERT_EQ(TicksFor(3, 3003).size(), 1u);
+    Ask(CMsg(4039));
+    EXPECT_TRUE(TicksFor(6, CDemoMatchRoom::kMatchStartId).empty());
+    // The second notice (step 1) is not the entry.
+    Ask(CMsg(2048) << uint8_t{1});
+    EXPECT_TRUE(TicksFor(6, CDemoMatchRoom::kMatchStartId).empty());
+    Ask(CMsg(2048) << uint8_t{0});
+    EXPECT_TRUE(TicksFor(1, CDemoMatchRoom::kMatchStartId).empty());
+    EXPECT_EQ(TicksFor(1, CDemoMatchRoom::kMatchStartId).size(), 1u);
+}
+
 TEST(DemoMatchStage, StoppingAfterTheFirstRoundRanksAtOnce) {
     CDemoMatchPlay play;
     play.SetStage(true);

@@ -27,9 +27,26 @@ std::vector<plat::CMsg> CDemoMatchRoom::OnMatchInfo(uint32_t now) {
 
 void CDemoMatchRoom::OnRoomLoaded() {
     if (!m_enabled) return;
+    if (m_stage) {
+        m_stageLoaded = true;
+        StartStageWhenIn();
+        return;
+    }
     // The room's players come and go first; the start follows the last step.
     m_events.Restart();
-    m_ticksToStart = kTicksBeforeStart + (m_stage ? 0 : CDemoMatchRoomEvents::kSteps);
+    m_ticksToStart = kTicksBeforeStart + CDemoMatchRoomEvents::kSteps;
+}
+
+void CDemoMatchRoom::OnEntryDone(uint8_t step) {
+    if (!m_enabled || !m_stage || step != 0) return;
+    m_stageEntered = true;
+    StartStageWhenIn();
+}
+
+void CDemoMatchRoom::StartStageWhenIn() {
+    if (!m_stageLoaded || !m_stageEntered) return;
+    m_stageLoaded = m_stageEntered = false;
+    m_ticksToStart = kTicksBeforeStart;
 }
 
 std::vector<std::string> CDemoMatchRoom::ContestantNames() { return {"星光舞者", "小旋风", "月影", "看客甲", "看客乙"}; }
@@ -111,6 +128,7 @@ std::vector<plat::CMsg> CDemoMatchRoom::Tick(const std::string& nickname) {
     std::vector<plat::CMsg> out;
     if (m_ticksToRoom >= 0 && --m_ticksToRoom <= 0) {
         m_ticksToRoom = -1;
+        m_stageLoaded = m_stageEntered = false;
         out.push_back(m_stage ? StageJoinAnswer(nickname) : JoinAnswer(nickname, m_items));
     }
     if (m_ticksToStart >= 0 && !m_stage)

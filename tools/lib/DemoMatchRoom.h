@@ -45,6 +45,10 @@ public:
     static std::vector<plat::CMsg> OnMatchInfo(uint32_t now);
     // 4039: the room is loaded; the start comes later (Tick).
     void OnRoomLoaded();
+    // 2048 from the stage room: its first notice (step 0) says the player is in. The stage's
+    // start waits for it as well as for the loaded room, so it never comes before the notice,
+    // however slowly the client's clock runs.
+    void OnEntryDone(uint8_t step);
     // At each link check: the room entry, then the start, each once its time has come.
     std::vector<plat::CMsg> Tick(const std::string& nickname);
 
@@ -66,5 +70,7 @@ private:
     bool m_announced = false;
     int m_ticksToRoom = -1;   // -1: no entry pending
     int m_ticksToStart = -1;  // -1: no start pending
+    bool m_stageLoaded = false, m_stageEntered = false;
+    void StartStageWhenIn();
     CDemoMatchRoomEvents m_events;
 };

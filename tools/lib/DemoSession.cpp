@@ -1794,6 +1794,7 @@ bool CDemoSession::OnRoomEntryDone(Request& r, std::vector<plat::CMsg>& out) {
     uint8_t step = 0;
     if (r.msg.GetRemaining() > 0 && !r.Int(step, "the step")) return false;
     if (!r.End()) return false;
+    m_matchRoom.OnEntryDone(step);
     // Only the plain rooms of the list get guests; a contest room is the contest's.
     if (m_contest.Enabled() || m_matchRoom.Enabled()) return true;
     if (CDemoDuel::IsRoom(m_nRoomNumber)) {
