@@ -14,7 +14,7 @@ using plat::D3DXVECTOR3;
 
 namespace {
 
-D3DXMATRIX Identity() {
+D3DXMATRIX SkinIdentity() {
     D3DXMATRIX m;
     plat::D3DXMatrixIdentity(&m);
     return m;
@@ -49,7 +49,7 @@ bool CSkinnedMeshPart::PrepareBlending() {
 }
 
 D3DXMATRIX CSkinnedMeshPart::SlotMatrix(CHierarchyResource* hierarchy, uint32_t bone) const {
-    if (bone >= m_boneToOffset.size()) return Identity();
+    if (bone >= m_boneToOffset.size()) return SkinIdentity();
     return m_offsets[m_boneToOffset[bone]] * BoneWorld(hierarchy, bone);
 }
 
@@ -58,7 +58,7 @@ void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
     D3DXMATRIX slots[256];
     uint32_t slotCount = m_nPaletteSize < 256 ? m_nPaletteSize : 256;
     for (uint32_t i = 0; i < slotCount; ++i)
-        slots[i] = subset.m_palette[i] == EMPTY_PALETTE_SLOT ? Identity() : SlotMatrix(hierarchy, subset.m_palette[i]);
+        slots[i] = subset.m_palette[i] == EMPTY_PALETTE_SLOT ? SkinIdentity() : SlotMatrix(hierarchy, subset.m_palette[i]);
     uint32_t weights = m_bIndexed ? m_nBetas - 1 : m_nBetas;
     uint32_t influences = m_nInfluenceCount == 0 ? 1 : m_nInfluenceCount;
     if (influences > weights + 1) influences = weights + 1;
@@ -80,7 +80,7 @@ void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
             float w = k + 1 < influences ? betas[k] : rest;
             rest -= w;
             uint32_t slot = m_bIndexed ? indices[k] : k;
-            const D3DXMATRIX& m = slot < slotCount ? slots[slot] : Identity();
+            const D3DXMATRIX& m = slot < slotCount ? slots[slot] : SkinIdentity();
             D3DXVECTOR3 p, n;
             plat::D3DXVec3TransformCoord(&p, &position, &m);
             blendedPosition = blendedPosition + p * w;
@@ -135,7 +135,7 @@ void CSkinnedMeshPart::DrawSkinnedSubset(CHierarchyResource* hierarchy, uint32_t
         }
     }
     // The vertices are already in model space of the whole skeleton.
-    D3DXMATRIX identity = Identity();
+    D3DXMATRIX identity = SkinIdentity();
     device->SetTransform(plat::D3DTS_WORLD, &identity);
     device->DrawIndexedPrimitive(plat::D3DPT_TRIANGLELIST, 0, subset.m_nFirstVertex, subset.m_nVertexCount,
                                  subset.m_nFirstFace * 3, subset.m_nFaceCount);
@@ -162,4 +162,4 @@ void CSkinnedMeshPart::DrawSubset(CHierarchyResource* hierarchy, uint32_t s) {
 }
 
 // The picking copy is posed vertex by vertex into the world before each test.
-D3DXMATRIX CSkinnedMeshPart::GetPickMatrix(CHierarchyResource*) const { return Identity(); }
+D3DXMATRIX CSkinnedMeshPart::GetPickMatrix(CHierarchyResource*) const { return SkinIdentity(); }

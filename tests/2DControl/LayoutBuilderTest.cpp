@@ -14,7 +14,7 @@ using Ctl2D::CXMLInterfacePharse;
 
 namespace {
 
-struct Built {
+struct LayoutBuilt {
     Render2DEnv env;
     UiClock clock;
     RecordingRegistry registry;
@@ -38,7 +38,7 @@ TEST(LayoutBuilder, BuildsNestedWindowsAndRegistersEveryNameWithTheLastOneWinnin
                                                                 "<Window x=\"3\" y=\"3\" w=\"2\" h=\"2\"/>") +
                                             WindowElement("Main", 0, 0, 10, 10),
                                             "x=\"100\" name=\"Root\"")}});
-    Built b;
+    LayoutBuilt b;
     ASSERT_TRUE(b.builder.CreateScreen(&b.root, "t\\s.xml"));
     EXPECT_EQ(b.root.GetName(), "Root");
     EXPECT_EQ(b.root.m_fX, 0.0f);  // a Screen's x is never read
@@ -56,13 +56,13 @@ TEST(LayoutBuilder, BuildsNestedWindowsAndRegistersEveryNameWithTheLastOneWinnin
 namespace {
 
 // Builds a screen from one layout; throws what the builder raised.
-bool BuildScreen(Built& b, const std::string& layout) {
+bool BuildScreen(LayoutBuilt& b, const std::string& layout) {
     LayoutPack pack({{"t\\s.xml", layout}});
     return b.builder.CreateScreen(&b.root, "t\\s.xml");
 }
 
 std::string RaisedText(const std::string& layout) {
-    Built b;
+    LayoutBuilt b;
     try {
         BuildScreen(b, layout);
     } catch (const CVogException& e) {
@@ -107,7 +107,7 @@ TEST(LayoutBuilder, StructuralFaultsFailTheBuildWithoutAText) {
          false},
     };
     for (const auto& c : cases) {
-        Built b;
+        LayoutBuilt b;
         bool built = false;
         EXPECT_NO_THROW(built = BuildScreen(b, c.layout)) << c.what;
         EXPECT_EQ(built, c.builds) << c.what;
@@ -115,7 +115,7 @@ TEST(LayoutBuilder, StructuralFaultsFailTheBuildWithoutAText) {
 }
 
 TEST(LayoutBuilder, AFailedWalkKeepsWhatWasBuiltBeforeIt) {
-    Built b;
+    LayoutBuilt b;
     ASSERT_FALSE(BuildScreen(b, ScreenXml(WindowElement("First", 0, 0, 5, 5) + "<!-- c -->" +
                                           WindowElement("Second", 0, 0, 5, 5))));
     // the walk of the Screen's children meets the comment after First: First stays built
@@ -156,7 +156,7 @@ TEST(LayoutBuilder, BadValuesRaiseTheirAttributeTexts) {
 }
 
 TEST(LayoutBuilder, ValueFormsAcceptWhatTheLayoutsWrite) {
-    Built b;
+    LayoutBuilt b;
     ASSERT_TRUE(BuildScreen(
         b, ScreenXml(WindowElement("A", 0, 0, 5, 5, "", "needscrollwhell=\"TRUE\"") +
                      WindowElement("B", 0, 0, 5, 5, "", "needscrollwhell=\"0\"") +
@@ -201,7 +201,7 @@ TEST(LayoutBuilder, InterfaceWindowsChainPrefixesAndRestoreThem) {
                      {"Page\\Page.xml", ScreenXml(WindowElement("Close", 2, 2, 5, 5))},
                      {"Self\\s.xml", ScreenXml("<InterfaceWindow name=\"Me\" x=\"0\" y=\"0\" w=\"5\" h=\"5\" "
                                                "xmlpath=\"Self\\s.xml\"/>")}});
-    Built b;
+    LayoutBuilt b;
     Ctl2D::SetCurrentPicFolder("Main\\");
     ASSERT_TRUE(b.builder.CreateScreen(&b.root, "Main\\s.xml"));
     EXPECT_NE(b.registry.Find("Bag"), nullptr);
@@ -224,7 +224,7 @@ TEST(LayoutBuilder, InterfaceWindowsChainPrefixesAndRestoreThem) {
 TEST(LayoutBuilder, WindowLayoutsBuildIntoTheParentAndMissingTipsCostOnlyTheTip) {
     LayoutPack pack({{"w\\w.xml", WindowXml(WindowElement("Inside", 1, 1, 5, 5, "", "tip_xml=\"nothere.xml\""))},
                      {"w\\s.xml", ScreenXml(WindowElement("Inside", 1, 1, 5, 5))}});
-    Built b;
+    LayoutBuilt b;
     CCtlStatic parent;
     ASSERT_TRUE(b.builder.CreateWindow(&parent, "w\\w.xml"));
     ASSERT_NE(b.registry.Find("Inside"), nullptr);
@@ -236,7 +236,7 @@ TEST(LayoutBuilder, WindowLayoutsBuildIntoTheParentAndMissingTipsCostOnlyTheTip)
 
 TEST(LayoutBuilder, EffectsAreBuiltOnTheirControlAndRegisteredByPrefixedName) {
   {
-    Built b;
+    LayoutBuilt b;
     ASSERT_TRUE(BuildScreen(
         b, ScreenXml(WindowElement("Pane", 0, 0, 50, 50,
                                    "<Effects><AlphaBlend name=\"Fade\"/><Unknown/>"
@@ -254,10 +254,10 @@ TEST(LayoutBuilder, EffectsAreBuiltOnTheirControlAndRegisteredByPrefixedName) {
     EXPECT_EQ(spin->GetInterval(), 50u);
   }
   {
-    Built c;
+    LayoutBuilt c;
     EXPECT_FALSE(BuildScreen(c, ScreenXml(WindowElement("P", 0, 0, 5, 5, "<Effects><!-- x --></Effects>"))));
   }
-    Built d;
+    LayoutBuilt d;
     ASSERT_TRUE(BuildScreen(d, ScreenXml(WindowElement("P", 0, 0, 5, 5, "<Effects><AlphaBlend/></Effects>"))));
     CUIEffect* plain = d.registry.effects[""];
     ASSERT_NE(plain, nullptr);
@@ -307,7 +307,7 @@ TEST(LayoutBuilder, TipLayoutsBuildTheirWindowUnderTheTipsFolder) {
                      {"Tips\\Shop\\hint.xml", "<Tip x=\"0\" y=\"0\" w=\"60\" h=\"14\">" +
                                                   WindowElement("HintText", 1, 1, 5, 5) + "</Tip>"},
                      {"Tips\\bad.xml", "<Tip x=\"0\" y=\"0\" w=\"60\" h=\"14\"><!-- c --></Tip>"}});
-    Built b;
+    LayoutBuilt b;
     b.builder.SetTipCreator(&MakeTipWindow);
     Ctl2D::SetCurrentPicFolder("s\\");
     ASSERT_TRUE(b.builder.CreateScreen(&b.root, "s\\s.xml"));

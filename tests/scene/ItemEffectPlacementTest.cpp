@@ -37,7 +37,7 @@ public:
     std::set<uint32_t> pressed;
 };
 
-std::array<float, 3> Xyz(const plat::D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
+std::array<float, 3> PlacementXyz(const plat::D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
 
 constexpr uint32_t kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
 
@@ -70,8 +70,8 @@ protected:
     }
     static void ExpectTurnAndScale(const C3DEft& effect, plat::D3DXVECTOR3 rotation, plat::D3DXVECTOR3 scale,
                                    const std::string& what) {
-        EXPECT_EQ(Xyz(effect.GetRotation()), Xyz(rotation)) << what;
-        EXPECT_EQ(Xyz(effect.GetScale()), Xyz(scale)) << what;
+        EXPECT_EQ(PlacementXyz(effect.GetRotation()), PlacementXyz(rotation)) << what;
+        EXPECT_EQ(PlacementXyz(effect.GetScale()), PlacementXyz(scale)) << what;
     }
 
     AvatarWorld world;
@@ -133,14 +133,14 @@ TEST_F(ItemEffectPlacing, EntryChecksChainsAndThePartnerDecideWhatMoves) {
     Wear(*chained, 15, 7224);
     chained->Update();
     ExpectAt(chained->m_itemEffects[13], OnBone(*chained, "Bip01_Head", 0, -8, 0), "chained");
-    EXPECT_EQ(Xyz(chained->m_itemEffects[13].GetScale()), Xyz({5, 5, 5}));
+    EXPECT_EQ(PlacementXyz(chained->m_itemEffects[13].GetScale()), PlacementXyz({5, 5, 5}));
     // Without the knee's own entry only its own placement goes; the chain still runs.
     Wear(*chained, 15, 0);
     Wear(*chained, 14, 7224);
     Mark(chained->m_itemEffects[15]);
     chained->Update();
     EXPECT_TRUE(Marked(chained->m_itemEffects[15]));
-    EXPECT_EQ(Xyz(chained->m_itemEffects[13].GetScale()), Xyz({5, 5, 5}));
+    EXPECT_EQ(PlacementXyz(chained->m_itemEffects[13].GetScale()), PlacementXyz({5, 5, 5}));
 
     // The shoes' second effect shares handle 22 with the partner level's, which is placed last.
     auto partner = Wearer();
@@ -173,8 +173,8 @@ TEST_F(ItemEffectPlacing, HandEffectsScaleWithTheEffectMode) {
         avatar->SetupItemEffect(mode, 4, 0);
         avatar->Update();
         const float scale = mode ? 7.0f : 5.0f;
-        EXPECT_EQ(Xyz(avatar->m_itemEffects[4].GetScale()), Xyz({scale, scale, scale}));
-        EXPECT_EQ(Xyz(avatar->m_itemEffects[24].GetScale()), Xyz({scale, scale, scale}));
+        EXPECT_EQ(PlacementXyz(avatar->m_itemEffects[4].GetScale()), PlacementXyz({scale, scale, scale}));
+        EXPECT_EQ(PlacementXyz(avatar->m_itemEffects[24].GetScale()), PlacementXyz({scale, scale, scale}));
         ExpectAt(avatar->m_itemEffects[24], OnBone(*avatar, "Bip01_L_Hand", 5.1870003f, -10.011f, 1.3120003f),
                  "left hand");
     }
@@ -273,7 +273,7 @@ TEST_F(ItemEffectPlacing, ArrowKeysShiftAndTurnTheirEffects) {
     Wear(*avatar, 11, 7002);
     avatar->Update();
     ExpectAt(avatar->m_itemEffects[11], OnBone(*avatar, "Bip01_Pelvis", 0, 24.5f, 7), "before any key");
-    EXPECT_EQ(Xyz(avatar->m_itemEffects[11].GetRotation()), Xyz({0, 0, 90}));
+    EXPECT_EQ(PlacementXyz(avatar->m_itemEffects[11].GetRotation()), PlacementXyz({0, 0, 90}));
     keys.pressed = {kLeft};
     avatar->Update();
     ExpectAt(avatar->m_itemEffects[11], OnBone(*avatar, "Bip01_Pelvis", -15, -84.5f, -40), "after left");
@@ -290,21 +290,21 @@ TEST_F(ItemEffectPlacing, ArrowKeysShiftAndTurnTheirEffects) {
     Wear(*turner, 2, 25537);
     keys.pressed.clear();
     turner->Update();
-    EXPECT_EQ(Xyz(turner->m_itemEffects[4].GetRotation()), Xyz({180, 279, 0}));
+    EXPECT_EQ(PlacementXyz(turner->m_itemEffects[4].GetRotation()), PlacementXyz({180, 279, 0}));
     ExpectAt(turner->m_itemEffects[2], OnBone(*turner, "Bip01_Spine1", -27, 0, 0), "coat at rest");
     keys.pressed = {kLeft, kDown};
     turner->Update();
     // The coat (entry 2) sees Left first: 90 and the jolt; the hand (entry 4) then takes Down: 0.
     ExpectAt(turner->m_itemEffects[2], OnBone(*turner, "Bip01_Spine1", -54, -2, -29), "coat jolt");
-    EXPECT_EQ(Xyz(turner->m_itemEffects[2].GetRotation()), Xyz({0, 90, 0}));
+    EXPECT_EQ(PlacementXyz(turner->m_itemEffects[2].GetRotation()), PlacementXyz({0, 90, 0}));
     EXPECT_EQ(turner->m_fEffectAngle, 0.0f);
-    EXPECT_EQ(Xyz(turner->m_itemEffects[4].GetRotation()), Xyz({180, 279, 0}));
+    EXPECT_EQ(PlacementXyz(turner->m_itemEffects[4].GetRotation()), PlacementXyz({180, 279, 0}));
     keys.pressed = {kRight};
     turner->Update();
     keys.pressed.clear();
     turner->Update();
     ExpectAt(turner->m_itemEffects[2], OnBone(*turner, "Bip01_Spine1", -27, -1, -11), "coat turned");
-    EXPECT_EQ(Xyz(turner->m_itemEffects[4].GetRotation()), Xyz({180, 180, 0}));
+    EXPECT_EQ(PlacementXyz(turner->m_itemEffects[4].GetRotation()), PlacementXyz({180, 180, 0}));
 }
 
 TEST_F(ItemEffectPlacing, HandTrailsSpawnEveryEleventhRunOnNineSlotsInTurn) {
@@ -324,7 +324,7 @@ TEST_F(ItemEffectPlacing, HandTrailsSpawnEveryEleventhRunOnNineSlotsInTurn) {
         EXPECT_EQ(effects->GetRecord(right.GetRecord()).m_pFollow, avatar.get());
         ExpectAt(right, OnBone(*avatar, "Bip01_R_Hand", 0, 0, 0), "right copy");
         ExpectAt(avatar->m_trailB[slot], OnBone(*avatar, "Bip01_L_Hand", 0, 0, 0), "left copy");
-        EXPECT_EQ(Xyz(right.GetScale()), Xyz({5, 5, 5}));
+        EXPECT_EQ(PlacementXyz(right.GetScale()), PlacementXyz({5, 5, 5}));
     }
     // A glow plays on the slot the trail names, and on the body.
     Wear(*avatar, 18, 102080);
