@@ -37,32 +37,27 @@ constexpr int kBusyWalkers = 8;
 // Frames after the street was filled before the measure starts: the new figures are built by then.
 constexpr int kSettleFrames = 200;
 
-// The demo server's settlement answer with the busy customer base in place of its own.
-plat::CMsg BusySettlement() {
+// The demo server's first answer to an empty request `id`; an empty `answerId` when it gives none.
+plat::CMsg AskDemoAgency(uint16_t id, uint16_t answerId) {
     CDemoAgency demo;
-    plat::CMsg ask(63058);
+    plat::CMsg ask(id);
     ask.Clear();
     std::vector<plat::CMsg> answers;
     std::string problem;
-    if (!demo.Handle(ask, "demo", answers, problem) || answers.empty()) return plat::CMsg(63059);
-    const plat::CMsg& settle = answers.front();
+    if (!demo.Handle(ask, "demo", answers, problem) || answers.empty()) return plat::CMsg(answerId);
+    return answers.front();
+}
+
+// The demo server's settlement answer with the busy customer base in place of its own.
+plat::CMsg BusySettlement() {
     // result, level-up, customer base, coins, experience; then the shelves.
     constexpr size_t kShelvesAt = 4 + 1 + 4 + 4 + 4;
+    const plat::CMsg settle = AskDemoAgency(63058, 63059);
+    if (settle.GetPayloadSize() < kShelvesAt) return settle;
     plat::CMsg busy(63059);
     busy << uint32_t{0} << uint8_t{0} << kBusyCustomerBase << uint32_t{2400} << uint32_t{650};
     busy.WriteData(settle.GetPayload() + kShelvesAt, settle.GetPayloadSize() - kShelvesAt);
     return busy;
-}
-
-// The demo server's customer list, asked again.
-plat::CMsg DemoCustomerList() {
-    CDemoAgency demo;
-    plat::CMsg ask(63054);
-    ask.Clear();
-    std::vector<plat::CMsg> answers;
-    std::string problem;
-    if (!demo.Handle(ask, "demo", answers, problem) || answers.empty()) return plat::CMsg(63055);
-    return answers.front();
 }
 
 // Walkers whose customer figure was built (a failed build leaves the actor without one).
@@ -92,7 +87,7 @@ public:
             plat::CMsg settle = BusySettlement();
             settle.Clear();
             agency->OnMessage(settle);
-            plat::CMsg customers = DemoCustomerList();
+            plat::CMsg customers = AskDemoAgency(63054, 63055);  // the customer list, asked again
             customers.Clear();
             agency->OnMessage(customers);
             filled = true;

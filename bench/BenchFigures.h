@@ -7,10 +7,18 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "RoomFixture.h"
 #include "UiSession.h"
+#include "data/PlayerMgr.h"
+#include "data/RoomInfo.h"
+#include "scene/MotionLib.h"
 #include "system/CameraMgr.h"
+#include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
+#include "system/Resource.h"
 #include "system/SceneMgr.h"
+#include "system/ServerConfig.h"
+#include "system/UserSettings.h"
 
 // The avatar, motion, pet and companion packs. Without them (and a resource manager) every figure
 // fails to build and the screen is measured empty.
@@ -38,3 +46,25 @@ inline void BenchSceneAndUiFrame(UiSession& ui, CCameraMgr& cameras, CSceneMgr& 
     scene.Render();
     sys.EndScene();
 }
+
+// What a room screen's benchmark runs in after its UI session: the managers its figures need, the
+// motions loaded, and the own player seated alone in room 1.
+struct BenchRoomWorld {
+    CResourceMgr resources;
+    CUserSettings settings;
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    DemoDressScope dress;
+    CMotionLib motions;
+    CServerConfig config;
+    CRoomInfo room;
+    CPlayerMgr players;
+
+    BenchRoomWorld() {
+        cameras.Initialize();
+        motions.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
+        room.roomNumber = 1;
+        SeatOwnPlayerAlone(room, players, "舞者");
+    }
+};

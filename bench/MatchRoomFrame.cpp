@@ -10,54 +10,33 @@
 #include "BenchFigures.h"
 
 #include "MatchRoomLayouts.h"
-#include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
-#include "data/PlayerMgr.h"
-#include "data/RoomInfo.h"
 #include "scene/AvatarActor.h"
-#include "scene/MotionLib.h"
 #include "state/matchroom/StateMatchRoom.h"
-#include "system/PackTable.h"
-#include "system/Resource.h"
-#include "system/ServerConfig.h"
-#include "system/UserSettings.h"
 
 namespace {
 
 void BM_FullMatchRoomFrame(benchmark::State& state) {
     UiSession ui({MatchRoomScreenLayout(), RoomPopMenuLayout()}, nullptr, BenchFigureFiles());
-    CResourceMgr resources;
-    CUserSettings settings;
-    CSceneMgr scene;
-    CCameraMgr cameras;
-    cameras.Initialize();
-    DemoDressScope dress;
-    CMotionLib motions;
-    motions.LoadAll();
-    SelectPack("Datas\\Avatar.bin");
-    CServerConfig config;
-    CRoomInfo room;
-    CPlayerMgr players;
-    room.roomNumber = 1;
-    SeatOwnPlayerAlone(room, players, "舞者");
+    BenchRoomWorld world;
     for (int slot = 1; slot < CStateMatchRoom::PLACES; ++slot) {
         CPlayerInfo record;
         std::snprintf(record.name, sizeof record.name, "选手%d", slot);
         record.level = static_cast<uint16_t>(10 * slot);
         record.team = static_cast<uint8_t>(slot % 4);
-        record.roomNumber = room.roomNumber;
-        players.AddPlayer(record, false, true);
-        room.seatPlayers[slot] = players.FindPlayer(record.name);
-        room.seatStates[slot] = 1;
+        record.roomNumber = world.room.roomNumber;
+        world.players.AddPlayer(record, false, true);
+        world.room.seatPlayers[slot] = world.players.FindPlayer(record.name);
+        world.room.seatStates[slot] = 1;
     }
     auto screen = std::make_unique<CStateMatchRoom>();
     screen->Prepare();
     screen->Initialize();
     for (int i = 0; i < 60; ++i) {
         screen->MainStep();
-        BenchSceneAndUiFrame(ui, cameras, scene);
+        BenchSceneAndUiFrame(ui, world.cameras, world.scene);
     }
     int figures = 0;
     for (int slot = 0; slot < CStateMatchRoom::PLACES; ++slot)
@@ -67,11 +46,11 @@ void BM_FullMatchRoomFrame(benchmark::State& state) {
         state.SkipWithError(("only " + std::to_string(figures) + " of the sixteen figures were built").c_str());
     for (auto _ : state) {
         screen->MainStep();
-        BenchSceneAndUiFrame(ui, cameras, scene);
+        BenchSceneAndUiFrame(ui, world.cameras, world.scene);
     }
     screen->Leave();
     screen.reset();
-    motions.ReleaseAll();
+    world.motions.ReleaseAll();
 }
 
 BENCHMARK(BM_FullMatchRoomFrame)->Unit(benchmark::kMillisecond);
