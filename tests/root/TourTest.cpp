@@ -160,10 +160,11 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
     return run;
 }
 
-// The clock of a run with a fixed frame step: each frame moves it on by the step, and the demo
-// server and the input thread read it too, so the song's start, the presses and the chart share
-// one time line. The frames are paced so that it never runs ahead of the wall clock, which the
-// server's answers still take.
+// The clock of a tour: each frame moves it on by a fixed step, and the demo server and the input
+// thread read it too, so the song's start, the presses, the chart and the server's own timers
+// share one time line. Frames come back to back: a tour takes the processor time its frames
+// need, not the minutes its waits last on the game clock.
+constexpr uint32_t kTourFrameMs = 33;
 std::atomic<uint32_t> g_tourClockMs{0};
 uint32_t TourClockNow() { return g_tourClockMs.load(); }
 
@@ -178,27 +179,22 @@ bool ShowsDemoItemEffects(const CAvatar* avatar) {
     return wingsOn && trailOn;
 }
 
-// Moves the stepped clock (step 0: the real clock stays) and keeps the dance play's grade counts.
-// On the stepped clock each frame starts once the server has answered what the last one sent, so
-// an answer lands on the same frame (and the scene's animations at the same phase) however long
-// the loaded machine kept the server's thread waiting.
+// Moves the tour's clock and keeps the dance play's grade counts. Each frame starts once the
+// server has answered what the last one sent and done what its clock made due, so an answer lands
+// on the same frame (and the scene's animations at the same phase) however long the loaded
+// machine kept the server's thread waiting. A state that loads (its own loader thread or the
+// picture preloader) takes at least a step of real time a frame, so the clock cannot run ahead of
+// the loading work and the tour's time-outs keep their meaning.
 class PlayWatchGameMgr : public CVogGameMgr {
 public:
-    PlayWatchGameMgr(uint32_t stepMs, const CDemoServer& server)
-        : m_stepMs(stepMs), m_server(server), m_clockStart(g_tourClockMs.load()),
-          m_wallStart(std::chrono::steady_clock::now()) {}
+    PlayWatchGameMgr(uint32_t stepMs, const CDemoServer& server) : m_stepMs(stepMs), m_server(server) {}
     void Frame() override {
-        if (m_stepMs) {
-            const uint32_t now = g_tourClockMs += m_stepMs;
-            std::this_thread::sleep_until(m_wallStart + std::chrono::milliseconds(now - m_clockStart));
-            m_server.Settle(kServerSettleMs);
-        } else {
-            // On the real clock the frames are paced as a screen's refresh paces them: back to back
-            // they only burn a core that the other test programs of a run need, as the tour's
-            // steps wait on the clock, not on frames.
-            std::this_thread::sleep_until(m_lastFrame + std::chrono::milliseconds(kRealClockFrameMs));
-            m_lastFrame = std::chrono::steady_clock::now();
-        }
+        const IState* current = CStateMgr::Instance() ? CStateMgr::Instance()->GetState() : nullptr;
+        if (current && current->GetSubState() == IState::SUB_LOADING)
+            std::this_thread::sleep_until(m_lastFrame + std::chrono::milliseconds(m_stepMs));
+        m_lastFrame = std::chrono::steady_clock::now();
+        g_tourClockMs += m_stepMs;
+        m_server.Settle(kServerSettleMs);
         CVogGameMgr::Frame();
         if (const auto* sys = dynamic_cast<const CRenderSysD3D*>(g_pRenderSys); sys && sys->GetStandInBackbuffer())
             standInUsed = true;
@@ -309,15 +305,12 @@ private:
         if (!rows.empty()) resultRows = rows;
     }
 
-    static constexpr int kRealClockFrameMs = 10;
     // A bound on the wait for the server's answers (real time): past it the frame goes on, and the
     // tour's own time-outs tell what never came.
     static constexpr uint32_t kServerSettleMs = 2000;
     int32_t m_lastLeanPair = -1;
     uint32_t m_stepMs;
     const CDemoServer& m_server;
-    uint32_t m_clockStart;
-    std::chrono::steady_clock::time_point m_wallStart;
     std::chrono::steady_clock::time_point m_lastFrame;
 };
 
@@ -330,15 +323,11 @@ std::string DemoTourText(const char* tourName) {
 }
 
 struct StepClock {
-    explicit StepClock(uint32_t stepMs) : on(stepMs != 0) {
-        if (!on) return;
+    StepClock() {
         g_tourClockMs = 1000;
         plat::SetTimeSource(&TourClockNow);
     }
-    ~StepClock() {
-        if (on) plat::SetTimeSource({});
-    }
-    bool on;
+    ~StepClock() { plat::SetTimeSource({}); }
 };
 
 struct PlayWatch {
@@ -369,14 +358,14 @@ struct PlayWatch {
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
 // a line) left in `serverLog`. With `stepMs` every frame is that long on the game clock; `watch`
 // receives the dance play's grade counts, the states passed and the last message box text.
-int RunDemoTourText(const TourGame& game, const std::string& tourText, std::string& serverLog, uint32_t stepMs = 0,
+int RunDemoTourText(const TourGame& game, const std::string& tourText, std::string& serverLog, uint32_t stepMs = kTourFrameMs,
                     PlayWatch* watch = nullptr, const std::function<void(CDemoServer::Options&)>& adjust = {}) {
     std::mutex linesLock;
-    StepClock clock(stepMs);
+    StepClock clock;
     CDemoServer::Options options;
     options.password = "demo";
     options.caFile = game / "demo-ca.pem";
-    if (stepMs) options.clock = &TourClockNow;
+    options.clock = &TourClockNow;
     std::string badFlag;
     EXPECT_TRUE(ApplyDemoServerFlags(TourServerFlags(tourText), options, &badFlag)) << badFlag;
     if (adjust) adjust(options);
@@ -405,7 +394,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
 }
 
 // A tour file of the demo server's folder.
-int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog, uint32_t stepMs = 0,
+int RunDemoTour(const TourGame& game, const char* tourName, std::string& serverLog, uint32_t stepMs = kTourFrameMs,
                 PlayWatch* watch = nullptr, const std::function<void(CDemoServer::Options&)>& adjust = {}) {
     const std::string tour = DemoTourText(tourName);
     EXPECT_FALSE(tour.empty()) << tourName;
@@ -679,7 +668,7 @@ TEST(Tour, TheStartTourPlaysTheDemoSongWithTheSameGradesAtEveryFrameStep) {
 TEST(Tour, TheSavedDanceReplayPlaysTheLiveStepsBack) {
     TourGame game;
     std::string all;
-    EXPECT_EQ(RunDemoTour(game, "start.tour", all, 33), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "start.tour", all, kTourFrameMs), 0) << game.ReadFile("DefaultLog.xml");
     std::vector<std::string> saved;
     for (const auto& entry : std::filesystem::directory_iterator(game.Path() + "/record")) {
         const std::string name = entry.path().filename().string();
@@ -702,7 +691,7 @@ TEST(Tour, TheSavedDanceReplayPlaysTheLiveStepsBack) {
     tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
     tour += "replay " + saved[0] + "\nstate 18 20000\nstate 16 120000\n";
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTourText(game, tour, all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTourText(game, tour, all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     auto bySeat = [](std::vector<CStateReplay::TakenStep> steps) {
         std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.seat < b.seat; });
         std::vector<std::tuple<int, int32_t, float>> rows;
@@ -740,7 +729,7 @@ TEST(Tour, TheMasterPicksTheDemoSongAndTheStartDancesIt) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTourText(game, tour, all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTourText(game, tour, all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     const size_t picked = all.find("room song " + std::to_string(DEMO_SONG_WIRE_ID) + ",");
     ASSERT_NE(picked, std::string::npos) << all;
     const size_t started = all.find("game started in room", picked);
@@ -758,7 +747,7 @@ TEST(Tour, TheReplayTourPlaysTheDemoSongsReplayStepByStep) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTour(game, "replay.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "replay.tour", all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     const auto replay = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), CStateReplay::STATE_ID);
     ASSERT_NE(replay, watch.statesSeen.end());
     EXPECT_NE(std::find(replay, watch.statesSeen.end(), 16), watch.statesSeen.end());
@@ -839,7 +828,7 @@ TEST(Tour, ADamagedChartSendsThePlayBackToTheRoomWithTheCheckText) {
     tour = tour.substr(0, start) + "click start\nwait 15000\nstate 6 30000\nwait 1000\nshot damaged-chart\n";
     std::string all;
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTourText(game, tour, all, 0, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTourText(game, tour, all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     const auto play = std::find(watch.statesSeen.begin(), watch.statesSeen.end(), 10);
     ASSERT_NE(play, watch.statesSeen.end());
     EXPECT_NE(std::find(play, watch.statesSeen.end(), 6), watch.statesSeen.end());
@@ -880,7 +869,7 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTour(game, "arrow.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "arrow.tour", all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("arrow play started in room 7"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4027"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4016"), std::string::npos) << all;
@@ -906,7 +895,7 @@ TEST(Tour, TheArrowTourPlaysTheArrowSequenceToItsResultsAndGoesBack) {
     tour = tour.substr(0, tour.find("replay " + std::string(DEMO_SONG_REPLAY_NAME)));
     tour += "replay " + saved[0] + "\nstate 19 20000\nwait 8000\nshot arrow-saved-replay\nstate 16 150000\n";
     PlayWatch replayWatch;
-    EXPECT_EQ(RunDemoTourText(game, tour, all, 33, &replayWatch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTourText(game, tour, all, kTourFrameMs, &replayWatch), 0) << game.ReadFile("DefaultLog.xml");
     const auto arrowReplay = std::find(replayWatch.statesSeen.begin(), replayWatch.statesSeen.end(), 19);
     ASSERT_NE(arrowReplay, replayWatch.statesSeen.end());
     EXPECT_NE(std::find(arrowReplay, replayWatch.statesSeen.end(), 16), replayWatch.statesSeen.end());
@@ -933,7 +922,7 @@ TEST(Tour, TheDuelTourPlaysBothBoutsTheCeremonyAndTheWheel) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTour(game, "duel.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "duel.tour", all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("duel started in room 10"), std::string::npos) << all;
     size_t bouts = 0;
     for (size_t at = all.find("duel bout over"); at != std::string::npos; at = all.find("duel bout over", at + 1)) ++bouts;
@@ -961,7 +950,7 @@ TEST(Tour, TheCoupleTourDancesToTheLoveShowsPhotoAndTheResult) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTour(game, "couple.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "couple.tour", all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("room 11 entered"), std::string::npos) << all;
     EXPECT_NE(all.find("message 4037"), std::string::npos) << all;
     EXPECT_NE(all.find("couple play started in room 11"), std::string::npos) << all;
@@ -1042,7 +1031,7 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
 TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
     TourGame game;
     std::string all;
-    const int status = RunDemoTour(game, "contest.tour", all, 0, nullptr);
+    const int status = RunDemoTour(game, "contest.tour", all);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-contest-room.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-contest-room-players.bmp"));
@@ -1060,7 +1049,7 @@ TEST(Tour, TheContestRoomTourGoesFromTheContestLobbyIntoTheContestMatch) {
 TEST(Tour, TheItemContestTourPlaysTheContestAsAnItemBattle) {
     TourGame game;
     std::string all;
-    const int status = RunDemoTour(game, "contest-items.tour", all, 0, nullptr);
+    const int status = RunDemoTour(game, "contest-items.tour", all);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-contest-items-countdown.bmp"));
     EXPECT_TRUE(game.Has("screensave/tour-contest-items.bmp"));
@@ -1078,7 +1067,7 @@ TEST(Tour, TheStageContestTourPlaysTwoRoundsToTheFinalRanking) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    const int status = RunDemoTour(game, "contest-stage.tour", all, 33, &watch);
+    const int status = RunDemoTour(game, "contest-stage.tour", all, kTourFrameMs, &watch);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("channel 6/1 entered (contest)"), std::string::npos) << all;
     // The stage room's two entry notices, then the match data and the ready report.
@@ -1122,7 +1111,7 @@ TEST(Tour, TheLeanTourTurnsTheBoardOntoItsTarget) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    const int status = RunDemoTour(game, "lean.tour", all, 33, &watch);
+    const int status = RunDemoTour(game, "lean.tour", all, kTourFrameMs, &watch);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("lean song started"), std::string::npos) << all;
     EXPECT_TRUE(watch.keyHintShown);
@@ -1155,7 +1144,7 @@ TEST(Tour, TheKeyRoomTourDancesOnTheZantuKeysToItsResult) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    EXPECT_EQ(RunDemoTour(game, "keyroom.tour", all, 33, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "keyroom.tour", all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("room 12 entered"), std::string::npos) << all;
     EXPECT_NE(all.find("key mode set in room 12"), std::string::npos) << all;
     EXPECT_NE(all.find("key-mode song started"), std::string::npos) << all;
@@ -1183,7 +1172,7 @@ TEST(Tour, TheShowTimeTourFillsTheEnergyGaugeAndDancesTheSpecial) {
     TourGame game;
     std::string all;
     PlayWatch watch;
-    const int status = RunDemoTour(game, "showtime.tour", all, 33, &watch);
+    const int status = RunDemoTour(game, "showtime.tour", all, kTourFrameMs, &watch);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_NE(all.find("game started in room"), std::string::npos) << all;
     EXPECT_GT(watch.gaugeTop, 0);
@@ -1206,7 +1195,7 @@ TEST(Tour, TheShowTimeTourFillsTheEnergyGaugeAndDancesTheSpecial) {
 TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHouse) {
     TourGame events;
     std::string eventsLog;
-    const int eventsStatus = RunDemoTour(events, "events.tour", eventsLog, 0, nullptr);
+    const int eventsStatus = RunDemoTour(events, "events.tour", eventsLog);
     EXPECT_EQ(eventsStatus, 0) << events.ReadFile("DefaultLog.xml");
     for (const char* shot : {"events", "events-page2", "events-flowers", "events-sign-up", "events-closed"})
         EXPECT_TRUE(events.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1215,7 +1204,7 @@ TEST(Tour, TheEventsAndHallDialogToursShowTheContestPanelBossNoticeAndTreasureHo
 
     TourGame hall;
     std::string hallLog;
-    const int hallStatus = RunDemoTour(hall, "hall-dialogs.tour", hallLog, 0, nullptr);
+    const int hallStatus = RunDemoTour(hall, "hall-dialogs.tour", hallLog);
     EXPECT_EQ(hallStatus, 0) << hall.ReadFile("DefaultLog.xml");
     for (const char* shot : {"boss-notice", "carnival", "treasure-house", "treasure-smash", "back-at-overview"})
         EXPECT_TRUE(hall.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1390,7 +1379,7 @@ TEST(Tour, TheItemEffectsTourCarriesWornEffectsIntoTheLobbyAndTheRoom) {
     TourGame game;
     std::string log;
     PlayWatch watch;
-    const int status = RunDemoTour(game, "item-effects.tour", log, 0, &watch);
+    const int status = RunDemoTour(game, "item-effects.tour", log, kTourFrameMs, &watch);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"item-effects-hall", "item-effects-room"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1406,7 +1395,7 @@ TEST(Tour, TheItemEffectsTourCarriesWornEffectsIntoTheLobbyAndTheRoom) {
 TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
     TourGame game;
     std::string log;
-    const int status = RunDemoTour(game, "haul.tour", log, 0, nullptr);
+    const int status = RunDemoTour(game, "haul.tour", log);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"haul-first", "haul-last", "haul-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1417,7 +1406,7 @@ TEST(Tour, ThePetHaulTourWalksTheFindsOfItsResultDialog) {
 TEST(Tour, TheInvitationTourDeclinesTheHouseAndJoinsTheStage) {
     TourGame game;
     std::string log;
-    const int status = RunDemoTour(game, "invite.tour", log, 0, nullptr);
+    const int status = RunDemoTour(game, "invite.tour", log);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"invite-house", "invite-stage", "invited-room"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1430,7 +1419,7 @@ TEST(Tour, TheInvitationTourDeclinesTheHouseAndJoinsTheStage) {
 TEST(Tour, TheMailTourReadsAMailAndSavesItsGift) {
     TourGame game;
     std::string log;
-    const int status = RunDemoTour(game, "mail.tour", log, 0, nullptr);
+    const int status = RunDemoTour(game, "mail.tour", log);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"mailbox", "mail-read", "gift-saved", "mail-bill", "mail-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -1859,7 +1848,7 @@ TEST(Tour, TheOwnHouseDrawnOnGlMatchesTheGolden) {
 TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
     TourGame game;
     std::string log;
-    const int status = RunDemoTour(game, "love-house.tour", log, 0, nullptr);
+    const int status = RunDemoTour(game, "love-house.tour", log);
     EXPECT_EQ(status, 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"love-house", "love-house-board", "love-house-bubble", "love-house-bag",
                              "love-house-carnival", "love-house-pieces"})
@@ -1873,7 +1862,7 @@ TEST(Tour, TheLoveHouseTourEntersTheHouseChatsAndOpensTheBag) {
 TEST(Tour, TheLoveHouseTourMenuOpensOnAClickOnThePartner) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-house-menu.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "love-house-menu.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"love-house-before-menu", "love-house-menu"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
@@ -1883,7 +1872,7 @@ TEST(Tour, TheLoveHouseTourMenuOpensOnAClickOnThePartner) {
 TEST(Tour, TheRoommateTourListsPostsAndPublishesTheOwn) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "roommate.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "roommate.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"roommate-search", "roommate-post"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13012", "message 13014", "message 13016"})
@@ -1897,7 +1886,7 @@ TEST(Tour, TheRoommateTourListsPostsAndPublishesTheOwn) {
 TEST(Tour, TheLoveHouseTourWalksSitsAndPlaysAPairMotion) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-house-walk.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "love-house-walk.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"love-house-walk", "love-house-sofa", "love-house-pair"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13025", "message 13075", "message 13077", "message 2130", "message 13022"})
@@ -1909,7 +1898,7 @@ TEST(Tour, TheLoveHouseTourWalksSitsAndPlaysAPairMotion) {
 TEST(Tour, TheLoveHouseTourSeatedPartnerIsOnTheSofaOnEntry) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-house-seated.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "love-house-seated.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"love-house-seated", "love-house-seated-both"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13005", "message 13075", "message 13022"})
@@ -1921,7 +1910,7 @@ TEST(Tour, TheLoveHouseTourSeatedPartnerIsOnTheSofaOnEntry) {
 TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-house-mail.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "love-house-mail.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"love-house-mailbox", "love-house-mail-read", "love-house-mail-closed"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 13005", "message 6000", "message 6002"})
@@ -1934,7 +1923,7 @@ TEST(Tour, TheLoveHouseTourMailboxListsTheHousesMails) {
 TEST(Tour, TheOwnHouseTourWalksAndOpensTheGrowWindow) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "own-house.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "own-house.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"own-house", "own-house-walk", "own-house-grow"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 17008", "message 6000", "message 13092", "message 13094"})
@@ -1947,7 +1936,7 @@ TEST(Tour, TheOwnHouseTourWalksAndOpensTheGrowWindow) {
 TEST(Tour, TheHouseDialogsTourSplitsAnOutfitAndPlaysAReplay) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "house-dialogs.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"house-wardrobe", "house-split", "house-split-result", "house-music", "house-tv", "house-replay"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
     for (const char* request : {"message 7000", "message 2143", "message 3019"}) EXPECT_NE(log.find(request), std::string::npos) << request << "\n" << log;
@@ -1958,7 +1947,7 @@ TEST(Tour, TheHouseDialogsTourSplitsAnOutfitAndPlaysAReplay) {
 TEST(Tour, TheRoomWardrobeTourOpensTheWardrobe) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "room-wardrobe.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "room-wardrobe.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     EXPECT_TRUE(game.Has("screensave/tour-room-wardrobe.bmp"));
     EXPECT_NE(log.find("message 7000"), std::string::npos) << log;
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);
@@ -2053,7 +2042,7 @@ TEST(Tour, TheLoveHousesCouplePhotoComesBackAfterALostDevice) {
 TEST(Tour, TheLoveCottageTourRunsTheGuideChainThenTheTaskSet) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-cottage.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "love-cottage.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"cohabit-guide", "cohabit-guide-taken", "cohabit-board", "cohabit-guide-submitted",
                              "cohabit-kinds", "cohabit-tasks"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -2174,7 +2163,7 @@ TEST(Tour, TheGardenDrawnOnGlMatchesTheGolden) {
 TEST(Tour, TheLoveHouseDialogsTourShowsInformationPlantsAndDecoration) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-house-dialogs.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "love-house-dialogs.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"hall-love-house-info", "love-house-info", "love-house-info-plants", "love-house-style",
                              "love-house-booth", "love-house-booth-preview", "love-house-photo"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
@@ -2225,7 +2214,7 @@ TEST(Tour, TheLoveHouseDialogsTourBoothPreviewDrawnOnGlMatchesTheGolden) {
 TEST(Tour, TheHousePlantsTourPlantsRedressesAndOpensTheLoveHouseMenu) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "house-plants.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "house-plants.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"house-pot-empty", "house-plant-choice", "house-pot-sprout", "house-plant-care",
                              "house-plant-watered", "house-pot-growing", "house-worm-game", "house-plant-result",
                              "house-pot-ripe", "house-plant-harvest", "house-plant-fruit", "house-pot-harvested",
@@ -2274,7 +2263,7 @@ TEST(Tour, TheOwnHousePlantCareDrawnOnGlMatchesTheGolden) {
 TEST(Tour, TheLoveHouseTourPackTakesThePartnersPanelForAWhile) {
     TourGame game;
     std::string log;
-    EXPECT_EQ(RunDemoTour(game, "love-house-pack.tour", log, 0, nullptr), 0) << game.ReadFile("DefaultLog.xml");
+    EXPECT_EQ(RunDemoTour(game, "love-house-pack.tour", log), 0) << game.ReadFile("DefaultLog.xml");
     for (const char* shot : {"love-house-pack", "love-house-pack-over"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -473,6 +474,44 @@ TEST(DemoServer, ChecksTheLinkOfLoggedInClients) {
     CMsg login(1000);
     login << std::string("dave") << std::string("pw") << uint16_t{10} << uint16_t{226} << uint8_t{0};
     net.Send(login, 0);
+    EXPECT_TRUE(PumpUntil(net, [&] { return log.Has("message 10001, 0 bytes"); })) << log.All();
+    net.RemoveReceiver(&router);
+}
+
+// A clock the test moves by hand, as a tour's frames move theirs.
+std::atomic<uint32_t> g_demoStepClockMs{5000};
+uint32_t DemoStepClock() { return g_demoStepClockMs.load(); }
+
+// On a clock moved by hand the link check follows that clock, not real time: settling after the
+// clock has passed the check's time wakes the serving thread, which checks the link at once.
+TEST(DemoServer, OnAClockMovedByHandTheLinkCheckComesWhenThatClockReachesIt) {
+    GameFolder folder;
+    ServerLog log;
+    TempFolder ca;
+    CDemoServer::Options options;
+    options.password = "pw";
+    options.caFile = ca / "ca.pem";
+    options.pingMs = 60000;
+    options.clock = &DemoStepClock;
+    options.log = log.Sink();
+    CDemoServer server(options);
+    TrustedCa trust(server.CaFile());
+    CInstanceMgr instances;
+    CStateMgr states;
+    plat::CNetDelegate<CStateMgr> router(&states, &CStateMgr::OnNetMessage);
+    plat::INetHandler& net = *instances.GetNetHandler();
+    net.AddReceiver(&router);
+    ASSERT_TRUE(net.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
+    CMsg login(1000);
+    login << std::string("erin") << std::string("pw") << uint16_t{10} << uint16_t{226} << uint8_t{0};
+    net.Send(login, 0);
+    ASSERT_TRUE(PumpUntil(net, [&] { return log.Has("login of \"erin\" accepted"); })) << log.All();
+    EXPECT_TRUE(server.Settle(5000));
+    EXPECT_FALSE(log.Has("message 10001")) << log.All();
+
+    g_demoStepClockMs += 60000;
+    EXPECT_TRUE(server.Settle(5000));
     EXPECT_TRUE(PumpUntil(net, [&] { return log.Has("message 10001, 0 bytes"); })) << log.All();
     net.RemoveReceiver(&router);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,13 @@ struct CDemoServer::Impl {
         bool serving = false;
         int fd = -1;
         std::atomic<bool> waiting{false};
+        // Wakes the thread from its wait: the server stopping, or the clock reaching `nextWake`
+        // (what the session has due, or the next link check) when the clock is stepped by hand.
+        int wakeFd = -1;
+        std::atomic<uint32_t> nextWake{0};
+        ~Client() {
+            if (wakeFd >= 0) close(wakeFd);
+        }
     };
 
     Options options;
@@ -70,6 +78,8 @@ struct CDemoServer::Impl {
     mutable std::mutex clientsMutex;  // for the list's changes and the clients' serving state
     std::thread acceptor;
     int nextNumber = 1;
+
+    uint32_t Clock() const { return options.clock ? options.clock() : DemoServerClock(); }
 
     explicit Impl(Options o) : options(std::move(o)), world(options.seed, options.contestRoom || options.itemContest || options.stageContest), listener(ListenOptions(options)) {}
 
@@ -111,10 +121,16 @@ struct CDemoServer::Impl {
                     " clients are served already");
                 continue;
             }
+            const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            if (wakeFd < 0) {
+                Log("client " + std::to_string(number) + ": refused, no wake descriptor");
+                continue;
+            }
             Client* added = nullptr;
             {
                 std::lock_guard lock(clientsMutex);
                 added = &clients.emplace_back();
+                added->wakeFd = wakeFd;
             }
             Client& client = *added;
             client.thread = std::thread([this, number, &client, owned = link.release()] {
@@ -124,18 +140,28 @@ struct CDemoServer::Impl {
         }
     }
 
-    // Every client served has dealt with all it was sent: its thread waits for more and nothing
-    // unread waits on its socket.
+    // Every client served has dealt with all it was sent and all its clock has made due: its
+    // thread waits for more, nothing unread waits on its socket and its next wake lies ahead. A
+    // thread whose wake the clock has reached is woken, so that a clock stepped faster than real
+    // time still has it act at the time it planned.
     bool AllWaiting() const {
         std::lock_guard lock(clientsMutex);
+        const uint32_t now = Clock();
+        bool all = true;
         for (const Client& client : clients) {
             if (!client.serving) continue;
             if (!client.waiting) return false;
             pollfd unread{client.fd, POLLIN, 0};
             if (poll(&unread, 1, 0) != 0) return false;
+            if (static_cast<int32_t>(now - client.nextWake.load()) >= 0) {
+                WakeClient(client);
+                all = false;
+            }
         }
-        return true;
+        return all;
     }
+
+    static void WakeClient(const Client& client) { [[maybe_unused]] const int written = eventfd_write(client.wakeFd, 1); }
 
     void Serve(int number, Client& client, std::unique_ptr<CTlsLink> link) {
         const std::string who = "client " + std::to_string(number) + ": ";
@@ -173,14 +199,20 @@ struct CDemoServer::Impl {
             client.fd = link->Fd();
             client.serving = true;
         }
-        auto lastCheck = std::chrono::steady_clock::now();
+        const uint32_t pingMs = std::max<uint32_t>(options.pingMs, 1);
+        uint32_t lastCheck = Clock();
         while (!stop) {
             std::vector<plat::CMsg> received;
-            // A session with something due on its clock (judgements on the beat) is woken for it.
-            const uint32_t due = session.NextDueIn().value_or(kReadWaitMs);
-            const int wait = static_cast<int>(
-                std::max<uint32_t>(std::min<uint32_t>({kReadWaitMs, std::max<uint32_t>(options.pingMs, 1), due}), 1));
-            const CTlsLink::ReadResult result = link->Read(wait, stopPipe[0], received, error, &client.waiting);
+            // A session with something due on its clock (judgements on the beat) is woken for it,
+            // and so is the next link check.
+            const uint32_t now = Clock();
+            const uint32_t sinceCheck = now - lastCheck;
+            const bool checking = session.GetPhase() != CDemoSession::Phase::Greeting;
+            const uint32_t checkIn = !checking ? kReadWaitMs : sinceCheck >= pingMs ? 0 : pingMs - sinceCheck;
+            const uint32_t wakeIn = std::min<uint32_t>({kReadWaitMs, checkIn, session.NextDueIn().value_or(kReadWaitMs)});
+            client.nextWake = now + wakeIn;
+            const int wait = static_cast<int>(std::max<uint32_t>(wakeIn, 1));
+            const CTlsLink::ReadResult result = link->Read(wait, client.wakeFd, received, error, &client.waiting);
             bool sent = true;
             for (plat::CMsg& msg : received)
                 for (const plat::CMsg& answer : session.Handle(msg)) sent = link->Send(answer) && sent;
@@ -193,10 +225,9 @@ struct CDemoServer::Impl {
                 Log(who + "gone");
                 break;
             }
-            const auto now = std::chrono::steady_clock::now();
-            if (session.GetPhase() != CDemoSession::Phase::Greeting &&
-                now - lastCheck >= std::chrono::milliseconds(options.pingMs)) {
-                lastCheck = now;
+            const uint32_t checked = Clock();
+            if (session.GetPhase() != CDemoSession::Phase::Greeting && checked - lastCheck >= pingMs) {
+                lastCheck = checked;
                 bool ticked = link->Send(plat::CMsg(MSG_LINK_CHECK));
                 for (const plat::CMsg& told : session.Tick()) ticked = link->Send(told) && ticked;
                 if (!ticked) {
@@ -230,6 +261,7 @@ CDemoServer::~CDemoServer() {
     d.stop = true;
     if (d.stopPipe[1] >= 0) close(d.stopPipe[1]);
     if (d.acceptor.joinable()) d.acceptor.join();
+    for (Impl::Client& client : d.clients) Impl::WakeClient(client);
     for (Impl::Client& client : d.clients) client.thread.join();
     if (d.stopPipe[0] >= 0) close(d.stopPipe[0]);
 }
