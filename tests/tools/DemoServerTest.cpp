@@ -452,30 +452,53 @@ TEST_F(DemoServerTest, ClientsAreServedApart) {
     EXPECT_TRUE(WaitFor([&] { return server.ClientCount() == 2; }));
 }
 
-// The server checks the link of a logged-in client; the router's answer comes back.
-TEST(DemoServer, ChecksTheLinkOfLoggedInClients) {
+// A client whose state manager answers the link checks, logged in as `account` to a server with
+// link checks every `pingMs` on `clock` (real time when null).
+class LinkCheckedClient {
+public:
+    LinkCheckedClient(const char* account, uint32_t pingMs, uint32_t (*clock)() = nullptr)
+        : server(Options(log, ca, pingMs, clock)), trust(server.CaFile()) {
+        net.AddReceiver(&router);
+        if (!net.Connect("127.0.0.1", server.Port()) || !PumpUntil(net, [&] { return net.IsConnected(); })) {
+            ADD_FAILURE() << "no link\n" << log.All();
+            return;
+        }
+        CMsg login(1000);
+        login << std::string(account) << std::string("pw") << uint16_t{10} << uint16_t{226} << uint8_t{0};
+        net.Send(login, 0);
+        EXPECT_TRUE(PumpUntil(net, [&] { return log.Has("login of \"" + std::string(account) + "\" accepted"); }))
+            << log.All();
+    }
+    ~LinkCheckedClient() { net.RemoveReceiver(&router); }
+
+    bool Checked() { return PumpUntil(net, [&] { return log.Has("message 10001, 0 bytes"); }); }
+
     GameFolder folder;
     ServerLog log;
     TempFolder ca;
-    CDemoServer::Options options;
-    options.password = "pw";
-    options.caFile = ca / "ca.pem";
-    options.pingMs = 20;
-    options.log = log.Sink();
-    CDemoServer server(options);
-    TrustedCa trust(server.CaFile());
+    CDemoServer server;
+    TrustedCa trust;
     CInstanceMgr instances;
     CStateMgr states;
-    plat::CNetDelegate<CStateMgr> router(&states, &CStateMgr::OnNetMessage);
+    plat::CNetDelegate<CStateMgr> router{&states, &CStateMgr::OnNetMessage};
     plat::INetHandler& net = *instances.GetNetHandler();
-    net.AddReceiver(&router);
-    ASSERT_TRUE(net.Connect("127.0.0.1", server.Port()));
-    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
-    CMsg login(1000);
-    login << std::string("dave") << std::string("pw") << uint16_t{10} << uint16_t{226} << uint8_t{0};
-    net.Send(login, 0);
-    EXPECT_TRUE(PumpUntil(net, [&] { return log.Has("message 10001, 0 bytes"); })) << log.All();
-    net.RemoveReceiver(&router);
+
+private:
+    static CDemoServer::Options Options(ServerLog& log, const TempFolder& ca, uint32_t pingMs, uint32_t (*clock)()) {
+        CDemoServer::Options options;
+        options.password = "pw";
+        options.caFile = ca / "ca.pem";
+        options.pingMs = pingMs;
+        options.clock = clock;
+        options.log = log.Sink();
+        return options;
+    }
+};
+
+// The server checks the link of a logged-in client; the router's answer comes back.
+TEST(DemoServer, ChecksTheLinkOfLoggedInClients) {
+    LinkCheckedClient client("dave", 20);
+    EXPECT_TRUE(client.Checked()) << client.log.All();
 }
 
 // A clock the test moves by hand, as a tour's frames move theirs.
@@ -483,37 +506,19 @@ std::atomic<uint32_t> g_demoStepClockMs{5000};
 uint32_t DemoStepClock() { return g_demoStepClockMs.load(); }
 
 // On a clock moved by hand the link check follows that clock, not real time: settling after the
-// clock has passed the check's time wakes the serving thread, which checks the link at once.
+// clock has passed the check's time wakes the serving thread, and returns once the check is out.
 TEST(DemoServer, OnAClockMovedByHandTheLinkCheckComesWhenThatClockReachesIt) {
-    GameFolder folder;
-    ServerLog log;
-    TempFolder ca;
-    CDemoServer::Options options;
-    options.password = "pw";
-    options.caFile = ca / "ca.pem";
-    options.pingMs = 60000;
-    options.clock = &DemoStepClock;
-    options.log = log.Sink();
-    CDemoServer server(options);
-    TrustedCa trust(server.CaFile());
-    CInstanceMgr instances;
-    CStateMgr states;
-    plat::CNetDelegate<CStateMgr> router(&states, &CStateMgr::OnNetMessage);
-    plat::INetHandler& net = *instances.GetNetHandler();
-    net.AddReceiver(&router);
-    ASSERT_TRUE(net.Connect("127.0.0.1", server.Port()));
-    ASSERT_TRUE(PumpUntil(net, [&] { return net.IsConnected(); }));
-    CMsg login(1000);
-    login << std::string("erin") << std::string("pw") << uint16_t{10} << uint16_t{226} << uint8_t{0};
-    net.Send(login, 0);
-    ASSERT_TRUE(PumpUntil(net, [&] { return log.Has("login of \"erin\" accepted"); })) << log.All();
-    EXPECT_TRUE(server.Settle(5000));
-    EXPECT_FALSE(log.Has("message 10001")) << log.All();
+    LinkCheckedClient client("erin", 60000, &DemoStepClock);
+    DeliveredMessages delivered(client.net);
+    EXPECT_TRUE(client.server.Settle(5000));
+    client.net.Pump();
+    EXPECT_EQ(delivered.Count(10000), 0);
 
     g_demoStepClockMs += 60000;
-    EXPECT_TRUE(server.Settle(5000));
-    EXPECT_TRUE(PumpUntil(net, [&] { return log.Has("message 10001, 0 bytes"); })) << log.All();
-    net.RemoveReceiver(&router);
+    EXPECT_TRUE(client.server.Settle(5000));
+    client.net.Pump();
+    EXPECT_EQ(delivered.Count(10000), 1);
+    EXPECT_TRUE(client.Checked()) << client.log.All();
 }
 
 // Random bytes under every id the server knows, in every phase: each request is answered whole or
