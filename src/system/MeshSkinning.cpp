@@ -69,8 +69,9 @@ void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
     for (uint32_t v = subset.m_nFirstVertex; v < subset.m_nFirstVertex + subset.m_nVertexCount; ++v) {
         const uint8_t* in = m_vertexData.data() + static_cast<size_t>(v) * m_nStride;
         uint8_t* out = m_blended.data() + static_cast<size_t>(v) * m_nBlendedStride;
+        // Copied a word at a time: a copy of a varying size is a call checked as a range.
         float betas[5] = {};
-        std::memcpy(betas, in + 12, 4 * m_nBetas);
+        for (uint32_t k = 0; k < m_nBetas && k < 5; ++k) std::memcpy(&betas[k], in + 12 + 4 * k, 4);
         uint8_t indices[4] = {0, 1, 2, 3};
         if (m_bIndexed) std::memcpy(indices, in + 12 + 4 * weights, 4);
         // The transforms of D3DXVec3TransformCoord and D3DXVec3TransformNormal written out, in the
@@ -103,8 +104,12 @@ void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
         }
         std::memcpy(out, blendedPosition, 12);
         if (normals) std::memcpy(out + 12, blendedNormal, 12);
-        uint32_t copied = 12 + (normals ? 12 : 0);
-        std::memcpy(out + copied, in + positionBytes + (normals ? 12 : 0), m_nBlendedStride - copied);
+        // The rest of the vertex (colours, texture coordinates) is made of whole words.
+        const uint32_t copied = 12 + (normals ? 12 : 0);
+        const uint8_t* tail = in + positionBytes + (normals ? 12 : 0);
+        uint32_t at = copied;
+        for (; at + 4 <= m_nBlendedStride; at += 4) std::memcpy(out + at, tail + (at - copied), 4);
+        if (at < m_nBlendedStride) std::memcpy(out + at, tail + (at - copied), m_nBlendedStride - at);
     }
 }
 

@@ -149,17 +149,19 @@ TEST_F(MeshOnDevice, SkinnedVerticesAreBlendedByTheirBones) {
 
 // Blending gives exactly the floats of the library's transforms of each vertex by its slots
 // (coordinates divided by w, normals without the translation), weighted and summed in order:
-// pictures of avatars depend on every bit. The offsets include a projective one.
+// pictures of avatars depend on every bit. The offsets include a projective one; the rest of
+// the vertex is copied as it is.
 TEST_F(MeshOnDevice, BlendedVerticesAreTheFloatsOfTheSlotsTransforms) {
     MshPart part = SkinnedPart(6, 0.25f);
-    part.fvf |= 0x10;  // normals after the weights
-    part.stride = 32;
+    part.fvf |= 0x10 | 0x100;  // normals after the weights, then one pair of texture coordinates
+    part.stride = 40;
     part.vertexWords.clear();
     for (uint32_t v = 0; v < 6; ++v) {
         const float words[] = {0.1f + float(v % 2) * 1.3f, float(v / 2) * 1.7f, -0.3f * float(v), 0.15f + 0.13f * float(v)};
         for (float f : words) part.vertexWords.push_back(FloatWord(f));
         part.vertexWords.push_back(0x00000100u);  // slots 0 and 1
         for (float f : {0.6f, -0.8f + 0.01f * float(v), 0.1f * float(v)}) part.vertexWords.push_back(FloatWord(f));
+        for (float f : {0.125f * float(v), 1 - 0.0625f * float(v)}) part.vertexWords.push_back(FloatWord(f));
     }
     D3DXMATRIX projective = IdentityMatrix();
     projective._14 = 0.05f;
@@ -180,7 +182,7 @@ TEST_F(MeshOnDevice, BlendedVerticesAreTheFloatsOfTheSlotsTransforms) {
     auto* skinned = static_cast<CSkinnedMeshPart*>(mesh->GetPart(0));
     mesh->Draw(hierarchy.get());
     const D3DXMATRIX slots[2] = {turned * hierarchy->GetBone(0).m_matWorld, projective * hierarchy->GetBone(1).m_matWorld};
-    ASSERT_EQ(skinned->GetBlendedStride(), 24u);
+    ASSERT_EQ(skinned->GetBlendedStride(), 32u);
     const std::vector<uint8_t>& blended = skinned->GetBlendedVertices();
     for (uint32_t v = 0; v < 6; ++v) {
         const float weight = 0.15f + 0.13f * float(v);
@@ -194,10 +196,11 @@ TEST_F(MeshOnDevice, BlendedVerticesAreTheFloatsOfTheSlotsTransforms) {
             expected[0] = expected[0] + p * weights[k];
             expected[1] = expected[1] + n * weights[k];
         }
-        float got[6];
-        std::memcpy(got, blended.data() + v * 24, 24);
-        const float want[6] = {expected[0].x, expected[0].y, expected[0].z, expected[1].x, expected[1].y, expected[1].z};
-        for (int c = 0; c < 6; ++c) EXPECT_EQ(got[c], want[c]) << "vertex " << v << " float " << c;
+        float got[8];
+        std::memcpy(got, blended.data() + v * 32, 32);
+        const float want[8] = {expected[0].x, expected[0].y, expected[0].z, expected[1].x, expected[1].y, expected[1].z,
+                               0.125f * float(v), 1 - 0.0625f * float(v)};  // the texture coordinates as they are
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(got[c], want[c]) << "vertex " << v << " float " << c;
     }
 }
 
