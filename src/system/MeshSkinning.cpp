@@ -57,8 +57,9 @@ void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
     const MeshSubset& subset = m_subsets[s];
     D3DXMATRIX slots[256];
     uint32_t slotCount = m_nPaletteSize < 256 ? m_nPaletteSize : 256;
+    const D3DXMATRIX identity = SkinIdentity();
     for (uint32_t i = 0; i < slotCount; ++i)
-        slots[i] = subset.m_palette[i] == EMPTY_PALETTE_SLOT ? SkinIdentity() : SlotMatrix(hierarchy, subset.m_palette[i]);
+        slots[i] = subset.m_palette[i] == EMPTY_PALETTE_SLOT ? identity : SlotMatrix(hierarchy, subset.m_palette[i]);
     uint32_t weights = m_bIndexed ? m_nBetas - 1 : m_nBetas;
     uint32_t influences = m_nInfluenceCount == 0 ? 1 : m_nInfluenceCount;
     if (influences > weights + 1) influences = weights + 1;
@@ -68,31 +69,47 @@ void CSkinnedMeshPart::BlendSubset(CHierarchyResource* hierarchy, uint32_t s) {
     for (uint32_t v = subset.m_nFirstVertex; v < subset.m_nFirstVertex + subset.m_nVertexCount; ++v) {
         const uint8_t* in = m_vertexData.data() + static_cast<size_t>(v) * m_nStride;
         uint8_t* out = m_blended.data() + static_cast<size_t>(v) * m_nBlendedStride;
+        // Copied a word at a time: a copy of a varying size is a call checked as a range.
         float betas[5] = {};
-        std::memcpy(betas, in + 12, 4 * m_nBetas);
+        for (uint32_t k = 0; k < m_nBetas && k < 5; ++k) std::memcpy(&betas[k], in + 12 + 4 * k, 4);
         uint8_t indices[4] = {0, 1, 2, 3};
         if (m_bIndexed) std::memcpy(indices, in + 12 + 4 * weights, 4);
-        D3DXVECTOR3 position, normal, blendedPosition(0, 0, 0), blendedNormal(0, 0, 0);
-        std::memcpy(&position.x, in, 12);
-        if (normals) std::memcpy(&normal.x, in + positionBytes, 12);
+        // The transforms of D3DXVec3TransformCoord and D3DXVec3TransformNormal written out, in the
+        // same order of operations (the same floats): the calls per vertex and influence were a
+        // fifth of a dancing frame in checked builds.
+        float position[3], normal[3] = {}, blendedPosition[3] = {}, blendedNormal[3] = {};
+        std::memcpy(position, in, 12);
+        if (normals) std::memcpy(normal, in + positionBytes, 12);
         float rest = 1;
         for (uint32_t k = 0; k < influences; ++k) {
             float w = k + 1 < influences ? betas[k] : rest;
             rest -= w;
             uint32_t slot = m_bIndexed ? indices[k] : k;
-            const D3DXMATRIX& m = slot < slotCount ? slots[slot] : SkinIdentity();
-            D3DXVECTOR3 p, n;
-            plat::D3DXVec3TransformCoord(&p, &position, &m);
-            blendedPosition = blendedPosition + p * w;
+            const D3DXMATRIX& m = slot < slotCount ? slots[slot] : identity;
+            const float x = position[0], y = position[1], z = position[2];
+            const float px = x * m._11 + y * m._21 + z * m._31 + 1.0f * m._41;
+            const float py = x * m._12 + y * m._22 + z * m._32 + 1.0f * m._42;
+            const float pz = x * m._13 + y * m._23 + z * m._33 + 1.0f * m._43;
+            const float pw = x * m._14 + y * m._24 + z * m._34 + 1.0f * m._44;
+            const float inv = pw != 0 ? 1.0f / pw : 0.0f;
+            blendedPosition[0] = blendedPosition[0] + px * inv * w;
+            blendedPosition[1] = blendedPosition[1] + py * inv * w;
+            blendedPosition[2] = blendedPosition[2] + pz * inv * w;
             if (normals) {
-                plat::D3DXVec3TransformNormal(&n, &normal, &m);
-                blendedNormal = blendedNormal + n * w;
+                const float nx = normal[0], ny = normal[1], nz = normal[2];
+                blendedNormal[0] = blendedNormal[0] + (nx * m._11 + ny * m._21 + nz * m._31 + 0.0f * m._41) * w;
+                blendedNormal[1] = blendedNormal[1] + (nx * m._12 + ny * m._22 + nz * m._32 + 0.0f * m._42) * w;
+                blendedNormal[2] = blendedNormal[2] + (nx * m._13 + ny * m._23 + nz * m._33 + 0.0f * m._43) * w;
             }
         }
-        std::memcpy(out, &blendedPosition.x, 12);
-        if (normals) std::memcpy(out + 12, &blendedNormal.x, 12);
-        uint32_t copied = 12 + (normals ? 12 : 0);
-        std::memcpy(out + copied, in + positionBytes + (normals ? 12 : 0), m_nBlendedStride - copied);
+        std::memcpy(out, blendedPosition, 12);
+        if (normals) std::memcpy(out + 12, blendedNormal, 12);
+        // The rest of the vertex (colours, texture coordinates) is made of whole words.
+        const uint32_t copied = 12 + (normals ? 12 : 0);
+        const uint8_t* tail = in + positionBytes + (normals ? 12 : 0);
+        uint32_t at = copied;
+        for (; at + 4 <= m_nBlendedStride; at += 4) std::memcpy(out + at, tail + (at - copied), 4);
+        if (at < m_nBlendedStride) std::memcpy(out + at, tail + (at - copied), m_nBlendedStride - at);
     }
 }
 

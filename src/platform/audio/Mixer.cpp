@@ -261,6 +261,12 @@ void Mixer::MixNull(uint32_t frames) {
     m_scratch.resize(static_cast<size_t>(frames) * 2);
     MixLocked(m_scratch.data(), frames);
     m_nullOutput.insert(m_nullOutput.end(), m_scratch.begin(), m_scratch.end());
+    // Trimmed only at twice the cap: trimming to the cap on every pump moved 4 s of samples per
+    // frame once a run had played that long. A reader still gets the last 4 s at most.
+    if (m_nullOutput.size() > 2 * kNullOutputCap) TrimNullOutput();
+}
+
+void Mixer::TrimNullOutput() {
     if (m_nullOutput.size() > kNullOutputCap)
         m_nullOutput.erase(m_nullOutput.begin(), m_nullOutput.end() - static_cast<std::ptrdiff_t>(kNullOutputCap));
 }
@@ -295,6 +301,7 @@ void Mixer::PumpNull() {
 
 std::vector<float> Mixer::TakeNullOutput() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    TrimNullOutput();
     std::vector<float> out;
     out.swap(m_nullOutput);
     return out;

@@ -42,7 +42,8 @@ public:
     // Mixes `frames` stereo frames into `out` (overwritten), clipped to -1..1.
     void Mix(float* out, uint32_t frames);
 
-    // Null device: mixes `frames` frames now and keeps them for TakeNullOutput.
+    // Null device: mixes `frames` frames now and keeps them for TakeNullOutput, which returns the
+    // last 4 s at most.
     void MixNull(uint32_t frames);
     // Null device: mixes as many frames as the injected clock says have passed since the last pump.
     void PumpNull();
@@ -64,6 +65,8 @@ private:
     Voice* Find(VoiceId id);
     void MixLocked(float* out, uint32_t frames);
     void MixVoice(Voice& v, float* out, uint32_t frames);
+    // Keeps the null output's last kNullOutputCap samples (the lock held).
+    void TrimNullOutput();
 
     std::mutex m_mutex;
     std::vector<Voice> m_voices;

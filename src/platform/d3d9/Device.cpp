@@ -646,7 +646,9 @@ HRESULT CD3DDevice::DrawCommon(D3DPRIMITIVETYPE type, uint32_t primitiveCount, c
     call.fvf = fvf;
     call.stride = stride;
     call.elementCount = needed;
-    std::vector<uint32_t> widened;
+    // The widened indices of the draw: kept by the thread, as every draw of a frame needs them,
+    // and filled only for a back end that draws (the null one is handed none).
+    thread_local std::vector<uint32_t> widened;
     uint32_t available = vertexBytes / stride;
     if (indices) {
         if (indexCount < needed)
@@ -655,18 +657,19 @@ HRESULT CD3DDevice::DrawCommon(D3DPRIMITIVETYPE type, uint32_t primitiveCount, c
         if (baseVertex < 0 || uint32_t(baseVertex) > available)
             return D3DERR_INVALIDCALL;
         uint32_t room = available - uint32_t(baseVertex);
-        widened.resize(needed);
+        const bool keep = !m_backend->IsNull();
+        if (keep) widened.resize(needed);
         for (uint32_t i = 0; i < needed; ++i) {
             uint32_t v = indexSize == 2 ? uint32_t(indices[i * 2]) | uint32_t(indices[i * 2 + 1]) << 8
                                         : uint32_t(indices[i * 4]) | uint32_t(indices[i * 4 + 1]) << 8 |
                                               uint32_t(indices[i * 4 + 2]) << 16 | uint32_t(indices[i * 4 + 3]) << 24;
             if (v >= room)
                 return D3DERR_INVALIDCALL;
-            widened[i] = v;
+            if (keep) widened[i] = v;
         }
         call.vertices = vertices + size_t(baseVertex) * stride;
         call.vertexCount = room;
-        call.indices = widened.data();
+        call.indices = keep ? widened.data() : nullptr;
     } else {
         if (firstVertex > available || needed > available - firstVertex)
             return D3DERR_INVALIDCALL;

@@ -64,7 +64,7 @@ struct DrawCall {
     uint32_t stride = 0;
     uint32_t firstVertex = 0;  // first vertex used when not indexed
     uint32_t vertexCount = 0;  // vertices addressable from `vertices`
-    const uint32_t* indices = nullptr;  // widened to 32 bits; null when not indexed
+    const uint32_t* indices = nullptr;  // widened to 32 bits; null when not indexed, or for the null back end
     uint32_t elementCount = 0;          // vertices the primitives consume
 };
 

@@ -14,83 +14,93 @@ constexpr uint32_t kMaxStretch = kRunBit - 1;
 // Shorter repeats stay in their stretch: a run costs a head and a unit, and splits the stretch.
 constexpr size_t kMinRun = 4;
 
-// Where the packed form goes: the first pass only counts its bytes, the second writes them into
-// a vector of exactly that size.
+// The packed form, written in one pass into a scratch buffer of the thread and copied out at
+// its size: the scan for runs is the cost of packing, so it is not done twice to size the
+// output, and stretches are copied in place rather than inserted. A put past `limit` fails: the
+// form only grows, so it would end past the bound anyway.
 struct RunSink {
-    uint8_t* at = nullptr;  // null while counting
+    uint8_t* at;
+    size_t limit;
     size_t size = 0;
-    void Put(const void* bytes, size_t count) {
-        if (at)
-            std::memcpy(at + size, bytes, count);
+    bool Put(const uint8_t* bytes, size_t count) {
+        if (count == 0)
+            return true;
+        if (count > limit - size)
+            return false;
+        std::memcpy(at + size, bytes, count);
         size += count;
+        return true;
     }
-    void Head(uint32_t head) { Put(&head, 4); }
+    bool Head(uint32_t head) {
+        uint8_t b[4];
+        std::memcpy(b, &head, 4);
+        return Put(b, 4);
+    }
 };
 
-// Units compared a word at a time: a memcmp call for every pixel cost more than the packing
-// itself where memcmp is not expanded inline (checked builds).
+// The end of the run of unit `i`: the first unit after it that differs. Units are compared a word
+// at a time in one loop: a call or a memcmp per pixel cost more than the rest of the packing in
+// checked builds.
 template <size_t N>
-bool SameRunUnit(const uint8_t* a, const uint8_t* b) {
+size_t RunEndOf(const uint8_t* bytes, size_t i, size_t units) {
     static_assert(N % 4 == 0);
-    for (size_t k = 0; k < N; k += 4) {
-        uint32_t x, y;
-        std::memcpy(&x, a + k, 4);
-        std::memcpy(&y, b + k, 4);
-        if (x != y)
+    uint32_t value[N / 4];
+    std::memcpy(value, bytes + i * N, N);
+    size_t end = i + 1;
+    for (const uint8_t* at = bytes + end * N; end < units; ++end, at += N) {
+        uint32_t word;
+        size_t k = 0;
+        for (; k < N / 4; ++k) {
+            std::memcpy(&word, at + k * 4, 4);
+            if (word != value[k]) break;
+        }
+        if (k < N / 4) break;
+    }
+    return end;
+}
+
+template <size_t N>
+bool RunPutLiteral(RunSink& sink, const uint8_t* bytes, size_t from, size_t to) {
+    while (from < to) {
+        const size_t units = std::min<size_t>(to - from, kMaxStretch);
+        if (!sink.Head(uint32_t(units)) || !sink.Put(bytes + from * N, units * N))
             return false;
+        from += units;
     }
     return true;
 }
 
 template <size_t N>
-void RunPutLiteral(RunSink& sink, const uint8_t* bytes, size_t from, size_t to) {
-    while (from < to) {
-        const size_t units = std::min<size_t>(to - from, kMaxStretch);
-        sink.Head(uint32_t(units));
-        sink.Put(bytes + from * N, units * N);
-        from += units;
-    }
-}
-
-// False once the sink passes `atMost`.
-template <size_t N>
-bool PackRunsInto(RunSink& sink, const uint8_t* bytes, size_t count, size_t atMost) {
+std::vector<uint8_t> PackRunsOf(const uint8_t* bytes, size_t count, size_t atMost) {
     const size_t units = count / N;
+    // No packed form is longer: a run of at least kMinRun units pays for the head of the stretch
+    // after it, and every kMaxStretch units may take one more head.
+    const size_t longest = count + 8 + 8 * (units / kMaxStretch + 1);
+    thread_local std::vector<uint8_t> scratch;
+    RunSink sink{nullptr, std::min(atMost, longest)};
+    if (scratch.size() < sink.limit)
+        scratch.resize(sink.limit);
+    sink.at = scratch.data();
     size_t literalFrom = 0, i = 0;
     while (i < units) {
-        const uint8_t* value = bytes + i * N;
-        size_t end = i + 1;
-        while (end < units && SameRunUnit<N>(bytes + end * N, value))
-            ++end;
+        const size_t end = RunEndOf<N>(bytes, i, units);
         if (end - i < kMinRun) {
             i = end;
             continue;
         }
-        RunPutLiteral<N>(sink, bytes, literalFrom, i);
-        if (sink.size > atMost)
-            return false;
+        if (!RunPutLiteral<N>(sink, bytes, literalFrom, i))
+            return {};
         for (size_t from = i; from < end;) {
             const size_t length = std::min<size_t>(end - from, kMaxStretch);
-            sink.Head(kRunBit | uint32_t(length));
-            sink.Put(value, N);
+            if (!sink.Head(kRunBit | uint32_t(length)) || !sink.Put(bytes + i * N, N))
+                return {};
             from += length;
         }
         i = literalFrom = end;
     }
-    RunPutLiteral<N>(sink, bytes, literalFrom, units);
-    sink.Put(bytes + units * N, count - units * N);
-    return sink.size <= atMost;
-}
-
-template <size_t N>
-std::vector<uint8_t> PackRunsOf(const uint8_t* bytes, size_t count, size_t atMost) {
-    RunSink counting;
-    if (!PackRunsInto<N>(counting, bytes, count, atMost))
+    if (!RunPutLiteral<N>(sink, bytes, literalFrom, units) || !sink.Put(bytes + units * N, count - units * N))
         return {};
-    std::vector<uint8_t> out(counting.size);
-    RunSink writing{out.data(), 0};
-    PackRunsInto<N>(writing, bytes, count, atMost);
-    return out;
+    return std::vector<uint8_t>(sink.at, sink.at + sink.size);
 }
 
 template <size_t N>

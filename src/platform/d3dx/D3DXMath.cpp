@@ -33,12 +33,26 @@ bool D3DXMatrixIsIdentity(const D3DXMATRIX* m) {
 }
 
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
-    D3DXMATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
-                        a->m[i][3] * b->m[3][j];
-    *out = r;
+    // Written out on copies: the loops read every element four times through the pointers, each
+    // read checked in checked builds, where this is the most called function of a frame. Each
+    // sum keeps its order, so the floats are the same; `out` may be `a` or `b`.
+    const D3DXMATRIX x = *a, y = *b;
+    out->_11 = x._11 * y._11 + x._12 * y._21 + x._13 * y._31 + x._14 * y._41;
+    out->_12 = x._11 * y._12 + x._12 * y._22 + x._13 * y._32 + x._14 * y._42;
+    out->_13 = x._11 * y._13 + x._12 * y._23 + x._13 * y._33 + x._14 * y._43;
+    out->_14 = x._11 * y._14 + x._12 * y._24 + x._13 * y._34 + x._14 * y._44;
+    out->_21 = x._21 * y._11 + x._22 * y._21 + x._23 * y._31 + x._24 * y._41;
+    out->_22 = x._21 * y._12 + x._22 * y._22 + x._23 * y._32 + x._24 * y._42;
+    out->_23 = x._21 * y._13 + x._22 * y._23 + x._23 * y._33 + x._24 * y._43;
+    out->_24 = x._21 * y._14 + x._22 * y._24 + x._23 * y._34 + x._24 * y._44;
+    out->_31 = x._31 * y._11 + x._32 * y._21 + x._33 * y._31 + x._34 * y._41;
+    out->_32 = x._31 * y._12 + x._32 * y._22 + x._33 * y._32 + x._34 * y._42;
+    out->_33 = x._31 * y._13 + x._32 * y._23 + x._33 * y._33 + x._34 * y._43;
+    out->_34 = x._31 * y._14 + x._32 * y._24 + x._33 * y._34 + x._34 * y._44;
+    out->_41 = x._41 * y._11 + x._42 * y._21 + x._43 * y._31 + x._44 * y._41;
+    out->_42 = x._41 * y._12 + x._42 * y._22 + x._43 * y._32 + x._44 * y._42;
+    out->_43 = x._41 * y._13 + x._42 * y._23 + x._43 * y._33 + x._44 * y._43;
+    out->_44 = x._41 * y._14 + x._42 * y._24 + x._43 * y._34 + x._44 * y._44;
     return out;
 }
 

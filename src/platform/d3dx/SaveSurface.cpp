@@ -56,16 +56,21 @@ std::vector<uint8_t> EncodeBmpBytes(const std::vector<uint32_t>& argb, uint32_t 
     Put32(out, 2835);
     Put32(out, 0);
     Put32(out, 0);
-    for (uint32_t y = h; y-- > 0;) {
+    // The rows bottom up, written in place: a push per byte cost a screenshot a fifth of a second
+    // under the sanitizers. The padding stays zero from the resize.
+    out.resize(54 + size_t(imageBytes));
+    uint8_t* row = out.data() + 54;
+    for (uint32_t y = h; y-- > 0; row += rowBytes) {
+        const uint32_t* src = argb.data() + size_t(y) * w;
+        uint8_t* p = row;
         for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t c = argb[size_t(y) * w + x];
-            out.push_back(uint8_t(c));
-            out.push_back(uint8_t(c >> 8));
-            out.push_back(uint8_t(c >> 16));
-            if (bytesPerPixel == 4) out.push_back(uint8_t(c >> 24));
+            const uint32_t c = src[x];
+            p[0] = uint8_t(c);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c >> 16);
+            if (bytesPerPixel == 4) p[3] = uint8_t(c >> 24);
+            p += bytesPerPixel;
         }
-        for (uint32_t pad = w * bytesPerPixel; pad < rowBytes; ++pad)
-            out.push_back(0);
     }
     return out;
 }

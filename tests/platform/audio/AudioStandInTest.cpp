@@ -166,6 +166,38 @@ TEST_F(FmodStandIn, OtherRatesAreResampledToTheDevicesRate) {
     sound->release();
 }
 
+TEST_F(FmodStandIn, NullOutputKeepsTheLastFourSecondsHoweverLongTheRunMixed) {
+    // Silence mixed in frames of 10 ms, then 50 ms of a constant level: what is read back is the
+    // last 4 s at most, ending with the level.
+    std::vector<int16_t> level(4410 * 2, 16384);
+    fmod::Sound* sound = FromMemory(MakeWav(level, 2, 44100), fmod::MODE_LOOP_OFF);
+    constexpr size_t kCapSamples = 4 * 44100 * 2;
+    struct Case {
+        uint32_t silentFrames;
+        size_t expectedSamples;
+    } cases[] = {
+        {3 * 44100, (3 * 44100 + 2205) * 2},  // under the cap: all of it
+        {5 * 44100, kCapSamples},             // past the cap
+        {9 * 44100, kCapSamples},             // past twice the cap
+        {17 * 44100, kCapSamples},
+    };
+    for (const Case& c : cases) {
+        TakeNullAudioOutput();
+        for (uint32_t mixed = 0; mixed < c.silentFrames; mixed += 441) MixNullAudio(441);
+        fmod::Channel channel;
+        ASSERT_EQ(system->playSound(fmod::CHANNEL_FREE, sound, false, &channel), fmod::OK);
+        MixNullAudio(2205);
+        std::vector<float> out = TakeNullAudioOutput();
+        ASSERT_EQ(out.size(), c.expectedSamples) << c.silentFrames;
+        EXPECT_FLOAT_EQ(out[out.size() - 1], 0.5f) << c.silentFrames;
+        EXPECT_FLOAT_EQ(out[out.size() - 2205 * 2], 0.5f) << c.silentFrames;
+        EXPECT_FLOAT_EQ(out[out.size() - 2205 * 2 - 1], 0.0f) << c.silentFrames;
+        EXPECT_TRUE(TakeNullAudioOutput().empty());
+        channel.stop();
+    }
+    sound->release();
+}
+
 // The SDL back end, on SDL's dummy driver: the device opens and the same calls work on it.
 TEST(SdlAudioBackEnd, OpensWithoutADisplayOrSoundCard) {
     setenv("LUMEN_AUDIO", "sdl", 1);

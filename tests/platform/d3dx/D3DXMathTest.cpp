@@ -71,6 +71,27 @@ TEST(D3DXMatrices, BuildersMatchHandComputedValues) {
     EXPECT_TRUE(D3DXMatrixIsIdentity(D3DXMatrixIdentity(&m)));
 }
 
+
+// A product is, element by element, the row-by-column sum in order (the same float to the last
+// bit), also when it is written over one of its factors.
+TEST(D3DXMatrices, ProductIsTheOrderedRowByColumnSumsEvenInPlace) {
+    D3DXMATRIX a, b;
+    for (int k = 0; k < 16; ++k) {
+        a.m[k / 4][k % 4] = 0.37f * float(k) - 2.9f + 1.0f / float(k + 3);
+        b.m[k / 4][k % 4] = 1.13f - 0.21f * float(k * k % 7) + 1.0f / float(2 * k + 1);
+    }
+    D3DXMATRIX expected;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            expected.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+    D3DXMATRIX product, intoA = a, intoB = b;
+    D3DXMatrixMultiply(&product, &a, &b);
+    D3DXMatrixMultiply(&intoA, &intoA, &b);
+    D3DXMatrixMultiply(&intoB, &a, &intoB);
+    D3DXMATRIX viaOperator = a * b;
+    for (const D3DXMATRIX* got : {&product, &intoA, &intoB, &viaOperator})
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(got->m[k / 4][k % 4], expected.m[k / 4][k % 4]) << k;
+}
 TEST(D3DXVectors, TransformsAndProducts) {
     D3DXMATRIX proj, t;
     D3DXMatrixPerspectiveFovLH(&proj, kHalfPi, 2, 1, 101);

@@ -272,6 +272,37 @@ std::string JpegOfSize(uint32_t width, uint32_t height) {
 
 // A picture whose header declares more than a texture can take, or more pixels than its file
 // could hold, is refused from its header: decoding it would cost seconds for nothing.
+// The pictures the tests write come back pixel for pixel, whatever row filter made them: shaded
+// rows, rows unlike the one above, transparent parts, with and without an alpha channel.
+TEST(PictureDecode, PngPicturesComeBackPixelForPixel) {
+    std::vector<uint32_t> noise(61 * 13);
+    uint32_t state = 99;
+    for (uint32_t& c : noise) c = state = state * 1103515245u + 12345u;
+    std::vector<uint32_t> opaqueNoise = noise;
+    for (uint32_t& c : opaqueNoise) c |= 0xFF000000u;
+    const struct {
+        const char* what;
+        std::vector<uint32_t> pixels;
+        uint32_t width, height;
+    } cases[] = {
+        {"opaque pattern", PatternPixels(37, 11, 3), 37, 11},
+        {"disc with transparent corners", DiscPixels(24, 0xFF40A0E0u, 0x80FFFFFFu), 24, 24},
+        {"noise with alpha", noise, 61, 13},
+        {"opaque noise", opaqueNoise, 61, 13},
+        {"one column", PatternPixels(1, 9, 5), 1, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string png = EncodePng(c.pixels, c.width, c.height);
+        PictureData picture;
+        std::string error;
+        ASSERT_TRUE(DecodePicture(png.data(), png.size(), picture, error)) << error;
+        std::vector<uint32_t> argb;
+        ASSERT_TRUE(LevelToArgb(picture.format, picture.levels[0].data(), picture.levels[0].size(), c.width, c.height, argb));
+        EXPECT_EQ(argb, c.pixels);
+    }
+}
+
 TEST(PictureDecode, OversizedPicturesAreRefusedBeforeDecoding) {
     std::string tga = EncodeTga(SolidPixels(4, 4, 0xFF000000u), 4, 4).substr(0, 26);
     std::string tgaHuge = tga;

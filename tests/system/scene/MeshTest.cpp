@@ -147,6 +147,63 @@ TEST_F(MeshOnDevice, SkinnedVerticesAreBlendedByTheirBones) {
     EXPECT_EQ(render.RenderState(D3DRS_INDEXEDVERTEXBLENDENABLE), 0u);
 }
 
+// Blending gives exactly the floats of the library's transforms of each vertex by its slots
+// (coordinates divided by w, normals without the translation), weighted and summed in order:
+// pictures of avatars depend on every bit. The offsets include a projective one; the rest of
+// the vertex is copied as it is.
+TEST_F(MeshOnDevice, BlendedVerticesAreTheFloatsOfTheSlotsTransforms) {
+    MshPart part = SkinnedPart(6, 0.25f);
+    part.fvf |= 0x10 | 0x100;  // normals after the weights, then one pair of texture coordinates
+    part.stride = 40;
+    part.vertexWords.clear();
+    for (uint32_t v = 0; v < 6; ++v) {
+        const float words[] = {0.1f + float(v % 2) * 1.3f, float(v / 2) * 1.7f, -0.3f * float(v), 0.15f + 0.13f * float(v)};
+        for (float f : words) part.vertexWords.push_back(FloatWord(f));
+        part.vertexWords.push_back(0x00000100u);  // slots 0 and 1
+        for (float f : {0.6f, -0.8f + 0.01f * float(v), 0.1f * float(v)}) part.vertexWords.push_back(FloatWord(f));
+        for (float f : {0.125f * float(v), 1 - 0.0625f * float(v)}) part.vertexWords.push_back(FloatWord(f));
+    }
+    D3DXMATRIX projective = IdentityMatrix();
+    projective._14 = 0.05f;
+    projective._34 = -0.02f;
+    projective._44 = 1.25f;
+    D3DXMATRIX turned;
+    D3DXMatrixRotationYawPitchRoll(&turned, 0.7f, -0.3f, 1.1f);
+    turned._41 = 3.5f;
+    part.offsets = {turned, projective};
+    auto mesh = ParseMesh(WriteMeshFile({part}));
+    auto hierarchy = Skeleton(2);
+    D3DXMatrixRotationZ(&hierarchy->GetBone(1).m_matLocal, 0.4f);
+    hierarchy->GetBone(1).m_matLocal._42 = 20;
+    D3DXMATRIX root;
+    D3DXMatrixScaling(&root, 1.5f, 0.75f, 2);
+    root._41 = 10;
+    hierarchy->UpdateBones(&root);
+    auto* skinned = static_cast<CSkinnedMeshPart*>(mesh->GetPart(0));
+    mesh->Draw(hierarchy.get());
+    const D3DXMATRIX slots[2] = {turned * hierarchy->GetBone(0).m_matWorld, projective * hierarchy->GetBone(1).m_matWorld};
+    ASSERT_EQ(skinned->GetBlendedStride(), 32u);
+    const std::vector<uint8_t>& blended = skinned->GetBlendedVertices();
+    for (uint32_t v = 0; v < 6; ++v) {
+        const float weight = 0.15f + 0.13f * float(v);
+        D3DXVECTOR3 position(0.1f + float(v % 2) * 1.3f, float(v / 2) * 1.7f, -0.3f * float(v));
+        D3DXVECTOR3 normal(0.6f, -0.8f + 0.01f * float(v), 0.1f * float(v));
+        D3DXVECTOR3 expected[2] = {D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0)}, p, n;
+        const float weights[2] = {weight, 1 - weight};
+        for (uint32_t k = 0; k < 2; ++k) {
+            D3DXVec3TransformCoord(&p, &position, &slots[k]);
+            D3DXVec3TransformNormal(&n, &normal, &slots[k]);
+            expected[0] = expected[0] + p * weights[k];
+            expected[1] = expected[1] + n * weights[k];
+        }
+        float got[8];
+        std::memcpy(got, blended.data() + v * 32, 32);
+        const float want[8] = {expected[0].x, expected[0].y, expected[0].z, expected[1].x, expected[1].y, expected[1].z,
+                               0.125f * float(v), 1 - 0.0625f * float(v)};  // the texture coordinates as they are
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(got[c], want[c]) << "vertex " << v << " float " << c;
+    }
+}
+
 TEST_F(MeshOnDevice, PickHitsTheTriangleUnderThePointOnly) {
     D3DXMATRIX view = IdentityMatrix(), projection;
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 2, 800.0f / 600.0f, 1, 100);
