@@ -127,7 +127,7 @@ int CurrentStateId() {
     return states ? states->GetCurStateId() : -1;
 }
 
-void LogDamaged(const CMsg& msg) {
+void PartnerLogDamaged(const CMsg& msg) {
     LOG_WARNING("CPartnerMgr::OnMessage", "damaged message " + std::to_string(msg.GetID()) + " ignored");
 }
 
@@ -264,7 +264,7 @@ void CPartnerMgr::SendContestReq() { Send(CMsg(MSG_CONTEST_REQ), 0); }
 bool CPartnerMgr::ReadResult(CMsg& msg, int32_t& result) {
     msg >> result;
     if (msg.IsBad()) {
-        LogDamaged(msg);
+        PartnerLogDamaged(msg);
         return false;
     }
     return true;
@@ -288,7 +288,7 @@ void CPartnerMgr::OnCreateAck(CMsg& msg) {
     uint16_t points = 0;
     uint8_t captain = 0;
     msg >> teamId >> name >> points >> captain >> coins;
-    if (msg.IsBad()) return LogDamaged(msg);
+    if (msg.IsBad()) return PartnerLogDamaged(msg);
     m_lastResult = 0;
     m_team.teamId = teamId;
     CopyTextCut(m_team.teamName, sizeof m_team.teamName, name);
@@ -324,10 +324,10 @@ void CPartnerMgr::OnTeamInfoAck(CMsg& msg) {
     msg >> name >> r.gender >> r.experience >> captain >> r.bodySize >> r.skinTone >> r.baseParts[1] >>
         r.baseParts[2] >> r.baseParts[3] >> r.baseParts[5] >> r.avatarExtraItem;
     int32_t wornCount = 0;
-    if (msg.IsBad() || !ReadEntryCount(msg, 4, wornCount)) return LogDamaged(msg);
+    if (msg.IsBad() || !ReadEntryCount(msg, 4, wornCount)) return PartnerLogDamaged(msg);
     std::vector<int32_t> worn(static_cast<size_t>(wornCount));
     for (int32_t& id : worn) msg >> id;
-    if (msg.IsBad()) return LogDamaged(msg);
+    if (msg.IsBad()) return PartnerLogDamaged(msg);
     CopyTextCut(r.name, sizeof r.name, name);
     const PartTypeLookup partType = [own = m_pOwnPlayer](int32_t id) { return own ? own->GetPartType(id) : -1; };
     for (int32_t id : worn) ApplyWornItem(r, id, partType, WornRule::WithoutMountAndHeld);
@@ -351,7 +351,7 @@ void CPartnerMgr::OnPrizeAck(CMsg& msg) {
     if (FailWithText(msg, result)) return;
     uint16_t a = 0, b = 0;
     msg >> a >> b;
-    if (msg.IsBad()) return LogDamaged(msg);
+    if (msg.IsBad()) return PartnerLogDamaged(msg);
     m_lastResult = 0;
     m_team.exchangeA = a;
     m_team.exchangeB = b;
@@ -373,7 +373,7 @@ void CPartnerMgr::OnInviteAck(CMsg& msg) {
     }
     std::string name;
     msg >> name;
-    if (msg.IsBad()) return LogDamaged(msg);
+    if (msg.IsBad()) return PartnerLogDamaged(msg);
     m_lastResult = 0;
     CopyTextCut(m_team.memberName, sizeof m_team.memberName, name);
     ShowBox(1, FormatText("%s 已同意加入您的搭档队伍！", m_team.memberName));
@@ -384,7 +384,7 @@ void CPartnerMgr::OnInviteNtf(CMsg& msg) {
     std::string teamName, inviter;
     uint16_t points = 0;
     msg >> teamId >> teamName >> points >> inviter;
-    if (msg.IsBad()) return LogDamaged(msg);
+    if (msg.IsBad()) return PartnerLogDamaged(msg);
     m_invitation = PartnerInvitation();
     m_lastResult = 0;
     m_invitation.inviteTeamId = teamId;
@@ -432,7 +432,7 @@ void CPartnerMgr::OnSignUpAck(CMsg& msg) {
     }
     int32_t minutes = 0;
     msg >> minutes;
-    if (msg.IsBad()) return LogDamaged(msg);
+    if (msg.IsBad()) return PartnerLogDamaged(msg);
     m_lastResult = result;
     if (minutes == -1)
         m_messageText = "对不起，目前没有搭档大赛。";

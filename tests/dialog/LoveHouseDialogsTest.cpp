@@ -24,13 +24,14 @@
 #include "dialog/cohabit/CohabitInfoTables.h"
 #include "dialog/global/SecurityPassword.h"
 #include "system/RuntimeLog.h"
+#include "CallRef.h"
 
 using namespace dialog_controls;
 
 namespace {
 
 // How many entries `run` gave the runtime log.
-int LhLogEntries(const std::function<void()>& run) {
+int LhLogEntries(CallRef<void()> run) {
     GameFolder folder;
     CRuntimeLog log;
     const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;

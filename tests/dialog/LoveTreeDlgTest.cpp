@@ -19,12 +19,13 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/global/SecurityPassword.h"
 #include "dialog/lovetree/LoveTreeDlg.h"
+#include "CallRef.h"
 
 namespace {
 
 // How many entries `run` gave the runtime log (warnings are counted even where the level keeps
 // them out of the file).
-int LtLogEntries(const std::function<void()>& run) {
+int LtLogEntries(CallRef<void()> run) {
     GameFolder folder;
     CRuntimeLog log;
     const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,7 +344,7 @@ TEST_F(NoticeTest, AwardPanelsShowTheirItemInTheGenderTheyName) {
     struct Case {
         int kind;
         const char* view;
-        std::function<void(CNoticeDlg&)> award;
+        void (*award)(CNoticeDlg&);
         uint8_t gender;
     };
     const std::vector<Case> cases = {

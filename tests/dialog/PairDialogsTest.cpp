@@ -23,6 +23,7 @@
 #include "dialog/hall/MerryDlg.h"
 #include "system/NameList.h"
 #include "system/RuntimeLog.h"
+#include "CallRef.h"
 
 using namespace dialog_controls;
 
@@ -30,7 +31,7 @@ namespace {
 
 // How many entries `run` gave the runtime log (warnings are counted even where the level keeps
 // them out of the file).
-int PairLogEntries(const std::function<void()>& run) {
+int PairLogEntries(CallRef<void()> run) {
     GameFolder folder;
     CRuntimeLog log;
     const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;

@@ -21,6 +21,7 @@
 #include "dialog/global/SecurityPassword.h"
 #include "scene/DressTable.h"
 #include "system/RuntimeLog.h"
+#include "CallRef.h"
 
 using namespace dialog_controls;
 
@@ -28,7 +29,7 @@ namespace {
 
 using Booth = CPhotoStickerDlg;
 
-int BoothLogEntries(const std::function<void()>& run) {
+int BoothLogEntries(CallRef<void()> run) {
     GameFolder folder;
     CRuntimeLog log;
     const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;

@@ -11,6 +11,7 @@
 #include "dialog/plant/PlantGameDlg.h"
 #include "dialog/plant/PlantSheet.h"
 #include "sound/SoundPlayer.h"
+#include "CallRef.h"
 
 using namespace dialog_controls;
 
@@ -25,7 +26,7 @@ protected:
         ui.States().SetOverlayDialog(game);
         RunUntilOpened(*game, ui);
     }
-    bool RunUntil(const std::function<bool()>& done, uint32_t ms, int frames = 2000) {
+    bool RunUntil(CallRef<bool()> done, uint32_t ms, int frames = 2000) {
         for (int i = 0; i < frames && !done(); ++i) ui.Frame(ms);
         return done();
     }

@@ -18,6 +18,7 @@
 #include "dialog/global/WormGameDlg.h"
 #include "system/InputActionMap.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -45,7 +46,7 @@ public:
         m_ui.Frame();
     }
 
-    bool RunUntil(const std::function<bool()>& done, int frames = 200) {
+    bool RunUntil(CallRef<bool()> done, int frames = 200) {
         for (int i = 0; i < frames && !done(); ++i) m_ui.Frame();
         return done();
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +25,8 @@ struct ReferenceRand {
 
 struct WalkCase {
     const char* name;
-    std::function<void(ChartIn&)> chart;
-    std::function<void(std::vector<uint8_t>&)> bytes;
+    void (*chart)(ChartIn&);
+    void (*bytes)(std::vector<uint8_t>&);
     int difficulty = 0;
 };
 

@@ -2,7 +2,6 @@
 // texture sets, long notes paired with their starts, and damaged charts refused whole.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,8 +116,8 @@ TEST(NoteLaneChart, ABodyWithoutAStartMakesNothingButKeepsItsNumber) {
 TEST(NoteLaneChart, RefusesDamagedChartsWhole) {
     struct DamageCase {
         const char* what;
-        std::function<void(ChartIn&)> chart;
-        std::function<void(std::vector<uint8_t>&)> bytes;
+        void (*chart)(ChartIn&);
+        void (*bytes)(std::vector<uint8_t>&);
         NoteLaneRead result;
     };
     auto none = [](std::vector<uint8_t>&) {};

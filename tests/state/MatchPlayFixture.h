@@ -43,6 +43,7 @@
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 namespace match_fixture {
 
@@ -128,7 +129,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Match() && Match()->GetPhase() == 2 && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
     }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame(ms);
             if (done()) return true;

@@ -54,6 +54,7 @@
 
 #include "state/qk/StateReplayQK.h"
 #include "QkPlayData.h"
+#include "CallRef.h"
 
 
 inline constexpr int kQkTestRoomState = 6;
@@ -105,7 +106,7 @@ protected:
 
     CStateGamePlay_QK* Play() { return dynamic_cast<CStateGamePlay_QK*>(ui.States().GetState()); }
     CStateReplay_QK* Replay() { return dynamic_cast<CStateReplay_QK*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

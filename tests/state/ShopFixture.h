@@ -27,6 +27,7 @@
 #include "state/shop/StateShop.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 // A dress record for a test; the test puts back an empty one for each id it stored.
 inline void StoreShopDress(int32_t id, int32_t code, const std::string& model, bool skin = false) {
@@ -61,7 +62,7 @@ protected:
         own.mCoins = mCoins;
         CPlayerMgr::Instance()->AddPlayer(own, true, true);
     }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

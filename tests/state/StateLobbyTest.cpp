@@ -48,6 +48,7 @@
 #include "system/ServerConfig.h"
 #include "system/SpriteBatch.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -89,7 +90,7 @@ protected:
     }
 
     CStateLobby* Lobby() { return dynamic_cast<CStateLobby*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

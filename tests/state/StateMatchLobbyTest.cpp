@@ -41,6 +41,7 @@
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -73,7 +74,7 @@ protected:
     }
 
     CStateMatchLobby* Lobby() { return dynamic_cast<CStateMatchLobby*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

@@ -30,6 +30,7 @@ const char* const kQkReplayCrazyGolden[] = {
 };
 const char* const kQkPlayMidSongGolden[] = {
 #include "QkPlayMidSongGolden.inc"
+#include "CallRef.h"
 };
 
 // A recording of three seated players in `subMode`, its intro already over.
@@ -65,7 +66,7 @@ class QkReplayOnGl : public GlWindowTest<kQkReplayGlWidth, kQkReplayGlHeight> {
 protected:
     // Loads the file into a replay state driven by hand, runs `frames` frames, lets `tune` change
     // the screen and draws one frame; the sampled rows.
-    std::vector<std::string> Draw(uint8_t subMode, int frames, const std::function<void(CStateReplay_QK&)>& tune) {
+    std::vector<std::string> Draw(uint8_t subMode, int frames, CallRef<void(CStateReplay_QK&)> tune) {
         std::vector<std::string> drawn;
         UiSession ui(QkTestUiFiles(), m_window);
         EXPECT_FALSE(ui.Env().Device().IsNullBackend());

@@ -40,6 +40,7 @@
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -105,7 +106,7 @@ protected:
     IState* Current() { return ui.States().GetState(); }
     CStateLobbySel* Sel() { return dynamic_cast<CStateLobbySel*>(Current()); }
     CStateTeaching* Lesson() { return dynamic_cast<CStateTeaching*>(Current()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400, uint32_t ms = UiSession::kFrameMs) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400, uint32_t ms = UiSession::kFrameMs) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame(ms);
             if (done()) return true;

@@ -18,6 +18,7 @@
 #include "system/MeshResource.h"
 #include "system/MotionResource.h"
 #include "system/PackTable.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void AvatarWorld::Frame(uint32_t ms) {
 
 namespace {
 
-void ForEachDemoLine(const std::string& text, const std::function<void(const std::string&)>& take) {
+void ForEachDemoLine(const std::string& text, CallRef<void(const std::string&)> take) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find("\r\n", start);

@@ -8,6 +8,7 @@
 #include "PictureWriter.h"
 #include "platform/d3d9/D3D9.h"
 #include "system/RenderSysD3D.h"
+#include "CallRef.h"
 
 std::vector<std::string> GlGoldenSample(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
                                         uint32_t cell) {
@@ -73,7 +74,7 @@ std::vector<uint32_t> ReadFrontBufferRgb(plat::CD3DDevice* device, uint32_t widt
 }
 
 std::vector<std::string> GlGoldenFrame(CRenderSysD3D& sys, uint32_t width, uint32_t height, uint32_t cell,
-                                       uint32_t clear, const std::function<void()>& draw) {
+                                       uint32_t clear, CallRef<void()> draw) {
     if (!sys.BeginScene()) return {};
     sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
     sys.Begin2D();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "CallRef.h"
 
 std::vector<std::string> GlGoldenSample(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
                                         uint32_t cell);
@@ -30,4 +31,4 @@ class CRenderSysD3D;
 // and no depth test, shown, read back, written as the golden picture and sampled; empty when the
 // frame cannot be made or read.
 std::vector<std::string> GlGoldenFrame(CRenderSysD3D& sys, uint32_t width, uint32_t height, uint32_t cell,
-                                       uint32_t clear, const std::function<void()>& draw);
+                                       uint32_t clear, CallRef<void()> draw);

@@ -6,8 +6,9 @@
 
 #include "platform/core/LogSink.h"
 #include "platform/net/NetHandler.h"
+#include "CallRef.h"
 
-bool PumpUntil(plat::INetHandler& handler, const std::function<bool()>& done, uint32_t timeoutMs) {
+bool PumpUntil(plat::INetHandler& handler, CallRef<bool()> done, uint32_t timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         handler.Pump();

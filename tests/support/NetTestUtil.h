@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/net/NetHandler.h"
+#include "CallRef.h"
 
 // Pumps `handler` until `done` is true or `timeoutMs` of real time have passed (a bounded wait
 // for data, never a timing). True when `done` became true.
-bool PumpUntil(plat::INetHandler& handler, const std::function<bool()>& done, uint32_t timeoutMs = 5000);
+bool PumpUntil(plat::INetHandler& handler, CallRef<bool()> done, uint32_t timeoutMs = 5000);
 
 // Counts the messages `handler` hands to its receivers, by id, while it exists (a receiver of its
 // own). Once the count of an id has grown, every receiver had that message in the same Pump.

@@ -38,6 +38,7 @@
 #include "dialog/LoginDlg.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
+#include "CallRef.h"
 
 // What a probe dialog saw; it outlives the dialog, which the room deletes.
 struct RoomProbeLog {
@@ -96,7 +97,7 @@ protected:
         return CPlayerMgr::Instance()->FindPlayer(name);
     }
 
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;
@@ -115,7 +116,7 @@ protected:
         ui.Mgr().CloseMessageBox();
     }
     // The peer sends a message; once the client has handled it, frames run until `done` holds.
-    void Send(const CMsg& msg, const std::function<bool()>& done) {
+    void Send(const CMsg& msg, CallRef<bool()> done) {
         ASSERT_TRUE(Deliver(msg)) << msg.GetID();
         ASSERT_TRUE(RunUntil(done)) << msg.GetID();
     }

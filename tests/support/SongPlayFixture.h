@@ -17,6 +17,7 @@
 #include "modes/ScriptMgr.h"
 #include "state/play/StateGameplay.h"
 #include "system/InputActionMap.h"
+#include "CallRef.h"
 
 class SongPlayFixture : public ::testing::Test {
 protected:
@@ -30,7 +31,7 @@ protected:
 
     CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
     // Frames of `ms` until `done`; the link is given a moment every eighth frame.
-    bool RunUntil(const std::function<bool()>& done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
         return SongTestRunUntil(ui, done, frames, ms);
     }
 

@@ -25,6 +25,7 @@
 #include "system/InstanceMgr.h"
 #include "system/RenderSysD3D.h"
 #include "system/SceneMgr.h"
+#include "CallRef.h"
 
 using plat::CMsg;
 
@@ -80,7 +81,7 @@ CMsg SongTestMsg(uint16_t id, uint32_t value) {
 uint32_t SongTestGameNow() { return CInstanceMgr::Instance()->GetNormalTimer()->GetTime(); }
 uint32_t SongTestLocalNow() { return CInstanceMgr::Instance()->GetLocalTime()->GetTime(); }
 
-bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int frames, uint32_t ms) {
+bool SongTestRunUntil(UiSession& ui, CallRef<bool()> done, int frames, uint32_t ms) {
     for (int i = 0; i < frames; ++i) {
         ui.Frame(ms);
         if (done()) return true;

@@ -21,6 +21,7 @@
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 constexpr int32_t kSongTestNumber = 11;
 
@@ -35,7 +36,7 @@ plat::CMsg SongTestMsg(uint16_t id, uint32_t value);
 uint32_t SongTestGameNow();
 uint32_t SongTestLocalNow();
 // Frames of `ms` until `done`, the network polled now and then; false after `frames`.
-bool SongTestRunUntil(UiSession& ui, const std::function<bool()>& done, int frames = 2000,
+bool SongTestRunUntil(UiSession& ui, CallRef<bool()> done, int frames = 2000,
                       uint32_t ms = UiSession::kFrameMs);
 // The play's frame on the GL window as the game draws it: the state's pass over the cleared stage
 // in the play's perspective, then the layout; read back, written as the golden picture and

@@ -10,6 +10,7 @@
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/Resource.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ bool UiSession::Connect(ScriptedPeer& peer) {
     return net.Connect("127.0.0.1", peer.Port()) && ::PumpUntil(net, [&] { return net.IsConnected(); });
 }
 
-bool UiSession::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+bool UiSession::PumpUntil(CallRef<bool()> done, uint32_t timeoutMs) {
     return ::PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), done, timeoutMs);
 }
 

@@ -23,6 +23,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "state/StateBase.h"
+#include "CallRef.h"
 
 class CResourceMgr;
 class ScriptedPeer;
@@ -98,7 +99,7 @@ public:
     // Connects the instance manager's handler to the peer (loopback); true once connected.
     bool Connect(ScriptedPeer& peer);
     // Services the link until `done` holds (bounded real-time wait for data, never a timing).
-    bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000);
+    bool PumpUntil(CallRef<bool()> done, uint32_t timeoutMs = 5000);
 
 private:
     Render2DEnv m_env;

@@ -1,6 +1,7 @@
 #include "ArchiveFixture.h"
 #include "system/ArcFile.h"
 #include "system/RuntimeLog.h"
+#include "CallRef.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ struct Damage {
     const char* text;
 };
 
-void EditIndex(const std::filesystem::path& game, const std::function<void(IndexEditor&)>& edit) {
+void EditIndex(const std::filesystem::path& game, CallRef<void(IndexEditor&)> edit) {
     IndexEditor index(game / "Datas.sai");
     edit(index);
     index.Save();

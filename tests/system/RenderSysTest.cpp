@@ -8,6 +8,7 @@
 #include "system/TextureMgr.h"
 
 #include "NullVideo.h"
+#include "CallRef.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
         return v;
     }
     // Expects `action` to raise the program's exception with exactly `text`.
-    static void ExpectThrows(const std::function<void()>& action, const std::string& text) {
+    static void ExpectThrows(CallRef<void()> action, const std::string& text) {
         try {
             action();
             ADD_FAILURE() << "no exception, expected: " << text;

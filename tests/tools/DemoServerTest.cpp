@@ -58,6 +58,7 @@
 #include "system/NameList.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using plat::CMsg;
 
@@ -146,7 +147,7 @@ protected:
     }
 
     // Services the link, dispatching as messages come, until `done` holds.
-    bool RunUntil(const std::function<bool()>& done) {
+    bool RunUntil(CallRef<bool()> done) {
         return PumpUntil(Net(), [&] {
             Dispatch();
             return done();
@@ -196,7 +197,7 @@ protected:
 };
 
 // A bounded wait for something another thread does (never a timing).
-bool WaitFor(const std::function<bool()>& done) {
+bool WaitFor(CallRef<bool()> done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

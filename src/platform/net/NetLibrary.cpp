@@ -7,35 +7,35 @@
 
 namespace plat {
 namespace {
-std::mutex g_mutex;
+std::mutex g_netLibraryMutex;
 std::vector<uint32_t> g_encIds;
 INormalTimer* g_normalTime = nullptr;
 }  // namespace
 
 void SetEncMsgId(const uint32_t* ids, int count) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_netLibraryMutex);
     g_encIds.clear();
     if (ids == nullptr || count <= 0) return;
     g_encIds.assign(ids, ids + count);
 }
 
 std::vector<uint32_t> GetEncMsgIds() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_netLibraryMutex);
     return g_encIds;
 }
 
 bool IsEncMsgId(uint32_t id) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_netLibraryMutex);
     return std::find(g_encIds.begin(), g_encIds.end(), id) != g_encIds.end();
 }
 
 void SetNormalTime(INormalTimer* timer) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_netLibraryMutex);
     g_normalTime = timer;
 }
 
 INormalTimer* GetNormalTime() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_netLibraryMutex);
     return g_normalTime;
 }
 

@@ -33,7 +33,7 @@ namespace {
 constexpr uint32_t kLobbyKindZeroColour = 0xFF821438;
 constexpr uint32_t kLobbySpecialColour = 0xFFBAFF00;
 constexpr uint32_t kLobbyModeColour = 0xFFEDECA0;
-constexpr uint32_t kLobbyFadeMs = 1000;
+constexpr uint32_t kHallPanelFadeMs = 1000;
 constexpr int kLobbyServerLimited = 8;
 
 std::string LobbyName(const char* format, int a, int b = 0) {
@@ -56,7 +56,7 @@ void LobbyBold(const std::string& name) {
     }
 }
 
-const char* const kLobbyBadges[] = {"Ring%d", "Diamond%d", "MasterDouble%d", "Cairen%d",
+const char* const kHallPanelBadges[] = {"Ring%d", "Diamond%d", "MasterDouble%d", "Cairen%d",
                                     "fmwar%d", "LTRoom%d", "FriendRoom%d", "swmaster%d"};
 
 bool LobbyBadgeShown(int badge, uint8_t kind) {
@@ -306,7 +306,7 @@ void CStateCommunityHall::DrawEmptyCell(int cell, bool allRooms) {
                                "roomstate%d_waitting", "waiting_%d", "roomstate%d_playing", "playing_%d", "password%d",
                                "FriendRoom%d"})
         HideControl(LobbyName(hidden, cell));
-    for (const char* badge : kLobbyBadges) HideControl(LobbyName(badge, cell));
+    for (const char* badge : kHallPanelBadges) HideControl(LobbyName(badge, cell));
     for (int h = 0; h < 4; ++h) HideControl(LobbyName("CohabitHouse%d_%d", cell, h));
     if (!allRooms) DisableControl(LobbyName("roomchk%d", cell));
     LobbySetPicture(LobbyName("roommusiclevel%d", cell), "Lobby123.an");
@@ -345,7 +345,7 @@ void CStateCommunityHall::DrawRoomCell(int k, const RoomListRecord& r, bool allR
         // No room, or a waiting room that started playing since the view was built.
         for (const char* hidden : {"roomnum%d", "roomnum0_%d", "notemptywin%d", "jianpan%d", "tiaowutan%d"})
             HideControl(LobbyName(hidden, k));
-        for (const char* badge : kLobbyBadges) HideControl(LobbyName(badge, k));
+        for (const char* badge : kHallPanelBadges) HideControl(LobbyName(badge, k));
         for (int h = 0; h < 4; ++h) HideControl(LobbyName("CohabitHouse%d_%d", k, h));
         DisableControl(LobbyName("roomchk%d", k));
         if (r.state == RoomListRecord::NO_ROOM) {
@@ -367,8 +367,8 @@ void CStateCommunityHall::DrawRoomCell(int k, const RoomListRecord& r, bool allR
     ShowControl(LobbyName("notemptywin%d", k), true);
     ShowControl(LobbyName("jianpan%d", k), r.device != 0);
     ShowControl(LobbyName("tiaowutan%d", k), r.device == 0);
-    for (int b = 0; b < static_cast<int>(std::size(kLobbyBadges)); ++b)
-        ShowControl(LobbyName(kLobbyBadges[b], k), LobbyBadgeShown(b, r.kind));
+    for (int b = 0; b < static_cast<int>(std::size(kHallPanelBadges)); ++b)
+        ShowControl(LobbyName(kHallPanelBadges[b], k), LobbyBadgeShown(b, r.kind));
     for (int h = 0; h < 4; ++h)
         ShowControl(LobbyName("CohabitHouse%d_%d", k, h), r.secondNameFlag != 0 && r.houseNumber == h + 1);
     static const char* const kLevels[] = {"Lobby126.an", "Lobby125.an", "Lobby124.an"};
@@ -460,7 +460,7 @@ void CStateCommunityHall::LeaveLobbyFor(int state, int sound, const char* text) 
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         ui->MessageBox(0, 1, 0, false);
         ui->SetMessageBoxString(text);
-        ui->FadeOut(kLobbyFadeMs);
+        ui->FadeOut(kHallPanelFadeMs);
     }
     for (const char* effect : {"tranwin12", "tranwin22", "tranwin32", "tranwin42"}) RestartEffect(effect);
     if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(sound);

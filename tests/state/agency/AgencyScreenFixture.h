@@ -26,6 +26,7 @@
 #include "scene/Scene.h"
 #include "store/AgencyStore.h"
 #include "store/DodozStarMgr.h"
+#include "CallRef.h"
 
 // Each test file includes it once; its own fixture derives from StateDodozStarTest.
 namespace {
@@ -78,7 +79,7 @@ protected:
     }
 
     CStateDodozStar* Agency() { return dynamic_cast<CStateDodozStar*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 300) {
+    bool RunUntil(CallRef<bool()> done, int frames = 300) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

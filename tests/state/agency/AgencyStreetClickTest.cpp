@@ -18,6 +18,7 @@
 #include "system/InputMgrDInput.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         cameras.Update();
         input.ClearEventQueue();
     }
-    bool StreetClickUntil(const std::function<bool()>& done, int frames = 1200, uint32_t ms = 500) {
+    bool StreetClickUntil(CallRef<bool()> done, int frames = 1200, uint32_t ms = 500) {
         for (int i = 0; i < frames; ++i) {
             StreetClickFrame(ms);
             if (done()) return true;

@@ -8,6 +8,7 @@
 #include "2DControl/CtlStatic.h"
 #include "state/agency/AgencyBubbles.h"
 #include "state/agency/AgencyStreet.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
         coinsBefore = store.GetShown()->starCoins;
     }
     // Half-second frames until `done` holds (a walk down the street takes minutes).
-    bool WalkUntil(const std::function<bool()>& done) {
+    bool WalkUntil(CallRef<bool()> done) {
         for (int i = 0; i < 1200; ++i) {
             ui.Frame(500);
             if (done()) return true;

@@ -28,6 +28,7 @@
 #include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using dialog_controls::Enabled;
 using dialog_controls::Press;
@@ -79,7 +80,7 @@ protected:
     ~FamilyDecorationTest() override { ui.States().Release(); }
 
     CStateFamilyRoom* Room() { return dynamic_cast<CStateFamilyRoom*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;
@@ -115,7 +116,7 @@ protected:
         Sent();
         ui.Frames(40);
     }
-    void Deliver(const plat::CMsg& msg, const std::function<bool()>& done) {
+    void Deliver(const plat::CMsg& msg, CallRef<bool()> done) {
         peer.Send(msg);
         ASSERT_TRUE(RunUntil(done)) << msg.GetID();
     }

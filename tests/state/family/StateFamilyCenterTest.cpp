@@ -33,6 +33,7 @@
 #include "system/UserSettings.h"
 #include "store/FamilyShopData.h"
 #include "store/SmallStores.h"
+#include "CallRef.h"
 
 using dialog_controls::Press;
 using dialog_controls::Shown;
@@ -112,7 +113,7 @@ protected:
     }
 
     CStateFamilyCenter* Centre() { return dynamic_cast<CStateFamilyCenter*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;
@@ -155,7 +156,7 @@ protected:
         // The opening effects end before the player's first click.
         ui.Frames(40);
     }
-    void Deliver(const plat::CMsg& msg, const std::function<bool()>& done) {
+    void Deliver(const plat::CMsg& msg, CallRef<bool()> done) {
         peer.Send(msg);
         ASSERT_TRUE(RunUntil(done)) << msg.GetID();
     }

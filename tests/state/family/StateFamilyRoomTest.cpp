@@ -31,6 +31,7 @@
 #include "platform/timer/Timer.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using dialog_controls::Enabled;
 using dialog_controls::Press;
@@ -90,7 +91,7 @@ protected:
     ~FamilyRoomTest() override { ui.States().Release(); }
 
     CStateFamilyRoom* Room() { return dynamic_cast<CStateFamilyRoom*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;
@@ -135,7 +136,7 @@ protected:
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box != nullptr && box->GetText() != "请稍候……";
     }
-    void Deliver(const plat::CMsg& msg, const std::function<bool()>& done) {
+    void Deliver(const plat::CMsg& msg, CallRef<bool()> done) {
         peer.Send(msg);
         ASSERT_TRUE(RunUntil(done)) << msg.GetID();
     }

@@ -82,6 +82,7 @@
 #include "system/UserSettings.h"
 #include "store/AngelBadgeMgr.h"
 #include "store/FamilyShopData.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -131,7 +132,7 @@ protected:
     }
 
     CStateCommunityHall* Hall() { return dynamic_cast<CStateCommunityHall*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

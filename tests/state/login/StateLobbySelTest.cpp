@@ -37,6 +37,7 @@
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -77,7 +78,7 @@ protected:
     }
 
     CStateLobbySel* Sel() { return dynamic_cast<CStateLobbySel*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

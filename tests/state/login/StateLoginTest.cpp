@@ -39,6 +39,7 @@
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -100,7 +101,7 @@ protected:
     }
     CStateLogin* Login() { return dynamic_cast<CStateLogin*>(ui.States().GetState()); }
     // Frames on the test clock, waiting (bounded, real time) for link events between them.
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

@@ -349,7 +349,7 @@ protected:
         return record;
     }
     // Frames of `ms` of the show after the song until `done` (false when it never comes).
-    bool PlayBackUntil(const std::function<bool()>& done, uint32_t ms = 50, int frames = 1000) {
+    bool PlayBackUntil(CallRef<bool()> done, uint32_t ms = 50, int frames = 1000) {
         for (int i = 0; i < frames && !done(); ++i) {
             world.Frame(ms);
             play->StepPlayback();
@@ -1053,6 +1053,7 @@ constexpr uint32_t kLoveShowGlWidth = 800, kLoveShowGlHeight = 600, kLoveShowGlC
 
 const char* const kLoveShowGolden[] = {
 #include "CoupleLoveShowGolden.inc"
+#include "CallRef.h"
 };
 
 // The play's layouts with the couple modes' own pictures (hearts, photo frames) and the frame's
@@ -1113,7 +1114,7 @@ TEST_F(CoupleLoveShowOnGl, TheOwnCouplesPhotoUnderItsFrameMatchesTheGolden) {
         ui.States().RequestState(CStateGameplay::STATE_ID);
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
         // The game's own frame moves the camera and the stage's nodes around the state's step.
-        auto runUntil = [&](const std::function<bool()>& done, int frames) {
+        auto runUntil = [&](CallRef<bool()> done, int frames) {
             for (int i = 0; i < frames; ++i) {
                 if (done()) return true;
                 g_pCameraMgr->Update();

@@ -34,6 +34,7 @@
 #include "state/play/StateGameplay.h"
 #include "system/InstanceMgr.h"
 #include "system/SceneMgr.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ protected:
     }
     // Frames as the game runs them: the state's step, then the stage's (the finish waits for the
     // dancers' motions, which advance there).
-    bool RunStageUntil(const std::function<bool()>& done, int frames = 3000, uint32_t ms = 40) {
+    bool RunStageUntil(CallRef<bool()> done, int frames = 3000, uint32_t ms = 40) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame(ms);
             if (g_pSceneMgr) g_pSceneMgr->Update();

@@ -266,7 +266,7 @@ protected:
     }
 
     CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400, uint32_t ms = UiSession::kFrameMs) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400, uint32_t ms = UiSession::kFrameMs) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame(ms);
             if (done()) return true;
@@ -534,7 +534,7 @@ TEST_F(GameplayPkTest, WithBodiesEveryoneIdlesOnAndTheEndMotionsLeadToTheReadyRe
     EXPECT_TRUE(PkMotionRuns(rival));
     EXPECT_EQ(pk.readySent, 0);
     // The client's frame moves the bodies' motions on; the session's frame does not.
-    const auto danced = [&](const std::function<bool()>& done) {
+    const auto danced = [&](CallRef<bool()> done) {
         for (int i = 0; i < 400; ++i) {
             ui.Frame(50);
             stage.scene.Update();
@@ -1339,6 +1339,7 @@ constexpr uint32_t kPkBubbleGlWidth = 800, kPkBubbleGlHeight = 600, kPkBubbleGlC
 
 const char* const kPkBubbleGolden[] = {
 #include "GameplayPkBubbleGolden.inc"
+#include "CallRef.h"
 };
 
 // Four players seated in a duel room (teams 1 and 2, the own player on seat 0) and the play
@@ -1384,7 +1385,7 @@ TEST_F(GameplayPkOnGl, TheFirstBoutMatchesTheGolden) {
         CInputActionMap actions;
         std::array<CPlayerInfo, 4> seated{};
         ASSERT_TRUE(PkGlEnterDuel(ui, world, peer, seated));
-        auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
+        auto runUntil = [&](CallRef<bool()> done) { return SongTestRunUntil(ui, done); };
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
         peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
         // The entrances start on the notice's arrival: taken before the clock steps on, they start

@@ -105,7 +105,7 @@ protected:
 
     CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
     // Frames of `ms` until `done`; the link is given a moment only when a frame leaves it waiting.
-    bool RunUntil(const std::function<bool()>& done, int frames = 400, uint32_t ms = UiSession::kFrameMs) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400, uint32_t ms = UiSession::kFrameMs) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame(ms);
             if (done()) return true;
@@ -808,7 +808,7 @@ TEST_F(GameplaySongOnGl, ThePlayScreenMidSongMatchesTheGolden) {
         ASSERT_TRUE(ui.Connect(peer));
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
-        auto runUntil = [&](const std::function<bool()>& done) { return SongTestRunUntil(ui, done); };
+        auto runUntil = [&](CallRef<bool()> done) { return SongTestRunUntil(ui, done); };
         auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
         ASSERT_TRUE(runUntil([&] { return play() && play()->GetPhase() == 2; }));
         peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
@@ -898,7 +898,7 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing, SongGlStan
         const CDancer* d = p->GetDancer(p->SeatToSlot(last.seat));
         return d && d->shownScore == SongGlStandingScore(last, segment);
     };
-    auto runUntil = [&](const std::function<bool()>& done) {
+    auto runUntil = [&](CallRef<bool()> done) {
         return SongTestRunUntil(ui, [&] {
             if (!answered() && !ui.PumpUntil(answered)) ADD_FAILURE() << "a segment report went unanswered";
             return done();
@@ -1026,6 +1026,7 @@ namespace {
 
 const char* const kSongStandingsGolden[] = {
 #include "GameplayStandingsGolden.inc"
+#include "CallRef.h"
 };
 
 // The rows of the standings panel ("normalgame" in "Playersandlookers": names, scores and life

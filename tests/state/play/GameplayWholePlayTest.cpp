@@ -34,6 +34,7 @@
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
 #include "system/SceneMgr.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
 
     // Frames as the game runs them: the state's step, then the stage's (the dancers' motions
     // advance there, and the finish waits for them to end).
-    bool RunStageUntil(const std::function<bool()>& done, int frames = 2000) {
+    bool RunStageUntil(CallRef<bool()> done, int frames = 2000) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (g_pSceneMgr) g_pSceneMgr->Update();

@@ -44,6 +44,7 @@
 #include "store/ActPrizeCache.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
+#include "CallRef.h"
 
 namespace htA {
 
@@ -308,7 +309,7 @@ public:
     // Each row on a play made anew by `make`: the message goes through the play's message table;
     // the state afterwards is the state before with the row's change, and the play sent the row's
     // messages and nothing else.
-    void RunTable(uint16_t id, const std::function<void()>& make, const std::vector<Row>& rows) {
+    void RunTable(uint16_t id, CallRef<void()> make, const std::vector<Row>& rows) {
         for (size_t k = 0; k < rows.size(); ++k) {
             const Row& row = rows[k];
             SCOPED_TRACE(testing::Message() << id << ": " << row.name);

@@ -42,6 +42,7 @@
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ protected:
     }
 
     CStateGameplay* Play() { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    bool RunUntil(CallRef<bool()> done, int frames = 400) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

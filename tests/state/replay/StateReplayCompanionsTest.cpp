@@ -31,6 +31,7 @@
 #include "state/replay/StateReplay.h"
 #include "system/Resource.h"
 #include "system/HierarchyResource.h"
+#include "CallRef.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ struct CompanionReplayRun {
         replay->Prepare();
         replay->Initialize();
     }
-    bool Run(const std::function<bool()>& done, int frames = 2000) {
+    bool Run(CallRef<bool()> done, int frames = 2000) {
         for (int i = 0; i < frames; ++i) {
             if (done()) return true;
             ui.Frame(20);

@@ -34,6 +34,7 @@ constexpr uint32_t kCoupleReplayGlWidth = 800, kCoupleReplayGlHeight = 600, kCou
 
 const char* const kCoupleReplayGolden[] = {
 #include "CoupleReplayGolden.inc"
+#include "CallRef.h"
 };
 
 std::vector<std::pair<std::string, std::string>> CoupleReplayUiFiles() {
@@ -131,7 +132,7 @@ struct CoupleReplayRun {
         if (replay) replay->Leave();
     }
     // Frames of `ms` until `done` holds (false after `frames`).
-    bool Run(const std::function<bool()>& done, int frames = 2000, uint32_t ms = 20) {
+    bool Run(CallRef<bool()> done, int frames = 2000, uint32_t ms = 20) {
         for (int i = 0; i < frames; ++i) {
             if (done()) return true;
             ui.Frame(ms);

@@ -37,6 +37,7 @@
 #include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
+#include "CallRef.h"
 
 using namespace Ctl2D;
 
@@ -94,7 +95,7 @@ protected:
     }
 
     CStateWeb* Web() { return dynamic_cast<CStateWeb*>(ui.States().GetState()); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 600) {
+    bool RunUntil(CallRef<bool()> done, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame();
             if (done()) return true;

@@ -11,6 +11,7 @@
 
 #include "GlWindowTest.h"
 #include "TempFolder.h"
+#include "CallRef.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ protected:
 
     // Runs `frame` with a render system on its own GL device in the test's window, in a fresh
     // game folder, and returns the bytes of the screenshot file `shot` it leaves there.
-    std::string WithRenderSystem(const std::function<void(CRenderSysD3D&)>& frame, const char* shot) {
+    std::string WithRenderSystem(CallRef<void(CRenderSysD3D&)> frame, const char* shot) {
         m_dev->Release();
         m_dev = nullptr;
         TempFolder dir;
