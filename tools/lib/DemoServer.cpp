@@ -69,7 +69,8 @@ struct CDemoServer::Impl {
     CDemoWorld world;
     CDemoAccounts accounts;
     CTlsListener listener;
-    // Closing the write end makes the read end readable for good: every waiting thread wakes.
+    // Closing the write end makes the read end readable for good: the accepting thread wakes (each
+    // serving thread is woken through its own descriptor).
     int stopPipe[2] = {-1, -1};
     std::atomic<bool> stop{false};
     std::atomic<int> connected{0};
@@ -142,9 +143,9 @@ struct CDemoServer::Impl {
 
     // Every client served has dealt with all it was sent and all its clock has made due: its
     // thread waits for more, nothing unread waits on its socket and its next wake lies ahead. A
-    // thread whose wake the clock has reached is woken, so that a clock stepped faster than real
-    // time still has it act at the time it planned.
-    bool AllWaiting() const {
+    // waiting thread whose wake the clock has reached is woken here (so not settled yet), so that
+    // a clock stepped faster than real time still has it act at the time it planned.
+    bool SettledOrWake() const {
         std::lock_guard lock(clientsMutex);
         const uint32_t now = Clock();
         bool all = true;
@@ -275,7 +276,7 @@ int CDemoServer::ClientCount() const { return m_impl->connected; }
 bool CDemoServer::Settle(uint32_t timeoutMs) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (m_impl->AllWaiting()) return true;
+        if (m_impl->SettledOrWake()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }

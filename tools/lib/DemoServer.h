@@ -84,9 +84,11 @@ public:
     // Clients whose link is up now.
     int ClientCount() const;
     // Waits, at most `timeoutMs` of real time, until every connected client has been answered
-    // all it sent: each serving thread waits for more and nothing unread is on its socket. A
-    // client on a stepped clock calls it before each frame, so an answer comes the frame after
-    // its request however busy the machine is. False on the time-out.
+    // all it sent and its serving thread has done what the server's clock has made due (a link
+    // check, a relay on the beat; a thread waiting past that time is woken): each serving thread
+    // waits for more, nothing unread is on its socket and its next wake lies ahead. A client on a
+    // stepped clock calls it before each frame, so an answer comes the frame after its request
+    // however busy the machine is. False on the time-out.
     bool Settle(uint32_t timeoutMs) const;
 
 private:
