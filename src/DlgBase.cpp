@@ -203,6 +203,7 @@ void CDlgBase::OnEffectEnd(CUIEffect* effect) {
 
 void CDlgBase::Close() {
     if (m_pWindow != nullptr && m_nEffectCount != 0 && m_bOpened) {
+        m_bClosing = 1;
         m_pWindow->Enable(false);
         Deactivate();
         for (int kind = 0; kind < EFFECT_KINDS; ++kind) {

@@ -62,6 +62,9 @@ public:
     bool IsRunning() const;
     bool IsCreated() const { return m_nCreated != 0; }
     bool IsOpened() const { return m_bOpened != 0; }
+    // Its opening or closing effects run: the window takes no input meanwhile.
+    bool IsOpening() const { return m_nCreated != 0 && m_nEffectCount != 0 && !m_bOpened && !m_bClosed; }
+    bool IsClosing() const { return m_bClosing != 0 && !m_bClosed; }
     Ctl2D::CCtlBase* GetWindow() const { return m_pWindow; }
     int GetSound() const { return m_nSound; }
 
@@ -94,6 +97,7 @@ protected:
     uint8_t m_nFinished[EFFECT_KINDS] = {};
     uint8_t m_nEffectCount = 0;
     uint8_t m_bOpened = 0;
+    uint8_t m_bClosing = 0;
     uint8_t m_bScreenLost = 0;
 
 private:

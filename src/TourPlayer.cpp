@@ -2,30 +2,25 @@
 
 #include <filesystem>
 
+#include "PlayerHand.h"
 #include "StateMgr.h"
 #include "replay/ReplayReader.h"
 #include "VogUIMgr.h"
 #include "2DControl/CtlBase.h"
-#include "2DControl/CtlElement.h"
-#include "2DControl/CtlListCtrl.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "state/teach/StateTeaching.h"
 #include "platform/core/Time.h"
 #include "platform/d3d9/D3D9.h"
-#include "platform/dinput/DeviceFeed.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowFeed.h"
 #include "state/play/StateGameplay.h"
-#include "system/InputMgrDInput.h"
 #include "system/RenderSysD3D.h"
 #include "system/UserSettings.h"
 #include "system/RuntimeLog.h"
 
 namespace {
 
-constexpr uint32_t kKeyReadWaitMs = 5000;
 // How long a click waits for its control to take input (a dialog or message box keeps its window
 // disabled while it opens).
 constexpr uint32_t kClickEnableWaitMs = 2000;
@@ -34,14 +29,6 @@ bool IsControlShown(const Ctl2D::CCtlBase& control) {
     for (const Ctl2D::CCtlBase* c = &control; c != nullptr; c = c->GetParent())
         if (!c->IsShown()) return false;
     return control.GetInheritedVisible();
-}
-
-// Neither the control nor a window around it is disabled: a press on it reaches its handler.
-bool TakesInput(const Ctl2D::CCtlBase& control) {
-    for (const Ctl2D::CCtlBase* c = &control; c != nullptr; c = c->GetParent())
-        if (const auto* element = dynamic_cast<const Ctl2D::CCtlElement*>(c); element && element->IsDisabled())
-            return false;
-    return true;
 }
 
 Ctl2D::CCtlBase* FindTourControl(const std::string& name) {
@@ -62,29 +49,6 @@ const CNewNote* TourPlayingChart() {
 }
 
 }  // namespace
-
-bool TourControlPoint(const Ctl2D::CCtlBase& control, int row, int& x, int& y) {
-    if (!IsControlShown(control)) return false;
-    const int width = control.m_rcDisplay.right - control.m_rcDisplay.left;
-    const int height = control.m_rcDisplay.bottom - control.m_rcDisplay.top;
-    int localX = width / 2, localY = height / 2;
-    if (row >= 0) {
-        const auto* list = dynamic_cast<const Ctl2D::CCtlListCtrl*>(&control);
-        if (list == nullptr || row >= list->GetRowCount()) return false;
-        int first = -1, last = -1;
-        for (int ly = 0; ly < height; ++ly) {
-            if (list->RowAt(localX, ly) != row) continue;
-            if (first < 0) first = ly;
-            last = ly;
-        }
-        if (first < 0) return false;  // scrolled out of view
-        localY = (first + last) / 2;
-    }
-    const plat::D3DXVECTOR2 point = control.ToScreen(plat::D3DXVECTOR2(static_cast<float>(localX), static_cast<float>(localY)));
-    x = static_cast<int>(point.x);
-    y = static_cast<int>(point.y);
-    return true;
-}
 
 CTourPlayer::CTourPlayer(std::vector<TourStep> steps, bool quitAtEnd) : m_steps(std::move(steps)), m_quitAtEnd(quitAtEnd) {}
 
@@ -136,7 +100,9 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
         case TourStep::Kind::DoubleClick:
         case TourStep::Kind::RightClick: return Click(step, elapsed, problem);
         case TourStep::Kind::Point:
-            MovePointer(step.x, step.y);
+            m_targetX = step.x;
+            m_targetY = step.y;
+            hand::MovePointer(step.x, step.y);
             return Progress::Done;
         case TourStep::Kind::Key: return PressKey(step, problem);
         case TourStep::Kind::Hold:
@@ -162,7 +128,7 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
             if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(ReplayStateOf(step.text));
             return Progress::Done;
         case TourStep::Kind::Type:
-            plat::FeedWindowText(step.text);
+            hand::TypeText(step.text);
             return Progress::Done;
         case TourStep::Kind::Wait:
             m_phase = 1;
@@ -215,48 +181,38 @@ CTourPlayer::Progress CTourPlayer::Run(const TourStep& step, uint32_t now, std::
     return Progress::Done;
 }
 
-const Ctl2D::CCtlBase* CTourPlayer::FindTarget(const TourStep& step, std::string& problem) {
-    const Ctl2D::CCtlBase* control = FindTourControl(step.control);
-    if (control == nullptr) {
-        problem = "no such control";
-        return nullptr;
-    }
-    if (!TourControlPoint(*control, step.row, m_targetX, m_targetY)) {
-        problem = step.row >= 0 ? "row " + std::to_string(step.row) + " is not shown" : "the control is hidden";
-        return nullptr;
-    }
-    return control;
-}
-
 // One frame each: point at the target, press, release (and press and release again for a double
 // click), so every change reaches the devices' poll on its own frame as a player's hand does.
-// A control that does not take input yet is waited for (phase -1) for a while: pressed at once,
-// the press would be dropped and the run would go on as if it had been given. After the wait it
-// is pressed all the same.
+// A control the hand cannot reach yet (a dialog still opening, a state loading, a control
+// disabled until an answer comes, a box about to close over it) is waited for (phase -1) for a
+// while, as a player would; then the step fails, saying why.
 CTourPlayer::Progress CTourPlayer::Click(const TourStep& step, uint32_t elapsed, std::string& problem) {
     const bool right = step.kind == TourStep::Kind::RightClick;
     const int presses = step.kind == TourStep::Kind::DoubleClick ? 2 : 1;
     if (m_phase <= 0) {
         if (step.control.empty()) {
-            MovePointer(step.x, step.y);
+            m_targetX = step.x;
+            m_targetY = step.y;
         } else {
-            const Ctl2D::CCtlBase* control = FindTarget(step, problem);
-            if (control == nullptr) return Progress::Failed;
-            if (!TakesInput(*control)) {
-                if (elapsed < kClickEnableWaitMs) {
+            const hand::ControlReach reach = hand::ReachControl(step.control, step.row);
+            if (!reach.Reachable()) {
+                const bool mayCome = reach.Passing() || reach.reach == hand::Reach::Disabled ||
+                                     reach.reach == hand::Reach::Covered;
+                if (mayCome && elapsed < kClickEnableWaitMs) {
                     m_phase = -1;
                     return Progress::Running;
                 }
-                // Still disabled after the wait: the click goes nowhere, and the tour would fail
-                // steps later without this line in the log.
-                LOG_WARNING("CTourPlayer::Click", DescribeStep(step) + ": the control is disabled, the click goes nowhere");
+                problem = reach.Describe();
+                return Progress::Failed;
             }
-            MovePointer(m_targetX, m_targetY);
+            m_targetX = reach.x;
+            m_targetY = reach.y;
         }
+        hand::MovePointer(m_targetX, m_targetY);
         m_phase = 1;
         return Progress::Running;
     }
-    Press(right, m_phase % 2 == 1);
+    hand::PressPointer(right, m_phase % 2 == 1, m_targetX, m_targetY);
     return ++m_phase > 2 * presses ? Progress::Done : Progress::Running;
 }
 
@@ -303,44 +259,15 @@ bool CTourPlayer::ServeHits(uint32_t now, std::string& problem) {
     return true;
 }
 
-bool CTourPlayer::FeedKey(const TourStep& step, bool down) {
-    CInputMgrDInput* input = CInputMgrDInput::Instance();
-    const uint64_t before = input ? input->RawRecordsRead() : 0;
-    plat::InjectKey(step.scanCode, down);
-    plat::FeedWindowKey(step.scanCode, step.virtualKey, down);
-    // Read on the input thread: stamped now, found by the next frame's poll.
-    return !input || input->WaitForRawRecords(before + 1, kKeyReadWaitMs);
-}
+bool CTourPlayer::FeedKey(const TourStep& step, bool down) { return hand::ChangeKey(step.scanCode, step.virtualKey, down); }
 
+// Down and up fed together: the next frame's poll finds both records.
 CTourPlayer::Progress CTourPlayer::PressKey(const TourStep& step, std::string& problem) {
-    CInputMgrDInput* input = CInputMgrDInput::Instance();
-    const uint64_t before = input ? input->RawRecordsRead() : 0;
-    plat::InjectKey(step.scanCode, true);
-    plat::FeedWindowKey(step.scanCode, step.virtualKey, true);
-    plat::InjectKey(step.scanCode, false);
-    plat::FeedWindowKey(step.scanCode, step.virtualKey, false);
-    // The keyboard is read on the input thread: the next frame's poll must find both records.
-    if (input && !input->WaitForRawRecords(before + 2, kKeyReadWaitMs)) {
+    if (!FeedKey(step, true) || !FeedKey(step, false)) {
         problem = "the keyboard did not take the key";
         return Progress::Failed;
     }
     return Progress::Done;
-}
-
-void CTourPlayer::MovePointer(int x, int y) {
-    plat::POINT at;
-    plat::GetCursorPos(&at);
-    plat::InjectMouseMotion(x - at.x, y - at.y);
-    plat::FeedWindowMouse(plat::WindowMouse::Move, x, y);
-    m_targetX = x;
-    m_targetY = y;
-}
-
-void CTourPlayer::Press(bool right, bool down) {
-    plat::InjectMouseButton(right ? 1 : 0, down);
-    const plat::WindowMouse event = right ? (down ? plat::WindowMouse::RightDown : plat::WindowMouse::RightUp)
-                                          : (down ? plat::WindowMouse::LeftDown : plat::WindowMouse::LeftUp);
-    plat::FeedWindowMouse(event, m_targetX, m_targetY);
 }
 
 void CTourPlayer::Finish(bool failed) {

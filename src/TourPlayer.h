@@ -11,10 +11,6 @@
 
 #include "TourScript.h"
 
-namespace Ctl2D {
-class CCtlBase;
-}
-
 class CTourPlayer {
 public:
     // `quitAtEnd`: the run ends when the last step is done (a headless run); otherwise the
@@ -41,10 +37,6 @@ private:
     bool ServeHits(uint32_t now, std::string& problem);
     // One key change fed to the keyboard and the window; false when the keyboard did not take it.
     bool FeedKey(const TourStep& step, bool down);
-    // The step's control, its point noted as the target; null, with the problem, when it cannot be clicked.
-    const Ctl2D::CCtlBase* FindTarget(const TourStep& step, std::string& problem);
-    void MovePointer(int x, int y);
-    void Press(bool right, bool down);
     void Finish(bool failed);
 
     std::vector<TourStep> m_steps;
@@ -64,7 +56,3 @@ private:
     bool m_finished = false;
     bool m_failed = false;
 };
-
-// The screen point of a control's middle, or of the middle of a list row; false when the control
-// (or the row) is not shown.
-bool TourControlPoint(const Ctl2D::CCtlBase& control, int row, int& x, int& y);

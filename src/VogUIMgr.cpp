@@ -1,6 +1,7 @@
 #include "VogUIMgr.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlStatic.h"
@@ -531,20 +532,41 @@ bool CVogUIMgr::OnInput(const InputEvent& input) {
 
 bool CVogUIMgr::DispatchToLayers(const InputEvent& input) {
     bool taken = false;
-    if (m_layers[kLayerModal] && m_layers[kLayerModal]->DispatchInput(input)) taken = true;
-    if (g_bModal) return taken;
-    for (int layer : {kLayer13, kLayerCall}) {
-        if (m_layers[layer] && m_layers[layer]->DispatchInput(input)) taken = true;
-    }
-    if (StateLoading()) return taken;
-    for (int layer = kLayerSecurity; layer >= 1; --layer) {
-        if (layer == kLayerTips || m_layers[layer] == nullptr) continue;
-        if (m_layers[layer]->DispatchInput(input)) {
+    for (int step = 0; InputLayerAt(step) >= 0; ++step) {
+        Ctl2D::CCtlStatic* window = m_layers[InputLayerAt(step)];
+        if (window && window->DispatchInput(input)) {
             taken = true;
-            if (layer != kLayerMain) break;
+            if (InputStopsAt(step)) break;
         }
     }
     return taken;
+}
+
+namespace {
+
+// Layer 15; 13 and 12; then 14 down to 1 but the tips (9), so 13 and 12 come twice.
+constexpr int kInputWalk[] = {CVogUIMgr::kLayerModal, CVogUIMgr::kLayer13,   CVogUIMgr::kLayerCall,
+                              CVogUIMgr::kLayerSecurity, CVogUIMgr::kLayer13, CVogUIMgr::kLayerCall,
+                              CVogUIMgr::kLayerPlayTime, CVogUIMgr::kLayerRecordOverlay,
+                              CVogUIMgr::kLayerPopMenu, CVogUIMgr::kLayerNotice, CVogUIMgr::kLayerDialog,
+                              CVogUIMgr::kLayerRankReward, CVogUIMgr::kLayerSpeaker, CVogUIMgr::kLayerMain,
+                              CVogUIMgr::kLayer2, CVogUIMgr::kLayerSlots};
+constexpr int kInputWalkAfterModal = 1;  // the walk ends here while a modal screen is open
+constexpr int kInputWalkAfterCall = 3;   // ... and here while a state is loading
+
+}  // namespace
+
+// The flags are read as the walk reaches them: a handler on an earlier layer may have changed them.
+int CVogUIMgr::InputLayerAt(int step) const {
+    if (step < 0 || step >= static_cast<int>(std::size(kInputWalk))) return -1;
+    if (step == kInputWalkAfterModal && g_bModal) return -1;
+    if (step == kInputWalkAfterCall && StateLoading()) return -1;
+    return kInputWalk[step];
+}
+
+bool CVogUIMgr::InputStopsAt(int step) const {
+    return step >= kInputWalkAfterCall && step < static_cast<int>(std::size(kInputWalk)) &&
+           kInputWalk[step] != kLayerMain;
 }
 
 void CVogUIMgr::OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source) {

@@ -53,6 +53,13 @@ public:
     void Initialize();
     void Release();
     bool OnInput(const InputEvent& input);
+    // The walk of an input record through the layers: the layer offered it at `step` (from 0), or
+    // -1 where the walk ends now (a modal screen open, a state loading); and whether a record that
+    // layer takes goes no further (from layer 14 down, but for the main screen).
+    int InputLayerAt(int step) const;
+    bool InputStopsAt(int step) const;
+    // A state is loading: only the background layer is updated, and input stops after layer 12.
+    static bool StateLoading();
     void Update();
 
     // --- 2D passes ---
@@ -242,7 +249,6 @@ private:
     void DeliverBoxAnswer();
     void StartFade(bool toBlack, uint32_t ms);
     void DeleteMessageBox();
-    static bool StateLoading();
 
     Ctl2D::CXMLInterfacePharse m_builder;
     Ctl2D::CCtlStatic* m_layers[kLayerCount] = {};

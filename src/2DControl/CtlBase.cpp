@@ -2,8 +2,6 @@
 
 #include "2DControl/CtlHost.h"
 
-#include <vector>
-
 #include "system/RenderSysD3D.h"
 
 namespace Ctl2D {
@@ -214,18 +212,9 @@ bool CCtlBase::ContainsPoint(plat::D3DXVECTOR2 point) const {
 bool CCtlBase::TakesNoInput() const { return m_bInhDisabled || !m_bInhVisible || m_bDisabled || !m_bVisible; }
 
 // Each control is offered the record after every later sibling (oldest first), and before its
-// own children. The sibling chain is walked in a loop, not one nested call per sibling.
+// own children.
 bool CCtlBase::DispatchInput(const InputEvent& input) {
-    std::vector<CCtlBase*> chain;
-    for (CCtlBase* c = this; c != nullptr; c = c->m_pNext) chain.push_back(c);
-    bool taken = false;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        CCtlBase* c = *it;
-        if (c->TakesNoInput()) continue;
-        if (c->m_nTreeDepth != 0 && c->HandleInput(input)) taken = true;
-        if (c->m_pFirstChild != nullptr && c->m_pFirstChild->DispatchInput(input)) taken = true;
-    }
-    return taken;
+    return OfferInInputOrder([&input](CCtlBase* c) { return c->HandleInput(input); });
 }
 
 bool CCtlBase::CheckFocus() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "2DControl/CtlElement.h"
 #include "platform/d3d9/D3D9Types.h"
@@ -51,6 +52,13 @@ public:
     // Offers the record to this control, its later siblings and their subtrees, oldest sibling
     // first; true when any took it.
     bool DispatchInput(const InputEvent& input);
+    // Calls `offer` for every control DispatchInput offers a record to, in the same order: the
+    // sibling list from its oldest member, each control before its children; one that takes no
+    // input (hidden or disabled, itself or through a parent) is passed over with its subtree, and
+    // a layer's root (depth 0) offers only its children. True when any call returned true. The
+    // list is read before the first call, as a handler may change it.
+    template <class Offer>
+    bool OfferInInputOrder(Offer&& offer);
     // While the capture flag is set: whether the focus element is this control or an ancestor.
     // Otherwise this control becomes the focus element.
     bool CheckFocus();
@@ -81,5 +89,19 @@ private:
     // Position of this control and all its ancestors added up.
     plat::D3DXVECTOR2 ScreenOrigin() const;
 };
+
+template <class Offer>
+bool CCtlBase::OfferInInputOrder(Offer&& offer) {
+    std::vector<CCtlBase*> chain;
+    for (CCtlBase* c = this; c != nullptr; c = c->m_pNext) chain.push_back(c);
+    bool taken = false;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        CCtlBase* c = *it;
+        if (c->TakesNoInput()) continue;
+        if (c->m_nTreeDepth != 0 && offer(c)) taken = true;
+        if (c->m_pFirstChild != nullptr && c->m_pFirstChild->OfferInInputOrder(offer)) taken = true;
+    }
+    return taken;
+}
 
 }  // namespace Ctl2D

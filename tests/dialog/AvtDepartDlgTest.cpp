@@ -119,7 +119,7 @@ TEST_F(AvtDepartTest, ShowsTheRowOfItsKindAndSplitsOnTheAnswer) {
     EXPECT_EQ(Text("TimeLimit"), "永久");
     // The player's click on "Depart".
     peer.Expect(CAvtDepartDlg::MSG_WARDROBE_ACTION_REQ).U32(20151);
-    ui.Click(425, 411);
+    ui.ClickAt(425, 411);
     ui.Frames(2);
     EXPECT_TRUE(peer.WaitDone());
     // Another message leaves it open; the answer shows the materials and closes it.

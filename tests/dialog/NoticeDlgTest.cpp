@@ -181,7 +181,7 @@ TEST_F(NoticeTest, AClickOnAButtonOfTheOpenedBoxAnswers) {
     Open(3);
     ui.Frames(10);  // the opening effects keep the window disabled until they end
     const LayoutPoint ok = NoticeButtonCentre("Dialog-OK");
-    ui.Click(ok.x, ok.y);
+    ui.ClickAt(ok.x, ok.y);
     EXPECT_EQ(answers, (std::vector<std::string>{"a1", "b1"}));  // once the click has been handled
     ui.Frames(10);
     EXPECT_EQ(answers.size(), 2u);
@@ -244,7 +244,7 @@ TEST_F(NoticeTest, ACallbackMayOpenTheNextBoxOrCloseThisOne) {
     question->AddResultCallback(MakeDelegate(&second, &Recorder::OnAnswer));
     ui.Frames(10);
     const LayoutPoint yes = NoticeButtonCentre("Dialog-Yes");
-    ui.Click(yes.x, yes.y);  // the clicked button goes with the replaced box's layer
+    ui.ClickAt(yes.x, yes.y);  // the clicked button goes with the replaced box's layer
     ui.Frames(10);
     EXPECT_EQ(answers, (std::vector<std::string>{"a3", "b3", "b3"}));  // later callbacks still run
     ASSERT_NE(mgr.GetMessageBox(), nullptr);

@@ -18,7 +18,6 @@
 #include "PlayerInfoDialogTest.h"
 #include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
-#include "TourPlayer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
@@ -252,11 +251,9 @@ TEST_F(PlayerInfoPagesTest, TheVipLinkTakesAClickOnTheAchievementTab) {
     Detail("星光");
     Press("playerTabCheck1");
     ui.Frames(3);
-    int x = 0, y = 0;
-    ASSERT_TRUE(TourControlPoint(*FindControl("BtnVipSystem"), -1, x, y));
-    ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    ASSERT_TRUE(ui.Click("BtnVipSystem"));
     for (int i = 0; i < 50 && !slot->IsClosed(); ++i) Frame();
-    EXPECT_TRUE(slot->IsClosed()) << x << "," << y;
+    EXPECT_TRUE(slot->IsClosed());
 }
 
 TEST_F(PlayerInfoPagesTest, TheVipNoticeSetsTheButtonAndAsksForTheZodiac) {

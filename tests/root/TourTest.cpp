@@ -1568,7 +1568,7 @@ TEST(Tour, AMissingControlOrStateEndsTheRunWithStatusOne) {
     const Case cases[] = {
         {"expect Nowhere 100\nshot never\n", "line 1: expect Nowhere: no such control within 100 ms"},
         {"wait 10\nstate 16 100\n", "line 2: state 16: the state was 1 after 100 ms"},
-        {"click Nowhere\n", "line 1: click Nowhere: no such control"},
+        {"click Nowhere\n", "line 1: click Nowhere: no control &apos;Nowhere&apos; is on screen"},
     };
     for (const Case& c : cases) {
         TourGame game;

@@ -110,29 +110,29 @@ TEST(UiInput, EventsGoFromTheTopLayerDownAndTheMainScreenPassesThemOn) {
     mgr.CreateMainScreen("Main\\m.xml");
     PressCounter main, box, quit;
     CountPresses(mgr.FindControl("Main"), main);
-    ui.Click(10, 10);
+    ui.ClickAt(10, 10);
     EXPECT_EQ(main.count, 1);
 
     mgr.CreateDialogScreen("Dlg\\d.xml", false);
     CountPresses(mgr.FindControl("Box"), box);
-    ui.Click(150, 150);  // the dialog takes it: the main screen below never sees it
+    ui.ClickAt(150, 150);  // the dialog takes it: the main screen below never sees it
     EXPECT_EQ(box.count, 1);
     EXPECT_EQ(main.count, 1);
-    ui.Click(10, 10);  // outside the dialog's box, the dialog layer still covers the screen
+    ui.ClickAt(10, 10);  // outside the dialog's box, the dialog layer still covers the screen
     EXPECT_EQ(main.count, 1);
 
     mgr.CreateModalScreen("Modal\\q.xml");
     CountPresses(mgr.FindControl("Quit"), quit);
     EXPECT_TRUE(IsModalScreenOpen());
     EXPECT_TRUE(static_cast<Ctl2D::ICtlHost&>(mgr).IsModalOpen());  // what the web control asks
-    ui.Click(150, 150);
-    ui.Click(350, 350);
+    ui.ClickAt(150, 150);
+    ui.ClickAt(350, 350);
     EXPECT_EQ(box.count, 1);  // only layer 15 hears anything
     EXPECT_EQ(quit.count, 1);
     mgr.CloseModalScreen();
     EXPECT_FALSE(IsModalScreenOpen());
     mgr.CloseDialogScreen();
-    ui.Click(10, 10);
+    ui.ClickAt(10, 10);
     EXPECT_EQ(main.count, 2);
 }
 
@@ -144,9 +144,9 @@ TEST(UiInput, EscapeClosesTheNewestDialogOnlyWhenTheDialogLayerIsOnTop) {
     CVogUIMgr& mgr = ui.Mgr();
     mgr.CreateMainScreen("Main\\m.xml");
 
-    ui.PressKey(kEscape);  // nothing above the main screen: the state goes back
+    ui.PressKey("Escape");  // nothing above the main screen: the state goes back
     EXPECT_EQ(ui.State()->backs, 1);
-    ui.PressKey(2);  // another key does nothing
+    ui.PressKey("1");  // another key does nothing
     EXPECT_EQ(ui.State()->backs, 1);
 
     auto deleted = std::make_unique<LayoutDialog>("Dlg\\a.xml");
@@ -159,17 +159,17 @@ TEST(UiInput, EscapeClosesTheNewestDialogOnlyWhenTheDialogLayerIsOnTop) {
     EXPECT_FALSE(newer->IsClosed());
 
     mgr.CreateNoticeScreen("Note\\n.xml", false);  // a notice on top must be answered
-    ui.PressKey(kEscape);
+    ui.PressKey("Escape");
     EXPECT_FALSE(newer->IsClosed());
     mgr.CloseNoticeScreen();
 
     mgr.GetLayerWindow(6)->Show(false);  // a hidden dialog layer is not the top
-    ui.PressKey(kEscape);
+    ui.PressKey("Escape");
     EXPECT_EQ(ui.State()->backs, 2);
     EXPECT_FALSE(newer->IsClosed());
     mgr.GetLayerWindow(6)->Show(true);
 
-    ui.PressKey(kEscape);  // the dialog layer on top: the dialog on it closes, the state stays
+    ui.PressKey("Escape");  // the dialog layer on top: the dialog on it closes, the state stays
     EXPECT_TRUE(newer->IsClosed());
     EXPECT_EQ(ui.State()->backs, 2);
     newer.reset();
@@ -451,7 +451,7 @@ TEST(UiDialogs, OwnedDialogsAreReplacedDrivenAndDeletedWhenClosedButNotWhileLoad
     ui.State()->loading = true;  // a state loading: dialogs wait, layer 13 still hears
     ui.Frame();
     EXPECT_FALSE(dialog->IsCreated());
-    ui.Click(10, 10);
+    ui.ClickAt(10, 10);
     EXPECT_EQ(top.count, 1);
     ui.State()->loading = false;
 

@@ -78,11 +78,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Shop() && Shop()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
     }
-    static void Click(const std::string& name) {
-        Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-    }
+    void Click(const std::string& name) { ui.Click(name); }
     static std::string Text(const std::string& name) {
         auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
         return label ? label->GetText() : "<none>";

@@ -116,18 +116,11 @@ Ctl2D::CCtlTextList* ChatKit::List(const std::string& name) const {
 std::string ChatKit::EditText() const { return Edit() ? Edit()->GetText() : "<no edit>"; }
 
 void ChatKit::Send(const std::string& line) {
-    Ctl2D::CCtlEdit* edit = Edit();
-    ASSERT_NE(edit, nullptr);
-    edit->SetText(line.c_str());
-    // What the edit box's engine does when the player presses Enter in it.
-    edit->OnEnterListeners().Fire(edit, 0);
+    ASSERT_TRUE(ui.Type("ChatEdit", line));
+    ui.PressKey("Return");
 }
 
-void ChatKit::Click(const std::string& name) {
-    CCtlBase* control = Control(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-}
+void ChatKit::Click(const std::string& name) { ui.Click(name); }
 
 void ChatKit::Receive(const plat::CMsg& msg) {
     RecordingState* state = ui.State();

@@ -9,13 +9,15 @@
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
+#include "UiSession.h"
 
 namespace dialog_controls {
 
+// A player's click on the control, through the session alive now (UiSession::Click).
 inline void Press(const std::string& name) {
-    Ctl2D::CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr) << "no UI session to click " << name << " in";
+    ui->Click(name);
 }
 
 inline bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }

@@ -142,16 +142,10 @@ protected:
         ASSERT_TRUE(peer.WaitDone());
     }
 
-    void Click(const std::string& name) {
-        Ctl2D::CCtlBase* control = State()->Control(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-    }
+    void Click(const std::string& name) { ui.Click(name); }
     // Clicks a button of a message box or dialog on the screen.
     void Answer(const char* button) {
-        Ctl2D::CCtlBase* control = ui.Mgr().FindControl(button);
-        ASSERT_NE(control, nullptr) << button;
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+        ui.Click(button);
         ui.Frames(3);
     }
     bool Shown(const std::string& name) {

@@ -99,9 +99,7 @@ bool ShopWorld::EnterOnAFullPage() {
     }
     // The entry's fade back in.
     m_ui->Frames(60);
-    Ctl2D::CCtlBase* upper = FindControl("upper");
-    if (!upper) return false;
-    upper->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, upper, 0);
+    if (!m_ui->Click("upper")) return false;
     for (int i = 0; i < CStateShop::PAGE_FILLS; ++i) m_ui->Frames(26);
     for (int n = 1; n <= CStateShop::GRID_CELLS; ++n) {
         const auto* price = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("pricenormal_" + std::to_string(n)));

@@ -1,7 +1,11 @@
 #include "UiSession.h"
 
+#include <gtest/gtest.h>
+
 #include "2DControl/CtlAvtShowSkeletons.h"
 #include "2DControl/CtlBase.h"
+#include "PlayerHand.h"
+#include "platform/win32/PcKeys.h"
 #include "DialogLayouts.h"
 #include "dialog/LoginDlg.h"
 #include "DlgBase.h"
@@ -13,6 +17,16 @@
 #include "CallRef.h"
 
 namespace {
+
+UiSession* g_currentSession = nullptr;
+// A player waits this long for a dialog to open or a state to load before giving up on a click.
+constexpr int kReachWaitFrames = 150;
+
+bool IsWithin(const Ctl2D::CCtlBase* control, const Ctl2D::CCtlBase* window) {
+    for (const Ctl2D::CCtlBase* c = control; c != nullptr; c = c->GetParent())
+        if (c == window) return true;
+    return false;
+}
 
 // The test's layouts, then the global dialogs' (message box, notices, quit, activity panel) that
 // the test does not replace: any screen may raise those.
@@ -45,18 +59,26 @@ UiSession::UiSession(const std::vector<std::pair<std::string, std::string>>& lay
     m_states = std::make_unique<CStateMgr>();
     m_states->SetStateFactory([](int) -> IState* { return new RecordingState(); });
     CStateMgr::s_keepAliveTime = 0;
+    // The UI manager hooks itself to the input manager as it starts, as in the running client.
+    m_devices = std::make_unique<PlayerDevices>();
     m_ui = std::make_unique<CVogUIMgr>();
     m_ui->Initialize();
+    m_previous = g_currentSession;
+    g_currentSession = this;
 }
 
 UiSession::~UiSession() {
+    g_currentSession = m_previous;
     // Dialogs and states hold controls of the layers: they go first, then the layers.
     m_states->Release();
     m_states.reset();
     m_ui->Release();
     m_ui.reset();
+    m_devices.reset();
     m_pack.reset();
 }
+
+UiSession* UiSession::Current() { return g_currentSession; }
 
 RecordingState* UiSession::State() const { return static_cast<RecordingState*>(m_states->GetState()); }
 
@@ -78,10 +100,14 @@ bool UiSession::RunUntilState(int id) {
     return false;
 }
 
+// The main loop's order: the window's messages between frames, then the link, the input poll and
+// the frame itself.
 void UiSession::Frame(uint32_t ms) {
     m_clock.Step(ms);
+    m_devices->Pump();
     plat::INetHandler* net = CInstanceMgr::Instance() ? CInstanceMgr::Instance()->GetNetHandler() : nullptr;
     if (net && !m_states->IsBusy()) net->Pump();
+    m_devices->Poll();
     m_states->Update();
     m_ui->Update();
     m_ui->RenderBackLayer();
@@ -100,14 +126,112 @@ bool UiSession::Input(const InputEvent& input) {
     return m_ui->OnInput(input);
 }
 
-void UiSession::Click(uint32_t x, uint32_t y) {
-    Input(PointerInput(INPUT_LBUTTON_DOWN, x, y, INPUT_FLAG_LBUTTON));
-    Input(PointerInput(INPUT_LBUTTON_UP, x, y));
+bool UiSession::Click(const std::string& name) { return Press(name, -1, PressKind::Left); }
+bool UiSession::DoubleClick(const std::string& name) { return Press(name, -1, PressKind::Double); }
+bool UiSession::RightClick(const std::string& name) { return Press(name, -1, PressKind::Right); }
+bool UiSession::ClickRow(const std::string& list, int row) { return Press(list, row, PressKind::Left); }
+bool UiSession::DoubleClickRow(const std::string& list, int row) { return Press(list, row, PressKind::Double); }
+bool UiSession::RightClickRow(const std::string& list, int row) { return Press(list, row, PressKind::Right); }
+
+bool UiSession::ClickAt(int x, int y) {
+    if (!hand::OnScreen(x, y)) {
+        ADD_FAILURE() << "click at (" << x << ", " << y << "): the point is off the screen";
+        return false;
+    }
+    hand::MovePointer(x, y);
+    Frame();
+    return PressHere(x, y, PressKind::Left, nullptr, "the point");
 }
 
-void UiSession::PressKey(uint32_t scanCode) {
-    Input(KeyInput(INPUT_KEY_DOWN, scanCode));
-    Input(KeyInput(INPUT_KEY_UP, scanCode));
+bool UiSession::CanClick(const std::string& name, std::string* why) {
+    const hand::ControlReach reach = hand::ReachControl(name);
+    if (why) *why = reach.Describe();
+    return reach.Reachable();
+}
+
+// The hand points first; what the pointer's frame changed (a dialog that came up, a list that
+// scrolled) is seen before it presses.
+bool UiSession::Press(const std::string& name, int row, PressKind kind) {
+    const std::string what = "'" + name + "'" + (row >= 0 ? " row " + std::to_string(row) : std::string());
+    hand::ControlReach reach = hand::ReachControl(name, row);
+    for (int i = 0; i < kReachWaitFrames && reach.Passing(); ++i) {
+        Frame();
+        reach = hand::ReachControl(name, row);
+    }
+    if (!reach.Reachable()) {
+        ADD_FAILURE() << "click on " << what << ": " << reach.Describe();
+        return false;
+    }
+    hand::MovePointer(reach.x, reach.y);
+    Frame();
+    const hand::ControlReach pointed = hand::ReachControl(name, row);
+    if (!pointed.Reachable() || pointed.control != reach.control || pointed.x != reach.x || pointed.y != reach.y) {
+        ADD_FAILURE() << "click on " << what << ": once pointed at, " << pointed.Describe();
+        return false;
+    }
+    return PressHere(reach.x, reach.y, kind, reach.control, what);
+}
+
+// Press and let go (twice for a double click), a frame each, as the devices' poll sees a hand.
+// A button that takes a press keeps it (the capture): when another control has it after the
+// press, the click went there and the target never got it.
+bool UiSession::PressHere(int x, int y, PressKind kind, const Ctl2D::CCtlBase* target, const std::string& what) {
+    const bool right = kind == PressKind::Right;
+    bool landed = true;
+    for (int press = 0; press < (kind == PressKind::Double ? 2 : 1); ++press) {
+        hand::PressPointer(right, true, x, y);
+        Frame();
+        if (press == 0 && target != nullptr && !right && Ctl2D::GetCaptureFlag()) {
+            const auto* holder = dynamic_cast<const Ctl2D::CCtlBase*>(Ctl2D::GetFocusElement());
+            if (holder != nullptr && !IsWithin(holder, target)) {
+                ADD_FAILURE() << "click on " << what << ": the press went to '" << holder->GetName() << "'";
+                landed = false;
+            }
+        }
+        hand::PressPointer(right, false, x, y);
+        Frame();
+    }
+    return landed;
+}
+
+bool UiSession::Type(const std::string& edit, const std::string& text) {
+    if (!Click(edit)) return false;
+    TypeText(text);
+    return true;
+}
+
+void UiSession::TypeText(const std::string& text) {
+    hand::TypeText(text);
+    Frame();
+}
+
+bool UiSession::HoldKey(std::string_view key, bool down) {
+    const plat::PcKey pc = plat::PcKeyFromName(key);
+    if (pc.scanCode == 0 || pc.virtualKey == 0) {
+        ADD_FAILURE() << "no key named '" << key << "'";
+        return false;
+    }
+    if (!hand::ChangeKey(pc.scanCode, pc.virtualKey, down)) {
+        ADD_FAILURE() << "the keyboard did not take '" << key << "'";
+        return false;
+    }
+    Frame();
+    return true;
+}
+
+// Down and up before the next poll, as a quick press is read.
+bool UiSession::PressKey(std::string_view key) {
+    const plat::PcKey pc = plat::PcKeyFromName(key);
+    if (pc.scanCode == 0 || pc.virtualKey == 0) {
+        ADD_FAILURE() << "no key named '" << key << "'";
+        return false;
+    }
+    if (!hand::ChangeKey(pc.scanCode, pc.virtualKey, true) || !hand::ChangeKey(pc.scanCode, pc.virtualKey, false)) {
+        ADD_FAILURE() << "the keyboard did not take '" << key << "'";
+        return false;
+    }
+    Frame();
+    return true;
 }
 
 std::string UiSession::TakeBoxText(int* kind) {
@@ -119,11 +243,8 @@ std::string UiSession::TakeBoxText(int* kind) {
 }
 
 bool UiSession::AnswerBox(const std::string& button) {
-    Ctl2D::CCtlBase* control = m_ui->GetMessageBox() ? m_ui->FindControl(button) : nullptr;
-    if (control == nullptr) return false;
-    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-    Frame();
-    return true;
+    if (m_ui->GetMessageBox() == nullptr) return false;
+    return Click(button);
 }
 
 bool UiSession::Connect(ScriptedPeer& peer) {

@@ -1,23 +1,27 @@
 // A whole UI on the null back ends for screen and dialog tests: render system, sprite batch and
 // fonts, a hand-driven clock with the instance manager (timers and network handler), the state
 // manager with a recording state, and the UI manager, with layouts from a UI pack written in the
-// test (the global dialogs' generated layouts are always there too). Input goes in as the input manager delivers it and frames run on the injected clock, so
-// a test reads like the player's session:
+// test (the global dialogs' generated layouts are always there too), and the devices a player's
+// hand reaches (PlayerDevices.h). Clicks, keys and typing go in at the mouse, the keyboard and the
+// window and reach the controls through the frame's input poll, and frames run on the injected
+// clock, so a test reads like the player's session:
 //
-//   UiSession ui({{"Dlg\\Shop.xml", ScreenXml(WindowElement("WinMainEffect", 100, 100, 200, 100))}});
+//   UiSession ui({{"Dlg\\Shop.xml", ScreenXml(WindowElement("WinMainEffect", 100, 100, 200, 100,
+//                                                            ButtonElement("BtnOK", 10, 10, 40, 20)))}});
 //   ui.Mgr().CreateDialogScreen("Dlg\\Shop.xml", false);
-//   ui.Click(150, 150);
-//   ui.Frame();
+//   ui.Click("BtnOK");
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "CtlTestUtil.h"
 #include "LayoutFixture.h"
+#include "PlayerDevices.h"
 #include "Render2DEnv.h"
 #include "DlgBase.h"
 #include "StateMgr.h"
@@ -86,15 +90,40 @@ public:
     void Frame(uint32_t ms = kFrameMs);
     void Frames(int count, uint32_t ms = kFrameMs);
 
-    // Input as the input manager delivers it (press-taken cleared before a left release).
+    // A player's hand. The control is found by its name ("Window/Button" picks the one inside a
+    // window of that name), checked to be reachable (it and its windows shown and enabled, its
+    // dialog done opening, on the screen, nothing over it taking the press first), then pointed at,
+    // pressed and let go at the mouse, a frame each; a dialog still opening or a state loading is
+    // waited for a while, as a player would. A click that cannot land does not happen: the test
+    // fails, saying why, and the call returns false (ASSERT_TRUE it to stop there).
+    bool Click(const std::string& name);
+    bool DoubleClick(const std::string& name);
+    bool RightClick(const std::string& name);
+    // The same on a row of a list control.
+    bool ClickRow(const std::string& list, int row);
+    bool DoubleClickRow(const std::string& list, int row);
+    bool RightClickRow(const std::string& list, int row);
+    // A click on a point of the screen, whatever is there.
+    bool ClickAt(int x, int y);
+    // Clicks into the edit box, then types the text (GBK) as the window's characters.
+    bool Type(const std::string& edit, const std::string& text);
+    // Types into whichever box has the typing.
+    void TypeText(const std::string& text);
+    // A key pressed and let go at the keyboard and the window ("Escape", "Return", "A", "F1").
+    bool PressKey(std::string_view key);
+    // A key held down or let go.
+    bool HoldKey(std::string_view key, bool down);
+    // Whether the hand can click the control now (the reason, when not, in `why`).
+    bool CanClick(const std::string& name, std::string* why = nullptr);
+    // An input record handed straight to the UI manager, skipping the devices: for tests of the
+    // routing itself only.
     bool Input(const InputEvent& input);
-    void Click(uint32_t x, uint32_t y);
-    void PressKey(uint32_t scanCode);
     // The open message box's text ("<no box>" when none is open) and kind (-1 then), closing it.
     std::string TakeBoxText(int* kind = nullptr);
-    // Presses a button of the open message box, then runs a frame; false when no box is open or
-    // the button is missing.
+    // Clicks a button of the open message box; false, without a click, when no box is open.
     bool AnswerBox(const std::string& button);
+    // The session alive now (the dialog tests' free helpers click through it).
+    static UiSession* Current();
 
     // Connects the instance manager's handler to the peer (loopback); true once connected.
     bool Connect(ScriptedPeer& peer);
@@ -102,11 +131,17 @@ public:
     bool PumpUntil(CallRef<bool()> done, uint32_t timeoutMs = 5000);
 
 private:
+    enum class PressKind { Left, Double, Right };
+    bool Press(const std::string& name, int row, PressKind kind);
+    bool PressHere(int x, int y, PressKind kind, const Ctl2D::CCtlBase* target, const std::string& what);
+
     Render2DEnv m_env;
     UiClock m_clock;
     std::unique_ptr<LayoutPack> m_pack;
+    std::unique_ptr<PlayerDevices> m_devices;
     std::unique_ptr<CStateMgr> m_states;
     std::unique_ptr<CVogUIMgr> m_ui;
+    UiSession* m_previous = nullptr;
 };
 
 // A dialog of the kit: builds the layout named at construction on the dialog layer and counts

@@ -144,7 +144,7 @@ protected:
         // The pointer comes over the control first, as a player's does (a box just enabled lets
         // that first input pass).
         ui.Input(PointerInput(INPUT_MOUSE_MOVE, x, y));
-        ui.Click(x, y);
+        ui.ClickAt(x, y);
         ui.Frame();
     }
     bool Checked(const std::string& name) {

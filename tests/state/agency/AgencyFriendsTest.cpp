@@ -19,16 +19,8 @@ protected:
         const auto* control = dynamic_cast<const Ctl2D::CCtlElement*>(FindControl(name));
         return control && !control->IsDisabled();
     }
-    // The pointer comes over a control before it clicks (a check box takes no click before that).
-    void PointAndClick(const std::string& name) {
-        const AgencyPoint p = AgencyControlCentre(name);
-        InputEvent move;
-        move.type = INPUT_MOUSE_MOVE;
-        move.param2 = static_cast<uint32_t>(p.x) | static_cast<uint32_t>(p.y) << 16;
-        ui.Input(move);
-        ui.Frame();
-        Click(name);
-    }
+    // The hand points at a control a frame before it presses (a check box takes no click before that).
+    void PointAndClick(const std::string& name) { Click(name); }
     // The friend list (the player manager learns the names from it too).
     static CMsg FriendList(int count) {
         CMsg msg(2032);

@@ -20,7 +20,6 @@
 #include "GlGolden.h"
 #include "GlWindowTest.h"
 #include "PicSetWriter.h"
-#include "TourPlayer.h"
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerInfo.h"
@@ -120,12 +119,8 @@ TEST_F(AgencyRecordOnGl, TheStarRecordWithItsDressedStarMatchesTheGolden) {
             ASSERT_NE(record, nullptr);
             ASSERT_TRUE(record->IsOpened());
             // The stars by name (GBK bytes): 阿亮, 小雨, 星星; the third wears her coat and owns more.
-            const Ctl2D::CCtlBase* next = FindControl("Btn_RecordNext");
-            ASSERT_NE(next, nullptr);
-            int x = 0, y = 0;
-            ASSERT_TRUE(TourControlPoint(*next, -1, x, y));
             for (int click = 0; click < 2; ++click) {
-                ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                ASSERT_TRUE(ui.Click("Btn_RecordNext"));
                 for (int i = 0; i < 10; ++i) {
                     agency.MainStep();
                     ui.Frame(50);

@@ -95,9 +95,7 @@ protected:
     // The same while frames run (a leave waits for the fade).
     bool FramesUntilPeerDone() { return RunUntil([&] { return peer.Done(); }) && peer.WaitDone(); }
     void Click(const std::string& name) {
-        const AgencyPoint p = AgencyControlCentre(name);
-        ASSERT_GE(p.x, 0) << name;
-        ui.Click(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y));
+        ui.Click(name);
         ui.Frame();
     }
     static CMsg Info(uint32_t level, uint32_t experience) {

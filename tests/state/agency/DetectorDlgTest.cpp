@@ -5,7 +5,6 @@
 
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlTipWindow.h"
-#include "TourPlayer.h"
 #include "dialog/agency/DetectorDlg.h"
 #include "dialog/agency/FacilityUpgrade.h"
 #include "state/agency/AgencyRequests.h"
@@ -57,11 +56,7 @@ protected:
     }
     bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
     void ClickName(const std::string& name) {
-        const Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        int x = 0, y = 0;
-        ASSERT_TRUE(TourControlPoint(*control, -1, x, y)) << name;
-        ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        ui.Click(name);
         ui.Frame();
     }
     static void Candidate(CMsg& msg, const ScoutCandidate& c) {

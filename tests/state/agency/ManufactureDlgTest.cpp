@@ -7,7 +7,6 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlStatic.h"
 #include "AgencyFacilityLayouts.h"
-#include "TourPlayer.h"
 #include "dialog/agency/ManufactureDlg.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/agency/AgencyStreet.h"
@@ -65,15 +64,13 @@ protected:
         return buttons && buttons->GetButtons()[static_cast<size_t>(line)]->IsShown();
     }
     void ClickAt(int x, int y) {
-        ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        ui.ClickAt(x, y);
         ui.Frame();
     }
     void ClickName(const std::string& name, int row = -1) {
-        const Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        int x = 0, y = 0;
-        ASSERT_TRUE(TourControlPoint(*control, row, x, y)) << name << " " << row;
-        ClickAt(x, y);
+        if (row >= 0) ui.ClickRow(name, row);
+        else ui.Click(name);
+        ui.Frame();
     }
     // The settings window for line 0's records, with time row `row` picked from the time list.
     void OpenRecordSettings(int row) {

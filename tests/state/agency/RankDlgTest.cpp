@@ -3,7 +3,6 @@
 // whose rows run past their bytes.
 #include "AgencyScreenFixture.h"
 
-#include "TourPlayer.h"
 #include "dialog/agency/RankDlg.h"
 
 namespace {
@@ -34,11 +33,7 @@ protected:
     }
     bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
     void ClickName(const std::string& name) {
-        const Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        int x = 0, y = 0;
-        ASSERT_TRUE(TourControlPoint(*control, -1, x, y)) << name;
-        ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        ui.Click(name);
         ui.Frame();
     }
     // The shown lines' names, up to the first empty one.

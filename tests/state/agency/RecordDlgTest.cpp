@@ -6,7 +6,6 @@
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlProgressBar.h"
 #include "CatalogFixture.h"
-#include "TourPlayer.h"
 #include "state/agency/RecordDlg.h"
 #include "scene/StarDressTable.h"
 
@@ -82,11 +81,7 @@ protected:
     CRecordDlg* Dialog() { return Agency() ? dynamic_cast<CRecordDlg*>(Agency()->GetDialog()) : nullptr; }
     bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
     void ClickName(const std::string& name) {
-        const Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        int x = 0, y = 0;
-        ASSERT_TRUE(TourControlPoint(*control, -1, x, y)) << name;
-        ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        ui.Click(name);
         ui.Frame();
     }
     int ShownPicks() {

@@ -5,7 +5,6 @@
 
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlTipWindow.h"
-#include "TourPlayer.h"
 #include "dialog/agency/ResearchRoomDlg.h"
 #include "state/agency/AgencyRequests.h"
 
@@ -75,11 +74,8 @@ protected:
         return tip && tip->GetTextLabel() ? tip->GetTextLabel()->GetText() : "<no tip>";
     }
     void ClickName(const std::string& name, int row = -1) {
-        const Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        int x = 0, y = 0;
-        ASSERT_TRUE(TourControlPoint(*control, row, x, y)) << name << " " << row;
-        ui.Click(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        if (row >= 0) ui.ClickRow(name, row);
+        else ui.Click(name);
         ui.Frame();
     }
 };

@@ -125,7 +125,7 @@ TEST_F(SpeedUpPanelTest, ConfirmingHandsTheRowToTheListeners) {
         const Ctl2D::CCtlBase* sp = FindControl("SP");
         const uint32_t x = static_cast<uint32_t>(sp->m_fX + button->m_fX + 40);
         const uint32_t y = static_cast<uint32_t>(sp->m_fY + button->m_fY + 12);
-        ui.Click(x, y);
+        ui.ClickAt(x, y);
         ui.Frame();
         EXPECT_FALSE(panel->IsShown());
         EXPECT_FALSE(owner->IsDisabled());

@@ -256,7 +256,7 @@ TEST_F(FamilyCentreTest, TabsRefusedByFamilyStateAndEscapeGoesBackToTheHall) {
     Press("Button0");
     ASSERT_TRUE(RunUntil([&] { return Shown("Family0") && !Shown("Family1"); }));
     EXPECT_FALSE(Shown("Family0.1"));
-    ui.PressKey(1);
+    ui.PressKey("Escape");
     ASSERT_TRUE(RunUntil([&] { return Running(16); }));
     EXPECT_EQ(ui.States().m_nHallAction, 11);
 }

@@ -367,14 +367,14 @@ TEST_F(FamilyRoomTest, EscapeWaitsForTheBoardsAndOtherwiseLeavesForTheHall) {
     ui.Frames(5);
     Sent();
     ui.Mgr().CloseMessageBox();
-    ui.PressKey(1);
+    ui.PressKey("Escape");
     ui.Frames(30);
     EXPECT_FALSE(Room()->IsLeaving());
     EXPECT_NE(Room()->Dialog(CStateFamilyRoom::SLOT_CHECKIN), nullptr);
     Press("BnLeaveCheckInDlg");
     ASSERT_TRUE(RunUntil([&] { return Room()->Dialog(CStateFamilyRoom::SLOT_CHECKIN) == nullptr; }));
     peer.Expect(7543).U32(kFrRoomId);
-    ui.PressKey(1);
+    ui.PressKey("Escape");
     ASSERT_TRUE(RunUntil([&] { return Running(16); }));
     EXPECT_EQ(ui.States().m_nHallAction, 11);
     Sent();

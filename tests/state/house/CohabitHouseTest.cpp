@@ -357,7 +357,7 @@ TEST_F(CohabitHouseTest, TheDispatchTableAndTheDialogForwarding) {
     // Escape closes the first open overlay dialog and still asks to leave.
     log->seen.clear();
     peer.Expect(13022);
-    ui.PressKey(1);
+    ui.PressKey("Escape");
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(log->seen, (std::vector<std::string>{"tree:close"}));

@@ -589,7 +589,7 @@ TEST_F(MyHouseTest, TheWardrobeHandsAPermanentOutfitToTheSplitAndBack) {
     auto split = [&] { return dynamic_cast<CAvtDepartDlg*>(State()->GetDialog(H::OUTFIT_SPLIT)); };
     ASSERT_TRUE(RunUntil([&] { return split() && split()->IsOpened() && !wardrobe(); }));
     peer.Expect(2143).U32(10002);
-    ui.Click(425, 411);
+    ui.ClickAt(425, 411);
     ui.Frames(2);
     ASSERT_TRUE(peer.WaitDone());
     peer.Send(CMsg(2144) << int32_t{-1});
