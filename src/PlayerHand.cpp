@@ -346,6 +346,21 @@ ControlReach ReachControl(const std::string& name, int row) {
     return meant ? *meant : checked.front();
 }
 
+ControlReach ReachThis(CCtlBase& control, int row) {
+    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) {
+        ControlReach reach;
+        reach.reach = Reach::NoScreen;
+        return reach;
+    }
+    ControlReach reach = Check(*ui, control, row, PathOf(control));
+    if (reach.layer < 0) {
+        reach.reach = Reach::Missing;
+        reach.detail = "it is on no layer";
+    }
+    return reach;
+}
+
 bool OnScreen(int x, int y) {
     const CUserSettings* settings = CUserSettings::Instance();
     const int width = settings ? settings->m_nScreenWidth : 800;
@@ -375,6 +390,8 @@ bool ChangeKey(uint8_t scanCode, uint8_t virtualKey, bool down) {
     // Read on the input thread: stamped now, found by the next frame's poll.
     return input == nullptr || input->WaitForRawRecords(before + 1, kKeyReadWaitMs);
 }
+
+void TurnWheel(int notches) { plat::InjectMouseWheel(notches * 120); }
 
 void TypeText(const std::string& gbk) { plat::FeedWindowText(gbk); }
 

@@ -49,6 +49,9 @@ struct ControlReach {
 // point of a grid over it that takes the press.
 ControlReach ReachControl(const std::string& name, int row = -1);
 
+// The same for a control found otherwise (a combo box's drop list, which has no name).
+ControlReach ReachThis(Ctl2D::CCtlBase& control, int row = -1);
+
 // The screen a press can land on (the settings' size, 800 x 600 without settings).
 bool OnScreen(int x, int y);
 
@@ -59,6 +62,8 @@ void PressPointer(bool right, bool down, int x, int y);
 // A key pressed or let go at the keyboard and the window; false when the input thread did not
 // read the keyboard's record within a few seconds.
 bool ChangeKey(uint8_t scanCode, uint8_t virtualKey, bool down);
+// The wheel turned by `notches` (positive away from the player) where the pointer is.
+void TurnWheel(int notches);
 // Text typed after the input method (GBK), as the window's character messages.
 void TypeText(const std::string& gbk);
 

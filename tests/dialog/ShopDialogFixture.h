@@ -94,15 +94,10 @@ protected:
     static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
     static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
     static void Pick(const std::string& combo, uint32_t index) {
-        Ctl2D::CCtlBase* control = FindControl(combo);
-        ASSERT_NE(control, nullptr) << combo;
-        control->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(control, index);
+        ASSERT_NE(UiSession::Current(), nullptr);
+        UiSession::Current()->Pick(combo, static_cast<int>(index));
     }
-    static void Type(const std::string& name, const std::string& text) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
-    }
+    void Type(const std::string& name, const std::string& text) { ui.Type(name, text); }
     std::string Box(int* kind = nullptr) { return ui.TakeBoxText(kind); }
     void Answer(const char* button) {
         Frame();

@@ -4,7 +4,9 @@
 
 #include "2DControl/CtlAvtShowSkeletons.h"
 #include "2DControl/CtlBase.h"
-#include "PlayerHand.h"
+#include "2DControl/CtlButton.h"
+#include "2DControl/CtlComboBox.h"
+#include "2DControl/CtlListCtrl.h"
 #include "platform/win32/PcKeys.h"
 #include "DialogLayouts.h"
 #include "dialog/LoginDlg.h"
@@ -149,27 +151,78 @@ bool UiSession::CanClick(const std::string& name, std::string* why) {
     return reach.Reachable();
 }
 
-// The hand points first; what the pointer's frame changed (a dialog that came up, a list that
-// scrolled) is seen before it presses.
-bool UiSession::Press(const std::string& name, int row, PressKind kind) {
-    const std::string what = "'" + name + "'" + (row >= 0 ? " row " + std::to_string(row) : std::string());
-    hand::ControlReach reach = hand::ReachControl(name, row);
+hand::ControlReach UiSession::WaitForReach(const std::string& name, int row, Ctl2D::CCtlBase* control) {
+    const auto reachNow = [&] { return control ? hand::ReachThis(*control, row) : hand::ReachControl(name, row); };
+    hand::ControlReach reach = reachNow();
     for (int i = 0; i < kReachWaitFrames && reach.Passing(); ++i) {
         Frame();
-        reach = hand::ReachControl(name, row);
+        reach = reachNow();
     }
+    return reach;
+}
+
+bool UiSession::Press(const std::string& name, int row, PressKind kind) { return PressControl(name, row, kind, nullptr); }
+
+// The hand points first; what the pointer's frame changed (a dialog that came up, a list that
+// scrolled) is seen before it presses.
+bool UiSession::PressControl(const std::string& name, int row, PressKind kind, Ctl2D::CCtlBase* control) {
+    const std::string what = "'" + name + "'" + (row >= 0 ? " row " + std::to_string(row) : std::string());
+    const hand::ControlReach reach = WaitForReach(name, row, control);
     if (!reach.Reachable()) {
         ADD_FAILURE() << "click on " << what << ": " << reach.Describe();
         return false;
     }
     hand::MovePointer(reach.x, reach.y);
     Frame();
-    const hand::ControlReach pointed = hand::ReachControl(name, row);
+    const hand::ControlReach pointed = control ? hand::ReachThis(*control, row) : hand::ReachControl(name, row);
     if (!pointed.Reachable() || pointed.control != reach.control || pointed.x != reach.x || pointed.y != reach.y) {
         ADD_FAILURE() << "click on " << what << ": once pointed at, " << pointed.Describe();
         return false;
     }
     return PressHere(reach.x, reach.y, kind, reach.control, what);
+}
+
+// A combo button is a column of buttons, the row one of them; a combo box unfolds a drop list.
+bool UiSession::Pick(const std::string& combo, int row) {
+    Ctl2D::CCtlBase* control = hand::ReachControl(combo).control;
+    if (auto* column = dynamic_cast<Ctl2D::CCtlComboButton*>(control)) {
+        if (row < 0 || row >= static_cast<int>(column->GetButtons().size())) {
+            ADD_FAILURE() << "pick in '" << combo << "': it has " << column->GetButtons().size() << " buttons, no "
+                          << row;
+            return false;
+        }
+        return PressControl(combo + "_" + std::to_string(row), -1, PressKind::Left, column->GetButtons()[row]);
+    }
+    auto* box = dynamic_cast<Ctl2D::CCtlComboBox*>(control);
+    if (box == nullptr || box->GetListBox() == nullptr) {
+        ADD_FAILURE() << "pick in '" << combo << "': no combo of that name";
+        return false;
+    }
+    if (!Click(combo)) return false;
+    // The list unfolds on the combo's next update.
+    for (int i = 0; i < kReachWaitFrames && !box->GetListBox()->IsShown(); ++i) Frame();
+    if (!PressControl(combo + " list", row, PressKind::Left, box->GetListBox())) return false;
+    // The choice is taken a moment after the press.
+    Frames(static_cast<int>(Ctl2D::CCtlComboBox::kChoiceDelayMs / kFrameMs) + 2);
+    return true;
+}
+
+bool UiSession::PointAt(const std::string& name) {
+    const hand::ControlReach reach = WaitForReach(name, -1, nullptr);
+    if (!reach.Reachable()) {
+        ADD_FAILURE() << "point at '" << name << "': " << reach.Describe();
+        return false;
+    }
+    hand::MovePointer(reach.x, reach.y);
+    Frame();
+    return true;
+}
+
+bool UiSession::Wheel(const std::string& name, int notches) {
+    if (!PointAt(name)) return false;
+    hand::TurnWheel(notches);
+    Frame();
+    return true;
 }
 
 // Press and let go (twice for a double click), a frame each, as the devices' poll sees a hand.

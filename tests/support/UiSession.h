@@ -22,6 +22,7 @@
 #include "CtlTestUtil.h"
 #include "LayoutFixture.h"
 #include "PlayerDevices.h"
+#include "PlayerHand.h"
 #include "Render2DEnv.h"
 #include "DlgBase.h"
 #include "StateMgr.h"
@@ -105,6 +106,13 @@ public:
     bool RightClickRow(const std::string& list, int row);
     // A click on a point of the screen, whatever is there.
     bool ClickAt(int x, int y);
+    // Clicks the row of a combo: a button of a combo button's column, or (after a click that
+    // unfolds it) a row of a combo box's drop list.
+    bool Pick(const std::string& combo, int row);
+    // The pointer comes to rest over the control (hover looks, tooltips), a frame.
+    bool PointAt(const std::string& name);
+    // The pointer over the control, then the wheel turned (positive: away from the player), a frame.
+    bool Wheel(const std::string& name, int notches);
     // Clicks into the edit box, then types the text (GBK) as the window's characters.
     bool Type(const std::string& edit, const std::string& text);
     // Types into whichever box has the typing.
@@ -133,6 +141,9 @@ public:
 private:
     enum class PressKind { Left, Double, Right };
     bool Press(const std::string& name, int row, PressKind kind);
+    // Waits while the reach is passing (a dialog opening, a state loading); the reach after it.
+    hand::ControlReach WaitForReach(const std::string& name, int row, Ctl2D::CCtlBase* control);
+    bool PressControl(const std::string& name, int row, PressKind kind, Ctl2D::CCtlBase* control);
     bool PressHere(int x, int y, PressKind kind, const Ctl2D::CCtlBase* target, const std::string& what);
 
     Render2DEnv m_env;
