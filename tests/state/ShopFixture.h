@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlScrollBar.h"
 #include "CatalogFixture.h"
 #include "ControlLookup.h"
+#include "HallLayouts.h"
 #include "ScriptedPeer.h"
 #include "ShopLayouts.h"
 #include "StateMgr.h"
@@ -26,6 +28,7 @@
 #include "state/StateIds.h"
 #include "state/shop/StateShop.h"
 #include "system/InstanceMgr.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -38,11 +41,25 @@ inline void StoreShopDress(int32_t id, int32_t code, const std::string& model, b
     GetDressTable().Store(id, record);
 }
 
-// The mall against a scripted server on the given layouts: the state factory, the link, and the
-// helpers every mall test reads controls with.
+// The picture sets the mall and the dialogs it opens load, in the UI pack: a scroll bar's handle,
+// for one, takes its size from its picture.
+inline const std::vector<FixtureEntry>& ShopSessionPictures() {
+    static const std::vector<FixtureEntry> files = [] {
+        std::vector<FixtureEntry> entries;
+        for (const auto& [name, bytes] : ShopPictureFiles()) entries.push_back({"UI\\" + name, bytes});
+        for (const char* set : {"DodozCallDlg\\", "SecurityPassword\\", "EventInquires\\"})
+            for (const auto& [name, bytes] : PlainPictureSetFiles(set)) entries.push_back({"UI\\" + name, bytes});
+        return entries;
+    }();
+    return files;
+}
+
+// The mall against a scripted server on the given layouts, with its pictures: the state factory,
+// the link, and the helpers every mall test reads controls with.
 class ShopSessionTest : public ::testing::Test {
 protected:
-    explicit ShopSessionTest(const std::vector<std::pair<std::string, std::string>>& layouts) : ui(layouts) {
+    explicit ShopSessionTest(const std::vector<std::pair<std::string, std::string>>& layouts)
+        : ui(layouts, nullptr, ShopSessionPictures()), pictures(std::make_unique<CUIPicMgr>()) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CPlayerMgr::Instance() == nullptr) players = std::make_unique<CPlayerMgr>();
         ui.States().SetStateFactory([](int id) -> IState* {
@@ -79,6 +96,38 @@ protected:
         ASSERT_TRUE(peer.WaitDone());
     }
     void Click(const std::string& name) { ui.Click(name); }
+    // The player drags the scroll bar's handle to the position (a press on the track pages by a
+    // whole page, and the mall's bars have no arrows): pressed on the handle, moved, let go.
+    bool DragScroll(const std::string& name, int position) {
+        std::string why;
+        auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl(name));
+        if (!bar || !bar->GetHandle() || !ui.CanClick(name, &why)) {
+            ADD_FAILURE() << "drag on '" << name << "': " << (bar ? why : "no such scroll bar");
+            return false;
+        }
+        const Ctl2D::CCtlBase& handle = *bar->GetHandle();
+        const plat::D3DXVECTOR2 top = handle.ToScreen({0.0f, 0.0f});
+        const int height = handle.m_rcDisplay.bottom - handle.m_rcDisplay.top;
+        const int x = static_cast<int>(top.x) + (handle.m_rcDisplay.right - handle.m_rcDisplay.left) / 2;
+        const int y = static_cast<int>(top.y) + height / 2;
+        // The handle's top for the position, half a step on so that the position is reached.
+        const plat::RECT track = bar->GetTrack();
+        const float trackTop = bar->ToScreen({0.0f, static_cast<float>(track.top)}).y;
+        const int span = bar->GetMax() - bar->GetMin();
+        const float travel = static_cast<float>(track.bottom - track.top - height);
+        const float steps = static_cast<float>(position - bar->GetMin()) + 0.5f;
+        const float target = span > 0 ? trackTop + travel * steps / static_cast<float>(span) : trackTop;
+        const int toY = y + static_cast<int>(target - top.y);
+        hand::MovePointer(x, y);
+        ui.Frame();
+        hand::PressPointer(false, true, x, y);
+        ui.Frame();
+        hand::MovePointer(x, toY);
+        ui.Frame();
+        hand::PressPointer(false, false, x, toY);
+        ui.Frame();
+        return true;
+    }
     static std::string Text(const std::string& name) {
         auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
         return label ? label->GetText() : "<none>";
@@ -91,6 +140,8 @@ protected:
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
     }
+    // The answered box has finished closing and given the screen back.
+    bool BoxGone() { return RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }, 120); }
 
     std::unique_ptr<CUserSettings> settings;
     std::unique_ptr<CPlayerMgr> players;
@@ -99,6 +150,7 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    std::unique_ptr<CUIPicMgr> pictures;  // goes before the session's archive
 };
 
 // The mall with an own player (a man) and dress records of the test's own.

@@ -99,7 +99,7 @@ bool ShopWorld::EnterOnAFullPage() {
     }
     // The entry's fade back in.
     m_ui->Frames(60);
-    if (!m_ui->Click("upper")) return false;
+    if (!m_ui->Click("Shop_1")) return false;
     for (int i = 0; i < CStateShop::PAGE_FILLS; ++i) m_ui->Frames(26);
     for (int n = 1; n <= CStateShop::GRID_CELLS; ++n) {
         const auto* price = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("pricenormal_" + std::to_string(n)));

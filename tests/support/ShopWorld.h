@@ -41,8 +41,8 @@ public:
     UiSession& Ui() { return *m_ui; }
     // The running mall, null before Enter.
     CStateShop* Shop();
-    // Enters state 14 and opens the coats' tab, then runs the nine refreshes of its page; false
-    // when the mall does not run or the page is not whole.
+    // Enters state 14 and opens the clothing section (on its coats' tab), then runs the nine
+    // refreshes of its page; false when the mall does not run or the page is not whole.
     bool EnterOnAFullPage();
 
 private:

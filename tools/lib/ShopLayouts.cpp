@@ -108,13 +108,16 @@ std::string ShopLayoutBuilder::Sections() {
     };
     for (const Page& page : pages) {
         s += Win(page.name, 250, 76, 540, 24, [&] {
+            // The cosmetology page's thirteen tabs leave room for its pager at the right end.
+            const bool paged = std::string(page.name) == "Cosmetology";
+            const int width = paged ? 36 : 38, pitch = width + 2;
             std::string tabs;
             int x = 0;
             for (const char* tab : page.tabs) {
-                tabs += Button(tab, x, 0, 38, 22, tab, "CheckBox");
-                x += 40;
+                tabs += Button(tab, x, 0, width, 22, tab, "CheckBox");
+                x += pitch;
             }
-            if (std::string(page.name) == "Cosmetology")
+            if (paged)
                 tabs += Button("CosmetologyLeft", 500, 0, 18, 22, "左") + Button("CosmetologyRight", 520, 0, 18, 22, "右");
             return tabs;
         });

@@ -259,9 +259,13 @@ void CStateShop::FillItemPage(int start) {
     if (IsChecked(m_sections[3]) || IsChecked(m_sections[5])) return;
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
-    // Entries already in the shopping bag keep their bag button off: the bag is built later.
-    for (int i = 0; i < GRID_CELLS && start + i < size; ++i)
-        m_grid[i].bag->Enable(own && own->gender == m_gender);
+    // Entries already in the shopping bag keep their bag button off.
+    for (int i = 0; i < GRID_CELLS && start + i < size; ++i) {
+        const CItemInfo* item = (*list)[static_cast<size_t>(start + i)];
+        const bool bagged =
+            item && std::find(m_bagItems.begin(), m_bagItems.end(), item->recordId) != m_bagItems.end();
+        m_grid[i].bag->Enable(own && own->gender == m_gender && !bagged);
+    }
 }
 
 void CStateShop::FillSuitPage(int start) {

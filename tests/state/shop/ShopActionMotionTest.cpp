@@ -44,11 +44,7 @@ protected:
     ShopActionMotionTest() : world(nullptr, ActionExtras()) { library.LoadAll(); }
     ~ShopActionMotionTest() override { library.ReleaseAll(); }
 
-    static void Click(const std::string& name) {
-        Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-    }
+    void Click(const std::string& name) { world.Ui().Click(name); }
     static std::string Text(const std::string& name) {
         auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
         return label ? label->GetText() : "<none>";
@@ -71,6 +67,7 @@ protected:
         return 0;
     }
     void OpenActionCards() {
+        Click("Shop_3");
         Click("actioncard");
         for (int i = 0; i < CStateShop::PAGE_FILLS; ++i) world.Ui().Frames(26);
     }
@@ -125,14 +122,21 @@ TEST_F(ShopActionMotionTest, AnActionItemPlaysItsGroup36MotionByItsIndexOnTheSho
 TEST_F(ShopActionMotionTest, AFlashSaleActionItemPlaysItsMotionAndAPropWithoutAnIndexNothing) {
     ASSERT_TRUE(world.EnterOnAFullPage());
     CMotionResource* before = Playing();
-    // The sale's product is the card, the next one the plain prop.
-    plat::CMsg sale(59003);
-    sale << int32_t{0} << uint8_t{3} << kHugRecord << uint32_t{37} << uint32_t{2} << uint32_t{50} << uint32_t{40}
-         << kPropRecord << uint32_t{4} << uint32_t{50} << uint32_t{60};
-    world.Shop()->OnMessage(sale);
-    ASSERT_EQ(Text("ProductName"), "拥抱卡");
-    Click("NextSpecialProduct");
+    // A running sale (phase 7) shows its product's try-on button: the plain prop's first, then the
+    // card's.
+    const auto sale = [&](uint32_t product, uint32_t next) {
+        plat::CMsg msg(59003);
+        msg << int32_t{0} << uint8_t{7} << product << uint32_t{37} << uint32_t{2} << uint32_t{50} << uint32_t{40}
+            << next << uint32_t{4} << uint32_t{50} << uint32_t{60};
+        world.Shop()->OnMessage(msg);
+        world.Ui().Frame();
+    };
+    sale(kPropRecord, kHugRecord);
+    ASSERT_EQ(Text("ProductName"), "道具");
+    Click("SpecialProduct");
     EXPECT_EQ(Playing(), before);
+    sale(kHugRecord, kPropRecord);
+    ASSERT_EQ(Text("ProductName"), "拥抱卡");
     Click("SpecialProduct");
     EXPECT_EQ(Playing(), library.GetMotion(kActionGroup, 8, 1));
     EXPECT_TRUE(PlaysOnce());

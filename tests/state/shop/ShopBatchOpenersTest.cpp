@@ -42,7 +42,7 @@ TEST_F(ShopBatchOpenersTest, TheBagButtonsFeedTheShoppingBagAndAnItemOnSaleOpens
                         .price = static_cast<int32_t>(300 + i), .percent = static_cast<uint8_t>(i == 0 ? 80 : 100)});
     catalog.Feed(rows);
     EnterState(CStateShop::STATE_ID);
-    Click("upper");
+    Click("Shop_1");
     for (int i = 0; i < 6; ++i) ui.Frames(26);
     const int first = CellOf("上衣1"), second = CellOf("上衣2"), onSale = CellOf("上衣0");
     ASSERT_NE(first, 0);
@@ -96,6 +96,7 @@ TEST_F(ShopBatchOpenersTest, APackagesGiftButtonOpensThePackGiftDialogOnItsSet) 
     pack.pieces[1] = {100002, 3, -1};
     catalog.Feed({{.recordId = 700, .itemId = 600001, .name = "演示礼包", .currency = 1, .price = 1500}}, {pack});
     EnterState(CStateShop::STATE_ID);
+    Click("Shop_0");
     Click("package");
     for (int i = 0; i < 6; ++i) ui.Frames(26);
     ShopGiftMode() = 0;
@@ -105,8 +106,7 @@ TEST_F(ShopBatchOpenersTest, APackagesGiftButtonOpensThePackGiftDialogOnItsSet) 
     EXPECT_EQ(gift->GetSet().itemId, 600001u);
     EXPECT_EQ(ShopGiftMode(), 1);
     EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_GIFT), nullptr);
-    Click("presentnormal_1");  // the slot is taken: the same dialog stays
-    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_PACK_GIFT), gift);
+    EXPECT_FALSE(ui.CanClick("presentnormal_1"));  // the dialog holds the mall's screen
     ASSERT_TRUE(RunUntil([&] { return gift->IsOpened(); }, 60));
     EXPECT_EQ(Text("ItemName"), "演示礼包");
     EXPECT_EQ(Text("num_1"), "x 5");

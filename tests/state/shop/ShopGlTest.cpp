@@ -63,7 +63,8 @@ TEST_F(ShopOnGl, AFullPageOfCoatsMatchesTheGolden) {
 }
 
 // A one-piece tried on the mannequin from its cell of the page, as the player does: its dress
-// takes the upper slot and empties the lower one.
+// takes the upper slot and empties the lower one. The frame is taken once the pointer has left
+// the cell.
 TEST_F(ShopOnGl, AOnePieceTriedOnTheMannequinMatchesTheGolden) {
     ShopWorldExtras extras;
     extras.rows = {{.recordId = 901, .itemId = demo_dress::MAN_ONE_PIECE, .name = "连衣裙", .currency = 1, .price = 900}};
@@ -79,13 +80,16 @@ TEST_F(ShopOnGl, AOnePieceTriedOnTheMannequinMatchesTheGolden) {
         auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("namenormal_2"));
         ASSERT_NE(name, nullptr);
         ASSERT_EQ(name->GetText(), "连衣裙");
-        Ctl2D::CCtlBase* fit = FindControl("fitnormal_2");
-        ASSERT_NE(fit, nullptr);
-        fit->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, fit, 0);
+        ASSERT_TRUE(world.Ui().Click("fitnormal_2"));
         const shop::CShopOutfit& outfit = world.Shop()->GetOutfit();
         EXPECT_TRUE(outfit.OnePiece(1));
         EXPECT_EQ(outfit.Worn(1)[2], demo_dress::MAN_ONE_PIECE);
         EXPECT_EQ(outfit.BuyAll()[2], 901u);
+        // The pointer leaves the cell, whose view shrinks back from its hover zoom.
+        ASSERT_TRUE(world.Ui().PointAt("lblTitle"));
+        const Ctl2D::CCtlAvtShow* cellView = world.Shop()->GridCell(1).view;
+        for (int i = 0; i < 30 && cellView->m_fScaleX > 1.0f; ++i) world.Ui().Frame();
+        ASSERT_FLOAT_EQ(cellView->m_fScaleX, 1.0f);
         world.Ui().Frames(2);
         drawn = ShopGlFrame(world);
         ASSERT_FALSE(drawn.empty());

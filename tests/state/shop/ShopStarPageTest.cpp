@@ -82,11 +82,7 @@ protected:
         return *bar;
     }
     // The player drags the bar to the page.
-    void ScrollTo(int page) {
-        StarScroll().SetPos(page);
-        StarScroll().MarkPlayerChange();
-        ui.Frames(2);
-    }
+    void ScrollTo(int page) { ASSERT_TRUE(DragScroll("star_scroll", page)); }
     static std::string Cell(const char* family, int n) { return family + std::to_string(n); }
     static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
     void NothingMoreSent() {
@@ -196,8 +192,7 @@ TEST_F(ShopStarPageTest, ArrowsChooseTheStarAndDropWhatWasTriedOn) {
     EXPECT_EQ(Shop()->GetStarRecord().wornItems[2], 1130092);
     EXPECT_TRUE(Enabled("BtnStarLeft"));
     EXPECT_FALSE(Enabled("BtnStarRight"));
-    Click("BtnStarRight");  // past the last star: nothing
-    EXPECT_EQ(Shop()->GetStarIndex(), 1);
+    EXPECT_FALSE(ui.CanClick("BtnStarRight"));  // no star past the last
     Click("BtnStarLeft");
     EXPECT_EQ(Shop()->GetStarIndex(), 0);
     EXPECT_EQ(Shop()->GetStarRecord().wornItems[1], 1130050);  // the tried hair is gone
@@ -222,7 +217,8 @@ TEST_F(ShopStarPageTest, TheFigureAndTheCellsTakeTheStarsOwnGender) {
         const char* firstItem;
         uint8_t height;
     };
-    for (const Look& look : {Look{"阿亮", 1, "男星0", 110}, Look{"小雨", 0, "女星0", 90}}) {
+    const Look looks[] = {{"阿亮", 1, "男星0", 110}, {"小雨", 0, "女星0", 90}};
+    for (const Look& look : looks) {
         EXPECT_STREQ(Shop()->GetStarRecord().name, look.name);
         EXPECT_EQ(Shop()->GetStarRecord().gender, look.gender) << look.name;
         EXPECT_EQ(Shop()->GetStarRecord().bodySize, look.height) << look.name;
@@ -233,7 +229,7 @@ TEST_F(ShopStarPageTest, TheFigureAndTheCellsTakeTheStarsOwnGender) {
         for (int n = 1; n <= CStateShop::STAR_CELLS; ++n)
             EXPECT_EQ(dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(Cell("StarAvtnormal_", n)))->GetGender(), look.gender)
                 << look.name << " cell " << n;
-        Click("BtnStarRight");
+        if (&look != &looks[1]) Click("BtnStarRight");
     }
 }
 
@@ -245,7 +241,7 @@ TEST_F(ShopStarPageTest, ABuyAsksFirstAndSendsTheAgencyRequestThroughTheGuard) {
     EXPECT_EQ(BoxKind(), 6);
     EXPECT_EQ(BoxText(), "是否要为 阿亮 购买 男星1 ？购买的道具只能给此明星一人使用。");
     ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
-    ui.Frames(2);
+    ASSERT_TRUE(BoxGone());
     NothingMoreSent();
 
     // With the password set the request waits for it.
@@ -254,9 +250,12 @@ TEST_F(ShopStarPageTest, ABuyAsksFirstAndSendsTheAgencyRequestThroughTheGuard) {
     guard->m_bCheckEnabled = 1;
     Click("StarBuynormal_2");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
-    ui.Frames(2);
+    ASSERT_TRUE(BoxGone());
     EXPECT_TRUE(guard->HasHeldRequest());
-    ui.Mgr().CloseMessageBox();
+    // The player gives up on the password: nothing goes.
+    Click("Cancel");
+    ui.Frames(2);
+    EXPECT_FALSE(guard->HasHeldRequest());
     NothingMoreSent();
     guard->Reset();
 

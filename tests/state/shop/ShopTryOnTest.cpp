@@ -218,25 +218,31 @@ TEST_F(ShopTryOnTest, TheGridsTryOnDressesTheMannequinAndFillsTheBuyAllList) {
     catalog.Feed({{.recordId = 500, .itemId = 3100, .name = "连衣", .currency = 1, .price = 100},
                   {.recordId = 501, .itemId = 3101, .name = "上衣", .currency = 1, .price = 100}});
     Enter();
-    Click("upper");
-    ui.Frame();
-    ASSERT_EQ(Text("namenormal_1"), "上衣");
+    Click("Shop_1");
+    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "上衣"; }, 60));
     EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
     Click("fitnormal_2");
     EXPECT_EQ(Shop()->GetOutfit().Worn(1)[2], 3100);
     EXPECT_TRUE(Shop()->GetOutfit().OnePiece(1));
     ASSERT_EQ(Shop()->BuyAllEntries().size(), 1u);
     EXPECT_EQ(Shop()->BuyAllEntries()[0]->recordId, 500u);
-    // The buy-all button is refused while its dialog is open.
-    ASSERT_TRUE(Shop()->OpenDialog(CStateShop::SLOT_BUY_ALL, new TryOnIdleDialog()));
-    EXPECT_FALSE(Shop()->OnBuyAllButton());
+    // The buy-all button hands the list to its dialog, and is refused while that dialog is open.
+    int made = 0;
     std::vector<CItemInfo*> handed;
-    CStateShop::SetBuyAllMaker([&handed](const std::vector<CItemInfo*>& entries, CStateShop&) {
+    CStateShop::SetBuyAllMaker([&](const std::vector<CItemInfo*>& entries, CStateShop&) {
+        ++made;
         handed = entries;
         return new TryOnIdleDialog();
     });
-    EXPECT_FALSE(Shop()->OnBuyAllButton());
-    EXPECT_TRUE(handed.empty());
+    Click("BuyAll");
+    ASSERT_EQ(made, 1);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0]->recordId, 500u);
+    CDlgBase* buyAll = Shop()->GetDialog(CStateShop::SLOT_BUY_ALL);
+    ASSERT_NE(buyAll, nullptr);
+    Click("BuyAll");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY_ALL), buyAll);
     // Undo dresses the player again and empties the list; the women's side fills nothing.
     Click("undochange");
     EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
@@ -270,12 +276,11 @@ TEST_F(ShopTryOnTest, FeaturedTabsShowTheirSetOrItemOnTheMannequinTheyAreFor) {
     for (CItemInfo* row : catalog.items)
         if (row->itemId == 33069) featured->push_back(row);
     Enter();
-    Click("upper");
-    ui.Frame();
+    Click("Shop_1");
+    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "上衣"; }, 60));
     Click("fitnormal_1");
     ASSERT_TRUE(Shop()->GetOutfit().HasBuyAll());
     Click("Shop_6");
-    ui.Frame();
     ASSERT_TRUE(Shown("Elaboratewin"));
 
     // The pack goes on the man without touching his outfit; the buy-all list is emptied and the
@@ -293,12 +298,10 @@ TEST_F(ShopTryOnTest, FeaturedTabsShowTheirSetOrItemOnTheMannequinTheyAreFor) {
         EXPECT_EQ(Shop()->IsElaborateTabPictureShown(tab, CStateShop::FEATURED_NORMAL), tab != 1) << tab;
     }
     // The pointer over another tab brightens it; the selected one stays selected.
-    Ctl2D::CCtlBase* tab3 = FindControl("Elaborate3");
-    ASSERT_NE(tab3, nullptr);
-    tab3->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(tab3, 0);
+    ASSERT_TRUE(ui.PointAt("Elaborate3"));
     EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(3, CStateShop::FEATURED_BRIGHT));
     EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(1, CStateShop::FEATURED_SELECTED));
-    tab3->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(tab3, 1);
+    ASSERT_TRUE(ui.PointAt("lblTitle"));
     EXPECT_TRUE(Shop()->IsElaborateTabPictureShown(3, CStateShop::FEATURED_NORMAL));
 
     // The single item goes on the woman in the face slot: outfit and tried items, but no buy-all

@@ -126,19 +126,20 @@ TEST_F(StateShopTest, WaitsForTheCatalogueAndFillsOnItsCall) {
     Enter();
     EXPECT_TRUE(Shop()->IsCatalogueWaiting());
     EXPECT_EQ(BoxText(), "请稍候……");
-    Click("upper");
+    // The box holds the screen until the catalogue is ready.
+    EXPECT_FALSE(ui.CanClick("Shop_1"));
     Refresh();
-    EXPECT_EQ(FilledCells(), 0);  // no page while the catalogue is not ready
     catalog.Feed(ShopUppers(20));
     EXPECT_FALSE(Shop()->IsCatalogueWaiting());
     EXPECT_EQ(BoxText(), "<no box>");
+    Click("Shop_1");
     EXPECT_EQ(Shop()->GetActiveScroll()->GetMax(), 12);
 }
 
 TEST_F(StateShopTest, TheGridFillsOneItemPerRefreshAndPagesByTheScrollBar) {
     catalog.Feed(ShopUppers(20));
     Enter();
-    Click("upper");
+    Click("Shop_1");  // the clothing section opens on its first tab, "upper"
     EXPECT_EQ(Shop()->GetListKey(), 2u + 255u);
     CCtlScrollBar* bar = Shop()->GetActiveScroll();
     EXPECT_EQ(bar->GetMin(), 0);
@@ -155,11 +156,11 @@ TEST_F(StateShopTest, TheGridFillsOneItemPerRefreshAndPagesByTheScrollBar) {
     EXPECT_EQ(Text("lvnormal_1"), "等级限制：LV0");
     EXPECT_TRUE(Shown("presentnormal_1"));  // M coins: the gift button shows
 
-    // The last page: entries 13 to 20.
-    bar->SetPos(12);
-    Shop()->OnGridScroll(bar, 12);
+    // The last page: entries 13 to 20, none of them loaded yet.
+    ASSERT_TRUE(DragScroll("shop_scroll", 12));
+    EXPECT_EQ(bar->GetPos(), 12);
     EXPECT_EQ(Text("namenormal_1"), "上衣7");  // the scroll's own fill loads the first entry
-    EXPECT_EQ(Text("namenormal_2"), "");      // 上衣6 is not loaded yet
+    EXPECT_LT(FilledCells(), 8);               // the others one per refresh
     for (int i = 0; i < 8; ++i) Refresh();
     EXPECT_EQ(Text("namenormal_8"), "上衣0");
 }
@@ -167,22 +168,32 @@ TEST_F(StateShopTest, TheGridFillsOneItemPerRefreshAndPagesByTheScrollBar) {
 TEST_F(StateShopTest, ListKeysOfTheChoices) {
     catalog.Feed(ShopUppers(2));
     Enter();
+    // Each tab within its section's page.
     struct Case {
+        const char* section;
         const char* tab;
         const char* currency;
         uint32_t key;
     } cases[] = {
-        {"upper", "M", 2 + 255},   {"upper", "G", 2},         {"mask", "M", 57 + 255}, {"hot", "M", 12001 + 255},
-        {"funcprop", "G", 21001},  {"suit", "M", 201 + 255},   {"upper", "P", 1021},
+        {"Shop_1", "upper", "M", 2 + 255},   {"Shop_1", "upper", "G", 2},        {"Shop_1", "mask", "M", 57 + 255},
+        {"Shop_0", "hot", "M", 12001 + 255}, {"Shop_3", "funcprop", "G", 21001}, {"Shop_0", "suit", "M", 201 + 255},
+        {"Shop_1", "upper", "P", 1021},
     };
     for (const Case& c : cases) {
+        Click(c.section);
         Click(c.tab);
         Click(c.currency);
         EXPECT_EQ(Shop()->GetListKey(), c.key) << c.tab << " " << c.currency;
         Click("M");
     }
-    // A sub-type adds 11111 per place.
+    // Points mix every category: the sections and their pages are out of reach until another
+    // currency is chosen.
+    Click("P");
+    EXPECT_FALSE(ui.CanClick("Shop_1"));
+    EXPECT_FALSE(ui.CanClick("upper"));
     Click("G");
+    // A sub-type adds 11111 per place.
+    Click("Shop_1");
     Click("upper");
     Click("SubItemType3");
     EXPECT_EQ(Shop()->GetListKey(), 2u + 3 * 11111);
@@ -192,9 +203,12 @@ TEST_F(StateShopTest, ListKeysOfTheChoices) {
     EXPECT_EQ(Shop()->GetCurrency(), CStateShop::CURRENCY_JJ);
     Click("jj");
     EXPECT_EQ(Shop()->GetSection(), 7);
-    // Currency clicks on the featured page only uncheck the four buttons.
+    // Currency clicks on the featured page only uncheck the buttons; points and gold leaves are
+    // off there.
     Click("G");
     Click("Shop_6");
+    EXPECT_FALSE(ui.CanClick("P"));
+    EXPECT_FALSE(ui.CanClick("jj"));
     Click("M");
     EXPECT_EQ(Shop()->GetCurrency(), CStateShop::CURRENCY_G);
     EXPECT_FALSE(dynamic_cast<CCtl3StateButton*>(FindControl("M"))->IsChecked());
@@ -204,8 +218,8 @@ TEST_F(StateShopTest, OnSaleCellsShowTheOldAndTheThirtyDayPrice) {
     catalog.Feed({{.recordId = 1, .itemId = 3200, .name = "裙", .currency = 1, .price = 100, .percent = 80},
                   {.recordId = 2, .itemId = 3200, .name = "裙", .currency = 1, .price = 200, .days = 30, .percent = 80}});
     Enter();
-    Click("upper");
-    ui.Frame();
+    Click("Shop_1");
+    ASSERT_TRUE(RunUntil([&] { return !Text("pricenormal_1").empty(); }, 60));
     EXPECT_TRUE(Shown("onsale_1"));
     EXPECT_EQ(Text("priceold_1"), "原价： 30天  250M");
     EXPECT_EQ(Text("pricenormal_1"), "现价： 30天  200M");
@@ -216,23 +230,22 @@ TEST_F(StateShopTest, SearchShowsOnlyMatchesAndNothingUnderPoints) {
     rows.push_back({.recordId = 300, .itemId = 3130, .name = "星光裙", .currency = 1});
     catalog.Feed(rows);
     Enter();
-    Click("upper");
-    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("SearchEdit"));
-    ASSERT_NE(edit, nullptr);
+    Click("Shop_1");
     Click("chakan");
     EXPECT_EQ(ui.TakeBoxText(), "请输入关键字");
-    edit->SetText("星光");
+    ui.Type("SearchEdit", "星光");
     Click("chakan");
     EXPECT_TRUE(Shop()->IsSearchMode());
     EXPECT_EQ(Text("namenormal_1"), "星光裙");
     EXPECT_FALSE(Shown("normal_2"));
     EXPECT_EQ(Shop()->GetActiveScroll()->GetMax(), 0);
     // Enter in the box does the same.
-    edit->OnEnterListeners().Fire(edit, 0);
-    EXPECT_EQ(Text("namenormal_1"), "星光裙");
-    // Another tab ends the search.
     Click("under");
-    EXPECT_FALSE(Shop()->IsSearchMode());
+    EXPECT_FALSE(Shop()->IsSearchMode());  // another tab ends the search
+    Click("SearchEdit");
+    ui.PressKey("Return");
+    EXPECT_TRUE(Shop()->IsSearchMode());
+    EXPECT_EQ(Text("namenormal_1"), "星光裙");
     Click("upper");
     Click("P");
     Click("chakan");
@@ -248,7 +261,7 @@ TEST_F(StateShopTest, TheRecommendedRowKeepsUpToThreePricedItems) {
     client.StartLogIn();
     client.Exit();  // the login thread has finished
     Enter();
-    Click("upper");
+    Click("Shop_1");
     Refresh();
     Refresh();
     ASSERT_EQ(Text("namenormal_1"), "推荐二");
@@ -317,12 +330,12 @@ TEST_F(StateShopTest, NavigationTableAndPanels) {
     }
     catalog.Feed(ShopUppers(1));
     Enter();
-    // The events panel: twice leaves one.
+    // The events panel shuts the mall's screen until it is closed.
     Click("shoprank");
-    CDlgBase* first = Shop()->GetDialog(CStateShop::SLOT_EVENTS);
-    ASSERT_NE(dynamic_cast<CEventInquiresDlg*>(first), nullptr);
-    Click("shoprank");
-    EXPECT_NE(dynamic_cast<CEventInquiresDlg*>(Shop()->GetDialog(CStateShop::SLOT_EVENTS)), nullptr);
+    ASSERT_NE(dynamic_cast<CEventInquiresDlg*>(Shop()->GetDialog(CStateShop::SLOT_EVENTS)), nullptr);
+    EXPECT_FALSE(ui.CanClick("shoprank"));
+    Click("Close");
+    ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_EVENTS) == nullptr; }, 60));
     // The web button leaves without an arrival spot and picks web page 9.
     ui.States().m_nHallAction = 3;
     Click("m_fill");
@@ -334,10 +347,10 @@ TEST_F(StateShopTest, NavigationTableAndPanels) {
 TEST_F(StateShopTest, StateTwentyIsTheSameMall) {
     catalog.Feed(ShopUppers(9));
     Enter(CStateShop::STATE_ID_PLAIN);
-    Click("upper");
+    Click("Shop_1");
     for (int i = 0; i < 9; ++i) Refresh();
     EXPECT_EQ(FilledCells(), 8);
-    Shop()->OnBack();
+    ui.PressKey("Escape");
     EXPECT_EQ(Shop()->GetNextState(), 16);
     EXPECT_EQ(ui.States().m_nHallAction, 9);
 }
@@ -357,6 +370,7 @@ TEST_F(StateShopTest, SectionsPagerAndTheHoverZoom) {
     EXPECT_TRUE(Shown("Clothing"));
     EXPECT_FALSE(Shown("Shoppet"));
     // The cosmetology pager swaps its two pages of tabs.
+    Click("Shop_2");
     Click("CosmetologyRight");
     EXPECT_FALSE(Shown("hair"));
     EXPECT_TRUE(Shown("uparm"));
@@ -366,16 +380,15 @@ TEST_F(StateShopTest, SectionsPagerAndTheHoverZoom) {
     EXPECT_FALSE(Shown("uparm"));
 
     // Hovering a cell's try-on button zooms its view to 1.28 over four steps and back home.
-    ui.Frame();
-    ASSERT_EQ(Text("namenormal_1"), "上衣1");
+    Click("Shop_1");
+    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "上衣1"; }, 60));
     const ShopCell& cell = Shop()->GridCell(0);
     const float homeX = cell.view->m_fX;
-    CCtlBase* fit = FindControl("fitnormal_1");
-    fit->Listeners<CTL_EVT_HOVER>().Fire(fit, 0);
+    ui.PointAt("fitnormal_1");
     ui.Frames(6);
     EXPECT_NEAR(cell.view->m_fScaleX, 1.28f, 1e-4);
     EXPECT_LT(cell.view->m_fX, homeX);
-    fit->Listeners<CTL_EVT_HOVER>().Fire(fit, 1);
+    ui.PointAt("lblTitle");
     ui.Frames(6);
     EXPECT_NEAR(cell.view->m_fScaleX, 1.0f, 1e-4);
     EXPECT_FLOAT_EQ(cell.view->m_fX, homeX);
@@ -398,7 +411,7 @@ TEST_F(StateShopTest, CellAndFlashButtonsOpenTheirDialogsOnceAndTheBagTakesRecor
     AddOwnMan("星光", 1000);
     catalog.Feed(ShopUppers(20));
     Enter();
-    Click("upper");
+    Click("Shop_1");
     for (int i = 0; i < 8; ++i) Refresh();
 
     ShopGiftMode() = 1;
@@ -407,8 +420,7 @@ TEST_F(StateShopTest, CellAndFlashButtonsOpenTheirDialogsOnceAndTheBagTakesRecor
     ASSERT_NE(buy, nullptr);
     EXPECT_EQ(buy->GetItem().itemId, 3118u);  // newest first: the second cell shows 上衣18
     EXPECT_EQ(ShopGiftMode(), 0);
-    Click("buynormal_3");  // the slot is taken: nothing changes
-    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY), buy);
+    EXPECT_FALSE(ui.CanClick("buynormal_3"));  // the dialog holds the mall's screen
     ASSERT_TRUE(RunUntil([&] { return buy->IsOpened(); }, 60));
     EXPECT_EQ(Text("ItemName"), "上衣18");
     EXPECT_EQ(Text("CurPrice"), "永久  118M");
@@ -426,26 +438,31 @@ TEST_F(StateShopTest, CellAndFlashButtonsOpenTheirDialogsOnceAndTheBagTakesRecor
     Click("close");
     ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_GIFT) == nullptr; }, 60));
 
-    // The bag keeps record ids, each once, and the cell's bag button goes off.
-    Click("shoppingbag_1");
+    // The bag keeps record ids, and the bag button of an item in it goes off and stays off when its
+    // page is filled again.
     Click("shoppingbag_1");
     EXPECT_EQ(Shop()->GetBagItems(), std::vector<uint32_t>{119});
-    EXPECT_TRUE(FindControl("shoppingbag_1")->IsDisabled());
-    EXPECT_FALSE(FindControl("shoppingbag_2")->IsDisabled());
+    EXPECT_FALSE(ui.CanClick("shoppingbag_1"));
+    EXPECT_TRUE(ui.CanClick("shoppingbag_2"));
+    ASSERT_TRUE(DragScroll("shop_scroll", 1));
+    ASSERT_TRUE(DragScroll("shop_scroll", 0));
+    for (int i = 0; i < 8; ++i) Refresh();
+    EXPECT_FALSE(ui.CanClick("shoppingbag_1"));
+    EXPECT_TRUE(ui.CanClick("shoppingbag_2"));
+    EXPECT_EQ(Shop()->GetBagItems(), std::vector<uint32_t>{119});
 
-    // The flash sale: refused before phase 7, then the buy dialog at the flash price.
     const auto sale = [&](uint8_t phase) {
         plat::CMsg msg(59003);
         msg << int32_t{0} << phase << uint32_t{105} << uint32_t{10} << uint32_t{2} << uint32_t{20} << uint32_t{90}
             << uint32_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0};
         msg.Clear();
         Shop()->OnMessage(msg);
+        ui.Frame();  // the countdown step shows the window of the phase
     };
+    // The flash sale: before phase 7 its buy button is in the hidden selling window; then the buy
+    // dialog at the flash price.
     sale(6);
-    Click("SpecialBuy");
-    EXPECT_EQ(BoxText(), "该商品的抢购时间未到，请稍候再试");
-    EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY), nullptr);
-    ui.Mgr().CloseMessageBox();
+    EXPECT_FALSE(ui.CanClick("SpecialBuy"));
     sale(7);
     Click("SpecialBuy");
     buy = dynamic_cast<CShopDlg*>(Shop()->GetDialog(CStateShop::SLOT_BUY));
@@ -467,22 +484,28 @@ TEST_F(StateShopTest, TheBagDropsItsOldestPastAHundredAndRefusesWhatIsOwnedForGo
     rows.push_back({.recordId = 50, .itemId = 3050, .name = "旧衣", .currency = 1, .price = 10});
     catalog.Feed(rows);
     Enter();
-    Click("upper");
+    Click("Shop_1");
     Refresh();
     CCtlScrollBar* bar = Shop()->GetActiveScroll();
     ASSERT_EQ(bar->GetMax(), 94);
-    // Newest first: 上衣100 (record 200) down to 上衣0 (record 100), then the owned one.
-    for (int pos = 0; pos <= 93; ++pos) {
-        bar->SetPos(pos);
-        Click("shoppingbag_1");
+    // Newest first: 上衣100 (record 200) down to 上衣0 (record 100), then the owned one; page by
+    // page every cell into the bag, the last page starting at entry 94.
+    for (int page = 0; page < 94; page += 8) {
+        if (page > 0) {
+            ASSERT_TRUE(DragScroll("shop_scroll", page));
+        }
+        for (int cell = 1; cell <= 8; ++cell) Click("shoppingbag_" + std::to_string(cell));
     }
-    for (int cell = 2; cell <= 8; ++cell) Click("shoppingbag_" + std::to_string(cell));
+    ASSERT_TRUE(DragScroll("shop_scroll", 94));
+    // Entries 94 and 95 are in the bag already.
+    EXPECT_FALSE(ui.CanClick("shoppingbag_1"));
+    EXPECT_FALSE(ui.CanClick("shoppingbag_2"));
+    for (int cell = 3; cell <= 7; ++cell) Click("shoppingbag_" + std::to_string(cell));
     const std::vector<uint32_t>& bag = Shop()->GetBagItems();
     ASSERT_EQ(bag.size(), 100u);
     EXPECT_EQ(bag.front(), 199u);
     EXPECT_EQ(bag.back(), 100u);
 
-    bar->SetPos(94);
     Click("shoppingbag_8");
     EXPECT_EQ(BoxText(), "您已永久的拥有该物品");
     EXPECT_EQ(Shop()->GetBagItems().size(), 100u);
