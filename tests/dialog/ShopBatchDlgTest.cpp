@@ -12,7 +12,6 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
-#include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
@@ -155,7 +154,7 @@ TEST_F(ShopBatchDlgTest, BuyAllRowsComeFromTheSlotsInGAndMCoinsOnly) {
     EXPECT_EQ(Text("M_Total"), "1000");
     Press("price1");
     EXPECT_TRUE(Shown("price_list1"));
-    Pick("price_list1", 3);  // the list has one entry
+    EXPECT_FALSE(ui.CanClick("price_list1_3"));  // the list has one entry
     EXPECT_EQ(buyAll->GetRows()[3].chosen, 0u);
 
     // Three rows or fewer: range 0 to 0 and the spare slots hidden; only points items: no row.
@@ -363,12 +362,11 @@ TEST_F(ShopBatchDlgTest, TheBagDiscountStartsAtTheThresholdRowByRow) {
     // A double click on a ticked box unticks every row, also the ones out of view.
     const CItemInfo extra = BatchItem(25, 1, {100});
     bag = OpenBag(90, 1000, {&coat, &dress, &hat, &extra});
-    ASSERT_NE(FindControl("select0"), nullptr);
-    FindControl("select0")->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(FindControl("select0"), 0);
+    ASSERT_TRUE(ui.DoubleClick("select0"));
     for (const CShopRow& row : bag->GetRows()) EXPECT_FALSE(row.selected);
     EXPECT_EQ(Text("M_Total"), "0");
     EXPECT_FALSE(Ticked("select0"));
-    FindControl("select2")->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(FindControl("select2"), 0);
+    ASSERT_TRUE(ui.DoubleClick("select2"));
     for (const CShopRow& row : bag->GetRows()) EXPECT_TRUE(row.selected);
     EXPECT_EQ(Text("M_Total"), "1200");
 }
@@ -479,7 +477,9 @@ TEST_F(ShopBatchDlgTest, APackShowsCountsOfPackagesOnlyAndBuysTheShownGoods) {
     Pick("price_list", 1);
     EXPECT_EQ(Text("CurPrice"), "永久  1500M");
     EXPECT_EQ(pack->GetGoodsId(), 9001u);
-    Pick("price_list", 4);  // no such entry
+    Press("price");
+    EXPECT_FALSE(ui.CanClick("price_list_4"));  // no such entry: its button stays hidden
+    Press("price");
     EXPECT_EQ(pack->GetGoodsId(), 9001u);
     peer.Expect(CShopDlg::MSG_BUY_REQ).U32(9001).U8(0).U8(0).U32(0);
     Press("ok");
@@ -558,7 +558,8 @@ TEST_F(ShopBatchDlgTest, APackGiftListsThePriceTheGiverPays) {
     EXPECT_EQ(Text("CurPrice"), "永久  1200M");
     EXPECT_EQ(Text("M_count"), "-200 M");
     EXPECT_EQ(gift->GetGoodsId(), 9001u);
-    Pick("price_list", 3);
+    Press("price");
+    EXPECT_FALSE(ui.CanClick("price_list_3"));
     EXPECT_EQ(gift->GetGoodsId(), 9001u);
 }
 
@@ -589,9 +590,7 @@ TEST_F(ShopBatchDlgTest, APackGiftAsksTheUpgradeQuestionFirstThenChecksAndGives)
     Press("FriendList");
     EXPECT_TRUE(Shown("Friend"));
     EXPECT_TRUE(Shown("ShopPackDlgMap"));
-    Ctl2D::CCtlBase* friends = FindControl("Friend_List");
-    ASSERT_NE(friends, nullptr);
-    dynamic_cast<Ctl2D::CCtlListCtrl*>(friends)->ChoiceListeners().Fire(friends, 1);
+    ASSERT_TRUE(ui.ClickRow("Friend_List", 1));
     EXPECT_EQ(BatchEditText("PlayerName"), "阿乙");
     EXPECT_FALSE(Shown("Friend"));
     Type("Title", "生日");

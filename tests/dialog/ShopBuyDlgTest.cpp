@@ -83,11 +83,9 @@ protected:
     }
     // Types the password into the guard's box and has the server answer it (0 right, 1 wrong).
     void AnswerPassword(const std::string& text, uint8_t answer) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SecPassword"));
-        ASSERT_NE(edit, nullptr);
         peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text(text));
-        edit->SetText(text.c_str());
-        edit->FireEnter();
+        ASSERT_TRUE(ui.Type("SecPassword", text));
+        ASSERT_TRUE(ui.PressKey("Return"));
         WaitSent();
         peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << answer);
     }
@@ -151,7 +149,8 @@ TEST_F(ShopBuyDlgTest, PricesAndPreviewsFollowDiscountUpgradeLevelAndSection) {
     EXPECT_EQ(dialog->GetGoodsId(), 7001u);
     Pick("price_list", 0);
     EXPECT_FALSE(dialog->CanAfford());
-    Pick("price_list", 5);  // no such entry
+    Press("price");
+    EXPECT_FALSE(ui.CanClick("price_list_5"));  // no such entry: its button stays hidden
     EXPECT_EQ(dialog->GetGoodsId(), 7000u);
 
     // Nothing in the listed currency: no goods id, and OK stays off.
@@ -218,12 +217,18 @@ TEST_F(ShopBuyDlgTest, VouchersAskAboutTheRestAndBuyWithThreeFields) {
     NothingMoreSent();
 
     EXPECT_EQ(shop_buy::VoucherQuestion(500, 1), "代金券总额大于购买物品金额，不找零，是否继续");
-    // Leaving the voucher mode drops the chosen vouchers.
+    // The payment choice is off in the voucher mode until its cancel button; that, and leaving the
+    // mode, drop the chosen vouchers.
     OpenBuy(item);
     Pick("payment_list", 2);
     Press("djq2");
-    Box();
+    Answer("Dialog-Cancel");
+    EXPECT_EQ(dialog->GetVoucherCount(), 2);
+    EXPECT_FALSE(ui.CanClick("payment"));
+    Press("cancle");
+    EXPECT_EQ(dialog->GetVoucherCount(), 0);
     Pick("payment_list", 0);
+    EXPECT_EQ(dialog->GetPayMode(), CShopDlg::PAY_SELF);
     EXPECT_EQ(dialog->GetVoucherCount(), 0);
     // No voucher offer for a permanent option or with a discount card.
     OpenBuy(ShopItem(1, {800}));
@@ -371,10 +376,11 @@ TEST_F(ShopBuyDlgTest, EveryRequestGoesThroughTheGuardOnce) {
         AnswerPassword("secret", 0);
         form.expect();
         WaitSent();
+        ASSERT_TRUE(ui.PumpUntil([&] { return BoxText() == "密码正确,操作成功"; })) << form.what;
+        Answer("Dialog-Close");
         Press("ok");
         Frame();
         NothingMoreSent();
-        ui.Mgr().CloseMessageBox();
     }
 }
 
@@ -434,12 +440,12 @@ TEST_F(ShopBuyDlgTest, GivingUpOnThePasswordLetsOkSendAgain) {
         AnswerPassword("secret", 0);
         form.expect();
         WaitSent();
-        Frame();
+        ASSERT_TRUE(ui.PumpUntil([&] { return BoxText() == "密码正确,操作成功"; })) << form.what;
+        Answer("Dialog-Close");
         EXPECT_TRUE(shop->IsRequestOut()) << form.what;
         Press("ok");
         Frame();
         NothingMoreSent();
-        ui.Mgr().CloseMessageBox();
     }
 }
 

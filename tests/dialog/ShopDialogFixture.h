@@ -93,16 +93,37 @@ protected:
     static void Press(const std::string& name) { dialog_controls::Press(name); }
     static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
     static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
+    // A folded column is unfolded first by its button, named as the column less "_list" ("price"
+    // opens "price_list", "price1" opens "price_list1").
     static void Pick(const std::string& combo, uint32_t index) {
-        ASSERT_NE(UiSession::Current(), nullptr);
-        UiSession::Current()->Pick(combo, static_cast<int>(index));
+        UiSession* ui = UiSession::Current();
+        ASSERT_NE(ui, nullptr);
+        if (!dialog_controls::Shown(combo)) {
+            std::string opener = combo;
+            const size_t list = opener.find("_list");
+            ASSERT_NE(list, std::string::npos) << combo;
+            opener.erase(list, 5);
+            ASSERT_TRUE(ui->Click(opener)) << combo;
+        }
+        ui->Pick(combo, static_cast<int>(index));
     }
-    void Type(const std::string& name, const std::string& text) { ui.Type(name, text); }
+    // The player clicks into the box, selects all it holds and types over it.
+    void Type(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(ui.Click(name)) << name;
+        ui.PressKey("End");
+        ui.HoldKey("Left Shift", true);
+        ui.PressKey("Home");
+        ui.HoldKey("Left Shift", false);
+        ui.PressKey("Delete");
+        ui.TypeText(text);
+    }
     std::string Box(int* kind = nullptr) { return ui.TakeBoxText(kind); }
+    // Clicks the box's button and waits while the box closes (it holds the dialog meanwhile).
     void Answer(const char* button) {
         Frame();
         ASSERT_TRUE(ui.AnswerBox(button)) << button;
         Frame();
+        for (int i = 0; i < 120 && ui.Mgr().GetMessageBox() && ui.Mgr().GetMessageBox()->IsClosing(); ++i) Frame();
     }
     bool Closed() { return dialog_controls::RunUntilClosed(*dialog, ui); }
     void WaitSent() {

@@ -63,6 +63,8 @@ struct BatchFuzzScreen {
         dialog = make();
         dialog->Process();
     }
+    // The dialogs are put into their waiting states by direct events: the harness runs no frames
+    // and no input devices, and what it tests is the answers' reading, not the clicks.
     void Reopen() {
         Keep(buyAll, [this] {
             auto* dialog = new CShopBuyAllDlg({&item, &item}, &mall);
