@@ -144,9 +144,14 @@ TEST_F(StateShopTest, TheGridFillsOneItemPerRefreshAndPagesByTheScrollBar) {
     CCtlScrollBar* bar = Shop()->GetActiveScroll();
     EXPECT_EQ(bar->GetMin(), 0);
     EXPECT_EQ(bar->GetMax(), 12);
-    ui.Frame();
-    EXPECT_EQ(FilledCells(), 1);
+    // The list's own fill loads the first entry at once, each refresh (every 500 ms, 25 frames)
+    // one more; where the refreshes fall depends on how long the entry took.
+    const int filled = FilledCells();
+    EXPECT_GE(filled, 1);
+    EXPECT_EQ(filled, Shop()->GetFillCount());
     EXPECT_TRUE(Shown("normal_8"));  // shown, empty until its item is loaded
+    ui.Frames(25);
+    EXPECT_EQ(FilledCells(), filled + 1);
     for (int i = 0; i < 8; ++i) Refresh();
     EXPECT_EQ(FilledCells(), 8);
     EXPECT_EQ(Shop()->GetFillCount(), 9);
