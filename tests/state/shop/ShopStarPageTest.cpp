@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,7 +230,7 @@ TEST_F(ShopStarPageTest, TheFigureAndTheCellsTakeTheStarsOwnGender) {
         for (int n = 1; n <= CStateShop::STAR_CELLS; ++n)
             EXPECT_EQ(dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(Cell("StarAvtnormal_", n)))->GetGender(), look.gender)
                 << look.name << " cell " << n;
-        if (&look != &looks[1]) Click("BtnStarRight");
+        if (&look != &looks[std::size(looks) - 1]) Click("BtnStarRight");  // the next star, while there is one
     }
 }
 
