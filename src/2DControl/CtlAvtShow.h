@@ -73,6 +73,7 @@ public:
     // Timed rotation and turning.
     void StartTimer(uint32_t lengthMs);
     void StopTimer();
+    bool IsTurning() const { return m_nTimerStart != 0xFFFFFFFF; }
     void RotateRight();
     void RotateLeft();
 

@@ -378,9 +378,34 @@ void CStateShop::RefreshItemList() {
     }
     m_activeScroll->SetRange(0, std::max(0, entries - visible));
     m_activeScroll->SetPageSize(visible);
-    // The tried items' remembered positions belong to the try-on, built later: the page starts
-    // at the top.
-    m_activeScroll->SetPos(0);
+    // Set even when unchanged: the bar tells the new list's first fill at the next frame.
+    m_activeScroll->SetPos(RememberedPosition());
     ClearItemPage();
     m_searchMode = 0;
+}
+
+int CStateShop::RememberedPosition() {
+    // The categories of a single worn slot reopen at the item last tried on in that slot.
+    static constexpr struct {
+        uint32_t category;
+        int slot;
+    } kSlots[] = {{1000, 1}, {2000, 2}, {3000, 3}, {4000, 4}, {5000, 5}, {6000, 6}, {7000, 7}, {8000, 7}, {9000, 0}};
+    int slot = -1;
+    for (const auto& row : kSlots)
+        if (row.category == m_category) slot = row.slot;
+    if (slot < 0) return 0;
+    const int32_t tried = m_outfitModel.Tried(m_gender)[slot];
+    CItemCatalog* catalog = CItemCatalog::Instance();
+    if (tried == 0 || !catalog) return 0;
+    const ItemList* list = nullptr;
+    if (m_currency == CURRENCY_JJ) {
+        catalog->SelectGoldLeafList(IsCheckedName("female") ? 0 : 1, IsChecked(m_sections[8]) ? 1 : 0);
+        list = catalog->currentGoldLeaf;
+    } else {
+        list = catalog->FindList(m_listKey);
+    }
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i] && (*list)[i]->itemId == static_cast<uint32_t>(tried)) return static_cast<int>(i);
+    return 0;
 }

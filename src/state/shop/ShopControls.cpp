@@ -315,16 +315,21 @@ void CStateShop::OnMainSection(uint32_t code, Ctl2D::CCtlElement* source, uint32
     ApplyMainSection();
 }
 
+bool CStateShop::OwnGenderShown() const {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    // Any gender byte but 0 is a man, as everywhere in the mall.
+    return own && (own->gender != 0 ? 1 : 0) == m_gender;
+}
+
 void CStateShop::ApplyMainSection() {
     const int checked = CheckedSection();
     if (checked >= 0) m_section = checked;
-    const CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     const bool noBag = IsChecked(m_sections[3]) || IsChecked(m_sections[5]);
     for (int i = 0; i < m_groupCount; ++i) {
         if (noBag)
             m_group[i].bag->Enable(false);
-        else if (own && own->gender == m_gender)
+        else if (OwnGenderShown())
             m_group[i].bag->Enable(true);
     }
     for (const char* page : kShopPages) HideControl(page);

@@ -12,6 +12,7 @@
 #include "data/PlayerMgr.h"
 #include "platform/core/Time.h"
 #include "scene/DressTable.h"
+#include "sound/SoundPlayer.h"
 #include "state/shop/StateShop.h"
 #include "system/HierarchyResource.h"
 #include "system/MeshResource.h"
@@ -24,6 +25,9 @@ constexpr uint32_t kGridZoomGapMs = 15;
 constexpr float kGridZoomStep = 0.07f;
 constexpr int kGridZoomSteps = 4;
 constexpr uint32_t kFeaturedItems[4] = {33069, 33072, 33079, 33076};
+constexpr uint32_t kGridPetCategory = 41000;
+constexpr uint32_t kGridFirstBell = 2102;
+constexpr int kGridFirstBellSound = 85;
 
 bool GridIdIn(uint32_t id, uint32_t low, uint32_t high) { return id >= low && id <= high; }
 
@@ -257,14 +261,13 @@ void CStateShop::FillItemPage(int start) {
     ResetPack();
     ++m_fillCount;
     if (IsChecked(m_sections[3]) || IsChecked(m_sections[5])) return;
-    const CPlayerMgr* players = CPlayerMgr::Instance();
-    const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    const bool ownShown = OwnGenderShown();
     // Entries already in the shopping bag keep their bag button off.
     for (int i = 0; i < GRID_CELLS && start + i < size; ++i) {
         const CItemInfo* item = (*list)[static_cast<size_t>(start + i)];
         const bool bagged =
             item && std::find(m_bagItems.begin(), m_bagItems.end(), item->recordId) != m_bagItems.end();
-        m_grid[i].bag->Enable(own && own->gender == m_gender && !bagged);
+        m_grid[i].bag->Enable(ownShown && !bagged);
     }
 }
 
@@ -381,6 +384,9 @@ void CStateShop::HoverCell(ShopCell* cells, int count, Ctl2D::CCtlElement* sourc
     if (testPack && m_category == 14000 && m_currency != CURRENCY_P && (leaving != 0 || m_currency != CURRENCY_JJ)) return;
     const CItemInfo* item = entry(hit);
     if (!item) return;
+    CSoundPlayer* sound = CSoundPlayer::Instance();
+    // A pet speaks when the pointer comes to its cell.
+    if (leaving == 0 && item->category == kGridPetCategory && sound) sound->PlayPetSound(item->itemId, 1);
     const uint32_t code = item->category;
     const bool turns = (code < 21000 || code == 42000 || code == 43000) &&
                        std::find(excluded.begin(), excluded.end(), code) == excluded.end() &&
@@ -389,6 +395,9 @@ void CStateShop::HoverCell(ShopCell* cells, int count, Ctl2D::CCtlElement* sourc
     if (leaving == 0) {
         m_hoverCell = hit;
         cell.view->StartTimer(10);
+        // The six bells ring as they turn: the men's three, then the women's.
+        if (GridIdIn(item->itemId, kGridFirstBell, kGridFirstBell + 5) && sound)
+            sound->PlayEffect(kGridFirstBellSound + static_cast<int>(item->itemId - kGridFirstBell));
     } else if (m_hoverCell >= 0) {
         cells[m_hoverCell].view->StopTimer();
         cells[m_hoverCell].view->SetYaw(0);

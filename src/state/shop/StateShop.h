@@ -117,6 +117,8 @@ public:
     void OnMainSection(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void ApplyMainSection();
     void ResetSectionPages();
+    // The own player's gender is the one shown (the bag buttons work only then).
+    bool OwnGenderShown() const;
 
     // Tabs, sub-types and currency (ShopCatalogue.cpp).
     void OnCategoryTabClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -128,6 +130,9 @@ public:
     // The list key, a new page fill and the scroll range of the list shown; false without a list.
     bool RefreshListRange();
     void RefreshItemList();
+    // Where a refreshed list opens: at the item last tried on in the category's slot (by the shown
+    // gender), or at the top.
+    int RememberedPosition();
     // The catalogue code of (category + shown gender) + sub-type offset + currency; 0 when the
     // category has no code.
     uint32_t CategoryKey() const;
