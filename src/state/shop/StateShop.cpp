@@ -33,7 +33,10 @@ constexpr uint16_t kShopBagReq = 5023;
 constexpr uint16_t kShopVoucherReq = 63442;
 constexpr uint16_t kShopPetStatusReq = 11018;
 constexpr uint32_t kShopPetStatusGapMs = 300000;
-constexpr const char* kShopPictureSets[] = {"shop\\", "shopdlg\\", "Item2D_Pack_In_Shop\\", "DodozCallDlg\\"};
+// The mall's own picture sets; the call card's set is loaded beside them and unloaded after the
+// call card that uses it.
+constexpr const char* kShopPictureSets[] = {"shop\\", "shopdlg\\", "Item2D_Pack_In_Shop\\"};
+constexpr const char* kShopCallCardPictures = "DodozCallDlg\\";
 // Slot order of the shop skeletons: the hands', the general and the shoes' (female, male each).
 constexpr const char* kShopSkeletons[6] = {"wshop0002.hrc", "mshop0002.hrc", "wshop0001.hrc",
                                            "mshop0001.hrc", "mshop0003.hrc", "mshop0003.hrc"};
@@ -73,6 +76,7 @@ CStateShop::~CStateShop() {
 void CStateShop::Prepare() {
     if (!g_pUIPicMgr) return;
     for (const char* set : kShopPictureSets) g_pUIPicMgr->LoadPics(set, 0);
+    g_pUIPicMgr->LoadPics(kShopCallCardPictures, 0);
 }
 
 void CStateShop::Load2DInterface() {
@@ -157,6 +161,11 @@ void CStateShop::Leave() {
     DeleteDialogs();
     if (g_pUIPicMgr)
         for (const char* set : kShopPictureSets) g_pUIPicMgr->UnloadPics(set);
+    // A call card that came while the mall was open goes with it, before its pictures do.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
+    if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics(kShopCallCardPictures);
+    for (auto& tab : m_featuredPictures)
+        for (std::vector<Ctl2D::CCtlBase*>& pictures : tab) pictures.clear();
 }
 
 void CStateShop::DeleteDialogs() {

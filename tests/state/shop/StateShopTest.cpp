@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlScrollBar.h"
+#include "BroadcastKit.h"
+#include "BroadcastLayouts.h"
 #include "CatalogFixture.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
@@ -32,6 +35,8 @@
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/ExchangeAwardDlg.h"
 #include "dialog/shop/ShopGiftDlg.h"
+#include "chat/RollingNotice.h"
+#include "dialog/global/DodozCallDlg.h"
 #include "state/StateIds.h"
 #include "state/shop/ShopTables.h"
 #include "system/InstanceMgr.h"
@@ -515,6 +520,36 @@ TEST_F(StateShopTest, TheBagDropsItsOldestPastAHundredAndRefusesWhatIsOwnedForGo
     EXPECT_EQ(BoxText(), "您已永久的拥有该物品");
     EXPECT_EQ(Shop()->GetBagItems().size(), 100u);
     EXPECT_EQ(Shop()->GetBagItems().back(), 100u);
+}
+
+// The mall with the call card's window: a card the server broadcasts while the player shops.
+class ShopCallCardTest : public ShopSessionTest {
+protected:
+    ShopCallCardTest() : ShopSessionTest({ShopScreenLayout(), CallCardLayout()}) { notice.InitFont(); }
+    ~ShopCallCardTest() override { ui.States().SetCallCardDialog(nullptr); }
+
+    CRollingNotice notice;
+};
+
+// Leaving the mall takes an open call card with it, as every screen's leaving does: the next screen
+// starts without the window or the dialog the state manager drove for it.
+TEST_F(ShopCallCardTest, LeavingTheMallTakesAnOpenCallCardWithIt) {
+    AddOwnMan("星光");
+    catalog.Feed(ShopUppers(1));
+    EnterState(CStateShop::STATE_ID);
+    peer.Send(CallCardNtf(2125, "Amy", "Bob", 0, 0, "生日快乐"));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCallCardDialog() != nullptr; }, 60));
+    const auto cards = [&] {
+        const auto& dialogs = ui.Mgr().GetDialogs();
+        return std::count_if(dialogs.begin(), dialogs.end(),
+                             [](CDlgBase* d) { return dynamic_cast<CDodozCallDlg*>(d) != nullptr; });
+    };
+    ui.Frames(2);
+    ASSERT_EQ(cards(), 1);
+    Click("shopexit");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }, 120));
+    EXPECT_EQ(ui.States().GetCallCardDialog(), nullptr);
+    EXPECT_EQ(cards(), 0);
 }
 
 }  // namespace
