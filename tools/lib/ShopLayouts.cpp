@@ -11,6 +11,9 @@
 
 namespace {
 
+// The featured page's posters and their frames.
+constexpr int kFeaturedPosterW = 250, kFeaturedPosterH = 140;
+
 // Builds the layout once, noting each control's screen rectangle on the way.
 class ShopLayoutBuilder {
 public:
@@ -164,13 +167,23 @@ std::string ShopLayoutBuilder::SuitPage() {
     }) + El("ScrollBarV", "ela_shop_scroll", 774, 126, 14, 354, "minrange=\"0\" maxrange=\"1\"", "<Handle background=\"tab.an\"/>\n");
 }
 
+// The featured page: four tabs, each a poster of its look, with the frames the mall lays over a tab
+// for its normal, bright (hovered), selected and selected-and-hovered states.
 std::string ShopLayoutBuilder::FeaturedPage() {
     return Win("Elaboratewin", 250, 126, 520, 354, [this] {
+        static const char* const kLooks[4] = {"甜美精选", "绅士精选", "街头精选", "梦幻精选"};
+        static const char* const kFrames[4][2] = {{"e%d_normal_%d", "featnormal"},
+                                                  {"e%d_bright_%d", "featbright"},
+                                                  {"e%d_selected_%d", "featselected"},
+                                                  {"e%d_selectedMovein_%d", "featmovein"}};
         std::string body;
         for (int i = 0; i < 4; ++i) {
-            body += Button(N("Elaborate%d", i), (i % 2) * 260, (i / 2) * 150, 250, 140, "", "CheckBox");
-            for (const char* family : {"e%d_normal_%d", "e%d_bright_%d", "e%d_selected_%d", "e%d_selectedMovein_%d"})
-                body += El("Window", N(family, i, 0), (i % 2) * 260 + 4, (i / 2) * 150 + 4, 20, 20, "background=\"tab.an\"");
+            const int x = (i % 2) * 260, y = (i / 2) * 150;
+            body += El("CheckBox", N("Elaborate%d", i), x, y, kFeaturedPosterW, kFeaturedPosterH,
+                       "bgnormal=\"" + N("feat%d", i) + ".an\" color=\"FFFFFFFF\" labeltext=\"" + kLooks[i] + "\"");
+            for (const auto& [family, picture] : kFrames)
+                body += El("Window", N(family, i, 0), x, y, kFeaturedPosterW, kFeaturedPosterH,
+                           std::string("background=\"") + picture + ".an\"");
         }
         return body + Button("buyElaborate", 300, 310, 80, 24, "购买") + Button("presentElaborate", 390, 310, 80, 24, "赠送");
     });
@@ -203,25 +216,41 @@ std::string ShopLayoutBuilder::Left() {
 }
 
 // The flash-sale and star windows: hidden at build. The selling window (shown while a sale runs)
-// is the flash-sale panel under the person view; the waiting window keeps the next product's
-// fields, empty until a sale is announced.
+// is the flash-sale panel under the person view; the waiting window (before a sale) takes its place
+// with the next product's fields, empty until a sale is announced.
 std::string ShopLayoutBuilder::Hidden() {
     // Placed inside its window, so that the centres the tours click are the drawn ones.
     auto selling = [this] {
-        return El("AvtShow", "avtSpecialProduct", 2, 2, 56, 56) + Button("SpecialProduct", 2, 62, 56, 18, "试穿") +
+        return El("AvtShow", "avtSpecialProduct", 2, 2, 56, 56) +
+               El("Button", "SpecialProduct", 2, 62, 56, 18,
+                  "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"试穿\" tip_xml=\"ShopTip.xml\"") +
                Label("leavetime", 62, 2, 56, "距结束") + Label("SpecialWaitLabel", 120, 2, 80) + Label("ProductName", 62, 20, 170) +
                Label("SpecialPrice", 62, 38, 56) + Label("Price", 122, 38, 56) + Label("Percent", 182, 38, 52) +
                Label("CashSave", 62, 56, 56) + Label("ProductSaled", 122, 56, 56) + Label("ProductLeave", 182, 56, 52) +
-               Button("SpecialBuy", 62, 96, 40, 20, "抢购") + Button("SpecialSend", 106, 96, 40, 20, "赠送");
+               Label("CanBuyCount", 62, 74, 56) + Label("ProductCashSave", 122, 74, 56) + Label("ProductLv", 182, 74, 52) +
+               Button("SpecialBuy", 62, 96, 40, 20, "抢购") + Button("SpecialSend", 106, 96, 40, 20, "赠送") +
+               Label("startTimeH", 150, 96, 20) + Label("startTimeM", 170, 96, 20) + Label("startTimeS", 190, 96, 20) +
+               Label("PriceNum", 210, 96, 20) + El("Window", "PriceX", 230, 96, 6, 6);
     };
-    std::string waiting;
-    for (const char* label : {"begintime", "ProductLv", "CanBuyCount", "ProductCashSave", "NextProductName", "NextProductLv",
-                              "NextProductTime", "NextProductBuyCount", "NextPrice", "NextSpecialPrice", "NextPercent",
-                              "NextCashSave", "NextProductLeave"})
-        waiting += Label(label, 0, 0, 80);
-    for (const char* number : {"startTimeH", "startTimeM", "startTimeS", "PriceNum"}) waiting += Label(number, 0, 0, 30);
-    waiting += El("AvtShow", "avtNextSpecialProduct", 0, 0, 60, 60) + El("Window", "NextSpecialProduct", 0, 0, 60, 60) +
-               El("Window", "PriceX", 0, 0, 10, 10) + El("Window", "NextPriceX", 0, 0, 10, 10);
+    // The waiting window (before a sale) takes the selling window's place: the next product, its
+    // view under the pointer, and its numbers. It has no panel of its own, so that a mall with no
+    // sale announced yet looks as before.
+    auto waiting = [this] {
+        // The cell is a clear button under the view: first, so that it takes the pointer before the
+        // view drawn over it.
+        std::string body = El("Button", "NextSpecialProduct", 2, 2, 56, 56,
+                              "bgnormal=\"clear.an\" tip_xml=\"ShopTip.xml\"") +
+                           El("AvtShow", "avtNextSpecialProduct", 2, 2, 56, 56);
+        static const struct {
+            const char* name;
+            int x, y;
+        } kNext[] = {{"begintime", 62, 2},        {"NextProductName", 62, 20},   {"NextSpecialPrice", 62, 38},
+                     {"NextPrice", 122, 38},      {"NextPercent", 182, 38},      {"NextCashSave", 62, 56},
+                     {"NextProductLeave", 122, 56}, {"NextProductBuyCount", 182, 56}, {"NextProductTime", 62, 74},
+                     {"NextProductLv", 122, 74}};
+        for (const auto& label : kNext) body += Label(label.name, label.x, label.y, 56);
+        return body + El("Window", "NextPriceX", 200, 96, 10, 10);
+    };
     // The star page: the tabs, eight star cells and their scroll bar over the grid's place, and
     // the star's figure with the arrows that choose the star where the person views stand.
     auto starPage = [this] {
@@ -248,7 +277,7 @@ std::string ShopLayoutBuilder::Hidden() {
                Button("BtnStarRight", 130, 344, 60, 20, "下一个");
     };
     return Win("SpecialBuyingWin", 6, 476, 238, 120, selling, "background=\"panel.an\"") +
-           Win("SpecialWaitingWin", 0, 0, 10, 10, [&waiting] { return waiting; }) +
+           Win("SpecialWaitingWin", 6, 476, 238, 120, waiting) +
            Win("SpecialBuyWin", 250, 126, 520, 354, [] { return std::string(); }) +
            Win("Star", 250, 126, 520, 354, [] { return std::string(); }) +
            Win("win_DodozStar", 250, 76, 540, 404, starPage) + Win("WinStar", 10, 80, 230, 366, starFigure);
@@ -268,20 +297,33 @@ struct ShopLook {
     uint32_t width = 0, height = 0;
 };
 
-// One set of pictures of one colour each (8 x 8 unless sized), named "<picture>.an" in the set's
-// lower-case folder.
+// A picture drawn pixel by pixel.
+struct ShopDrawn {
+    std::string picture;
+    uint32_t width, height;
+    std::vector<uint32_t> pixels;
+};
+
+// One set of pictures, named "<picture>.an" in the set's lower-case folder: the looks of one colour
+// each (8 x 8 unless sized), then the drawn ones.
 std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<ShopLook>& looks, uint32_t width = 8,
-                                    uint32_t height = 8) {
+                                    uint32_t height = 8, const std::vector<ShopDrawn>& drawn = {}) {
+    std::vector<ShopDrawn> pictures;
+    for (const ShopLook& look : looks) {
+        const uint32_t w = look.width ? look.width : width, h = look.height ? look.height : height;
+        pictures.push_back({look.picture, w, h, SolidPixels(w, h, look.argb)});
+    }
+    pictures.insert(pictures.end(), drawn.begin(), drawn.end());
     std::string folder = set;
     for (char& c : folder) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     std::vector<std::string> names;
     std::vector<PicSetAnimation> animations;
     std::vector<ShopFile> files;
-    for (const ShopLook& look : looks) {
-        const uint32_t w = look.width ? look.width : width, h = look.height ? look.height : height;
-        animations.push_back(PicSetAnimation{folder + look.picture + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
-        names.push_back(set + look.picture + ".png");
-        files.emplace_back(names.back(), EncodePng(SolidPixels(w, h, look.argb), w, h));
+    for (const ShopDrawn& picture : pictures) {
+        animations.push_back(
+            PicSetAnimation{folder + picture.picture + ".an", {PicSetFrame{static_cast<uint32_t>(names.size())}}});
+        names.push_back(set + picture.picture + ".png");
+        files.emplace_back(names.back(), EncodePng(picture.pixels, picture.width, picture.height));
     }
     const PicSetTables tables = WritePicSet(names, animations);
     for (const auto& [name, bytes] : {std::pair<const char*, const std::string*>{"pid.dat", &tables.pid},
@@ -290,15 +332,62 @@ std::vector<ShopFile> ShopColourSet(const std::string& set, const std::vector<Sh
     return files;
 }
 
+// A featured look's poster: the tab's colour shading down to dark, a figure in the look's light
+// colour, and a thin rim.
+ShopDrawn FeaturedPoster(int tab) {
+    static constexpr uint32_t kBack[4] = {0xD86890u, 0x4070C8u, 0x30A090u, 0x8058C0u};
+    static constexpr uint32_t kFigure[4] = {0xFFE0F0u, 0xE0F0FFu, 0xE0FFF0u, 0xF0E0FFu};
+    constexpr int w = kFeaturedPosterW, h = kFeaturedPosterH;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
+    auto channel = [](uint32_t rgb, int shift, int percent) { return ((rgb >> shift) & 0xFFu) * static_cast<uint32_t>(percent) / 100u; };
+    for (int y = 0; y < h; ++y) {
+        const int percent = 100 - 55 * y / h;
+        const uint32_t back = 0xFF000000u | channel(kBack[tab], 16, percent) << 16 | channel(kBack[tab], 8, percent) << 8 |
+                              channel(kBack[tab], 0, percent);
+        for (int x = 0; x < w; ++x) {
+            // A head and a gown widening to the hem, standing on the poster's right.
+            const int dx = x - 180, hy = y - 30;
+            const bool head = dx * dx + hy * hy <= 14 * 14;
+            const int half = 12 + (y - 48) * 30 / 84;
+            const bool body = y >= 48 && y < 132 && dx >= -half && dx <= half;
+            const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            pixels[static_cast<size_t>(y * w + x)] =
+                rim ? 0xFF202030u : (head || body) ? 0xFF000000u | kFigure[tab] : back;
+        }
+    }
+    return {"feat" + std::to_string(tab), w, h, std::move(pixels)};
+}
+
+// A frame over a poster: a rim of `thickness` pixels of `rim`, `fill` inside (transparent when 0).
+ShopDrawn FeaturedFrame(const char* picture, uint32_t rim, int thickness, uint32_t fill) {
+    constexpr int w = kFeaturedPosterW, h = kFeaturedPosterH;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w * h), fill);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < thickness || y < thickness || x >= w - thickness || y >= h - thickness)
+                pixels[static_cast<size_t>(y * w + x)] = rim;
+    return {picture, w, h, std::move(pixels)};
+}
+
 }  // namespace
 
 std::vector<ShopFile> ShopPictureFiles() {
+    std::vector<ShopDrawn> featured;
+    for (int tab = 0; tab < 4; ++tab) featured.push_back(FeaturedPoster(tab));
+    featured.push_back(FeaturedFrame("featnormal", 0x80FFFFFFu, 1, 0));
+    featured.push_back(FeaturedFrame("featbright", 0xFFFFFFFFu, 3, 0x30FFFFFFu));
+    featured.push_back(FeaturedFrame("featselected", 0xFFFFC030u, 4, 0));
+    featured.push_back(FeaturedFrame("featmovein", 0xFFFFC030u, 4, 0x30FFE080u));
     std::vector<ShopFile> files = ShopColourSet(
         "shop\\", {{"panel", 0xC0283858u},
                    {"button", 0xFF3A78B8u},
                    {"tab", 0xFFE0A030u},
+                   {"clear", 0x00000000u},
                    {"edit", 0xFFF0F0F0u},
-                   {"bubble", 0xE0506890u, 120, 50}});
+                   {"bubble", 0xE0506890u, 120, 50}},
+        8, 8, featured);
+    // The tooltip of the flash sale's products.
+    files.emplace_back("Tips\\ShopTip.xml", "<Tip x=\"0\" y=\"0\" w=\"200\" h=\"18\"/>");
     // The purchase dialogs' panels, buttons and boxes.
     for (ShopFile& file : ShopDlgPictureFiles()) files.push_back(std::move(file));
     for (ShopFile& file : ShopColourSet("Item2D_Pack_In_Shop\\", {{"panel", 0xC0303040u}})) files.push_back(std::move(file));

@@ -15,7 +15,8 @@ ShopFile ShopScreenLayout();
 ShopFile ShopScreenLayoutWithout(const std::string& name);
 
 // The picture sets the mall loads ("shop\", "shopdlg\", "Item2D_Pack_In_Shop\"; "DodozCallDlg\" is the
-// call card's) and its back screen "BG\BG_Shop\" with "BG_Shop.xml": plain coloured pictures.
+// call card's) and its back screen "BG\BG_Shop\" with "BG_Shop.xml": plain coloured pictures, and
+// the featured looks' posters with their frames; and the flash products' tooltip "Tips\ShopTip.xml".
 std::vector<ShopFile> ShopPictureFiles();
 
 // Screen centre of a control of the layout, for clicks; (0, 0) for a name it does not place.

@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint32_t kSaleTimeRequestMs = 15000;
 constexpr uint32_t kSaleRunOutGapMs = 1000;
+constexpr float kSaleHoverZoom = 0.07f;
+constexpr uint32_t kSaleTurningIds = 100000;
+constexpr uint32_t kSaleTurnStepMs = 10;
 
 void SaleSend(uint16_t id) { SendToServer(CMsg(id), 1); }
 
@@ -40,6 +43,14 @@ const CItemInfo* SaleRecord(uint32_t goodsId) {
     return found == catalog->items.end() ? nullptr : *found;
 }
 
+// The catalogue's text of an item, the product's tooltip.
+std::string SaleItemText(uint32_t itemId) {
+    const CItemCatalog* catalog = CItemCatalog::Instance();
+    if (!catalog) return {};
+    const auto found = catalog->descriptions.find(itemId);
+    return found == catalog->descriptions.end() ? std::string() : found->second;
+}
+
 constexpr const char* kSaleLabels[] = {"ProductName",     "ProductLv",   "SpecialPrice", "Price",      "Percent",
                                        "CashSave",        "ProductCashSave", "CanBuyCount", "ProductSaled", "ProductLeave",
                                        "NextProductName", "NextProductLv", "NextProductTime", "NextProductBuyCount",
@@ -50,8 +61,14 @@ constexpr const char* kSaleLabels[] = {"ProductName",     "ProductLv",   "Specia
 void CStateShop::OnXGRushShopAck(CMsg& msg) {
     rush::Goods goods;
     if (rush::ReadGoods(msg, goods) != rush::Read::Ok) return;
+    // A sale that ended carries no products: the last ones stay known, so that a purchase still
+    // out is answered with their numbers (the per-person limit of a late refusal).
+    if (!goods.hasProducts) {
+        m_sale.phase = goods.phase;
+        return;
+    }
     m_sale = goods;
-    if (goods.hasProducts) ShowRushShopGoods();
+    ShowRushShopGoods();
 }
 
 void CStateShop::OnXGRushShopTimeAck(CMsg& msg) {
@@ -82,6 +99,11 @@ void CStateShop::FillSaleProduct(const CItemInfo& item, bool next) {
     auto name = [prefix](const char* field) { return std::string(prefix) + field; };
     if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(name("avtSpecialProduct"))))
         view->ShowItem(static_cast<int32_t>(item.itemId), item.gender == 1 ? 1 : 0);
+    if (Ctl2D::CCtlBase* cell = FindControl(name("SpecialProduct"))) {
+        const std::string tip = SaleItemText(item.itemId);
+        cell->SetTipText(tip);
+        cell->ShowTip(!tip.empty());
+    }
     const char* suffix = item.gender == 1 ? "(男)" : item.gender == 0 ? "(女)" : "";
     SetLabelText(name("ProductName"), std::string(item.name) + suffix);
     SetLabelText(name("ProductLv"), SaleFormat("LV%lld", item.level));
@@ -112,12 +134,33 @@ void CStateShop::FillSaleProduct(const CItemInfo& item, bool next) {
 void CStateShop::ShowRushShopGoods() {
     for (const char* view : {"avtSpecialProduct", "avtNextSpecialProduct"})
         if (auto* avatar = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(view))) avatar->ShowItem(0, 0);
+    for (const char* cell : {"SpecialProduct", "NextSpecialProduct"})
+        if (Ctl2D::CCtlBase* control = FindControl(cell)) control->ShowTip(false);
     for (const char* label : kSaleLabels) SetLabelText(label, "");
     SaleDigits("PriceNum", 0);
     HideControl("PriceX");
     HideControl("NextPriceX");
     if (const CItemInfo* item = SaleRecord(m_sale.product)) FillSaleProduct(*item, false);
     if (const CItemInfo* item = SaleRecord(m_sale.nextProduct)) FillSaleProduct(*item, true);
+}
+
+void CStateShop::OnFlashProductHover(Ctl2D::CCtlElement* source, uint32_t leaving) {
+    const bool next = source == static_cast<Ctl2D::CCtlElement*>(FindControl("NextSpecialProduct"));
+    if (!next && source != static_cast<Ctl2D::CCtlElement*>(FindControl("SpecialProduct"))) return;
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(next ? "avtNextSpecialProduct" : "avtSpecialProduct"));
+    if (!view) return;
+    if (leaving != 0) {
+        view->m_fScaleX -= kSaleHoverZoom;
+        view->m_fScaleY -= kSaleHoverZoom;
+        view->SetYaw(0);
+        view->StopTimer();
+        return;
+    }
+    view->m_fScaleX += kSaleHoverZoom;
+    view->m_fScaleY += kSaleHoverZoom;
+    // Worn items turn to show all sides; props and action cards keep still.
+    const CItemInfo* item = SaleRecord(next ? m_sale.nextProduct : m_sale.product);
+    if (item && item->itemId < kSaleTurningIds) view->StartTimer(kSaleTurnStepMs);
 }
 
 void CStateShop::UpdateRushShopCountdown(uint32_t now) {

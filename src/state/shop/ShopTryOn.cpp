@@ -102,6 +102,10 @@ void CStateShop::BindTryOnControls() {
     click("female", &CStateShop::OnGenderButton);
     click("SpecialProduct", &CStateShop::OnTryOnSpecialProduct);
     click("NextSpecialProduct", &CStateShop::OnTryOnSpecialProduct);
+    for (const char* product : {"SpecialProduct", "NextSpecialProduct"})
+        if (Ctl2D::CCtlBase* control = FindControl(product))
+            control->Listeners<Ctl2D::CTL_EVT_HOVER>().PushBack(
+                Ctl2D::MakeDelegate(this, &CStateShop::OnFlashProductHover));
     for (ShopCell& cell : m_suit)
         cell.fit->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateShop::OnTryOnSuitButton));
     BindFeaturedTabs();

@@ -151,6 +151,8 @@ public:
     void OnFitButtonHover(Ctl2D::CCtlElement* source, uint32_t leaving);
     void OnRecommendFitHover(Ctl2D::CCtlElement* source, uint32_t leaving);
     void OnSuitFitHover(Ctl2D::CCtlElement* source, uint32_t leaving);
+    // The flash sale's two products: a view grows a step and turns under the pointer.
+    void OnFlashProductHover(Ctl2D::CCtlElement* source, uint32_t leaving);
     void OnBagCancelRightClick(Ctl2D::CCtlElement* source, uint32_t value);
     // The zoom of the hovered cells' views, at most every 15 ms.
     void StepZoom(uint32_t now);

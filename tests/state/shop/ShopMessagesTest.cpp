@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlTipWindow.h"
 #include "DlgBase.h"
 #include "ShopFixture.h"
 #include "dialog/global/RiskResultDlg.h"
@@ -231,6 +232,61 @@ TEST_F(ShopMessagesTest, FlashSaleCountdownPanelAndRequests) {
     EXPECT_EQ(Text("ProductName"), "赠品");
     EXPECT_EQ(Text("Percent"), "");
     EXPECT_EQ(Text("NextPercent"), "5.0折");
+}
+
+// The flash sale's products under the pointer: the view grows a step and a garment turns (a prop
+// keeps still), and shrinks back, facing front, when the pointer leaves; each product carries its
+// catalogue text as tooltip, a product without a text shows none.
+TEST_F(ShopMessagesTest, TheFlashProductsTurnUnderThePointerAndCarryTheirTexts) {
+    tables.dress[3300] = 2;
+    catalog.Feed({{.recordId = 900, .itemId = 3300, .name = "限时裙", .currency = 1, .price = 1000},
+                  {.recordId = 901, .itemId = 100500, .name = "下期道具", .currency = 1, .price = 500}});
+    catalog.descriptions[3300] = "限时裙的说明";
+    Enter();
+    const auto sale = [&](uint8_t phase) {
+        peer.Send(plat::CMsg(59003) << int32_t{0} << phase << uint32_t{900} << uint32_t{37} << uint32_t{2}
+                                    << uint32_t{100} << uint32_t{800} << uint32_t{901} << uint32_t{4} << uint32_t{50}
+                                    << uint32_t{250});
+        ASSERT_TRUE(RunUntil([&] { return Shop()->GetSalePhase() == phase && Text("ProductName") == "限时裙(男)"; }));
+        ui.Frame();
+    };
+    const auto tip = [](const char* cell) -> Ctl2D::CCtlTipWindow* {
+        Ctl2D::CCtlBase* control = FindControl(cell);
+        return control ? dynamic_cast<Ctl2D::CCtlTipWindow*>(control->GetTip()) : nullptr;
+    };
+    sale(7);
+    ASSERT_NE(tip("SpecialProduct"), nullptr);
+    EXPECT_EQ(tip("SpecialProduct")->GetTextLabel()->GetText(), "限时裙的说明");
+    EXPECT_TRUE(tip("SpecialProduct")->IsShown());
+    ASSERT_NE(tip("NextSpecialProduct"), nullptr);
+    EXPECT_FALSE(tip("NextSpecialProduct")->IsShown());
+
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avtSpecialProduct"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ui.PointAt("SpecialProduct"));
+    EXPECT_NEAR(view->m_fScaleX, 1.07f, 1e-4);
+    EXPECT_NEAR(view->m_fScaleY, 1.07f, 1e-4);
+    EXPECT_TRUE(view->IsTurning());
+    ASSERT_TRUE(ui.PointAt("lblTitle"));
+    EXPECT_NEAR(view->m_fScaleX, 1.0f, 1e-4);
+    EXPECT_FALSE(view->IsTurning());
+    EXPECT_EQ(view->GetYaw(), 0.0f);
+
+    // Before the sale the next product waits in its window: a prop, which grows but keeps still.
+    sale(3);
+    auto* next = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avtNextSpecialProduct"));
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(ui.PointAt("NextSpecialProduct"));
+    EXPECT_NEAR(next->m_fScaleX, 1.07f, 1e-4);
+    EXPECT_FALSE(next->IsTurning());
+    ASSERT_TRUE(ui.PointAt("lblTitle"));
+    EXPECT_NEAR(next->m_fScaleX, 1.0f, 1e-4);
+    // A sale without products clears the texts it showed.
+    peer.Send(plat::CMsg(59003) << int32_t{0} << uint8_t{3} << uint32_t{7777} << uint32_t{0} << uint32_t{0}
+                                << uint32_t{0} << uint32_t{0} << uint32_t{7778} << uint32_t{0} << uint32_t{0}
+                                << uint32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return Text("ProductName").empty(); }));
+    EXPECT_FALSE(tip("SpecialProduct")->IsShown());
 }
 
 TEST_F(ShopMessagesTest, TheCompanionSpeaksBySatietyAndMood) {

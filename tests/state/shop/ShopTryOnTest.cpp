@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlStatic.h"
+#include "2DControl/EftAnimation.h"
 #include "DlgBase.h"
 #include "ShopFixture.h"
 #include "data/ItemInfo.h"
+#include "system/TextureMgr.h"
 #include "state/shop/ShopOutfit.h"
 
 namespace {
@@ -356,6 +359,78 @@ TEST_F(ShopTryOnTest, TriedPetsChooseTheirMotionButTheFirstTwoGrownPetsNone) {
         EXPECT_EQ(petView->GetItemMotionIndex(), c.motionIndex);
         EXPECT_EQ(Shop()->GetPetKind(), c.kind);
     }
+}
+
+// Entering dresses the mall as the undo button does: the man's outfit is his own (his one-piece sets
+// the layering), the woman's the default body, his pet is out in the pet view with its motion and
+// kind, and the buy-all list is empty.
+TEST_F(ShopTryOnTest, EnteringDressesThePlayerTheOtherBodyAndTheOwnPet) {
+    Dress(3100, 50, "030100_man_one.msh");
+    Own().wornItems[2] = 3100;
+    CPlayerInfo& own = Own();
+    own.pets[0] = new CPetInfo();
+    own.pets[0]->petValueA = 1000005;
+    own.currentPet = own.pets[0];
+    Enter();
+    EXPECT_EQ(Shop()->GetShownPet(), own.currentPet);
+    EXPECT_FALSE(Shop()->IsPetPreviewed());
+    EXPECT_EQ(Shop()->GetPetKind(), 7);
+    auto* petView = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtPet"));
+    ASSERT_NE(petView, nullptr);
+    EXPECT_TRUE(petView->IsItemMotionOn());
+    EXPECT_EQ(petView->GetItemMotionItem(), 1000005);
+
+    EXPECT_EQ(Shop()->GetOutfit().Worn(1)[2], 3100);
+    EXPECT_TRUE(Shop()->GetOutfit().OnePiece(1));
+    for (int slot = 0; slot < shop::kSlots; ++slot)
+        EXPECT_EQ(Shop()->GetOutfit().Worn(0)[slot], slot <= 5 ? 900007 + slot : shop::kEmpty) << slot;
+    EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
+    // The views' models are the demo figures' test (ShopEntryTest): this fixture has no skeletons.
+}
+
+// The featured page of the demo's pictures: each tab a poster of its own, and over it the frames of
+// its state: normal, bright under the pointer, selected once clicked.
+TEST_F(ShopTryOnTest, TheFeaturedTabsShowTheirPostersAndTheFramesOfTheirStates) {
+    const auto drawn = [](const std::string& control) -> uint32_t {
+        auto* picture = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(control));
+        const std::vector<PicRecord> frames = picture ? picture->GetFrames() : std::vector<PicRecord>{};
+        return frames.empty() ? 0 : frames.front().handle;
+    };
+    const auto picture = [](const std::string& name) -> uint32_t {
+        const std::vector<PicRecord> frames = FindUiPicFrames("shop\\" + name + ".an", false);
+        return frames.empty() ? 0 : frames.front().handle;
+    };
+    Enter();
+    ASSERT_TRUE(Shown("Elaboratewin"));
+    std::vector<uint32_t> posters;
+    for (int tab = 0; tab < CStateShop::FEATURED_TABS; ++tab) {
+        const std::string n = std::to_string(tab);
+        const uint32_t poster = drawn("Elaborate" + n);
+        EXPECT_NE(poster, 0u) << tab;
+        EXPECT_EQ(poster, picture("feat" + n)) << tab;
+        EXPECT_EQ(std::count(posters.begin(), posters.end(), poster), 0) << tab;
+        posters.push_back(poster);
+        const struct {
+            const char* family;
+            const char* picture;
+        } frames[] = {{"_normal_0", "featnormal"}, {"_bright_0", "featbright"}, {"_selected_0", "featselected"},
+                      {"_selectedMovein_0", "featmovein"}};
+        for (const auto& frame : frames) {
+            EXPECT_NE(drawn("e" + n + frame.family), 0u) << tab << frame.family;
+            EXPECT_EQ(drawn("e" + n + frame.family), picture(frame.picture)) << tab << frame.family;
+            EXPECT_FALSE(Shown("e" + n + frame.family)) << tab << frame.family;
+        }
+    }
+    // The pointer comes from the title to the third tab.
+    ASSERT_TRUE(ui.PointAt("lblTitle"));
+    ASSERT_TRUE(ui.PointAt("Elaborate2"));
+    EXPECT_TRUE(Shown("e2_bright_0"));
+    EXPECT_TRUE(Shown("e0_normal_0"));
+    EXPECT_FALSE(Shown("e2_normal_0"));
+    Click("Elaborate2");
+    EXPECT_TRUE(Shown("e2_selected_0"));
+    EXPECT_FALSE(Shown("e2_bright_0"));
+    EXPECT_TRUE(Shown("e3_normal_0"));
 }
 
 }  // namespace

@@ -484,6 +484,37 @@ TEST_F(StateShopTest, CellAndFlashButtonsOpenTheirDialogsOnceAndTheBagTakesRecor
     ShopGiftMode() = 0;
 }
 
+// A flash purchase answered after the sale has ended: the end (phase 8) brings no products, and the
+// refusal still tells the per-person limit of the sale the player bought in.
+TEST_F(StateShopTest, ALateFlashRefusalTellsTheLimitOfTheSaleThatEnded) {
+    AddOwnMan("星光", 1000);
+    catalog.Feed(ShopUppers(8));
+    Enter();
+    peer.Ignore(59004);
+    const auto sale = [](uint8_t phase) {
+        plat::CMsg msg(59003);
+        msg << int32_t{0} << phase;
+        if (phase <= 7)
+            msg << uint32_t{105} << uint32_t{10} << uint32_t{2} << uint32_t{20} << uint32_t{90} << uint32_t{0}
+                << uint32_t{0} << uint32_t{0} << uint32_t{0};
+        return msg;
+    };
+    peer.Send(sale(7));
+    ASSERT_TRUE(RunUntil([&] { return Shop()->GetSalePhase() == 7 && ui.CanClick("SpecialBuy"); }, 60));
+    Click("SpecialBuy");
+    auto* buy = dynamic_cast<CShopDlg*>(Shop()->GetDialog(CStateShop::SLOT_BUY));
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return buy->IsOpened(); }, 60));
+    peer.Expect(59000).U32(105);
+    Click("ok");
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Send(sale(8));
+    peer.Send(plat::CMsg(59001) << int32_t{-103});
+    ASSERT_TRUE(RunUntil([&] { return BoxText() != "<no box>"; }, 60));
+    EXPECT_EQ(Shop()->GetSalePhase(), 8);
+    EXPECT_EQ(ui.TakeBoxText(), "每人限购2件，请等待下件商品");
+}
+
 TEST_F(StateShopTest, TheBagDropsItsOldestPastAHundredAndRefusesWhatIsOwnedForGood) {
     AddOwnMan("星光");
     CItemExpiryMgr owned;
