@@ -458,7 +458,7 @@ TEST(Tour, TheShopTourEntersTheMallAndLeavesForTheHall) {
     for (const char* request : {"message 5028 ", "message 59004 ", "message 5023 ", "message 63442 "})
         EXPECT_EQ(all.find(request), std::string::npos) << request << "\n" << all;
     EXPECT_NE(all.find("message 6504"), std::string::npos) << all;
-    for (const char* shot : {"shop-couple", "shop", "shop-grid", "shop-search"})
+    for (const char* shot : {"shop-couple", "shop", "shop-grid", "shop-bagged", "shop-search"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
 }
 
