@@ -140,7 +140,10 @@ std::string ShopLayoutBuilder::Grid() {
                        Label(N("lvnormal_%d", n), 2, 142, 122) + Mark(N("new_%d", n), 2, 2) + Mark(N("up_%d", n), 18, 2) +
                        Mark(N("hot_%d", n), 34, 2) + Mark(N("onsale_%d", n), 50, 2) + Mark(N("jinhua_%d", n), 66, 2) +
                        Button(N("buynormal_%d", n), 2, 156, 28, 16, "买") + Button(N("presentnormal_%d", n), 32, 156, 28, 16, "送") +
-                       Button(N("shoppingbag_%d", n), 62, 156, 28, 16, "袋") + Button(N("fitnormal_%d", n), 92, 156, 30, 16, "试") +
+                       // The bag button turns grey while it is off (its item already in the bag).
+                       El("Button", N("shoppingbag_%d", n), 62, 156, 28, 16,
+                          "bgnormal=\"button.an\" bggray=\"gray.an\" color=\"FFFFFFFF\" labeltext=\"袋\"") +
+                       Button(N("fitnormal_%d", n), 92, 156, 30, 16, "试") +
                        Button(N("bagcancel_%d", n), 110, 2, 14, 14, "x");
             });
         }
@@ -383,6 +386,7 @@ std::vector<ShopFile> ShopPictureFiles() {
                    {"button", 0xFF3A78B8u},
                    {"tab", 0xFFE0A030u},
                    {"clear", 0x00000000u},
+                   {"gray", 0xFF707070u},
                    {"edit", 0xFFF0F0F0u},
                    {"bubble", 0xE0506890u, 120, 50}},
         8, 8, featured);
