@@ -233,7 +233,9 @@ TEST(InputMgr, ABurstOfHundredsWithinAFrameArrivesWholeOnceAndInOrder) {
     ASSERT_EQ(events.size(), 2 * kChanges);
     std::vector<InputEvent> keys, mat;
     for (size_t i = 0; i < events.size(); ++i) {
-        if (i > 0) EXPECT_LE(events[i - 1].param3, events[i].param3) << i;
+        if (i > 0) {
+            EXPECT_LE(events[i - 1].param3, events[i].param3) << i;
+        }
         (events[i].param1 == kA ? keys : mat).push_back(events[i]);
     }
     ASSERT_EQ(keys.size(), kChanges);

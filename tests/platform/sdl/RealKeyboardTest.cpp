@@ -1,6 +1,7 @@
-// A real keyboard's path: the client's window on an X server (Xvfb: CTest runs this program under
-// xvfb-run), a key pressed through the server (XTest) the way a keyboard's presses come, while the
-// main thread neither pumps nor collects, and the note clock judging it in the next frame.
+// A real keyboard's path: the client's window on an X server (Xvfb: CTest runs these tests under
+// xvfb-run, in a process apart from the offscreen ones), a key pressed through the server (XTest)
+// the way a keyboard's presses come, while the main thread neither pumps nor collects, and the
+// note clock judging it in the next frame.
 #include <SDL2/SDL.h>
 
 #include "InputRig.h"
