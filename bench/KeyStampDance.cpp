@@ -7,7 +7,8 @@
 // mid-song (an SDL virtual joystick, which the joystick reader polls like a real one). Each
 // press's judged time is the stamp its input event carries, placed into its frame the way the note
 // clock places a key (a stamp before the clock's previous read counts from that read); its error
-// is how far that lies outside the two readings of the clock the press was made between.
+// is how far that lies outside the two readings of the clock the press was made between (for a
+// key: before it was sent, and once the server had taken it).
 // Counters: the median and the worst error in ms, the presses judged and those lost, and the play
 // frames a second. Needs an X display (scripts/bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
@@ -59,8 +60,9 @@ constexpr uint32_t kDanceMatCodes[2] = {0x0A, 0x08};  // once dispatched
 constexpr const char* kDanceKeys[2] = {"z", "x"};  // bound to nothing in the play
 constexpr uint32_t kDanceKeyCodes[2] = {44, 45};
 
-// A press is made between two readings of the clock (the thread that makes it may be held up
-// between reading the clock and pressing); an event's judged time is `at`.
+// A press is made between two readings of the clock: before it is sent and once the X server has
+// taken it (or the virtual mat holds it). Either side may be held up, so the press lies somewhere
+// between. An event's judged time is `at`.
 struct DancePress {
     uint32_t at;
     bool down;
@@ -129,8 +131,9 @@ private:
 
     void Press(int key, bool down) {
         if (m_source == DanceSource::XKey) {
+            // Synced: the server has taken the key (and stamped it) before it answers.
             XTestFakeKeyEvent(m_display, m_keycodes[key], down ? True : False, CurrentTime);
-            XFlush(m_display);
+            XSync(m_display, False);
         } else {
             SDL_JoystickSetVirtualButton(m_mat, int(kDanceMatButtons[key]), down ? SDL_PRESSED : SDL_RELEASED);
         }

@@ -1,6 +1,10 @@
 #include "platform/dinput/NativeInputFeed.h"
 
 #include <SDL2/SDL.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +49,7 @@ public:
 
 private:
     void Run() {
+        RaisePriority();
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
             lock.unlock();
@@ -54,6 +59,17 @@ private:
             lock.lock();
             m_wake.wait_for(lock, std::chrono::microseconds(500), [this] { return m_stop; });
         }
+    }
+
+    // A poll that waits behind busy threads stamps a press late, or misses a press and release
+    // between two polls. The reader needs a few microseconds every half millisecond: it asks for
+    // a real-time slot, or else a larger share of the processor; both need the right to (a user
+    // may be granted it, root has it), and without it the reader runs as any thread.
+    static void RaisePriority() {
+        sched_param realTime{};
+        realTime.sched_priority = 1;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0) return;
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     }
 
     std::mutex m_mutex;
