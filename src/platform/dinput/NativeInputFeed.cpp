@@ -29,7 +29,8 @@ struct Joystick {
 // SDL reads the joysticks only when asked, and stamps a change when it reads it: left to the main
 // thread's pumps, a mat press waits for the end of the frame's work and takes that time. This
 // reader asks every half millisecond, so a change enters SDL's queue with its own time; the pump
-// delivers it later with that stamp. SDL's joystick lock keeps it apart from the main thread.
+// delivers it later with that stamp. SDL's joystick lock keeps it apart from the main thread,
+// which no longer reads them itself (SDL_HINT_AUTO_UPDATE_JOYSTICKS).
 class JoystickReader {
 public:
     ~JoystickReader() { Stop(); }
@@ -173,6 +174,9 @@ void StartSdlFeed() {
     s.joysticks = true;
     // Controllers present at start are opened now, so the first enumeration already sees them.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenJoystick(i);
+    // The reader alone reads the joysticks: a pump that did so as well would keep the reader out
+    // while a busy main thread sat in the middle of it, and its changes would take that time.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     s.reader.Start();
 }
 
@@ -181,6 +185,7 @@ void StopSdlFeed() {
     if (!s.running) return;
     detail::RemoveSdlEventListener(&Feed);
     s.reader.Stop();
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
     while (!s.open.empty()) CloseJoystick(s.open.begin()->first);
     if (s.joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     s.joysticks = false;

@@ -195,6 +195,11 @@ TEST_F(RealWindow, DanceMatPluggedInLaterReportsItsButtons) {
     m_rig->Frame();
 
     SDL_JoystickSetVirtualButton(virtualMat, 3, SDL_PRESSED);
+    // Only the joystick reader reads the mat; the pump delivers what it took in.
+    const uint32_t start = SDL_GetTicks();
+    while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONDOWN) == 0 &&
+           SDL_GetTicks() - start < 10000)
+        std::this_thread::yield();
     m_rig->Pump();
     m_rig->AwaitRecords(1);
     const auto events = m_rig->Frame();
