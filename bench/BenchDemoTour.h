@@ -12,9 +12,10 @@
 #include "system/UserSettings.h"
 
 // Plays `tour` with `Game` as the game manager (made after the root, as the client makes it);
-// `seen(game, exitStatus)` reads the run before the client and the server are torn down.
-template <class Game, class Seen>
-void RunBenchDemoTour(const BenchDemoFolder& folder, const std::string& tour, Seen&& seen) {
+// `setUp(game)` runs before the run, `seen(game, exitStatus)` reads the run before the client and
+// the server are torn down.
+template <class Game, class Seen, class SetUp>
+void RunBenchDemoTour(const BenchDemoFolder& folder, const std::string& tour, Seen&& seen, SetUp&& setUp) {
     PumpMessages();
     CDemoServer::Options options;
     options.password = "demo";
@@ -25,6 +26,7 @@ void RunBenchDemoTour(const BenchDemoFolder& folder, const std::string& tour, Se
     CUserSettings settings;
     CSysRoot root;
     Game game;
+    setUp(game);
     settings.m_strLoginServer = "127.0.0.1";
     settings.m_nLoginPort = server.Port();
     // The null back end does not wait for a display: frames come as fast as they are made, so the
@@ -33,4 +35,9 @@ void RunBenchDemoTour(const BenchDemoFolder& folder, const std::string& tour, Se
     root.SetTourFile(tour);
     root.Run();
     seen(static_cast<const Game&>(game), root.GetExitStatus());
+}
+
+template <class Game, class Seen>
+void RunBenchDemoTour(const BenchDemoFolder& folder, const std::string& tour, Seen&& seen) {
+    RunBenchDemoTour<Game>(folder, tour, seen, [](Game&) {});
 }

@@ -128,6 +128,7 @@ void CInputMgrDInput::InitDanceRug() {
             m_pDanceRug = nullptr;
             LOG_ERROR("CInputMgrDInput::InitDanceRug", "不能创建跳舞毯设备");
         } else {
+            m_matGuid = found.guid;
             m_pDanceRug->SetEventNotification(&m_hDanceRugEvent);
             // A mat found after start-up is acquired at the next poll, not at the next activation.
             m_bReacquire = true;
@@ -169,28 +170,65 @@ void CInputMgrDInput::InputThreadMain() {
     }
 }
 
+// Reads batches of up to 32 records until the device has no more: a burst larger than one batch
+// is taken whole. A device reports an overflow once, at the read after it: one log entry.
 void CInputMgrDInput::ReadDevice(plat::IDirectInputDevice8* device, bool mat) {
-    plat::DIDEVICEOBJECTDATA records[kBufferSize];
-    uint32_t count = kBufferSize;
-    if (plat::FAILED(device->GetDeviceData(records, &count))) return;
+    std::lock_guard reading(m_readLock);
     const PlayModeKindFn kindOf = m_playModeKind.load();
     const int kind = kindOf ? kindOf() : RoomPlayModeKind();
-    {
-        std::lock_guard lock(m_inputLock);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t code = records[i].dwOfs;
-            if (mat) {
-                const uint32_t base = plat::DiJoystickButtonOffset(0);
-                code = code >= base ? MatButtonKeyCode(kind, code - base) : 0x8000;
+    for (;;) {
+        plat::DIDEVICEOBJECTDATA records[kBufferSize];
+        uint32_t count = kBufferSize;
+        const plat::HRESULT hr = device->GetDeviceData(records, &count);
+        if (plat::FAILED(hr)) return;
+        if (hr == plat::DI_BUFFEROVERFLOW)
+            LOG_ERROR("CInputMgrDInput::ReadDevice", "input buffer overflow: changes were lost");
+        {
+            std::lock_guard lock(m_inputLock);
+            for (uint32_t i = 0; i < count; ++i) {
+                uint32_t code = records[i].dwOfs;
+                if (mat) {
+                    const uint32_t base = plat::DiJoystickButtonOffset(0);
+                    code = code >= base ? MatButtonKeyCode(kind, code - base) : 0x8000;
+                }
+                // The record keeps the moment the change reached the program; reading it later
+                // must not move a press into the next frame's time.
+                m_rawShared.push_back(RawKey{(code & 0xFFFF) | ((records[i].dwData & 0xFF) << 16), records[i].dwTimeStamp});
             }
-            // The record keeps the moment the change reached the program; reading it later
-            // must not move a press into the next frame's time.
-            m_rawShared.push_back(RawKey{(code & 0xFFFF) | ((records[i].dwData & 0xFF) << 16), records[i].dwTimeStamp});
+        }
+        {
+            std::lock_guard lock(m_countLock);
+            m_rawRecordsRead += count;
+            m_countChanged.notify_all();
+        }
+        if (count < kBufferSize) return;
+    }
+}
+
+void CInputMgrDInput::ReadPendingData() {
+    if (m_pKeyboard) ReadDevice(m_pKeyboard, false);
+    std::lock_guard lock(m_matLock);
+    if (m_pDanceRug) ReadDevice(m_pDanceRug, true);
+}
+
+void CInputMgrDInput::OnDeviceChange() {
+    if (!m_pDirectInput) return;
+    bool removed = false;
+    {
+        std::lock_guard lock(m_matLock);
+        if (m_pDanceRug && m_pDirectInput->GetDeviceStatus(m_matGuid) == plat::DI_NOTATTACHED) {
+            ReadDevice(m_pDanceRug, true);  // its last changes: the buttons it let go of
+            m_pDanceRug->Unacquire();
+            m_pDanceRug->SetEventNotification(nullptr);
+            m_pDanceRug->Release();
+            m_pDanceRug = nullptr;
+            removed = true;
         }
     }
-    std::lock_guard lock(m_countLock);
-    m_rawRecordsRead += count;
-    m_countChanged.notify_all();
+    if (removed) LOG_ERROR("CInputMgrDInput::OnDeviceChange", "dance mat removed");
+    const bool had = HasDanceMat();
+    InitDanceRug();
+    if (!had && HasDanceMat()) LOG_INFO("CInputMgrDInput::OnDeviceChange", "dance mat found");
 }
 
 uint64_t CInputMgrDInput::RawRecordsRead() const {
@@ -217,6 +255,7 @@ void CInputMgrDInput::Poll() {
         if (ok) m_bReacquire = false;
     }
     ClearEventQueue();
+    ReadPendingData();
     DispatchKeys();
     PollMouse();
     DispatchEvents();

@@ -2,7 +2,9 @@
 // mat's data notifications and appends every key change to a shared list, with the device
 // record's stamp (when the change reached the program); once a frame the main thread takes that
 // list, updates the key tables, polls the mouse, queues input events and hands them to the input
-// action map and the UI.
+// action map and the UI. The poll first takes what the devices hold that the thread has not read
+// yet: a key the last pump fed in is this frame's, however late the thread wakes, and the note
+// clock judges it within this frame.
 #pragma once
 
 #include <atomic>
@@ -56,6 +58,9 @@ public:
     void InitKeyboard();
     void InitMouse();
     void StartInputThread();
+    // A device came or went (the window's WM_DEVICECHANGE): a mat that went away is dropped after
+    // its last changes are read, and the mat is looked for again.
+    void OnDeviceChange();
 
     // The frame's queued events (after dispatch: with the key word cut to its low byte).
     const std::vector<InputEvent>& GetEventQueue() const { return m_events; }
@@ -85,6 +90,7 @@ private:
 
     void InputThreadMain();
     void ReadDevice(plat::IDirectInputDevice8* device, bool mat);
+    void ReadPendingData();
     void DispatchKeys();
     void PollMouse();
     void ReleaseDevices();
@@ -113,6 +119,10 @@ private:
     CInputActionMap* m_pActionMap = nullptr;
     // The mat can be replaced (a late InitDanceRug) while the thread reads it.
     std::mutex m_matLock;
+    plat::DiGuid m_matGuid;
+    // One reader at a time (the thread, or the poll taking what it left), so records reach the
+    // shared list in the order the device gave them. Taken after m_matLock.
+    std::mutex m_readLock;
     std::atomic<PlayModeKindFn> m_playModeKind{nullptr};
     mutable std::mutex m_countLock;
     mutable std::condition_variable m_countChanged;

@@ -226,6 +226,9 @@ plat::LRESULT CWindowWnd::WindowProc(plat::HWND window, uint32_t message, plat::
         if (g_pWindowHost) g_pWindowHost->OnActivate(wParam != 0);
         else if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->RequestReacquire();
         return 0;
+    case plat::WM_DEVICECHANGE:
+        if (CInputMgrDInput* input = CInputMgrDInput::Instance()) input->OnDeviceChange();
+        return 0;
     case plat::WM_SETFOCUS:
         if (window == m_hTopWnd && m_hRenderWnd) plat::SetFocus(m_hRenderWnd);
         return 0;

@@ -1,8 +1,10 @@
 #include "system/InputMgrDInput.h"
 
 #include "platform/dinput/DeviceFeed.h"
+#include "platform/win32/InputArrival.h"
 #include "platform/win32/Window.h"
 #include "system/InputActionMap.h"
+#include "system/RuntimeLog.h"
 #include "system/WindowWnd.h"
 
 #include "InputRig.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -210,6 +213,79 @@ TEST(InputMgr, KeysAreDroppedWhileInactiveAndFlowAgainAfterReactivation) {
     const auto events = rig.Frame();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, INPUT_KEY_UP);
+}
+
+// A pump hands hundreds of changes over at once (a bouncing mat, a keyboard macro): the next
+// frame gets every one of them, each once and in the order of its device, without waiting for
+// the input thread, and nothing is logged.
+TEST(InputMgr, ABurstOfHundredsWithinAFrameArrivesWholeOnceAndInOrder) {
+    InputRig rig;
+    CRuntimeLog log;
+    constexpr uint32_t kChanges = 300;
+    for (uint32_t i = 0; i < kChanges; ++i) {
+        if (i % 25 == 0) rig.Clock().Advance(1);
+        plat::PostKeyArrival(kA, 'A', i % 2 == 0);
+        plat::PostControllerArrival(rig.MatId(), 3, i % 2 == 0);
+    }
+    rig.Pump();
+    const auto events = rig.Frame();  // no wait: the poll takes what the thread has not read yet
+
+    ASSERT_EQ(events.size(), 2 * kChanges);
+    std::vector<InputEvent> keys, mat;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LE(events[i - 1].param3, events[i].param3) << i;
+        }
+        (events[i].param1 == kA ? keys : mat).push_back(events[i]);
+    }
+    ASSERT_EQ(keys.size(), kChanges);
+    ASSERT_EQ(mat.size(), kChanges);
+    for (uint32_t i = 0; i < kChanges; ++i) {
+        const uint32_t type = i % 2 == 0 ? INPUT_KEY_DOWN : INPUT_KEY_UP;
+        EXPECT_EQ(keys[i], (InputEvent{type, kA, 0, 10001 + i / 25})) << i;
+        EXPECT_EQ(mat[i], (InputEvent{type, 0x0A, 0, 10001 + i / 25})) << i;
+    }
+    EXPECT_EQ(rig.Input().IsKeyDown(kA), 0);
+    EXPECT_EQ(log.MainWriter()->m_nEventCount, 0);
+}
+
+// A mat that goes away in the middle of a song with a button held lets the button go at that
+// moment (a held lane ends there instead of never), is dropped with one log entry, and is read
+// again from the frame after it is plugged back in.
+TEST(InputMgr, AMatUnpluggedWithAButtonHeldLetsItGoOnceAndIsReadAgainWhenPluggedBack) {
+    InputRig rig;
+    const uint32_t down = INPUT_KEY_DOWN, up = INPUT_KEY_UP;
+    rig.MatButton(3, true);
+    ASSERT_EQ(rig.Frame(), (std::vector<InputEvent>{{down, 0x0A, 0, 10000}}));
+    std::string text;
+    {
+        CRuntimeLog log;
+        rig.Clock().Advance(40);
+        plat::DetachController(rig.MatId());
+        rig.Pump();  // WM_DEVICECHANGE
+        EXPECT_FALSE(rig.Input().HasDanceMat());
+        EXPECT_EQ(rig.Frame(), (std::vector<InputEvent>{{up, 0x0A, 0, 10040}}));
+        EXPECT_EQ(rig.Input().IsKeyDown(0x0A), 0);
+        EXPECT_TRUE(rig.Frame().empty());  // let go once
+
+        rig.Clock().Advance(500);
+        const uint32_t again = plat::AttachController("test mat");
+        rig.Pump();
+        EXPECT_TRUE(rig.Input().HasDanceMat());
+        rig.Frame();  // acquires it
+        plat::InjectControllerButton(again, 3, true);
+        EXPECT_EQ(rig.Frame(), (std::vector<InputEvent>{{down, 0x0A, 0, 10540}}));
+        plat::InjectControllerButton(again, 3, false);
+        plat::DetachController(again);
+        rig.Pump();
+        EXPECT_EQ(rig.Frame(), (std::vector<InputEvent>{{up, 0x0A, 0, 10540}}));  // its own release, no second
+        EXPECT_EQ(log.MainWriter()->m_nEventCount, 3);  // removed, found, removed
+    }
+    text = rig.Folder().ReadFile("DefaultLog.xml");
+    size_t removals = 0;
+    for (size_t at = text.find("dance mat removed"); at != std::string::npos; at = text.find("dance mat removed", at + 1))
+        ++removals;
+    EXPECT_EQ(removals, 2u) << text;
 }
 
 }  // namespace

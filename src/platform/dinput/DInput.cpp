@@ -1,6 +1,7 @@
 #include "platform/dinput/DInput.h"
 
 #include <algorithm>
+#include <bitset>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/dinput/DeviceFeed.h"
 #include "platform/dinput/NativeInputFeed.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/WindowInternal.h"
 
 namespace plat {
 namespace {
@@ -91,7 +93,8 @@ public:
     HRESULT GetDeviceData(DIDEVICEOBJECTDATA* records, uint32_t* count) override {
         if (!count) return DIERR_INVALIDPARAM;
         std::lock_guard lock(TheHub().mutex);
-        if (!m_acquired) {
+        // A controller that went away still hands over what it reported before.
+        if (!m_acquired && !(m_detached && !m_buffer.empty())) {
             *count = 0;
             return m_lost ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
         }
@@ -145,17 +148,22 @@ public:
         m_acquired = false;
         m_lost = true;
     }
-    void Detach() {
+    // Unplugged: nothing is held down any more.
+    void Detach(uint32_t stamp, uint32_t sequence) {
+        for (uint32_t b = 0; b < kDiJoystickButtons; ++b)
+            if (m_held[b]) Buffer(DiJoystickButtonOffset(b), false, stamp, sequence);
         m_detached = true;
         Lose();
     }
     void Buffer(uint32_t offset, bool pressed, uint32_t stamp, uint32_t sequence) {
         if (m_bufferSize == 0) return;
-        if (m_buffer.size() >= m_bufferSize) {
+        if (m_buffer.size() >= std::max(m_bufferSize, kPumpBurst)) {
             m_overflow = true;
             return;
         }
         m_buffer.push_back(DIDEVICEOBJECTDATA{offset, pressed ? 0x80u : 0u, stamp, sequence, 0});
+        if (m_kind == DiDeviceKind::GameController && offset >= DiJoystickButtonOffset(0))
+            m_held[offset - DiJoystickButtonOffset(0)] = pressed;
         if (m_event) m_event->Set();
     }
     DIMOUSESTATE& Mouse() { return m_mouse; }
@@ -177,6 +185,7 @@ private:
     bool m_detached = false;
     bool m_overflow = false;
     std::deque<DIDEVICEOBJECTDATA> m_buffer;
+    std::bitset<kDiJoystickButtons> m_held;  // controllers: buttons last buffered as pressed
     Event* m_event = nullptr;
     DIMOUSESTATE m_mouse;
 };
@@ -240,6 +249,15 @@ public:
         return DI_OK;
     }
 
+    HRESULT GetDeviceStatus(const DiGuid& guid) override {
+        if (guid.kind != DiDeviceKind::GameController) return DI_OK;
+        std::lock_guard lock(TheHub().mutex);
+        const auto& c = TheHub().controllers;
+        return std::any_of(c.begin(), c.end(), [&](const Controller& x) { return x.id == guid.instance; })
+                   ? DI_OK
+                   : DI_NOTATTACHED;
+    }
+
     void Release() override {
         bool last = false;
         {
@@ -250,6 +268,11 @@ public:
         delete this;
     }
 };
+
+// As Windows does when a device node comes or goes.
+void TellDeviceChange() {
+    for (HWND w : detail::TopLevelWindows()) PostMessage(w, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+}
 
 }  // namespace
 
@@ -292,18 +315,28 @@ void InjectMouseWheel(int delta) {
 
 uint32_t AttachController(const std::string& name) {
     Hub& hub = TheHub();
-    std::lock_guard lock(hub.mutex);
-    const uint32_t id = hub.nextControllerId++;
-    hub.controllers.push_back(Controller{id, name});
+    uint32_t id = 0;
+    {
+        std::lock_guard lock(hub.mutex);
+        id = hub.nextControllerId++;
+        hub.controllers.push_back(Controller{id, name});
+    }
+    TellDeviceChange();
     return id;
 }
 
 void DetachController(uint32_t id) {
     Hub& hub = TheHub();
-    std::lock_guard lock(hub.mutex);
-    std::erase_if(hub.controllers, [id](const Controller& c) { return c.id == id; });
-    for (Device* d : hub.devices)
-        if (d->Kind() == DiDeviceKind::GameController && d->Instance() == id) d->Detach();
+    const uint32_t stamp = timeGetTime();
+    {
+        std::lock_guard lock(hub.mutex);
+        const auto gone = std::erase_if(hub.controllers, [id](const Controller& c) { return c.id == id; });
+        if (gone == 0) return;
+        const uint32_t sequence = ++hub.sequence;
+        for (Device* d : hub.devices)
+            if (d->Kind() == DiDeviceKind::GameController && d->Instance() == id) d->Detach(stamp, sequence);
+    }
+    TellDeviceChange();
 }
 
 void InjectControllerButton(uint32_t id, uint32_t button, bool pressed, uint32_t stamp) {

@@ -4,6 +4,12 @@
 // buffered device data, stamped with the moment each change reached the program, and set an event
 // when data arrives. Device data comes from the window back end's native events or from
 // DeviceFeed.h; both take the same path.
+//
+// The window back end hands a pump's worth of changes over at once, where a device would deliver
+// them one by one: a buffer therefore holds at least kPumpBurst changes, whatever size it was set
+// to, so a burst is never cut. A controller that goes away first reports its held buttons released
+// (read before the device reports the loss), and every top-level window is sent WM_DEVICECHANGE
+// when a controller comes or goes.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +24,7 @@ namespace plat {
 enum : HRESULT {
     DI_OK = 0,
     DI_BUFFEROVERFLOW = 1,
+    DI_NOTATTACHED = 1,
     DIERR_GENERIC = -1,
     DIERR_INVALIDPARAM = -2,
     DIERR_NOTINITIALIZED = -3,
@@ -55,6 +62,8 @@ enum : bool { DIENUM_STOP = false, DIENUM_CONTINUE = true };
 
 // Joystick data offset of button n.
 constexpr uint32_t DiJoystickButtonOffset(uint32_t n) { return 48 + n; }
+inline constexpr uint32_t kDiJoystickButtons = 128;
+inline constexpr uint32_t kPumpBurst = 1024;
 
 // One buffered change: the key's scan code or the button's offset; 0x80 in the data when pressed;
 // the time stamp is when the change reached the program (timeGetTime's clock).
@@ -105,6 +114,8 @@ public:
     virtual HRESULT CreateDevice(const DiGuid& guid, IDirectInputDevice8** device) = 0;
     virtual HRESULT EnumDevices(uint32_t deviceClass, LPDIENUMDEVICESCALLBACK callback, void* context,
                                 uint32_t flags) = 0;
+    // DI_OK while the device is attached, DI_NOTATTACHED once it went away.
+    virtual HRESULT GetDeviceStatus(const DiGuid& guid) = 0;
     virtual void Release() = 0;
 };
 

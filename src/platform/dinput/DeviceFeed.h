@@ -18,7 +18,9 @@ void InjectMouseButton(int button, bool pressed);
 // 120 per notch, positive away from the player.
 void InjectMouseWheel(int delta);
 
-// Game controllers: attached ones are listed by EnumDevices. Returns the controller's id.
+// Game controllers: attached ones are listed by EnumDevices. Returns the controller's id. Both
+// tell every top-level window (WM_DEVICECHANGE); a detached controller's devices report the
+// buttons it held as let go, then the loss.
 uint32_t AttachController(const std::string& name);
 void DetachController(uint32_t id);
 void InjectControllerButton(uint32_t id, uint32_t button, bool pressed, uint32_t stamp);

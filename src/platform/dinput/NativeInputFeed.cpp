@@ -1,6 +1,10 @@
 #include "platform/dinput/NativeInputFeed.h"
 
 #include <SDL2/SDL.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -25,7 +29,8 @@ struct Joystick {
 // SDL reads the joysticks only when asked, and stamps a change when it reads it: left to the main
 // thread's pumps, a mat press waits for the end of the frame's work and takes that time. This
 // reader asks every half millisecond, so a change enters SDL's queue with its own time; the pump
-// delivers it later with that stamp. SDL's joystick lock keeps it apart from the main thread.
+// delivers it later with that stamp. SDL's joystick lock keeps it apart from the main thread,
+// which no longer reads them itself (SDL_HINT_AUTO_UPDATE_JOYSTICKS).
 class JoystickReader {
 public:
     ~JoystickReader() { Stop(); }
@@ -45,6 +50,7 @@ public:
 
 private:
     void Run() {
+        RaisePriority();
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
             lock.unlock();
@@ -54,6 +60,17 @@ private:
             lock.lock();
             m_wake.wait_for(lock, std::chrono::microseconds(500), [this] { return m_stop; });
         }
+    }
+
+    // A poll that waits behind busy threads stamps a press late, or misses a press and release
+    // between two polls. The reader needs a few microseconds every half millisecond: it asks for
+    // a real-time slot, or else a larger share of the processor; both need the right to (a user
+    // may be granted it, root has it), and without it the reader runs as any thread.
+    static void RaisePriority() {
+        sched_param realTime{};
+        realTime.sched_priority = 1;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0) return;
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     }
 
     std::mutex m_mutex;
@@ -157,6 +174,9 @@ void StartSdlFeed() {
     s.joysticks = true;
     // Controllers present at start are opened now, so the first enumeration already sees them.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenJoystick(i);
+    // The reader alone reads the joysticks: a pump that did so as well would keep the reader out
+    // while a busy main thread sat in the middle of it, and its changes would take that time.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     s.reader.Start();
 }
 
@@ -165,6 +185,7 @@ void StopSdlFeed() {
     if (!s.running) return;
     detail::RemoveSdlEventListener(&Feed);
     s.reader.Stop();
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
     while (!s.open.empty()) CloseJoystick(s.open.begin()->first);
     if (s.joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     s.joysticks = false;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/core/Time.h"
 #include "platform/win32/WindowInternal.h"
 
@@ -71,18 +73,26 @@ void PostControllerArrival(uint32_t controllerId, uint32_t button, bool down) {
 namespace detail {
 
 void NativeClock::Sync(uint32_t nativeNow, uint32_t programNow) {
+    constexpr int32_t kLoggedStep = 100;
     const uint32_t offset = programNow - nativeNow;
     const int32_t change = static_cast<int32_t>(offset - m_offset);
+    if (m_synced && (change >= kLoggedStep || change <= -kLoggedStep))
+        PLAT_LOG(LOG_WARNING, "NativeClock::Sync",
+                 "an input clock moved " + std::to_string(change) + " ms against the program's clock");
     if (!m_synced || change > 1 || change < -1) m_offset = offset;
     m_synced = true;
-    m_nativeNow = nativeNow;
     m_programNow = programNow;
 }
 
-uint32_t NativeClock::ProgramTime(uint32_t nativeStamp) const {
-    if (nativeStamp == 0 || static_cast<int32_t>(nativeStamp - m_nativeNow) > 0) return m_programNow;
-    const uint32_t shifted = nativeStamp + m_offset;
-    return static_cast<int32_t>(shifted - m_programNow) > 0 ? m_programNow : shifted;
+uint32_t NativeClock::ProgramTime(uint32_t nativeStamp, uint32_t programNow) {
+    uint32_t t = nativeStamp == 0 ? programNow : nativeStamp + m_offset;
+    if (static_cast<int32_t>(t - programNow) > 0) t = programNow;
+    if (m_keepOrder && m_converted && static_cast<int32_t>(t - m_lastConverted) < 0 &&
+        static_cast<int32_t>(m_lastConverted - programNow) <= 0)
+        t = m_lastConverted;
+    m_converted = true;
+    m_lastConverted = t;
+    return t;
 }
 
 void AddArrivalListener(ArrivalListener listener) {

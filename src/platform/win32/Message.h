@@ -51,8 +51,12 @@ enum : uint32_t {
     WM_MBUTTONDOWN = 0x0207,
     WM_MBUTTONUP = 0x0208,
     WM_MOUSEWHEEL = 0x020A,
+    WM_DEVICECHANGE = 0x0219,
     WM_HOTKEY = 0x0312,
 };
+
+// WM_DEVICECHANGE's wParam: a device was added or removed.
+enum : uint32_t { DBT_DEVNODES_CHANGED = 0x0007 };
 
 // WM_ACTIVATE's low word, WM_SETCURSOR's hit-test code, WM_MOUSEACTIVATE's answer.
 enum : uint32_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };

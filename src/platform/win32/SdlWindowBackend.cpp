@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
             return false;
         }
         window.native = native;
+        if (!m_xServer) {
+            m_xServer.reset(XServerClock::ForWindow(native));
+            if (m_xServer) SampleServerClock(timeGetTime());
+        }
         return true;
     }
 
@@ -85,14 +90,28 @@ public:
 
     void PumpEvents() override {
         if (m_initialised) {
-            m_clock.Sync(SDL_GetTicks(), timeGetTime());
+            const uint32_t now = timeGetTime();
+            m_clock.Sync(SDL_GetTicks(), now);
             SDL_Event e;
+            bool xKey = false;
+            uint32_t xKeyTime = 0;
             while (SDL_PollEvent(&e)) {
-                // SDL stamped the event when it took it in (SDL_GetTicks); that moment, on the
-                // program's clock, is the one the input keeps.
-                NotifySdlEventListeners(e, m_clock.ProgramTime(e.common.timestamp));
+                if (e.type == SDL_SYSWMEVENT) {
+                    xKey = XServerClock::KeyEventTime(e, &xKeyTime);
+                    continue;
+                }
+                // SDL stamped the event when it took it in (SDL_GetTicks), which for the display's
+                // input is when the main thread last pumped. A key from the X server keeps the
+                // server's time of it instead: the moment it was pressed, whatever the frame did.
+                const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+                const uint32_t stamp = key && xKey && m_serverClock.Synced()
+                                           ? m_serverClock.ProgramTime(xKeyTime, timeGetTime())
+                                           : m_clock.ProgramTime(e.common.timestamp);
+                xKey = false;
+                NotifySdlEventListeners(e, stamp);
                 Handle(e);
             }
+            if (m_xServer && now - m_serverSampled >= kServerClockInterval) SampleServerClock(now);
         }
         DeliverPostedArrivals();
     }
@@ -229,9 +248,19 @@ private:
         }
     }
 
+    // The server's clock is read again every second, to follow a clock that drifts or steps.
+    static constexpr uint32_t kServerClockInterval = 1000;
+    void SampleServerClock(uint32_t now) {
+        m_xServer->Sample(m_serverClock);
+        m_serverSampled = now;
+    }
+
     bool m_initialised = false;
     std::thread::id m_pumpThread;
     NativeClock m_clock;
+    std::unique_ptr<XServerClock> m_xServer;
+    NativeClock m_serverClock{true};
+    uint32_t m_serverSampled = 0;
 };
 
 }  // namespace

@@ -73,21 +73,58 @@ void AddSdlEventListener(SdlEventListener listener);
 void RemoveSdlEventListener(SdlEventListener listener);
 void NotifySdlEventListeners(const SDL_Event& event, uint32_t stamp);
 
-// Converts stamps of the back end's own millisecond clock to the program's (timeGetTime). Sync
-// reads both clocks once a pump. The distance between them is kept while it only moves by the
-// clocks' rounding (1 ms), so that the conversion is one shift for all events, never reordering
-// two of them; a larger change (a clock set or replaced) is taken at once. No stamp (0) or one
-// after the native now converts to the program's now, as does anything the shift puts later.
+// Converts stamps of another millisecond clock (SDL's, the X server's) to the program's
+// (timeGetTime). Sync reads both clocks at one moment: SDL's once a pump, the X server's by a round
+// trip now and then (its middle stands for the moment). The distance between them is kept while it
+// only moves by the clocks' rounding (1 ms), so that the conversion is one shift for all events; a
+// larger change (a clock set, replaced or drifted) is taken at once, and one of 100 ms or more is
+// logged. A converted stamp is never after the program's now (no stamp, 0, converts to it). A clock
+// that keeps order also never converts a stamp before the one converted last (while that is not
+// after now either): the X server's, whose shift changes at a sync a second apart and whose clock
+// may step while its keys are on the way, so that a release never comes before its press.
 class NativeClock {
 public:
+    explicit NativeClock(bool keepOrder = false) : m_keepOrder(keepOrder) {}
     void Sync(uint32_t nativeNow, uint32_t programNow);
-    uint32_t ProgramTime(uint32_t nativeStamp) const;
+    bool Synced() const { return m_synced; }
+    // `programNow`: the program's clock as the stamp is converted; without it, the last Sync's.
+    uint32_t ProgramTime(uint32_t nativeStamp, uint32_t programNow);
+    uint32_t ProgramTime(uint32_t nativeStamp) { return ProgramTime(nativeStamp, m_programNow); }
 
 private:
+    bool m_keepOrder;
     bool m_synced = false;
     uint32_t m_offset = 0;
-    uint32_t m_nativeNow = 0;
     uint32_t m_programNow = 0;
+    bool m_converted = false;
+    uint32_t m_lastConverted = 0;
+};
+
+// The X server behind SDL's windows when SDL runs on X11 (XServerClock.cpp, the only source that
+// sees Xlib). Its key events carry the server's time of the key, which SDL drops: SDL is asked to
+// report every X event, and the key event SDL reports next is stamped with that time. The
+// server's clock is read on a connection of our own, by a round trip between two readings of the
+// program's clock.
+class XServerClock {
+public:
+    // Null unless `window` (an SDL_Window) lives on an X server that answers.
+    static XServerClock* ForWindow(void* window);
+    ~XServerClock();
+    XServerClock(const XServerClock&) = delete;
+    XServerClock& operator=(const XServerClock&) = delete;
+
+    // Syncs `clock` with the shortest of a few round trips; false when the server did not answer.
+    bool Sample(NativeClock& clock);
+    // The server time of the X key event SDL reports as a window-system event, if it is one.
+    static bool KeyEventTime(const SDL_Event& event, uint32_t* serverTime);
+
+private:
+    XServerClock(void* display, unsigned long window, unsigned long atom);
+    bool RoundTrip(uint32_t* before, uint32_t* serverTime, uint32_t* after);
+
+    void* m_display;
+    unsigned long m_window;
+    unsigned long m_atom;
 };
 
 // Keys and controller buttons posted by PostKeyArrival and PostControllerArrival.

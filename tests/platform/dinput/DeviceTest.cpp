@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -81,17 +82,21 @@ TEST_F(Devices, KeyboardBuffersTimeStampedChangesOnlyWhileAcquired) {
     EXPECT_LT(data[0].dwSequence, data[1].dwSequence);
 }
 
-TEST_F(Devices, FullBufferKeepsTheOldestAndReportsTheOverflow) {
+// A pump hands its changes over at once: a buffer set to 4 still takes a burst of hundreds, and
+// only one past kPumpBurst overflows, keeping the oldest.
+TEST_F(Devices, ABufferTakesAPumpsBurstAndKeepsTheOldestWhenFull) {
     m_keyboard->Acquire();
-    for (uint8_t k = 2; k < 8; ++k) plat::InjectKey(k, true);
-    plat::DIDEVICEOBJECTDATA data[8];
-    uint32_t count = 8;
-    EXPECT_EQ(m_keyboard->GetDeviceData(data, &count), plat::DI_BUFFEROVERFLOW);
-    ASSERT_EQ(count, 4u);
+    for (uint32_t i = 0; i < plat::kPumpBurst + 6; ++i) plat::InjectKey(uint8_t(2 + i % 100), i % 200 < 100);
+    std::vector<plat::DIDEVICEOBJECTDATA> data(plat::kPumpBurst + 8);
+    uint32_t count = uint32_t(data.size());
+    EXPECT_EQ(m_keyboard->GetDeviceData(data.data(), &count), plat::DI_BUFFEROVERFLOW);
+    ASSERT_EQ(count, plat::kPumpBurst);
     EXPECT_EQ(data[0].dwOfs, 2u);
-    EXPECT_EQ(data[3].dwOfs, 5u);
-    count = 8;
-    EXPECT_EQ(m_keyboard->GetDeviceData(data, &count), plat::DI_OK);
+    EXPECT_EQ(data[199].dwOfs, 2u + 99);
+    EXPECT_EQ(data[199].dwData, 0u);
+    EXPECT_EQ(data[plat::kPumpBurst - 1].dwOfs, 2u + (plat::kPumpBurst - 1) % 100);
+    count = uint32_t(data.size());
+    EXPECT_EQ(m_keyboard->GetDeviceData(data.data(), &count), plat::DI_OK);
     EXPECT_EQ(count, 0u);
 }
 
@@ -127,10 +132,20 @@ TEST_F(Devices, ControllersAreEnumeratedAndReportButtonsAtTheirJoystickOffsets) 
     ASSERT_EQ(mat->GetDeviceData(data, &count), plat::DI_OK);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(data[0].dwOfs, 51u);
+    EXPECT_EQ(m_di->GetDeviceStatus(found[0].guidInstance), plat::DI_OK);
 
-    plat::DetachController(id);  // unplugged
+    m_clock.Advance(9);
+    plat::DetachController(id);  // unplugged with the button held: it reads as let go, then lost
+    EXPECT_EQ(m_di->GetDeviceStatus(found[0].guidInstance), plat::DI_NOTATTACHED);
+    count = 4;
+    ASSERT_EQ(mat->GetDeviceData(data, &count), plat::DI_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(data[0].dwOfs, 51u);
+    EXPECT_EQ(data[0].dwData, 0u);
+    EXPECT_EQ(data[0].dwTimeStamp, 709u);
     count = 4;
     EXPECT_EQ(mat->GetDeviceData(data, &count), plat::DIERR_INPUTLOST);
+    EXPECT_EQ(mat->Acquire(), plat::DIERR_INPUTLOST);
     mat->Release();
     plat::IDirectInputDevice8* gone = nullptr;
     EXPECT_EQ(m_di->CreateDevice(found[0].guidInstance, &gone), plat::DIERR_DEVICENOTREG);

@@ -182,19 +182,24 @@ TEST_F(RealWindow, TextArrivesAsGbkCharacterBytesAndTheWheelInNotches) {
     EXPECT_EQ(static_cast<int32_t>(events[0].param2), -240);
 }
 
-// A mat plugged in after start-up, as SDL's virtual joystick: found by a later InitDanceRug.
+// A mat plugged in after start-up, as SDL's virtual joystick: the pump that sees it arrive tells
+// the window (WM_DEVICECHANGE), and the input manager takes it up.
 TEST_F(RealWindow, DanceMatPluggedInLaterReportsItsButtons) {
+    EXPECT_FALSE(m_rig->Input().HasDanceMat());
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 12, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* virtualMat = SDL_JoystickOpen(index);
     ASSERT_NE(virtualMat, nullptr);
     m_rig->Pump();
-    EXPECT_FALSE(m_rig->Input().HasDanceMat());
-    m_rig->Input().InitDanceRug();
     ASSERT_TRUE(m_rig->Input().HasDanceMat());
     m_rig->Frame();
 
     SDL_JoystickSetVirtualButton(virtualMat, 3, SDL_PRESSED);
+    // Only the joystick reader reads the mat; the pump delivers what it took in.
+    const uint32_t start = SDL_GetTicks();
+    while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONDOWN) == 0 &&
+           SDL_GetTicks() - start < 10000)
+        std::this_thread::yield();
     m_rig->Pump();
     m_rig->AwaitRecords(1);
     const auto events = m_rig->Frame();

@@ -1,8 +1,15 @@
+#include "platform/core/LogSink.h"
 #include "platform/win32/WindowInternal.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+std::vector<std::string> g_clockLog;
+void KeepClockLog(int, const char*, int, const char*, const std::string& message) { g_clockLog.push_back(message); }
 
 // A pump syncs the clocks, then converts the stamps of the events it takes.
 TEST(NativeClock, StampsKeepTheirAgeOnTheProgramClock) {
@@ -51,6 +58,41 @@ TEST(NativeClock, ConvertedStampsNeverGoBackwards) {
             last = converted;
         }
     }
+}
+
+// The X server's clock is read by a round trip now and then, and its key times are converted at
+// every pump against the program's clock of that pump.
+TEST(NativeClock, AClockReadNowAndThenConvertsAgainstThePumpsNow) {
+    plat::detail::NativeClock clock(true);
+    clock.Sync(1000, 5000);
+    EXPECT_EQ(clock.ProgramTime(1300, 5320), 5300u);  // pressed 20 ms before a pump 300 ms on
+    EXPECT_EQ(clock.ProgramTime(1330, 5325), 5325u);  // a clock running ahead: never after now
+    EXPECT_EQ(clock.ProgramTime(1340, 5350), 5340u);
+}
+
+// A clock that steps is followed at the next sync, with one log entry per step; until then and
+// after, a clock that keeps order converts stamps between the last one and now, so the keys keep
+// their order and a release never comes before its press.
+TEST(NativeClock, AStepIsTakenAtOnceLoggedOnceAndNeverReordersTheKeys) {
+    g_clockLog.clear();
+    plat::SetLogSink(&KeepClockLog);
+    plat::detail::NativeClock clock(true);
+    clock.Sync(1000, 5000);
+    EXPECT_EQ(clock.ProgramTime(1010, 5012), 5010u);  // a press
+    // The native clock steps back by 400 ms: its next key converts 400 ms early, and is held at
+    // the press before it until the clocks are synced again.
+    EXPECT_EQ(clock.ProgramTime(625, 5030), 5010u);  // its release
+    clock.Sync(635, 5040);
+    EXPECT_EQ(clock.ProgramTime(630, 5045), 5035u);
+    clock.Sync(641, 5045);  // rounding: kept, not logged
+    // And forward by a second: keys convert to now until the next sync.
+    EXPECT_EQ(clock.ProgramTime(1660, 5050), 5050u);
+    clock.Sync(1662, 5052);
+    EXPECT_EQ(clock.ProgramTime(1661, 5053), 5051u);
+    plat::SetLogSink(nullptr);
+    ASSERT_EQ(g_clockLog.size(), 2u);
+    EXPECT_NE(g_clockLog[0].find("moved 405 ms"), std::string::npos) << g_clockLog[0];
+    EXPECT_NE(g_clockLog[1].find("moved -1015 ms"), std::string::npos) << g_clockLog[1];
 }
 
 }  // namespace
