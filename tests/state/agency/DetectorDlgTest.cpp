@@ -310,7 +310,8 @@ TEST(FacilityUpgradeFigures, DurationAndRequiredLevel) {
         uint32_t elapsed, seconds;
     };
     const Case cases[] = {{3600, 20, 5, 2998}, {3600, 20, 2, 3000}, {3600, 0, 0, 3600},
-                          {10, 0, 100, 0},     {3600, -100, 0, 3600}, {UINT32_MAX, 0, 0, UINT32_MAX}};
+                          {10, 0, 100, 0},     {3600, -100, 0, 3600}, {UINT32_MAX, 0, 0, UINT32_MAX},
+                          {INT32_MAX, INT32_MAX, 0, 99}};  // a technology text may give any percent
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         EXPECT_EQ(CFacilityUpgrade::Duration(c.table, c.bonus, c.elapsed), c.seconds);
