@@ -61,6 +61,10 @@ CDlgBase::~CDlgBase() {
     }
 }
 
+void* CDlgBase::operator new(std::size_t size) { return ::operator new(size); }
+
+void CDlgBase::operator delete(void* block) noexcept { ::operator delete(block); }
+
 void CDlgBase::operator delete(CDlgBase* dialog, std::destroying_delete_t) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     void* block = dynamic_cast<void*>(dialog);

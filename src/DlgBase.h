@@ -2,6 +2,7 @@
 // effects on its "WinMainEffect" window and a sound, entered in the UI manager's dialog list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -26,7 +27,11 @@ public:
     CDlgBase(const CDlgBase&) = delete;
     CDlgBase& operator=(const CDlgBase&) = delete;
     // Deleting a dialog tells the UI manager whose destructor runs, so that it closes only the
-    // screens that dialog owns.
+    // screens that dialog owns. A class that deallocates its own objects allocates them too, so
+    // that new and delete of a dialog pair (the optimiser checks that they match); the plain
+    // deallocation frees a dialog whose constructor threw, which was never a whole dialog.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
     static void operator delete(CDlgBase* dialog, std::destroying_delete_t);
 
     virtual void Activate() {}

@@ -3,6 +3,7 @@
 // Beside it the readers of the agency's text tables of "Datas.bin".
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,12 @@ struct AgencyRecord {
     int32_t friendCoins = 0;
     uint8_t flagA = 0;
     uint8_t flagB = 0;
+
+    // Moves the star coins by an amount a message or a sale gives; the balance stays within its
+    // field whatever the amount (a wrong figure shows until the next balance, never a wrapped one).
+    void AddStarCoins(int64_t amount) {
+        starCoins = static_cast<int32_t>(std::clamp<int64_t>(int64_t{starCoins} + amount, INT32_MIN, INT32_MAX));
+    }
 };
 
 struct TechEntry {

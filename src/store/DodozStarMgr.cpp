@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "2DControl/CtlAvtShow.h"
 #include "MsgHelpers.h"
@@ -311,6 +313,8 @@ void CDodozStarMgr::SendStarListRequest() { SendToServer(CMsg(MSG_STAR_LIST_REQ)
 
 void CDodozStarMgr::RequestAgencyStars() { SendToServer(CMsg(MSG_WARDROBE_REQ), 0); }
 
+bool IsUsableStarAttribute(float value) { return std::isfinite(value) && value >= 0.0f && value < 4294967296.0f; }
+
 void CDodozStarMgr::ReadStarList(plat::CMsg& msg) {
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (!players || !players->GetOwnPlayer()) return;
@@ -332,6 +336,10 @@ void CDodozStarMgr::ReadStarList(plat::CMsg& msg) {
         CMsgReadU32(msg, star->experience);
         CMsgReadU32(msg, star->state);
         if (msg.IsBad()) return LogDamagedAgencyMsg(msg);
+        if (!std::all_of(std::begin(star->attributes), std::end(star->attributes), IsUsableStarAttribute)) {
+            LOG_WARNING("CDodozStarMgr::ReadStarList", "star " + NameOf(*star) + " with an attribute out of range dropped");
+            continue;
+        }
         if (static_cast<int32_t>(stars.size()) < MAX_STARS) stars.push_back(std::move(star));
     }
     const std::string own = OwnName();

@@ -48,6 +48,10 @@ struct CStarInfo {
     std::vector<CStarItem> wardrobe;
 };
 
+// Whether a star attribute from the server can be used: the production's cost takes its integer
+// part as an unsigned number, so it must be a number, not negative and below 2^32.
+bool IsUsableStarAttribute(float value);
+
 // The stars of one owner, by name (the order of every index query), by id and by state.
 struct CStarCollection {
     std::map<std::string, std::unique_ptr<CStarInfo>> byName;

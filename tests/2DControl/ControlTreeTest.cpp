@@ -270,9 +270,11 @@ TEST_F(Controls, StaticCreateBuildsItsAnimationWithTheDefaultInterval) {
     slow->SetDefaultAnimationInterval(120);
     ASSERT_TRUE(slow->Create("pic", &rect, &root, -1));
     EXPECT_EQ(slow->GetAnimation()->GetInterval(), 120u);
-    CUIEffect* first = slow->GetAnimation();
+    // The replaced animation is deleted, and the new one may take its address: it is told apart by
+    // the interval, which the new one takes from the default again.
+    slow->SetAnimationInterval(77);
     ASSERT_TRUE(slow->AttachAnimation("other", nullptr));  // replaces, never stacks
-    EXPECT_NE(slow->GetAnimation(), first);
+    EXPECT_EQ(slow->GetAnimation()->GetInterval(), 120u);
     EXPECT_EQ(slow->m_effects.size(), 1u);
 
     CCtlStatic nothing;

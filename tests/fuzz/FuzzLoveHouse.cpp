@@ -1,6 +1,6 @@
 // Server messages read by the love house: the residents' arrival, outfit, pet and ornament
 // notices, the task board's notice and the photo invitation, in any order, handed to an entered
-// house after the house data has read them, as the router does.
+// house after the house data has read them, as the router does, each followed by a frame step.
 #include <cstring>
 #include <string>
 
@@ -60,6 +60,8 @@ void FuzzLoveHouseRun(const uint8_t* data, size_t size) {
         screen.house.OnMessage(msg);
         msg.Clear();
         screen.state->OnMessage(msg);
+        // The house's frame step acts on what the message left (residents, dialogs, polls).
+        screen.state->MainStep();
     }, 6);
     screen.ui.Mgr().CloseMessageBox();
 }

@@ -1,5 +1,6 @@
 // Server messages read by the own house: the growth log, the friends' plants, the refine and
-// garden notices, the item pack notice and the plant answers, in any order, handed to an entered house.
+// garden notices, the item pack notice and the plant answers, in any order, handed to an entered
+// house, each followed by a frame step.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -51,7 +52,11 @@ struct OwnHouseFuzzScreen {
 void FuzzOwnHouseRun(const uint8_t* data, size_t size) {
     OwnHouseFuzzScreen& screen = FuzzKeep<OwnHouseFuzzScreen>();
     FuzzInput in(data, size);
-    FuzzEachMessage(in, kOwnHouseFuzzIds, [&](plat::CMsg& msg) { screen.state->OnMessage(msg); }, 6);
+    FuzzEachMessage(in, kOwnHouseFuzzIds, [&](plat::CMsg& msg) {
+        screen.state->OnMessage(msg);
+        // The house's frame step acts on what the message left (dialogs, the actor, banners).
+        screen.state->MainStep();
+    }, 6);
     screen.ui.Mgr().CloseMessageBox();
 }
 

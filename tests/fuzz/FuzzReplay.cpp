@@ -97,5 +97,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         ReplayRun(*target, ReplayReadFile(path));
     }
+    // Ended here, while the main thread's own objects (its text converters) still live: the exit
+    // handler that would end them runs after those.
+    FuzzEndKept();
     return 0;
 }

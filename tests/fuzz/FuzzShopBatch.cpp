@@ -1,7 +1,8 @@
 // The mall's batch and set dialogs reading their answers: an id picked from the ones the buy-all,
-// shopping-bag, pack and pack gift dialogs wait for and a payload, handed to each open dialog as
-// the mall hands them over (the buy-all dialog with a bill chain out, the pack gift with a gift
-// out); a dialog an answer closed is opened again.
+// shopping-bag, pack, pack gift and on-sale dialogs wait for and a payload, handed to each open
+// dialog as the mall hands them over (the buy-all dialog with a bill chain out, the pack gift with
+// a gift out, the on-sale dialog with a purchase or, every other time, a friend's bill out); a
+// dialog an answer closed is opened again.
 #include <cstdio>
 
 #include "2DControl/CtlBase.h"
@@ -38,6 +39,8 @@ struct BatchFuzzScreen {
     CShoppingBagDlg* bag = nullptr;
     CShopPackDlg* pack = nullptr;
     CShopPackGiftDlg* packGift = nullptr;
+    CShopOnsaleDlg* onsale = nullptr;
+    bool onsaleByFriend = false;
     BatchFuzzScreen() {
         CPlayerInfo own;
         std::snprintf(own.name, sizeof own.name, "%s", "fuzz");
@@ -47,6 +50,8 @@ struct BatchFuzzScreen {
         item.itemId = 3100;
         item.currency = 1;
         item.optionsM.push_back(PriceOption{.recordId = 2, .price = 100, .currency = 1});
+        // The on-sale dialog lists the G prices in a mall without a currency chosen.
+        item.optionsG.push_back(PriceOption{.recordId = 3, .price = 80, .currency = 0});
         static_cast<CItemInfo&>(set) = item;
         set.category = 14000;
     }
@@ -55,6 +60,7 @@ struct BatchFuzzScreen {
         delete bag;
         delete pack;
         delete packGift;
+        delete onsale;
     }
     template <class Dialog, class Make>
     static void Keep(Dialog*& dialog, Make make) {
@@ -84,6 +90,17 @@ struct BatchFuzzScreen {
             if (Ctl2D::CCtlBase* ok = FindControl("ok")) ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
             return dialog;
         });
+        Keep(onsale, [this] {
+            auto* dialog = new CShopOnsaleDlg(&item, &mall);
+            dialog->Process();
+            onsaleByFriend = !onsaleByFriend;
+            if (onsaleByFriend) {
+                if (Ctl2D::CCtlBase* list = FindControl("payment_list")) list->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(list, 1);
+                if (auto* name = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PlayerName"))) name->SetText("a");
+            }
+            if (Ctl2D::CCtlBase* ok = FindControl("ok")) ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+            return dialog;
+        });
     }
 };
 
@@ -93,7 +110,8 @@ void FuzzShopBatchRun(const uint8_t* data, size_t size) {
     FuzzEachMessage(in, kBatchFuzzIds, [&](plat::CMsg& msg) {
         screen.Reopen();
         for (CDlgBase* dialog : {static_cast<CDlgBase*>(screen.buyAll), static_cast<CDlgBase*>(screen.bag),
-                                 static_cast<CDlgBase*>(screen.pack), static_cast<CDlgBase*>(screen.packGift)}) {
+                                 static_cast<CDlgBase*>(screen.pack), static_cast<CDlgBase*>(screen.packGift),
+                                 static_cast<CDlgBase*>(screen.onsale)}) {
             msg.Clear();
             dialog->OnMessage(msg);
         }

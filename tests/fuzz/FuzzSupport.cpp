@@ -114,6 +114,8 @@ std::vector<std::function<void()>>& FuzzEnds() {
 
 void FuzzAtEnd(std::function<void()> end) {
     // The list is made before the exit handler is registered, so it outlives the handler's run.
+    // A fuzz binary ends its kept objects there (libFuzzer owns main and calls exit), after the
+    // main thread's thread-local objects have ended: teardown must not lean on those.
     static const bool registered = (FuzzEnds(), std::atexit(FuzzEndKept), true);
     (void)registered;
     FuzzEnds().push_back(std::move(end));

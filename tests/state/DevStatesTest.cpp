@@ -26,6 +26,7 @@
 #include "system/EntityNode.h"
 #include "system/FreeCamera.h"
 #include "system/InputMgrDInput.h"
+#include "system/MeshResource.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 
@@ -170,9 +171,13 @@ TEST_F(DevScreens, TheAvatarViewerDressesItsAvatarAndLeavesOnce) {
     // The head: its two models, and the second put on.
     types->ChoiceListeners().Fire(types, 1);
     EXPECT_EQ(viewer->GetShownModels(), (std::vector<std::string>{"m0007_head.msh", "900001_man_face.msh"}));
-    const CModelNode* head = avatar->GetPart(0);
+    // The first model's mesh is held, so the new part's mesh cannot take its address.
+    CMeshResource* head = avatar->GetPart(0)->m_pMesh;
+    ASSERT_NE(head, nullptr);
+    head->Acquire();
     models->ChoiceListeners().Fire(models, 1);
-    EXPECT_NE(avatar->GetPart(0), head);
+    EXPECT_NE(avatar->GetPart(0)->m_pMesh, head);
+    g_pResourceMgr->Release(head);
     // The other gender brings its own default avatar and models.
     genders->ChoiceListeners().Fire(genders, 1);
     EXPECT_FALSE(viewer->IsMale());

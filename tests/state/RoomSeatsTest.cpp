@@ -237,11 +237,15 @@ TEST_F(RoomSeatsTest, SpectateAnswersAndTheBossNotice) {
 
     Send(CMsg(CStateRoom::MSG_ROOM_COUNT_ACK) << int32_t{1} << int32_t{2} << int32_t{5000},
          [&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) != nullptr; });
-    const CDlgBase* first = State()->GetDialog(CStateRoom::DLG_THE_BOSS);
     EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 1400u);
     EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, 3600u);
-    Send(CMsg(CStateRoom::MSG_ROOM_COUNT_ACK) << int32_t{1} << int32_t{2} << int32_t{-5},
-         [&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) != first; });
+    // The notice on screen is marked finished (the room would delete it on its next frame): the
+    // second answer puts a new one in its place (it may take the old one's address).
+    State()->GetDialog(CStateRoom::DLG_THE_BOSS)->SetFinished();
+    Send(CMsg(CStateRoom::MSG_ROOM_COUNT_ACK) << int32_t{1} << int32_t{2} << int32_t{-5}, [&] {
+        const CDlgBase* notice = State()->GetDialog(CStateRoom::DLG_THE_BOSS);
+        return notice && !notice->IsClosed();
+    });
     EXPECT_EQ(CPlayerMgr::Instance()->bossWaitSeconds, 0u);
     EXPECT_EQ(CPlayerMgr::Instance()->bossSeconds, static_cast<uint32_t>(-5));
 }

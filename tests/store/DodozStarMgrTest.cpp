@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "platform/net/Msg.h"
+#include "system/RuntimeLog.h"
 
 using plat::CMsg;
 
@@ -293,6 +296,31 @@ TEST_F(DodozStarWireTest, StarListAndWardrobeAfterLogIn) {
     peer.Send(shortList);
     ASSERT_TRUE(ui.PumpUntil([&] { return Seen(63004) == 2; }));
     EXPECT_EQ(stars.FindStarById(8), nullptr);
+}
+
+// An attribute the production's cost could not take as an unsigned integer (not a number,
+// negative, 2^32 or more) drops that star with one log entry; the others of the list are kept.
+TEST_F(DodozStarWireTest, AStarWithAnAttributeOutOfRangeIsDropped) {
+    CRuntimeLog log;
+    const int logged = log.MainWriter() ? log.MainWriter()->m_nEventCount : -1;
+    CMsg list(63004);
+    const float attributes[] = {1.5f, std::numeric_limits<float>::quiet_NaN(), -0.5f, 4294967296.0f, 4294967040.0f};
+    list << uint32_t{0} << static_cast<uint32_t>(std::size(attributes));
+    for (size_t i = 0; i < std::size(attributes); ++i) {
+        list << static_cast<uint32_t>(20 + i) << "星" + std::to_string(i);
+        for (int k = 0; k < 3; ++k) list << std::bit_cast<uint32_t>(k == 1 ? attributes[i] : 2.0f);
+        for (int k = 0; k < 3; ++k) list << std::bit_cast<uint32_t>(1.0f);
+        list << uint32_t{1} << uint32_t{3} << uint32_t{40} << int32_t{0};
+    }
+    peer.Send(list);
+    peer.Expect(63005);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done() && Seen(63004) == 1; }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_NE(stars.FindStarById(20), nullptr);
+    EXPECT_NE(stars.FindStarById(24), nullptr);  // the largest float below 2^32
+    for (uint32_t dropped : {21u, 22u, 23u}) EXPECT_EQ(stars.FindStarById(dropped), nullptr) << dropped;
+    ASSERT_NE(log.MainWriter(), nullptr);
+    EXPECT_EQ(log.MainWriter()->m_nEventCount - logged, 3);
 }
 
 TEST_F(DodozStarWireTest, WardrobeRequestsAndTheirReplies) {

@@ -56,6 +56,12 @@ int32_t AcademyEffect(int32_t n) {
     return store ? store->GetEffectNumber(7, n) : 0;
 }
 
+// An hour of the normal classroom with the technology's price percent (any, up to the largest int).
+uint32_t AcademyNormalPrice(int32_t tablePrice) {
+    const uint64_t price = (uint64_t{static_cast<uint32_t>(AcademyEffect(1))} + 100u) * static_cast<uint32_t>(tablePrice) / 100u;
+    return static_cast<uint32_t>(std::min<uint64_t>(price, UINT32_MAX));
+}
+
 Ctl2D::CCtlComboButton* StopButtons() { return dynamic_cast<Ctl2D::CCtlComboButton*>(FindControl("Stop")); }
 
 }  // namespace
@@ -65,7 +71,9 @@ CAcademyDlg::~CAcademyDlg() = default;
 
 uint32_t CAcademyDlg::GainPerHour(int32_t kind, int32_t base, int32_t technologyPercent) {
     const uint32_t f = kind == EFFICIENT ? 15 : 10;
-    return static_cast<uint32_t>(technologyPercent + 100) * f * static_cast<uint32_t>(base) / 1000u;
+    // A technology text may give any percent up to the largest int: figured in 64 bits.
+    const uint64_t gain = (uint64_t{static_cast<uint32_t>(technologyPercent)} + 100u) * f * static_cast<uint32_t>(base) / 1000u;
+    return static_cast<uint32_t>(std::min<uint64_t>(gain, UINT32_MAX));
 }
 
 void CAcademyDlg::RegisterHandlers() {
@@ -257,8 +265,7 @@ void CAcademyDlg::FillClassroomFigures() {
         int32_t experience = 0, base = 0, normalPrice = 0, efficientPrice = 0;
         stars->GetLevelRow(static_cast<int32_t>(star->level), experience, base, normalPrice, efficientPrice);
         const uint32_t gain = GainPerHour(m_nKind, base, AcademyEffect(0));
-        const uint32_t price = m_nKind == EFFICIENT ? static_cast<uint32_t>(efficientPrice)
-                                                    : static_cast<uint32_t>(AcademyEffect(1) + 100) * static_cast<uint32_t>(normalPrice) / 100u;
+        const uint32_t price = m_nKind == EFFICIENT ? static_cast<uint32_t>(efficientPrice) : AcademyNormalPrice(normalPrice);
         SetAcademyCell(*room, row, 2, std::to_string(gain * static_cast<uint32_t>(m_nHours)));
         SetAcademyCell(*room, row, 3, std::to_string(price * static_cast<uint32_t>(m_nHours)));
     }
@@ -314,7 +321,7 @@ void CAcademyDlg::OnStudyAck(plat::CMsg& msg) {
     }
     if (result == 0) {
         if (CAgencyStore* store = CAgencyStore::Instance())
-            if (AgencyRecord* shown = store->GetShown()) shown->starCoins -= static_cast<int32_t>(price);
+            if (AgencyRecord* shown = store->GetShown()) shown->AddStarCoins(-int64_t{static_cast<int32_t>(price)});
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->SetOwnCoins(static_cast<int32_t>(coins));
         CCountdownMgr* countdowns = CCountdownMgr::Instance();
         const uint32_t elapsed = countdowns ? countdowns->ElapsedSeconds(agency::GROUP_STUDY) : 0;
@@ -437,7 +444,7 @@ void CAcademyDlg::Update() {
         const uint32_t f = star->activity[1] == 1 ? 15 : 10;
         // Wide enough for a day's study at any gain.
         const uint64_t base = static_cast<uint32_t>(stars->GetLevelValue3(static_cast<int32_t>(star->level)));
-        const auto gained = static_cast<uint32_t>(base * f * static_cast<uint32_t>(AcademyEffect(0) + 100) * studied / 3600000u);
+        const auto gained = static_cast<uint32_t>(base * f * (static_cast<uint32_t>(AcademyEffect(0)) + 100u) * studied / 3600000u);
         SetAcademyCell(*list, row, 6, AcademyClock(left));
         SetAcademyCell(*list, row, 4, std::to_string(Progress(*star, gained)) + "%");
         SetAcademyCell(*list, row, 7, std::to_string(gained));

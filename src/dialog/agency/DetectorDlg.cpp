@@ -1,8 +1,10 @@
 #include "dialog/agency/DetectorDlg.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
@@ -203,6 +205,9 @@ void CDetectorDlg::OnSignAck(plat::CMsg& msg) {
     const bool read = ReadCandidate(msg, *star);
     CMsgReadU32(msg, starId);
     if (!read || msg.IsBad()) return LogScoutMessage(msg, "damaged");
+    // The production's cost takes an attribute's integer part: one out of range keeps the star out.
+    if (!std::all_of(std::begin(star->attributes), std::end(star->attributes), IsUsableStarAttribute))
+        return LogScoutMessage(msg, "with an attribute out of range");
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     if (!stars) return;
     star->starId = starId;

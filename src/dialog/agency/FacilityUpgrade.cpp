@@ -57,7 +57,7 @@ CFacilityUpgrade::Rows CFacilityUpgrade::LoadRows(const FacilityUpgradeKind& kin
 
 uint32_t CFacilityUpgrade::Duration(uint32_t tableSeconds, int32_t bonusPercent, uint32_t elapsedSeconds) {
     // A bonus at or below -100 percent would divide by nothing: the table's time stands.
-    const uint64_t divisor = bonusPercent > -100 ? static_cast<uint64_t>(bonusPercent + 100) : 100;
+    const uint64_t divisor = bonusPercent > -100 ? static_cast<uint64_t>(int64_t{bonusPercent} + 100) : 100;
     const uint64_t duration = uint64_t{tableSeconds} * 100 / divisor;
     const uint32_t half = elapsedSeconds <= 2 ? 0 : elapsedSeconds / 2;
     return duration > half ? static_cast<uint32_t>(std::min<uint64_t>(duration - half, UINT32_MAX)) : 0;
@@ -154,7 +154,7 @@ void CFacilityUpgrade::OnUpgradeAck(plat::CMsg& msg) {
     case 0: {
         const int32_t level = Level();
         if (level < 0 || level >= static_cast<int32_t>(m_rows.size())) return LogUpgradeStep("no row for the upgrade");
-        if (AgencyRecord* record = UpgradeRecord()) record->starCoins -= static_cast<int32_t>(price);
+        if (AgencyRecord* record = UpgradeRecord()) record->AddStarCoins(-int64_t{static_cast<int32_t>(price)});
         CCountdownMgr* countdowns = UpgradeCountdowns();
         if (!countdowns) return;
         const CAgencyStore* store = CAgencyStore::Instance();

@@ -102,8 +102,10 @@ CManufactureDlg::CManufactureDlg() = default;
 CManufactureDlg::~CManufactureDlg() = default;
 
 uint32_t CManufactureDlg::OutputFor(int32_t timeRow, int32_t perHalfHour, int32_t technologyPercent) {
-    return static_cast<uint32_t>(timeRow + 1) * static_cast<uint32_t>(perHalfHour) *
-           static_cast<uint32_t>(100 + technologyPercent) / 100u;
+    // A technology text may give any percent up to the largest int: figured in 64 bits.
+    const uint64_t units = uint64_t{static_cast<uint32_t>(timeRow + 1)} * static_cast<uint32_t>(perHalfHour) *
+                           (100u + uint64_t{static_cast<uint32_t>(technologyPercent)}) / 100u;
+    return static_cast<uint32_t>(std::min<uint64_t>(units, UINT32_MAX));
 }
 
 std::string CManufactureDlg::RemainingText(uint32_t seconds) {
@@ -395,7 +397,10 @@ void CManufactureDlg::OnSettingEnter(uint32_t code, Ctl2D::CCtlElement*, uint32_
     }
     const CompanyRow* company = ProduceCompanyRow();
     const uint32_t capacity =
-        company ? static_cast<uint32_t>(company->columns[1]) * static_cast<uint32_t>(100 + ProduceEffect(5)) / 100u : 0;
+        company ? static_cast<uint32_t>(std::min<uint64_t>(uint64_t{static_cast<uint32_t>(company->columns[1])} *
+                                                               (100u + uint64_t{static_cast<uint32_t>(ProduceEffect(5))}) / 100u,
+                                                           UINT32_MAX))
+                : 0;
     std::string shown;
     if (const auto* label = dynamic_cast<const Ctl2D::CCtlLabel*>(FindControl("ProduceOutput"))) shown = label->GetText();
     const uint64_t needed = std::strtoull(shown.c_str(), nullptr, 10) + onShelves;
@@ -483,7 +488,7 @@ void CManufactureDlg::OnProduceAck(plat::CMsg& msg) {
         countdowns->SetTimer(agency::GROUP_PRODUCTION, key, seconds);
     }
     if (CAgencyStore* store = CAgencyStore::Instance())
-        if (AgencyRecord* shown = store->GetShown()) shown->starCoins -= static_cast<int32_t>(cost);
+        if (AgencyRecord* shown = store->GetShown()) shown->AddStarCoins(-int64_t{static_cast<int32_t>(cost)});
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     CStarInfo* star = stars ? stars->FindStarById(starId) : nullptr;
     if (!star) return;

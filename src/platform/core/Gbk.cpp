@@ -94,13 +94,24 @@ private:
     Encoding m_to;
 };
 
+// Set once this thread's converters are closed. A thread's objects end in the reverse order of
+// their making, and at exit the main thread's end before the exit handlers run: text converted
+// after that (by a destructor or an exit handler) gets a converter of its own for the call.
+thread_local bool t_convertersClosed = false;
+
+struct ThreadConverters {
+    Converter gbkToUtf8{Encoding::Gbk, Encoding::Utf8};
+    Converter utf8ToGbk{Encoding::Utf8, Encoding::Gbk};
+    Converter gbkToUtf16{Encoding::Gbk, Encoding::Utf16};
+    Converter utf16ToGbk{Encoding::Utf16, Encoding::Gbk};
+    ~ThreadConverters() { t_convertersClosed = true; }
+};
+
 std::string Convert(Encoding from, Encoding to, const void* data, size_t size) {
-    thread_local Converter gbkToUtf8(Encoding::Gbk, Encoding::Utf8);
-    thread_local Converter utf8ToGbk(Encoding::Utf8, Encoding::Gbk);
-    thread_local Converter gbkToUtf16(Encoding::Gbk, Encoding::Utf16);
-    thread_local Converter utf16ToGbk(Encoding::Utf16, Encoding::Gbk);
-    if (from == Encoding::Gbk) return (to == Encoding::Utf8 ? gbkToUtf8 : gbkToUtf16).Run(data, size);
-    return (from == Encoding::Utf8 ? utf8ToGbk : utf16ToGbk).Run(data, size);
+    if (t_convertersClosed) return Converter(from, to).Run(data, size);
+    thread_local ThreadConverters converters;
+    if (from == Encoding::Gbk) return (to == Encoding::Utf8 ? converters.gbkToUtf8 : converters.gbkToUtf16).Run(data, size);
+    return (from == Encoding::Utf8 ? converters.utf8ToGbk : converters.utf16ToGbk).Run(data, size);
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ int32_t CStateDodozStar::ShelfCapacity() const {
     const AgencyRecord* shown = store ? store->GetShown() : nullptr;
     const CompanyRow* row = shown ? CompanyRowAt(shown->level - 1) : nullptr;
     if (!row) return 0;
-    return static_cast<int32_t>(static_cast<int64_t>(row->columns[1]) * (100 + store->GetEffectNumber(5, 0)) / 100);
+    // The technology's percent may be as large as an int.
+    const int64_t capacity = int64_t{row->columns[1]} * (100 + int64_t{store->GetEffectNumber(5, 0)}) / 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(capacity, INT32_MIN, INT32_MAX));
 }
 
 void CStateDodozStar::DrawShelf(int shelf, const CStarInfo& star) {
@@ -176,8 +178,9 @@ void CStateDodozStar::RefreshHeader() {
     const CompanyRow* next = CompanyRowAt(shown->level);
     SetLabelText("CompanySell", std::to_string(shown->starCoins));
     char text[64];
-    std::snprintf(text, sizeof(text), "%d / %d", shown->satisfaction,
-                  store->GetEffectNumber(9, 0) + (row ? row->columns[2] : 0));
+    // The technology's bonus and the table's figure may each be as large as an int.
+    std::snprintf(text, sizeof(text), "%d / %lld", shown->satisfaction,
+                  static_cast<long long>(store->GetEffectNumber(9, 0)) + (row ? row->columns[2] : 0));
     SetLabelText("CompanyApprove", text);
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;

@@ -342,7 +342,7 @@ bool CStateDodozStar::SellTo(int i) {
             w.boughtKind[kind] = true;
             StreetShelfBar(shelf, static_cast<int32_t>(count));
             const int32_t price = agency_street::AgencyPriceOf(star->attributes[kind - 1]);
-            shown->starCoins += price;
+            shown->AddStarCoins(price);
             earned += price;
             sold = true;
             if (level <= 2) break;
@@ -464,7 +464,7 @@ bool CStateDodozStar::ServeWalker(int i) {
     agency::SendServe(static_cast<uint32_t>(w.customer), 2);
     ShowBubble(i, false);
     const int32_t coins = store->GetEffectNumber(6, 1);
-    shown->starCoins += coins;
+    shown->AddStarCoins(coins);
     CoinTip(coins);
     satisfy();
     return true;

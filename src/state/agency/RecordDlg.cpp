@@ -451,6 +451,8 @@ void CRecordDlg::OnStarUpAck(plat::CMsg& msg) {
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     CStarInfo* star = stars ? stars->GetStarByName(CDodozStarMgr::OwnName(), name) : nullptr;
     if (!star) return LogRecordStep("level-up answer for a star that is not held");
+    for (uint32_t bits : attributes)
+        if (!IsUsableStarAttribute(std::bit_cast<float>(bits))) return LogRecordStep("level-up answer with an attribute out of range ignored");
     star->level = level;
     for (int k = 0; k < 3; ++k) star->attributes[k] = std::bit_cast<float>(attributes[k]);
     Refresh();

@@ -80,9 +80,7 @@ CNowPlayingLabel& FcBanner() {
     return banner;
 }
 
-// Kept out of line: inlined beside an opener's new, gcc's mismatched-new-delete check misreads the
-// dialogs' destroying delete.
-[[gnu::noinline]] void FcDeleteDialog(CDlgBase* dialog) { delete dialog; }
+void FcDeleteDialog(CDlgBase* dialog) { delete dialog; }
 
 }  // namespace
 

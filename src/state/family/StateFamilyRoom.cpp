@@ -68,7 +68,7 @@ constexpr uint16_t kFrNoticeReq = 7593, kFrClockReq = 2104;
 constexpr uint16_t kFrRefineNotice = 19005;
 constexpr uint32_t kFrOrange = 0xFFFF7600u;
 
-[[gnu::noinline]] void FrDeleteDialog(CDlgBase* dialog) { delete dialog; }
+void FrDeleteDialog(CDlgBase* dialog) { delete dialog; }
 
 // The room lends the love-house replies no lists: it only leaves for the house.
 class CFamilyRoomSocialHost final : public ISocialHost {

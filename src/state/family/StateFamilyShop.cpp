@@ -45,7 +45,7 @@ constexpr const char* kFsExit[] = {"tranwinLeaveUp", "tranwinLeaveLeft", "tranwi
 constexpr uint16_t kFsShopSetReq = 7587, kFsShopInfoReq = 7589, kFsDetailReq = 7545;
 constexpr int32_t kFsMaxEntries = 4096;
 
-[[gnu::noinline]] void FsDeleteDialog(CDlgBase* dialog) { delete dialog; }
+void FsDeleteDialog(CDlgBase* dialog) { delete dialog; }
 
 std::string FsName(const char* prefix, int i) { return prefix + std::to_string(i); }
 

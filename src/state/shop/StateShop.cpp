@@ -179,9 +179,7 @@ void CStateShop::DeleteDialogs() {
 
 namespace {
 
-// Kept out of line: inlined beside an opener's new, gcc's mismatched-new-delete check misreads the
-// dialogs' destroying delete.
-[[gnu::noinline]] void DiscardShopDialog(CDlgBase* dialog) { delete dialog; }
+void DiscardShopDialog(CDlgBase* dialog) { delete dialog; }
 
 }  // namespace
 

@@ -45,9 +45,7 @@ std::string EndpointBase(const std::string& endpoint) {
     return base;
 }
 
-// Kept out of line: inlined beside an opener's new, gcc's mismatched-new-delete check misreads the
-// dialogs' destroying delete.
-[[gnu::noinline]] void DeleteWebDialog(CDlgBase*& dialog) {
+void DeleteWebDialog(CDlgBase*& dialog) {
     delete dialog;
     dialog = nullptr;
 }
@@ -81,9 +79,10 @@ std::string BuildWebPageAddress(uint8_t kind, const WebEndpoints& endpoints, uin
 
 CStateWeb::CStateWeb() { m_socialHost = MakeWebSocialHost(*this); m_social = std::make_unique<CSocialReplies>(*m_socialHost); }
 
+// The blank box that spans the switch is opened by Leave, which the state manager calls before
+// it deletes a state: a destructor opens no dialog (it also runs where no screen follows).
 CStateWeb::~CStateWeb() {
     DeleteWebDialog(m_pExchangeDlg);
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->MessageBox(0, 0, 0, false);
     DeleteWebDialog(m_pRewardDlg);
     DeleteWebDialog(m_pInfoDlg);
     DeleteWebDialog(m_pMailDlg);
@@ -99,6 +98,9 @@ void CStateWeb::Leave() {
     if (g_pUIPicMgr)
         for (const char* set : kWebPictureSets) g_pUIPicMgr->UnloadPics(set);
     DeleteWebDialog(m_pEventsDlg);
+    // The next state closes this blank box once its layout is built.
+    DeleteWebDialog(m_pExchangeDlg);
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->MessageBox(0, 0, 0, false);
 }
 
 void CStateWeb::Initialize() {

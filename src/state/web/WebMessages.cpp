@@ -76,7 +76,7 @@ void WebForward(CDlgBase* dialog, CMsg& msg, bool rewind) {
     dialog->OnMessage(msg);
 }
 
-[[gnu::noinline]] void ReplaceWebDialog(CDlgBase*& slot, CDlgBase* dialog) {
+void ReplaceWebDialog(CDlgBase*& slot, CDlgBase* dialog) {
     delete slot;
     slot = dialog;
 }

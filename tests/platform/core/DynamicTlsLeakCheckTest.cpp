@@ -16,6 +16,10 @@ namespace {
 // and the checker's tracer died on a wild address). Threads are made until blocks have landed there
 // a few times; the program survives each check and finds nothing.
 TEST(DynamicTlsLeakCheck, BlocksSixteenBytesIntoAPageAreCheckedWithoutACrash) {
+#if !defined(__SANITIZE_ADDRESS__)
+    // The C library's allocator seldom puts a block there, and no leak checker runs to trip over it.
+    GTEST_SKIP() << "the leak checker this guards runs in the sanitized build only";
+#endif
     void* library = dlopen(LUMEN_TLS_PROBE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     using Probe = char* (*)();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -66,6 +67,26 @@ TEST(Gbk, BadInputBecomesQuestionMarks) {
     // Unpaired surrogate, and a pair for a character outside GBK: one '?' each.
     EXPECT_EQ(plat::Utf16ToGbk(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a?b");
     EXPECT_EQ(plat::Utf16ToGbk(u"a\U0001F600b"), "a?b");
+}
+
+// Converts text as it ends: a destructor that runs after the thread's converters have closed.
+struct GbkLateConverter {
+    std::string* out = nullptr;
+    ~GbkLateConverter() {
+        if (out) *out = plat::GbkToUtf8("中文");
+    }
+};
+
+// A thread's objects end in the reverse order of their making, and at exit the main thread's end
+// before the exit handlers run: text converted after the converters closed still converts.
+TEST(Gbk, TextConvertsAfterTheThreadsConvertersClosed) {
+    std::string late;
+    std::thread([&late] {
+        thread_local GbkLateConverter probe;  // made before the thread's converters, so it ends after them
+        probe.out = &late;
+        EXPECT_EQ(plat::GbkToUtf8("a"), "a");
+    }).join();
+    EXPECT_EQ(late, reinterpret_cast<const char*>(u8"中文"));
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ TEST_F(AcademyDlgTest, StoppingAStudy) {
     EXPECT_FALSE(Enabled("StopAll"));
     EXPECT_EQ(CAcademyDlg::GainPerHour(CAcademyDlg::NORMAL, 100, 0), 100u);
     EXPECT_EQ(CAcademyDlg::GainPerHour(CAcademyDlg::EFFICIENT, 100, 0), 150u);
+    EXPECT_EQ(CAcademyDlg::GainPerHour(CAcademyDlg::NORMAL, 1, INT32_MAX), 21474837u);  // a text may give any percent
 }
 
 }  // namespace

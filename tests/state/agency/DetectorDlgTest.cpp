@@ -235,6 +235,16 @@ TEST_F(DetectorDlgTest, CandidatesSigningAndReports) {
 
     ClickName("Buy_0");
     peer.Expect(63009).Text("甲");
+    // A signed star with an attribute the production cost cannot take (negative) is kept out.
+    CMsg unusable(63010);
+    unusable << uint32_t{0} << std::string("甲") << uint32_t{0};
+    for (float attribute : {2.0f, -1.0f, 2.0f}) unusable << std::bit_cast<uint32_t>(attribute) << std::bit_cast<uint32_t>(1.0f);
+    unusable << uint32_t{11} << uint32_t{12} << uint32_t{13} << uint32_t{14} << uint32_t{77};
+    peer.Send(unusable);
+    ASSERT_TRUE(PeerDone());
+    ui.Frames(3);
+    EXPECT_EQ(stars.GetStarByName("小美", "甲"), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     CMsg signedStar(63010);
     signedStar << uint32_t{0};
     Candidate(signedStar, {"甲", {1.2f, 1.3f, 1.5f}});
@@ -305,7 +315,8 @@ TEST(FacilityUpgradeFigures, DurationAndRequiredLevel) {
         uint32_t elapsed, seconds;
     };
     const Case cases[] = {{3600, 20, 5, 2998}, {3600, 20, 2, 3000}, {3600, 0, 0, 3600},
-                          {10, 0, 100, 0},     {3600, -100, 0, 3600}, {UINT32_MAX, 0, 0, UINT32_MAX}};
+                          {10, 0, 100, 0},     {3600, -100, 0, 3600}, {UINT32_MAX, 0, 0, UINT32_MAX},
+                          {INT32_MAX, INT32_MAX, 0, 99}};  // a technology text may give any percent
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         EXPECT_EQ(CFacilityUpgrade::Duration(c.table, c.bonus, c.elapsed), c.seconds);

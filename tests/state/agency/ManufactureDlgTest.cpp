@@ -113,6 +113,7 @@ TEST_F(ManufactureDlgTest, SettingsShowOutputCostAndValueOfTheChosenTime) {
         EXPECT_FALSE(FindControl("WinManufactureDlg")->IsDisabled());
     }
     EXPECT_EQ(CManufactureDlg::OutputFor(3, 5, 10), 22u);
+    EXPECT_EQ(CManufactureDlg::OutputFor(0, 1, INT32_MAX), 21474837u);  // a technology text may give any percent
 }
 
 // Before a production the shelves are weighed: a star with records on a full shelf area gets the

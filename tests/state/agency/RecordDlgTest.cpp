@@ -244,6 +244,9 @@ TEST_F(RecordDlgTest, TheLevelUpAndItsAnswers) {
                               {"cut short", CMsg(63083) << uint32_t{0} << std::string("甲") << uint32_t{9}, nullptr, "8"},
                               {"another agency's star", CMsg(63083) << uint32_t{0} << std::string("丙") << uint32_t{9} << 0u << 0u << 0u,
                                nullptr, "8"},
+                              {"an attribute out of range", CMsg(63083) << uint32_t{0} << std::string("甲") << uint32_t{9}
+                                                                        << std::bit_cast<uint32_t>(2.0f) << 0x7FC00000u << 0u,
+                               nullptr, "8"},
                               {"raised", raised, "明星甲, 升级成功,当前等级为:9 级", "9"}};
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.what);

@@ -104,6 +104,11 @@ protected:
     }
     // The pot's node (rebuilt by every change of model) and the height of its sign.
     const CEntityNode* PotNode() { return State()->Scene()->GetObject(1)->node; }
+    // A rebuilt node may take the old one's address: the node in place is marked with a scale no
+    // build gives, and the pot counts as rebuilt once its node is without the mark.
+    static constexpr float kOldNodeMark = 1.5f;
+    void MarkPotNode() { State()->Scene()->GetObject(1)->node->SetScale(plat::D3DXVECTOR3(1, 1, kOldNodeMark)); }
+    bool PotRebuilt() { return PotNode()->m_vLocalScale.z != kOldNodeMark; }
     std::string Sign() {
         const ScenePot& p = State()->Scene()->GetPot(0);
         if (!p.bubble) return "no sign";
@@ -137,10 +142,10 @@ TEST_F(OwnHousePotTest, TheDemoPotGrowsInTheHouseScene) {
 
     State()->SelectPot(1);
     ASSERT_TRUE(Opens<CPlantDlg>(OptHouse::PLANT_SHEET));
-    const CEntityNode* empty = PotNode();
+    MarkPotNode();
     Press("planting");
     ASSERT_TRUE(PotIs(19, 1));
-    EXPECT_TRUE(RunUntil([&] { return PotNode() != empty; })) << "the sprout replaces the empty pot";
+    EXPECT_TRUE(RunUntil([&] { return PotRebuilt(); })) << "the sprout replaces the empty pot";
     EXPECT_EQ(Sign(), "2 35 -14");
     // Planted from the seed: nothing paid.
     EXPECT_EQ(OwnRecord()->coinValue + OwnRecord()->gCoins + OwnRecord()->mCoins, 80 + 1000 + 50);
@@ -186,7 +191,7 @@ TEST_F(OwnHousePotTest, TheDemoPotGrowsInTheHouseScene) {
 // it brings, and a later list takes it away again.
 TEST_F(OwnHousePotTest, AListShowsAPlantTheSceneWasBuiltWithout) {
     Enter();
-    const CEntityNode* empty = PotNode();
+    MarkPotNode();
     std::vector<CMsg> out;
     std::string problem;
     CMsg add(13039);
@@ -197,8 +202,8 @@ TEST_F(OwnHousePotTest, AListShowsAPlantTheSceneWasBuiltWithout) {
     State()->SelectPot(1);
     ASSERT_TRUE(Opens<CPlantDoDlg>(OptHouse::CARE_SHEET));
     EXPECT_EQ(CGardenStore::Instance()->currentGarden.kind, 20);
-    const CEntityNode* sprout = PotNode();
-    EXPECT_NE(sprout, empty) << "the listed sprout replaces the empty pot";
+    EXPECT_TRUE(PotRebuilt()) << "the listed sprout replaces the empty pot";
+    MarkPotNode();
     EXPECT_EQ(Sign(), "2 35 -14");
 
     CMsg removal(13074);
@@ -207,14 +212,14 @@ TEST_F(OwnHousePotTest, AListShowsAPlantTheSceneWasBuiltWithout) {
     ASSERT_TRUE(pot.Handle(removal, "自己", out, problem));
     State()->SelectPot(1);
     ASSERT_TRUE(Opens<CPlantDlg>(OptHouse::PLANT_SHEET));
-    EXPECT_NE(PotNode(), sprout) << "the empty pot replaces the sprout";
+    EXPECT_TRUE(PotRebuilt()) << "the empty pot replaces the sprout";
     EXPECT_EQ(Sign(), "2 35 -14");
-    const CEntityNode* bare = PotNode();
+    MarkPotNode();
     const int asked = lists;
     State()->SelectPot(1);
     ASSERT_TRUE(RunUntil([&] { return lists > asked; }));
     ui.Frames(20);
-    EXPECT_EQ(PotNode(), bare) << "an unchanged pot is not rebuilt";
+    EXPECT_FALSE(PotRebuilt()) << "an unchanged pot is not rebuilt";
 }
 
 }  // namespace

@@ -222,7 +222,8 @@ TEST_F(ShopTryOnTest, TheGridsTryOnDressesTheMannequinAndFillsTheBuyAllList) {
                   {.recordId = 501, .itemId = 3101, .name = "上衣", .currency = 1, .price = 100}});
     Enter();
     Click("Shop_1");
-    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "上衣"; }, 60));
+    // The grid fills on the page refresh's own clock, some frames after the click.
+    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "上衣"; })) << Text("namenormal_1");
     EXPECT_FALSE(Shop()->GetOutfit().HasBuyAll());
     Click("fitnormal_2");
     EXPECT_EQ(Shop()->GetOutfit().Worn(1)[2], 3100);
@@ -280,7 +281,7 @@ TEST_F(ShopTryOnTest, FeaturedTabsShowTheirSetOrItemOnTheMannequinTheyAreFor) {
         if (row->itemId == 33069) featured->push_back(row);
     Enter();
     Click("Shop_1");
-    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "上衣"; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "上衣"; })) << Text("namenormal_1");
     Click("fitnormal_1");
     ASSERT_TRUE(Shop()->GetOutfit().HasBuyAll());
     Click("Shop_6");

@@ -229,7 +229,8 @@ TEST_F(StateShopTest, OnSaleCellsShowTheOldAndTheThirtyDayPrice) {
                   {.recordId = 2, .itemId = 3200, .name = "裙", .currency = 1, .price = 200, .days = 30, .percent = 80}});
     Enter();
     Click("Shop_1");
-    ASSERT_TRUE(RunUntil([&] { return !Text("pricenormal_1").empty(); }, 60));
+    // The grid fills on the page refresh's own clock, some frames after the click.
+    ASSERT_TRUE(RunUntil([&] { return Text("namenormal_1") == "裙"; })) << Text("namenormal_1");
     EXPECT_TRUE(Shown("onsale_1"));
     EXPECT_EQ(Text("priceold_1"), "原价： 30天  250M");
     EXPECT_EQ(Text("pricenormal_1"), "现价： 30天  200M");

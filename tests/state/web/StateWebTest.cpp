@@ -263,6 +263,21 @@ TEST_F(StateWebTest, AnAddressTheBrowserRefusesLeavesTheScreenUsable) {
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 1; }));
 }
 
+// Another screen asked for while a notice is open: the blank box spans the switch (the next
+// screen closes it when its layout is built); a web state deleted without leaving opens none.
+TEST_F(StateWebTest, ASwitchLeavesTheBlankBoxAndADeletedStateNone) {
+    Enter(0);
+    ui.Mgr().MessageBox(1, 0, 0, false);
+    ui.Mgr().SetMessageBoxString("通知");
+    ASSERT_TRUE(ui.RunUntilState(2));
+    EXPECT_EQ(BoxKind(), 0);
+    EXPECT_EQ(BoxText(), "");
+    ui.Mgr().CloseMessageBox();
+
+    delete new CStateWeb();
+    EXPECT_EQ(BoxKind(), -1);
+}
+
 TEST_F(StateWebTest, TheRankingScreenShowsBoardZeroWithTheOwnRow) {
     EnterRanking(57);
     EXPECT_EQ(Web()->GetBrowser(), nullptr);
