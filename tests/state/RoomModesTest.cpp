@@ -95,6 +95,7 @@ protected:
         r.masterSeat = 0;
         r.seatStates[0] = 1;
         r.seatPlayers[0] = &Own();
+        Own().roomNumber = r.roomNumber;
         r.sceneFlag = 0;
         r.sceneId = 3;
         r.songId = 11;
@@ -496,6 +497,7 @@ TEST_F(RoomModesTest, TheMasterStepsTheRingsOverTheOwnedOnes) {
     EXPECT_EQ(State()->StepRingChoice(3), 0u);
 
     peer.Expect(3050).U32(100979).U32(0);
+    ASSERT_TRUE(RunUntil([&] { return Shown("ztm_ring1_right"); }));  // the frame step shows the master's arrows
     Click("ztm_ring1_right");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(Room().optionBitsA, 0x100);
