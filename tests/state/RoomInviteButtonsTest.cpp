@@ -46,8 +46,8 @@ TEST_F(RoomInviteButtonsTest, TheButtonsOpenTheRealDialogs) {
             CStateRoom::Dialog slot;
             uint16_t request;  // what the dialog asks for as it opens, 0 none
             bool (*made)(CDlgBase*);
-            // Its close button; null: Escape (the room's back order closes it; a dialog that holds
-            // the room's screen keeps the key from the room's key catcher).
+            // Its close button; null: Escape (the room's back order closes it; the wings are not
+            // in that order, Escape would leave the room).
             const char* close;
         };
         const Case cases[] = {
@@ -56,7 +56,7 @@ TEST_F(RoomInviteButtonsTest, TheButtonsOpenTheRealDialogs) {
             {"WingButton", CStateRoom::DLG_CHIBANG, CChibangDlg::MSG_WING_INFO_REQ,
              [](CDlgBase* d) { return dynamic_cast<CChibangDlg*>(d) != nullptr; }, "xButton"},
             {"ButtonMoveUpHelp", CStateRoom::DLG_MOVE_UP_HELP, 0,
-             [](CDlgBase* d) { return dynamic_cast<CMoveUpHelpDlg*>(d) != nullptr; }, "ButtonOK"},
+             [](CDlgBase* d) { return dynamic_cast<CMoveUpHelpDlg*>(d) != nullptr; }, nullptr},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.button);
