@@ -225,6 +225,7 @@ TEST(CallCardOption, TheOptionsPairDecidesWhetherACardComesUpDuringADance) {
         COptionDlg options;
         dialog_controls::RunUntilOpened(options, kit.ui);
         ASSERT_TRUE(options.IsOpened());
+        dialog_controls::Press("OptionGameCheck");  // the game page holds the pair
         dialog_controls::Press(c.tick);
         // The settings go to the server with the call byte last.
         kit.peer.Expect(2039).Skip(CUserSettings::kSettingsPayloadSize - 1).U8(c.saved);
