@@ -196,10 +196,7 @@ TEST_F(CallCardTest, TheCloseButtonEndsTheWindowAtOnce) {
     Card(2125, 0, 1);
     kit.Frame();
     ASSERT_NE(Dialog(), nullptr);
-    Ctl2D::CCtlBase* close = Control("CloseRed");
-    ASSERT_NE(close, nullptr);
-    close->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(0, close, 0);
-    kit.Frame();
+    ASSERT_TRUE(kit.ui.Click("CloseRed"));
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(Control("DodozCallDlg"), nullptr);
     // The timing runs on without a window.
