@@ -229,15 +229,13 @@ TEST_F(RoomModesTest, FreeModeGivesAGuestTheDifficultySelector) {
     EXPECT_TRUE(shown("FMGameLevel"));
     EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(1));
     EXPECT_EQ(Text("songid"), "4");  // the room song's level at the own difficulty
-    CCtlBase* right = FindControl("FMLvlSelR");
-    ASSERT_NE(right, nullptr);
-    right->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, right, 0);
+    ASSERT_TRUE(ui.Click("FMLvlSelR"));
     EXPECT_EQ(Room().difficulty, 2);
     EXPECT_EQ(Text("songid"), "5");
     EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(2));
     // With a random song the level waits for the draw; the name still follows the arrows.
     Room().levelBand = 2;
-    right->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, right, 0);
+    ASSERT_TRUE(ui.Click("FMLvlSelR"));
     EXPECT_EQ(Text("songid"), "5");
     EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(0));
     Room().levelBand = 255;
