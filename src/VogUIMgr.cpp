@@ -532,13 +532,20 @@ bool CVogUIMgr::OnInput(const InputEvent& input) {
 
 bool CVogUIMgr::DispatchToLayers(const InputEvent& input) {
     bool taken = false;
+    bool reachedMain = false;
+    m_bScreenKeyHeard = 0;
     for (int step = 0; InputLayerAt(step) >= 0; ++step) {
+        if (InputLayerAt(step) == kLayerMain) reachedMain = true;
         Ctl2D::CCtlStatic* window = m_layers[InputLayerAt(step)];
         if (window && window->DispatchInput(input)) {
             taken = true;
             if (InputStopsAt(step)) break;
         }
     }
+    // A dialog that disables the main screen keeps its key releases from the key catcher; the
+    // Escape rule hears them all the same, as it is what closes that dialog.
+    if (input.type == INPUT_KEY_UP && reachedMain && !m_bScreenKeyHeard && LayerHoldsScreen(kLayerMain))
+        OnScreenKey(input.param1, input.param2, nullptr);
     return taken;
 }
 
@@ -572,6 +579,7 @@ bool CVogUIMgr::InputStopsAt(int step) const {
 void CVogUIMgr::OnScreenKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source) {
     (void)modifiers;
     (void)source;
+    m_bScreenKeyHeard = 1;
     int top = 0;
     for (int layer = kLayerModal; layer >= kLayerMain; --layer) {
         CCtlStatic* window = m_layers[layer];

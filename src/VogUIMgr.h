@@ -277,6 +277,7 @@ private:
     Ctl2D::CCtlStatic* m_pNoticeBackdrop = nullptr;
     int32_t m_nBuildingLayer = 0;
     uint8_t m_bPressTaken = 0;
+    uint8_t m_bScreenKeyHeard = 0;  // a key catcher heard the input being dispatched
     std::unique_ptr<CSpriteBatch> m_pSpriteBatch;
     std::vector<CDlgBase*> m_dialogs;
     uint8_t m_bReplyFlag = 1;

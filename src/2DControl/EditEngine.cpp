@@ -191,12 +191,12 @@ void CEditEngine::SetText(const char* text) {
 void CEditEngine::SetTextNoCaret(const char* text) {
     const std::string given = text != nullptr ? text : "";
     m_strDisplay = given.substr(0, std::min<size_t>(given.size(), static_cast<size_t>(std::max(m_nLimit, 0))));
-    if (All().active == this || text == nullptr) {
-        if (All().active == this) CancelComposition();
-        m_buffer.Reset("");
-        InsertText(m_strDisplay);
-        m_buffer.m_nAnchor = 0;
-    }
+    if (All().active == this) CancelComposition();
+    // The buffer takes the text on an inactive engine too: it is what the box shows and edits once
+    // it is active again (a chat line sent and emptied would come back otherwise).
+    m_buffer.Reset("");
+    InsertText(m_strDisplay);
+    m_buffer.m_nAnchor = 0;
     m_nDisplayAnchor = 0;
     m_nDisplayCaret = static_cast<uint32_t>(m_strDisplay.size());
 }

@@ -250,6 +250,20 @@ TEST_F(EditEngineTest, SetTextNoCaretSelectsAllOnTheActiveBox) {
     EXPECT_EQ(box.engine.GetText(), "abcd");
 }
 
+// A box emptied while another has the keyboard (a chat line sent with the send button) edits the
+// emptied text once it has the keyboard again, not what it held before.
+TEST_F(EditEngineTest, SetTextNoCaretOnAnInactiveBoxIsWhatItEditsOnceActive) {
+    Box box(20), other(20);
+    CEditEngine::SetActive(&box.engine);
+    Type("sent line");
+    CEditEngine::SetActive(&other.engine);
+    box.engine.SetTextNoCaret("");
+    EXPECT_EQ(box.engine.GetText(), "");
+    CEditEngine::SetActive(&box.engine);
+    Type("new");
+    EXPECT_EQ(box.engine.GetText(), "new");
+}
+
 TEST_F(EditEngineTest, TabMovesToTheNextUsableBoxAndSkipsTheSink) {
     Box a(10), sink(10), b(10), c(10);
     CEditEngine::SetSink(&sink.engine);

@@ -196,10 +196,7 @@ TEST_F(CallCardTest, TheCloseButtonEndsTheWindowAtOnce) {
     Card(2125, 0, 1);
     kit.Frame();
     ASSERT_NE(Dialog(), nullptr);
-    Ctl2D::CCtlBase* close = Control("CloseRed");
-    ASSERT_NE(close, nullptr);
-    close->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(0, close, 0);
-    kit.Frame();
+    ASSERT_TRUE(kit.ui.Click("CloseRed"));
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(Control("DodozCallDlg"), nullptr);
     // The timing runs on without a window.
@@ -225,6 +222,7 @@ TEST(CallCardOption, TheOptionsPairDecidesWhetherACardComesUpDuringADance) {
         COptionDlg options;
         dialog_controls::RunUntilOpened(options, kit.ui);
         ASSERT_TRUE(options.IsOpened());
+        dialog_controls::Press("OptionGameCheck");  // the game page holds the pair
         dialog_controls::Press(c.tick);
         // The settings go to the server with the call byte last.
         kit.peer.Expect(2039).Skip(CUserSettings::kSettingsPayloadSize - 1).U8(c.saved);

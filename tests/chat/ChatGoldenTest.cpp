@@ -106,6 +106,8 @@ TEST_F(ChatOnGl, ARoomChatWithBubblesAndTheHornDialogMatchesTheGolden) {
             kit.seatActors[static_cast<size_t>(i + 1)] = actors[i].get();
         }
         kit.Enter(6);
+        // The horn's line, typed before the room's lines come.
+        ASSERT_TRUE(kit.ui.Type("ChatEdit", "喇叭里说的话"));
 
         kit.Receive(ChatLine(3012, "Amy", 3, "大家好"));
         kit.Frames(10, 50);
@@ -113,15 +115,15 @@ TEST_F(ChatOnGl, ARoomChatWithBubblesAndTheHornDialogMatchesTheGolden) {
         kit.Frames(10, 50);
         kit.Receive(ChatLine(3012, "Amy", 3, "好啊好啊"));
         kit.Receive(plat::CMsg(2049) << std::string("房间里可以用表情聊天") << uint8_t{0});
-        kit.Edit()->SetText("喇叭里说的话");
         kit.peer.Expect(2153).U32(1);
-        kit.Click("BannerButton");
-        kit.Frames(2);
+        kit.Click("BannerButton");  // its frames as the hand moves, presses and lets go
         plat::CMsg prices(2154);
         prices << int32_t{0} << uint8_t{1} << int32_t{880} << uint32_t{10} << uint32_t{3} << uint32_t{30} << uint32_t{1};
         for (int pen = 0; pen < 4; ++pen) prices << uint32_t{5} << uint32_t{pen == 0 ? 1u : 0u};
         kit.Receive(prices);
-        kit.Frames(60, 20);  // the dialog's opening effects run their course
+        // The dialog's opening effects run their course; the bubbles are shot at the age the golden
+        // holds (the click's own frames count).
+        kit.Frames(58, 20);
 
         CRenderSysD3D& sys = kit.ui.Env().Sys();
         ASSERT_TRUE(sys.BeginScene());

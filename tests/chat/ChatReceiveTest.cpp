@@ -237,21 +237,24 @@ TEST(ChatReceive, AListKeepsTwoHundredRowsDroppingTheOldest) {
 TEST(ChatReceive, AWhisperSetsTheReplyShortcut) {
     ChatKit kit;
     kit.Enter(16);
-    kit.Edit()->SetText("/r ");
-    kit.chat.Update();
+    ASSERT_TRUE(kit.ui.Type("ChatEdit", "/r "));
+    kit.chat.Update();  // the screen's frame step
     EXPECT_EQ(kit.EditText(), "");  // nobody whispered yet
     kit.Receive(plat::CMsg(2019) << std::string("Amy") << std::string("psst"));
-    kit.Edit()->SetText("/r ");
+    ASSERT_TRUE(kit.ui.Type("ChatEdit", "/r "));
     kit.chat.Update();
     EXPECT_EQ(kit.EditText(), "[Amy] ");
-    kit.Click("chatmode_talkback");
+    // The mode menu's reply entry, opened by the mode button.
+    ASSERT_TRUE(kit.ui.Click("chatmode"));
+    ASSERT_TRUE(kit.ui.Click("chatmode_talkback"));
     EXPECT_EQ(kit.EditText(), "[Amy] ");
 }
 
 TEST(ChatReceive, ChatListsOfThePlayScreensHideTenSecondsAfterTheLastLine) {
     ChatKit kit;
     kit.Enter(10);
-    kit.Click("chatmode_cur");
+    ASSERT_TRUE(kit.ui.Click("chatmode"));  // the mode menu
+    ASSERT_TRUE(kit.ui.Click("chatmode_cur"));
     kit.Receive(ChatLine(3012, "Amy", 3, "hi"));
     EXPECT_TRUE(kit.List("AllChatList")->IsVisible());
     EXPECT_FALSE(kit.List("FriendChatList")->IsVisible());

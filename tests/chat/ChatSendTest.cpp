@@ -25,6 +25,55 @@ struct SendCase {
 
 void Channel(ScriptedPeer& peer, uint16_t id, const std::string& line) { peer.Expect(id).Text(line); }
 
+// The panel's shown mode button opens the mode menu; its entry picks the mode.
+void PickChatMode(ChatKit& kit, const char* entry) {
+    for (const char* mode : {"chatmode", "friendchatmode", "Familychatmode"})
+        if (kit.ui.CanClick(mode)) {
+            ASSERT_TRUE(kit.ui.Click(mode));
+            break;
+        }
+    ASSERT_TRUE(kit.ui.Click(entry));
+}
+
+// Empties the chat box with Backspace and types `text` into it.
+void Retype(ChatKit& kit, const std::string& text) {
+    ASSERT_TRUE(kit.ui.Click("ChatEdit"));
+    for (int i = 0; i < 300 && !kit.EditText().empty(); ++i) ASSERT_TRUE(kit.ui.PressKey("Backspace"));
+    kit.ui.TypeText(text);
+}
+
+// The expression button opens the emote panel; emote p * 24 + i is button i of page p of the
+// plain emotes, 100 + i button i of the character tab, 50 + 10 * k + i button i of the monkey
+// tab's page for monkey kind k - 1 (the first page: the only kind owned).
+void PickEmote(ChatKit& kit, int number) {
+    ASSERT_TRUE(kit.ui.Click("expression"));
+    if (number >= 100) {
+        ASSERT_TRUE(kit.ui.Click("CharacterExp"));
+        ASSERT_TRUE(kit.ui.Click("BtCharacterExpSel_" + std::to_string(number - 100)));
+    } else if (number >= 50) {
+        ASSERT_TRUE(kit.ui.Click("MonkeyExp"));
+        ASSERT_TRUE(kit.ui.Click("BtMonkeyExpSel_" + std::to_string(number % 10)));
+    } else {
+        if (kit.ui.CanClick("NormalExp")) {
+            ASSERT_TRUE(kit.ui.Click("NormalExp"));  // back to the first page
+        }
+        for (int page = 0; page < number / 24; ++page) ASSERT_TRUE(kit.ui.Click("nextexp"));
+        ASSERT_TRUE(kit.ui.Click("BtExpSel_" + std::to_string(number % 24)));
+    }
+}
+
+// The screens hand the keys pressed on them to the chat (the lobby and the rooms from their key
+// catcher): the panel's window stands in for that screen here.
+struct ChatKeyForwarder {
+    explicit ChatKeyForwarder(ChatKit& kit) : chat(kit.chat) {
+        Ctl2D::CCtlBase* panel = kit.Control("win4");
+        EXPECT_NE(panel, nullptr);
+        if (panel) panel->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &ChatKeyForwarder::On));
+    }
+    void On(uint32_t key, uint32_t, Ctl2D::CCtlElement*) { chat.OnKeyDown(static_cast<int32_t>(key)); }
+    CChatSysMgr& chat;
+};
+
 TEST(ChatSend, LinesGoOutAsTheScreenAndTheChatModeSay) {
     const std::vector<SendCase> cases = {
         {"hello", 16, Mode::Channel, [](ScriptedPeer& p) { Channel(p, 2012, "hello"); }, ""},
@@ -58,8 +107,8 @@ TEST(ChatSend, LinesGoOutAsTheScreenAndTheChatModeSay) {
         SCOPED_TRACE(c.line + " on state " + std::to_string(c.state));
         ChatKit kit;
         kit.Enter(c.state);
-        if (c.mode == Mode::Friend) kit.Click("chatmode_friend");
-        if (c.mode == Mode::Family) kit.Click("chatmode_family");
+        if (c.mode == Mode::Friend) PickChatMode(kit, "chatmode_friend");
+        if (c.mode == Mode::Family) PickChatMode(kit, "chatmode_family");
         c.expect(kit.peer);
         kit.Send(c.line);
         kit.ExpectNothingMore();
@@ -92,12 +141,13 @@ TEST(ChatSend, TheFloodGuardDropsQuickLinesAndWarnsOfRepeats) {
     kit.Send("two");  // another line within a second: dropped without a word
     EXPECT_EQ(kit.EditText(), "two");
     kit.Frames(1, 600);
-    kit.Send("one");  // the same line within three seconds: a warning
+    Retype(kit, "one");  // the same line within three seconds: a warning
+    ASSERT_TRUE(kit.ui.PressKey("Return"));
     EXPECT_EQ(kit.LastRow("AllChatList").text, "请休息片刻，禁止刷屏！");
     EXPECT_EQ(kit.LastRow("AllChatList").colour, 0xFFFFFF00u);
     kit.Frames(1, 2000);
     kit.peer.Expect(2012).Text("one");
-    kit.Send("one");
+    ASSERT_TRUE(kit.ui.PressKey("Return"));  // the line stayed in the box
     kit.ExpectNothingMore();
     EXPECT_TRUE(kit.Done());
 }
@@ -151,7 +201,7 @@ TEST(ChatSend, ABannedWordSplitByAnEmoteCommandIsFilteredAsItWillShow) {
     kit.Own().useSlots[3] = ItemUseSlot{3, 100000};
     kit.Own().itemCount100000 = 2;
     kit.Frames(1, 5100);
-    kit.Edit()->SetText("b/爱ad");
+    Retype(kit, "b/爱ad");  // the whisper's name stayed in the box
     kit.peer.Expect(2045).Field<int32_t>(100069).Text("***").Field<int32_t>(0);
     kit.Click("ChatSendButton");
     kit.ExpectNothingMore();
@@ -163,8 +213,9 @@ TEST(ChatSend, UpAndDownWalkTheHistory) {
     ChatKit kit;
     kit.Enter(16);
     Ctl2D::CCtlEdit* edit = kit.Edit();
-    kit.chat.OnKeyDown(28);  // Enter gives the chat line the typing
-    kit.chat.OnKeyDown(200);
+    ChatKeyForwarder keys(kit);
+    ASSERT_TRUE(kit.ui.PressKey("Return"));  // Enter gives the chat line the typing
+    ASSERT_TRUE(kit.ui.PressKey("Up"));
     EXPECT_EQ(kit.EditText(), "");  // no history yet
     kit.peer.Expect(2012).Text("first");
     kit.peer.Expect(2012).Text("second");
@@ -173,11 +224,11 @@ TEST(ChatSend, UpAndDownWalkTheHistory) {
     kit.Send("second");
     ASSERT_EQ(Ctl2D::GetFocusedEdit(), edit);
     const struct {
-        int32_t key;
+        const char* key;
         std::string text;
-    } walk[] = {{200, "second"}, {200, "first"}, {200, "first"}, {208, "second"}, {208, "second"}};
+    } walk[] = {{"Up", "second"}, {"Up", "first"}, {"Up", "first"}, {"Down", "second"}, {"Down", "second"}};
     for (const auto& step : walk) {
-        kit.chat.OnKeyDown(step.key);
+        ASSERT_TRUE(kit.ui.PressKey(step.key));
         EXPECT_EQ(kit.EditText(), step.text) << step.key;
     }
     kit.ExpectNothingMore();
@@ -192,12 +243,13 @@ TEST(ChatSend, TheSpeakerButtonSendsWithTheEquippedSpeaker) {
     kit.Enter(16);
     kit.Frames(1, 3100);  // the speaker flood guard starts counting from zero
     // No speaker equipped: the message box tells where to buy one.
-    kit.Edit()->SetText("喇叭话");
+    ASSERT_TRUE(kit.ui.Type("ChatEdit", "喇叭话"));
     kit.Click("ChatSendButton");
     ASSERT_NE(kit.ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(kit.ui.Mgr().GetMessageBox()->GetText(),
               "您没有装备喇叭道具\r\n\r\n\r\n请到商城道具店购买，并在道具包中装备喇叭");
-    kit.ui.Mgr().CloseMessageBox();
+    ASSERT_TRUE(kit.ui.AnswerBox("Dialog-Close"));
+    for (int i = 0; i < 50 && kit.ui.Mgr().GetMessageBox(); ++i) kit.Frames(1);
     // The small speaker with no small ones left but one large one still goes out as a small line.
     kit.Own().useSlots[3] = ItemUseSlot{3, 100000};
     kit.Own().itemCount100000 = 0;
@@ -210,7 +262,8 @@ TEST(ChatSend, TheSpeakerButtonSendsWithTheEquippedSpeaker) {
     kit.Frames(1, 5100);
     kit.Own().useSlots[3] = ItemUseSlot{3, 100140};
     kit.Own().useSlots[2] = ItemUseSlot{4, 100071};
-    kit.Edit()->SetText("大喇叭");
+    ASSERT_TRUE(kit.ui.Type("ChatEdit", "大喇叭"));  // the line sent before stays gone
+    EXPECT_EQ(kit.EditText(), "大喇叭");
     kit.peer.Expect(2052).Field<int32_t>(100071).Text("大喇叭").Field<int32_t>(0);
     kit.Click("ChatSendButton");
     kit.ExpectNothingMore();
@@ -219,21 +272,23 @@ TEST(ChatSend, TheSpeakerButtonSendsWithTheEquippedSpeaker) {
 
 TEST(ChatSend, EmotePicksAddToTheLineOrGoOutOnTheirOwn) {
     ChatKit kit;
+    kit.Own().kindItems33[0] = 9001;  // the first monkey kind
+    kit.Own().kindItems39[6] = 9002;  // the character page
     kit.Enter(6);
     kit.peer.Expect(3011).Text("/GO");
-    kit.chat.OnEmotePickedRoom(1);  // empty line in the room: the emote goes out
-    kit.Edit()->SetText("hi");
-    kit.chat.OnEmotePickedRoom(1);
+    PickEmote(kit, 1);  // empty line in the room: the emote goes out
+    ASSERT_TRUE(kit.ui.Type("ChatEdit", "hi"));
+    PickEmote(kit, 1);
     EXPECT_EQ(kit.EditText(), "hi/GO");
-    kit.peer.Expect(3038).U8(2).U8(3);
-    kit.chat.OnEmotePickedRoom(63);
+    kit.peer.Expect(3038).U8(1).U8(3);
+    PickEmote(kit, 53);
     kit.peer.Expect(3053).U8(4);
-    kit.chat.OnEmotePickedRoom(104);
+    PickEmote(kit, 104);
     kit.ExpectNothingMore();
     EXPECT_TRUE(kit.Done());
     // A long line is cut at 259 bytes, never split inside a character.
-    kit.Edit()->SetText(std::string(258, 'a').c_str());
-    kit.chat.OnEmotePicked(0);  // "/开始": five bytes, only the slash fits
+    Retype(kit, std::string(258, 'a'));
+    PickEmote(kit, 0);  // "/开始": five bytes, only the slash fits
     EXPECT_EQ(kit.EditText(), std::string(258, 'a') + "/");
 }
 

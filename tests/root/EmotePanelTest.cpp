@@ -38,10 +38,10 @@ protected:
         panel->EmoteListeners().PushBack(MakeDelegate(this, &EmotePanelTest::OnEmote));
         return *panel;
     }
+    // A pick closes the panel; the chat's expression button opens it again, on the page it was on.
     void Click(const std::string& name) {
-        CCtlBase* control = ui.Mgr().FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        if (panel && !ui.Mgr().FindControl("expression")->IsVisible()) panel->Show(true);
+        ASSERT_TRUE(ui.Click(name));
     }
     std::string Label(const std::string& name) {
         auto* label = dynamic_cast<CCtlLabel*>(ui.Mgr().FindControl(name));
@@ -76,6 +76,10 @@ TEST(EmotePanelPages, TheLastPageHoldsTheRestOfTheEmotes) {
 
 TEST_F(EmotePanelTest, PagesTurnRoundAndButtonsFireTheirNumbers) {
     CEmotePanel& picker = Open(16);
+    EXPECT_FALSE(ui.Mgr().FindControl("expression")->IsVisible());  // hidden until the chat shows it
+    EXPECT_FALSE(ui.CanClick("BtExpSel_0"));
+    picker.Show(true);
+    EXPECT_TRUE(ui.Mgr().FindControl("expression")->IsVisible());
     EXPECT_EQ(picker.GetPageCount(), 2);
     EXPECT_EQ(Label("TotalPage"), "2");
     EXPECT_EQ(Label("CurrentPage"), "1");
@@ -88,16 +92,12 @@ TEST_F(EmotePanelTest, PagesTurnRoundAndButtonsFireTheirNumbers) {
     EXPECT_EQ(picker.GetCurrentPage(), 0);
     Click("BtExpSel_3");
     EXPECT_EQ(fired, (std::vector<int32_t>{27, 3}));
-    auto* first = ui.Mgr().FindControl("BtExpSel_0");
-    ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(ui.Mgr().FindControl("expression")->IsVisible());  // hidden until the chat shows it
-    picker.Show(true);
-    EXPECT_TRUE(ui.Mgr().FindControl("expression")->IsVisible());
 }
 
 TEST_F(EmotePanelTest, AHighVipLevelGivesAThirdPage) {
     players.vipLevel = 8;
     CEmotePanel& picker = Open(16);
+    picker.Show(true);
     EXPECT_EQ(picker.GetPageCount(), 3);
     Click("preexp");
     Click("BtExpSel_23");
@@ -140,12 +140,13 @@ TEST_F(EmotePanelTest, WithoutMonkeysTheirTabStaysOff) {
 TEST_F(EmotePanelTest, APlainPanelInTheWaitingRoomIsLikeAnyOther) {
     Own().kindItems33[0] = 300001;
     CEmotePanel& picker = Open(6, 1);
+    picker.Show(true);
     EXPECT_TRUE(picker.GetOwnedMonkeyKinds().empty());
     Click("nextexp");
     picker.ShowPage();
     EXPECT_TRUE(ui.Mgr().FindControl("ExpBg1")->IsVisible());
     EXPECT_FALSE(ui.Mgr().FindControl("ExpBg0")->IsVisible());
-    Click("BtMonkeyExpSel_0");  // no button of this panel
+    EXPECT_FALSE(ui.CanClick("BtMonkeyExpSel_0"));  // no button of this panel
     Click("BtExpSel_0");
     EXPECT_EQ(fired, (std::vector<int32_t>{24}));
 }

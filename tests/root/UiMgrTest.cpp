@@ -35,6 +35,20 @@ void CountPresses(CCtlBase* control, PressCounter& counter) {
     control->Listeners<Ctl2D::CTL_EVT_STATIC_LPRESS>().PushBack(Ctl2D::MakeDelegate(&counter, &PressCounter::On));
 }
 
+// A dialog that disables the main screen while it is open, as most of the game's dialogs do.
+class HoldingDialog : public CDlgBase {
+public:
+    explicit HoldingDialog(std::string layout) : m_layout(std::move(layout)) {}
+    void Create() override {
+        SelectPack("Datas\\UI.bin");
+        CVogUIMgr::Instance()->CreateDialogScreen(m_layout.c_str(), true);
+    }
+    void RequestClose() override { Close(); }
+
+private:
+    std::string m_layout;
+};
+
 }  // namespace
 
 TEST(UiLayers, ScreensBuildOnTheirLayersAndFailedLayoutsRaiseTheXmlText) {
@@ -175,6 +189,27 @@ TEST(UiInput, EscapeClosesTheNewestDialogOnlyWhenTheDialogLayerIsOnTop) {
     newer.reset();
     older.reset();
     EXPECT_TRUE(mgr.GetDialogs().empty());
+}
+
+// The main screen's key catcher hears nothing while a dialog disables that screen: the Escape
+// rule still hears the key, and closes the dialog.
+TEST(UiInput, EscapeClosesADialogThatDisablesTheMainScreen) {
+    UiSession ui({{"Main\\m.xml", ScreenXml(PressWindow("Main", 0, 0, 800, 600))},
+                  {"Dlg\\a.xml", ScreenXml(PressWindow("WinMainEffect", 100, 100, 200, 200))}});
+    ASSERT_TRUE(ui.StartState());
+    ui.Mgr().CreateMainScreen("Main\\m.xml");
+    HoldingDialog dialog("Dlg\\a.xml");
+    dialog.Process();
+    ASSERT_TRUE(ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerMain)->IsDisabled());
+    ui.PressKey("1");  // another key does nothing
+    EXPECT_FALSE(dialog.IsClosed());
+    ASSERT_TRUE(ui.PressKey("Escape"));
+    for (int i = 0; i < 50 && !dialog.IsClosed(); ++i) {
+        dialog.Process();
+        ui.Frame();
+    }
+    EXPECT_TRUE(dialog.IsClosed());
+    EXPECT_EQ(ui.State()->backs, 0);
 }
 
 TEST(UiDialogs, OpeningAndClosingEffectsGateActivationAndChooseTheSound) {

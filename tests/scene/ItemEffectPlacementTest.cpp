@@ -12,14 +12,19 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "PlayerDevices.h"
+#include "PlayerHand.h"
+#include "platform/win32/PcKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,16 +35,31 @@ std::unique_ptr<C3DEftMgr> ReadyPlacementEffects() {
     return effects;
 }
 
-// Arrow keys as the frame's poll leaves them.
-class ArrowKeys : public CInputMgrDInput {
+// Arrow keys pressed at the keyboard, as the frame's poll leaves them: the keys of the last
+// Press went down since the poll before, every other key did not.
+class ArrowKeys {
 public:
-    uint8_t WasKeyPressed(uint32_t key) const override { return pressed.count(key) ? 1 : 0; }
-    std::set<uint32_t> pressed;
+    void Press(std::initializer_list<const char*> names) {
+        for (const plat::PcKey& key : m_held) EXPECT_TRUE(hand::ChangeKey(key.scanCode, key.virtualKey, false));
+        m_held.clear();
+        Poll();
+        for (const char* name : names) {
+            m_held.push_back(plat::PcKeyFromName(name));
+            EXPECT_TRUE(hand::ChangeKey(m_held.back().scanCode, m_held.back().virtualKey, true));
+        }
+        Poll();
+    }
+
+private:
+    void Poll() {
+        m_devices.Pump();
+        m_devices.Poll();
+    }
+    PlayerDevices m_devices;
+    std::vector<plat::PcKey> m_held;
 };
 
 std::array<float, 3> PlacementXyz(const plat::D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
-
-constexpr uint32_t kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
 
 class ItemEffectPlacing : public ::testing::Test {
 protected:
@@ -274,13 +294,13 @@ TEST_F(ItemEffectPlacing, ArrowKeysShiftAndTurnTheirEffects) {
     avatar->Update();
     ExpectAt(avatar->m_itemEffects[11], OnBone(*avatar, "Bip01_Pelvis", 0, 24.5f, 7), "before any key");
     EXPECT_EQ(PlacementXyz(avatar->m_itemEffects[11].GetRotation()), PlacementXyz({0, 0, 90}));
-    keys.pressed = {kLeft};
+    keys.Press({"Left"});
     avatar->Update();
     ExpectAt(avatar->m_itemEffects[11], OnBone(*avatar, "Bip01_Pelvis", -15, -84.5f, -40), "after left");
-    keys.pressed.clear();
+    keys.Press({});
     avatar->Update();
     ExpectAt(avatar->m_itemEffects[11], OnBone(*avatar, "Bip01_Pelvis", -15, -84.5f, -40), "left kept");
-    keys.pressed = {kUp, kRight};  // the later key in the order wins
+    keys.Press({"Up", "Right"});  // the later key in the order wins
     avatar->Update();
     ExpectAt(avatar->m_itemEffects[11], OnBone(*avatar, "Bip01_Pelvis", -3, -3.5f, 7), "up and right");
 
@@ -288,20 +308,20 @@ TEST_F(ItemEffectPlacing, ArrowKeysShiftAndTurnTheirEffects) {
     auto turner = Wearer();
     Wear(*turner, 4, 24027);
     Wear(*turner, 2, 25537);
-    keys.pressed.clear();
+    keys.Press({});
     turner->Update();
     EXPECT_EQ(PlacementXyz(turner->m_itemEffects[4].GetRotation()), PlacementXyz({180, 279, 0}));
     ExpectAt(turner->m_itemEffects[2], OnBone(*turner, "Bip01_Spine1", -27, 0, 0), "coat at rest");
-    keys.pressed = {kLeft, kDown};
+    keys.Press({"Left", "Down"});
     turner->Update();
     // The coat (entry 2) sees Left first: 90 and the jolt; the hand (entry 4) then takes Down: 0.
     ExpectAt(turner->m_itemEffects[2], OnBone(*turner, "Bip01_Spine1", -54, -2, -29), "coat jolt");
     EXPECT_EQ(PlacementXyz(turner->m_itemEffects[2].GetRotation()), PlacementXyz({0, 90, 0}));
     EXPECT_EQ(turner->m_fEffectAngle, 0.0f);
     EXPECT_EQ(PlacementXyz(turner->m_itemEffects[4].GetRotation()), PlacementXyz({180, 279, 0}));
-    keys.pressed = {kRight};
+    keys.Press({"Right"});
     turner->Update();
-    keys.pressed.clear();
+    keys.Press({});
     turner->Update();
     ExpectAt(turner->m_itemEffects[2], OnBone(*turner, "Bip01_Spine1", -27, -1, -11), "coat turned");
     EXPECT_EQ(PlacementXyz(turner->m_itemEffects[4].GetRotation()), PlacementXyz({180, 180, 0}));

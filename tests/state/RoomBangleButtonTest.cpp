@@ -43,11 +43,9 @@ TEST_F(RoomBangleButtonTest, TheBangleButtonOpensTheWorkshopWhosePageFollowsTheS
         Ctl2D::CCtlBase* forgeTab = ui.Mgr().FindControl("commonforging");
         ASSERT_NE(forgeTab, nullptr);
         EXPECT_FALSE(forgeTab->IsDisabled());
-        CDlgBase* open = Workshop();
-        Click("BangleButton");  // a second press keeps the open one
-        ui.Frames(2);
-        EXPECT_EQ(Workshop(), open);
-        open->RequestClose();
+        // The workshop holds the room's screen while it is open; its close button lets it go.
+        EXPECT_FALSE(ui.CanClick("BangleButton"));
+        ASSERT_TRUE(ui.Click("CommonBtnClose"));
         ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_BANGLE_SYSTEM) == nullptr; }));
     }
     EXPECT_EQ(folder.ReadFile("DefaultLog.xml").find("CBangleSystemDlg is not part of this program"), std::string::npos);

@@ -1,5 +1,5 @@
 // The room's invitation, wings and help buttons open their dialogs (the real ones, not a log
-// line that they are missing); one open dialog is not replaced by a second press.
+// line that they are missing); an open dialog keeps the hand off the room's buttons until it closes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,9 +25,11 @@ class RoomInviteButtonsTest : public RoomSessionTest<CStateRoom> {
 protected:
     RoomInviteButtonsTest() : RoomSessionTest(RoomInviteButtonLayouts()) {
         SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "舞者");
+        Room().SetKeyMode(3);  // the move-up keys have a help page: the room shows its button
     }
     bool Created(CStateRoom::Dialog slot) {
-        return RunUntil([&] { return State()->GetDialog(slot) && State()->GetDialog(slot)->IsCreated(); });
+        // Done opening: a dialog still opening takes no key.
+        return RunUntil([&] { return State()->GetDialog(slot) && State()->GetDialog(slot)->IsOpened(); });
     }
 };
 
@@ -44,14 +46,17 @@ TEST_F(RoomInviteButtonsTest, TheButtonsOpenTheRealDialogs) {
             CStateRoom::Dialog slot;
             uint16_t request;  // what the dialog asks for as it opens, 0 none
             bool (*made)(CDlgBase*);
+            // Its close button; null: Escape (the room's back order closes it; the wings are not
+            // in that order, Escape would leave the room).
+            const char* close;
         };
         const Case cases[] = {
             {"invite", CStateRoom::DLG_INVITE, CHallPlayerList::MSG_USER_LIST_REQ,
-             [](CDlgBase* d) { return dynamic_cast<CInviteDlg*>(d) != nullptr; }},
+             [](CDlgBase* d) { return dynamic_cast<CInviteDlg*>(d) != nullptr; }, nullptr},
             {"WingButton", CStateRoom::DLG_CHIBANG, CChibangDlg::MSG_WING_INFO_REQ,
-             [](CDlgBase* d) { return dynamic_cast<CChibangDlg*>(d) != nullptr; }},
+             [](CDlgBase* d) { return dynamic_cast<CChibangDlg*>(d) != nullptr; }, "xButton"},
             {"ButtonMoveUpHelp", CStateRoom::DLG_MOVE_UP_HELP, 0,
-             [](CDlgBase* d) { return dynamic_cast<CMoveUpHelpDlg*>(d) != nullptr; }},
+             [](CDlgBase* d) { return dynamic_cast<CMoveUpHelpDlg*>(d) != nullptr; }, nullptr},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.button);
@@ -64,14 +69,15 @@ TEST_F(RoomInviteButtonsTest, TheButtonsOpenTheRealDialogs) {
             if (c.request) {
                 ASSERT_TRUE(peer.WaitDone());
             }
-            CDlgBase* open = State()->GetDialog(c.slot);
-            if (c.slot != CStateRoom::DLG_MOVE_UP_HELP) {
-                Click(c.button);  // a second press keeps the open one
-                ui.Frames(2);
-                EXPECT_EQ(State()->GetDialog(c.slot), open);
+            // The open dialog keeps the player's hand off the room's buttons until it closes.
+            EXPECT_FALSE(ui.CanClick(c.button));
+            if (c.close) {
+                ASSERT_TRUE(ui.Click(c.close));
+            } else {
+                ASSERT_TRUE(ui.PressKey("Escape"));
             }
-            open->RequestClose();  // Escape
             ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.slot) == nullptr; }));
+            ASSERT_TRUE(RunUntil([&] { return ui.CanClick(c.button); }));
         }
     }
     EXPECT_EQ(folder.ReadFile("DefaultLog.xml").find("is not part of this program"), std::string::npos);

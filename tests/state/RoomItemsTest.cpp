@@ -51,7 +51,6 @@ constexpr uint16_t kItemsTestDefendBuy = 3067;
 constexpr uint16_t kItemsTestRoleReq = 3073;
 constexpr uint16_t kItemsTestUseReq = 3044;
 constexpr uint16_t kItemsTestProbe = 2999;
-constexpr uint32_t kItemsTestKeyF4 = 62;
 
 }  // namespace
 
@@ -253,22 +252,24 @@ TEST_F(RoomItemsTest, F4UsesTheHeldPropItem) {
     EXPECT_TRUE(Shown("colorletter1"));
     // The letter goes with the own name and never opens a dialog.
     peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(100956);
-    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("F4"));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_CHEERBAND), nullptr);
     // The party item asks first; only yes sends, with the mask of the occupied seats.
     Own()->propItemId = 101198;
-    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("F4"));
     EXPECT_EQ(BoxText(), "您确定要对所有玩家使用该道具么？");
-    ui.Mgr().CloseMessageBox();
-    State()->OnUseAllConfirm(CNoticeDlg::ANSWER_NO);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
     peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(101198).U32(0x3);
-    State()->OnUseAllConfirm(CNoticeDlg::ANSWER_YES);
+    ASSERT_TRUE(ui.PressKey("F4"));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
     // A spectator is refused.
     Room().ownSeat = 7;
     Room().seatPlayers[7] = Own();
-    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("F4"));
     EXPECT_EQ(BoxText(), "对不起，旁观玩家无法使用该道具~");
     ui.Mgr().CloseMessageBox();
     ExpectNothingSent();
@@ -285,7 +286,7 @@ TEST_F(RoomItemsTest, TheCheerPanelShowsTheUnusablePictureToAReadyGuest) {
     State()->RefreshCheerPanel();
     EXPECT_FALSE(Shown("Cheerband2"));
     EXPECT_TRUE(Shown("Cheerband3"));
-    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("F4"));
     EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_CHEERBAND), nullptr);
     Own()->propItemId = CPlayerInfo::EMPTY_ID;
     State()->RefreshCheerPanel();
@@ -928,7 +929,7 @@ TEST_F(RoomItemsTest, TheCheerBandPicksASeatedPlayerAndFollowsTheSeats) {
     Own()->propItemCount = 1;
     Enter(0);
     // F4 with a usable cheer item opens the dialog over the seated players.
-    State()->OnShortcutKeyUp(kItemsTestKeyF4, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("F4"));
     auto* dialog = dynamic_cast<CCheerbandDlg*>(State()->GetDialog(CStateRoom::DLG_CHEERBAND));
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(RunUntil([&] { return dialog->IsCreated(); }));
@@ -963,7 +964,7 @@ TEST_F(RoomItemsTest, TheCheerBandPicksASeatedPlayerAndFollowsTheSeats) {
     EXPECT_EQ(dialog->GetSelectedRow(), 0);
     // OK uses the item on the selected player and closes.
     peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(100929);
-    dialog->OnOkClick(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(ui.Click("OK"));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_CHEERBAND) == nullptr; }));
 }

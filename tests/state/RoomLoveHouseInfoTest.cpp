@@ -1,5 +1,5 @@
 // The waiting room's love-house button: the information dialog of the room master's love house
-// opens in the room's slot through the room's own maker, replacing an open one, and asks the
+// opens in the room's slot through the room's own maker, again once closed, and asks the
 // server for that house.
 #include <gtest/gtest.h>
 
@@ -33,6 +33,8 @@ protected:
         r.seatStates[0] = r.seatStates[1] = 1;
         r.seatPlayers[0] = OwnRecord();
         r.seatPlayers[1] = mgr->FindPlayer("屋主");
+        for (CPlayerInfo* p : {r.seatPlayers[0], r.seatPlayers[1]}) p->roomNumber = r.roomNumber;
+        r.memberRoom = 1;  // a love-house room: the button shows
     }
 };
 
@@ -45,9 +47,19 @@ TEST_F(RoomLoveHouseInfoTest, TheLoveHouseButtonShowsTheRoomMastersHouse) {
     EXPECT_EQ(first->PlayerName(), "屋主");
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
-    // Pressed again: a new dialog in its place.
+    // The dialog holds the room's screen until it is closed; then the button opens a new one.
+    EXPECT_FALSE(ui.CanClick("CohabitInfos"));
+    auto close = [&] {
+        ASSERT_TRUE(ui.Click("Close"));
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_COHABIT_INFO) == nullptr; }));
+    };
+    close();
+    peer.Expect(CCohabitHouseInfoDlg::MSG_HOUSE_INFO_REQ).Text("屋主");
     Click("CohabitInfos");
     EXPECT_NE(dynamic_cast<CCohabitHouseInfoDlg*>(State()->GetDialog(CStateRoom::DLG_COHABIT_INFO)), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    close();
     // Without a master's record nothing opens.
     Room().seatPlayers[1] = nullptr;
     Click("CohabitInfos");

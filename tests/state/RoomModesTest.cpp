@@ -95,6 +95,7 @@ protected:
         r.masterSeat = 0;
         r.seatStates[0] = 1;
         r.seatPlayers[0] = &Own();
+        Own().roomNumber = r.roomNumber;
         r.sceneFlag = 0;
         r.sceneId = 3;
         r.songId = 11;
@@ -228,15 +229,13 @@ TEST_F(RoomModesTest, FreeModeGivesAGuestTheDifficultySelector) {
     EXPECT_TRUE(shown("FMGameLevel"));
     EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(1));
     EXPECT_EQ(Text("songid"), "4");  // the room song's level at the own difficulty
-    CCtlBase* right = FindControl("FMLvlSelR");
-    ASSERT_NE(right, nullptr);
-    right->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, right, 0);
+    ASSERT_TRUE(ui.Click("FMLvlSelR"));
     EXPECT_EQ(Room().difficulty, 2);
     EXPECT_EQ(Text("songid"), "5");
     EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(2));
     // With a random song the level waits for the draw; the name still follows the arrows.
     Room().levelBand = 2;
-    right->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, right, 0);
+    ASSERT_TRUE(ui.Click("FMLvlSelR"));
     EXPECT_EQ(Text("songid"), "5");
     EXPECT_EQ(text("FMLvlChoose"), CFreeModePanel::DifficultyName(0));
     Room().levelBand = 255;
@@ -496,6 +495,7 @@ TEST_F(RoomModesTest, TheMasterStepsTheRingsOverTheOwnedOnes) {
     EXPECT_EQ(State()->StepRingChoice(3), 0u);
 
     peer.Expect(3050).U32(100979).U32(0);
+    ASSERT_TRUE(RunUntil([&] { return Shown("ztm_ring1_right"); }));  // the frame step shows the master's arrows
     Click("ztm_ring1_right");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(Room().optionBitsA, 0x100);

@@ -59,6 +59,7 @@ protected:
         r.ownSeat = r.masterSeat = 0;
         r.seatStates[0] = 1;
         r.seatPlayers[0] = Own();
+        Own()->roomNumber = r.roomNumber;  // as the server's records have it
         r.sceneFlag = 0;
         r.SetKeyMode(0);
         r.levelBand = r.monsterBand = r.qkBand = 255;
@@ -75,6 +76,27 @@ protected:
     // The entry's own requests are another concern.
     void Enter() { EnterRoom({4000, 4002}); }
     std::string Label(const char* name) { return Text(name); }
+    // Another player seated on place 1 as the room's master: the own player is a guest.
+    CPlayerInfo* SeatMaster() {
+        CPlayerInfo* master = AddGuest("舞者丙");
+        master->roomNumber = Room().roomNumber;
+        Room().seatPlayers[1] = master;
+        Room().seatStates[1] = 1;
+        Room().masterSeat = 1;
+        return master;
+    }
+    // The server's word that the player on `seat` is ready or not (4009).
+    void ReadyNotice(uint8_t seat, uint8_t ready) {
+        CMsg notice(4009);
+        CMsgWriteU8(notice, seat);
+        CMsgWriteU8(notice, ready);
+        Send(notice, [&] { return Room().seatPlayers[seat]->readyFlag == ready; });
+    }
+    // The player closes the message box; the room's screen takes clicks again once it has gone.
+    void CloseBox() {
+        ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    }
     // Chooses a drop item on the panel by stepping right from none.
     void ChooseDrop(int item) {
         for (int i = 0; i < item; ++i) Click("AFitemRight");
@@ -90,7 +112,7 @@ TEST_F(RoomReadyStartTest, TooLittleMoneyShowsTheTextAfterTheSpeedReportAndSends
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "没有足够的货币，支付所选物品！");
     // The next start (no drop item) is the next thing the server sees.
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
     ChooseDrop(3);
     peer.Expect(kReadyStartSpeed).U8(3);
     peer.Expect(kReadyStartStart).U8(0).U8(0);
@@ -110,7 +132,7 @@ TEST_F(RoomReadyStartTest, APetRecordOfIdMinusOneIsNoCompanionForThePetMode) {
     Click("start");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "伙伴模式无法开启");
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
     Own()->currentPet->petId = 11;
     peer.Expect(kReadyStartSpeed).U8(3);
     peer.Expect(kReadyStartStart).U8(0).U8(0);
@@ -141,14 +163,11 @@ TEST_F(RoomReadyStartTest, CancellingTheDropBoxSendsNoStartAndConfirmingSendsOne
     Answer("Dialog-OK");
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
-    // Nothing more: the next message is the next click's.
-    CUserSettings::Instance()->m_nEventTheme = 0;
-    peer.Expect(kReadyStartReady).U8(3).U8(1).U8(0);
-    Click("ready");
-    ASSERT_TRUE(peer.WaitDone());
+    // Nothing more.
+    ExpectNothingSent();
 }
 
-TEST_F(RoomReadyStartTest, TheGiftPackGoesAsThreeInTheStartAndFiftyInTheReady) {
+TEST_F(RoomReadyStartTest, TheGiftPackGoesAsThreeInTheStart) {
     Room().startData.giftPackCount = 1;
     Enter();
     CUserSettings::Instance()->m_nEventTheme = 0;  // no confirmation box
@@ -156,11 +175,22 @@ TEST_F(RoomReadyStartTest, TheGiftPackGoesAsThreeInTheStartAndFiftyInTheReady) {
     Click("AFUseLeft");  // below G wraps to the gift pack while one is held
     EXPECT_EQ(State()->GetPayKind(), 3);
     EXPECT_EQ(Label("AFitemNum"), "天使花束礼包");
-    peer.Expect(kReadyStartReady).U8(3).U8(1).U8(50);
-    Click("ready");
     peer.Expect(kReadyStartSpeed).U8(3);
     peer.Expect(kReadyStartStart).U8(1).U8(3);
     Click("start");
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+TEST_F(RoomReadyStartTest, AGuestsReadyPaysFiftyForTheGiftPackAndFourInP) {
+    Room().startData.giftPackCount = 1;
+    SeatMaster();
+    Enter();
+    CUserSettings::Instance()->m_nEventTheme = 0;  // no confirmation box
+    ChooseDrop(1);
+    Click("AFUseLeft");
+    EXPECT_EQ(State()->GetPayKind(), 3);
+    peer.Expect(kReadyStartReady).U8(3).U8(1).U8(50);
+    Click("ready");
     ASSERT_TRUE(peer.WaitDone());
     // Another item takes the gift pack back to G; P goes as 4.
     Click("AFitemRight");
@@ -171,27 +201,30 @@ TEST_F(RoomReadyStartTest, TheGiftPackGoesAsThreeInTheStartAndFiftyInTheReady) {
     EXPECT_EQ(Label("AFitemNum"), "2 P");
     EXPECT_EQ(Room().dropKind, 2);
     EXPECT_EQ(Room().dropPayKind, 2);
+    // Once the server has the player ready, the button cancels it, with the choice shown.
+    ReadyNotice(0, 1);
+    ASSERT_TRUE(RunUntil([&] { return Shown("cancel_ready"); }));
     peer.Expect(kReadyStartReady).U8(3).U8(2).U8(4);
     Click("cancel_ready");
     ASSERT_TRUE(peer.WaitDone());
 }
 
 TEST_F(RoomReadyStartTest, EnterPressesOnlyOnADanceMatAndF1ReadiesAGuest) {
+    SeatMaster();
     Enter();
-    Room().masterSeat = 1;  // a guest now
-    State()->OnShortcutKeyDown(28, 0, nullptr);  // a keyboard player's Enter does nothing
+    ASSERT_TRUE(ui.PressKey("Return"));  // a keyboard player's Enter does nothing
     peer.Expect(kReadyStartReady).U8(3).U8(0).U8(0);
-    State()->OnShortcutKeyUp(59, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("F1"));
     ASSERT_TRUE(peer.WaitDone());
     Room().keyboardMode = 0;
     peer.Expect(kReadyStartReady).U8(3).U8(0).U8(0);
-    State()->OnShortcutKeyDown(28, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(peer.WaitDone());
     // The master's F1 starts.
     Room().masterSeat = 0;
     peer.Expect(kReadyStartSpeed).U8(3);
     peer.Expect(kReadyStartStart).U8(0).U8(0);
-    State()->OnShortcutKeyUp(59, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("F1"));
     ASSERT_TRUE(peer.WaitDone());
 }
 
@@ -199,6 +232,7 @@ TEST_F(RoomReadyStartTest, ARefusedStartShowsItsTextAndAnUnknownModeSendsNothing
     CPlayerInfo other;
     std::strcpy(other.name, "舞者丙");
     other.team = 2;
+    other.roomNumber = Room().roomNumber;
     CPlayerMgr::Instance()->AddPlayer(other, false, true);
     Room().seatPlayers[1] = CPlayerMgr::Instance()->FindPlayer("舞者丙");
     Room().seatStates[1] = 1;
@@ -208,12 +242,13 @@ TEST_F(RoomReadyStartTest, ARefusedStartShowsItsTextAndAnUnknownModeSendsNothing
     Click("start");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "无法开局,请检查组队是否正确！");
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
     Room().gameMode = 9;
     peer.Expect(kReadyStartSpeed).U8(3);
     Click("start");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "无法开局,请检查组队是否正确！");
+    CloseBox();
     Room().gameMode = 5;
     peer.Expect(kReadyStartSpeed).U8(3);
     peer.Expect(kReadyStartStart).U8(0).U8(0);
@@ -247,8 +282,9 @@ TEST_F(RoomReadyStartTest, WhileTheRenameDialogIsOpenTheSeatsHoldAndTheSeatPanel
     EXPECT_FALSE(Shown("paduser1"));
     // Cancel sends nothing; the closed dialog is deleted and the seats are free again.
     Answer("Dialog-Cancel");
-    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_ROOM_NAME) == nullptr; }));
-    EXPECT_EQ(State()->m_bFurnitureHold, 0);
+    ASSERT_TRUE(RunUntil([&] {
+        return State()->GetDialog(CStateRoom::DLG_ROOM_NAME) == nullptr && State()->m_bFurnitureHold == 0;
+    }));
     guest->seatByteA = 0;
     ui.Frames(3);
     EXPECT_FALSE(Shown("paduser1"));

@@ -220,7 +220,7 @@ TEST_F(RoomSeatsTest, TheMastersSingleClickShowsThePlayerOnceNoSecondClickFollow
 TEST_F(RoomSeatsTest, SpectateAnswersAndTheBossNotice) {
     Enter();
     peer.Expect(CStateRoom::MSG_SPECTATE_REQ);
-    State()->OnLookPlayButton(Ctl2D::CTL_CMD_CLICK, State()->Control("look"), 0);
+    ASSERT_TRUE(ui.Click("look"));
     ASSERT_TRUE(peer.WaitDone());
     const std::pair<int32_t, const char*> answers[] = {{-1, "旁观位置已满，无法旁观"},
                                                        {-2, "玩家栏的位置已满，无法进入"},

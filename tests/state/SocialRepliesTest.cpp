@@ -183,7 +183,9 @@ TEST(SocialPlayerMenuTest, AddFriendFromTheMenuReachesTheFriendList) {
     s.replies.BindLists();
     Ctl2D::CCtlReportList* all = s.List(kSocialAllUsers);
     ASSERT_NE(all, nullptr);
-    all->RightPressListeners().Fire(all, 0);  // the right press on Ann's row
+    // The right press on Ann's row opens the menu; each entry clicked closes it.
+    auto menu = [&] { ASSERT_TRUE(s.kit.ui.RightClickRow(all->GetName(), 0)); };
+    menu();
     EXPECT_EQ(s.replies.menu.GetTargetName(), "Ann");
     ASSERT_NE(s.replies.menu.Button(social::kMenuAddFriend), nullptr);
     EXPECT_TRUE(s.replies.menu.Button(social::kMenuAddFriend)->IsShown());
@@ -195,14 +197,22 @@ TEST(SocialPlayerMenuTest, AddFriendFromTheMenuReachesTheFriendList) {
     s.Deliver(plat::CMsg(2032) << int32_t{0} << int32_t{1} << std::string("Ann") << uint8_t{0} << uint8_t{0}
                                << int32_t{0});
     EXPECT_EQ(s.Names(kSocialFriends), std::vector<std::string>{"Ann"});
-    // Whisper fills the chat input; information opens the dialog for the target.
+    // The player closes the notice of the new friend; whisper fills the chat input; information
+    // opens the dialog for the target.
+    EXPECT_EQ(s.BoxText(), "已将Ann添加到好友列表");
+    ASSERT_TRUE(s.kit.ui.AnswerBox("Dialog-Close"));
+    for (int i = 0; i < 100 && s.kit.ui.Mgr().GetMessageBox(); ++i) s.kit.Frames(1);
+    menu();
     s.kit.Click("PopBtn_PrivateChat");
     EXPECT_EQ(s.kit.EditText(), "[Ann] ");
+    menu();
     s.kit.Click("PopBtn_Info");
     EXPECT_EQ(s.host.opened, std::vector<std::string>{"info:Ann:1"});
-    // The servant game's target data enables what the own role allows.
+    // The servant game's target data, coming while the menu is open on Ann, enables what the own
+    // role allows.
     s.Deliver(plat::CMsg(63402) << int32_t{0} << int32_t{1} << int32_t{1} << int32_t{0} << int32_t{0} << int32_t{0}
                                 << int32_t{1} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0});
+    menu();
     s.Deliver(plat::CMsg(63406) << int32_t{0} << int32_t{1} << int32_t{2} << int32_t{0});
     EXPECT_FALSE(s.replies.menu.Button(social::kMenuConfuse)->IsDisabled());
     EXPECT_TRUE(s.replies.menu.Button(social::kMenuRescue)->IsDisabled());

@@ -550,10 +550,10 @@ TEST_F(StateRoomTest, APetHaulWaitsWhileTheItemBagIsOpenAndShowsOnceItCloses) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetText(), "浮云碎片");
     // "next" walks to the purse; "ok" closes and the room lets the dialog go.
-    result->OnNext(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
-    result->OnNext(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(ui.Click("next"));
+    ASSERT_TRUE(ui.Click("next"));
     EXPECT_EQ(name->GetText(), "大钱夹!");
-    result->OnOk(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(ui.Click("ok"));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_RISK_RESULT) == nullptr; }));
     // With nothing open a news shows at once.
     CMsg single(11013);

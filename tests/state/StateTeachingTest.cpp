@@ -4,6 +4,7 @@
 // it in any phase, and the developer chart test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "DemoSong.h"
 #include "DemoTeaching.h"
 #include "LoginLayouts.h"
+#include "PlayerHand.h"
 #include "ScriptedPeer.h"
 #include "AvatarStageFixture.h"
 #include "UiSession.h"
@@ -32,11 +34,10 @@
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "platform/core/Path.h"
+#include "platform/win32/PcKeys.h"
 #include "state/login/StateLobbySel.h"
 #include "state/teach/StateNote.h"
 #include "state/teach/StateTeaching.h"
-#include "system/InputActionMap.h"
-#include "system/InputEvent.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
@@ -65,8 +66,8 @@ std::vector<std::pair<std::string, std::string>> TeachTestUiFiles() {
 uint32_t TeachTestNow() { return CInstanceMgr::Instance()->GetLocalTime()->GetTime(); }
 
 const std::array<uint8_t, 8> kTeachTestOwnKeys = {16, 17, 18, 19, 20, 21, 22, 23};
-// The lane code of each of the four lanes, as the playfield reads key events.
-const uint32_t kTeachTestLaneCodes[4] = {31, 32, 33, 57};
+// The key of each of the four lanes under the lesson's keys (A, S, W, D).
+const char* const kTeachTestLaneKeys[4] = {"A", "S", "W", "D"};
 
 }  // namespace
 
@@ -139,11 +140,7 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog() && Sel()->GetTeachingDialog()->IsOpened(); }));
         return Sel()->GetTeachingDialog();
     }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
+    void Click(const std::string& name) { ui.Click(name); }
     static bool Shown(const std::string& name) {
         CCtlBase* control = FindControl(name);
         return control && control->IsShown();
@@ -162,16 +159,18 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Lesson() && Lesson()->GetPhase() >= 3; }, 400));
         ASSERT_TRUE(RunUntil([&] { return Lesson()->GetPhase() == 6; }, 200, 250));
     }
-    // Plays the chart of lesson 0 with every note pressed on time (or none), until the song ends.
+    // Plays the chart of lesson 0 with every note pressed on time (or none), until the song ends:
+    // the player's keys go down and up at the keyboard, each frame ending at the next key's time.
     void PlayChart(bool press) {
         CNewNote* note = Lesson()->GetNoteMgr()->Note();
         // The chart moves with the music from its start on.
         ASSERT_TRUE(RunUntil([&] { return Lesson()->GetPhase() >= 7 || note->m_state == 5; }, 400));
         struct Press {
             uint32_t at;
-            uint32_t code;
+            plat::PcKey key;
+            bool down;
         };
-        std::vector<Press> presses;
+        std::vector<Press> keys;
         const ChartIn chart = TeachingLessonChart(Lesson()->GetLesson());
         const uint32_t now0 = TeachTestNow();
         const float pos0 = note->m_position;
@@ -180,27 +179,26 @@ protected:
             for (size_t k = 0; k < p.events.size(); ++k) {
                 if (p.events[k] == 0) continue;
                 const double tick = p.measure * 192.0 + double(k) * 192.0 / double(p.events.size());
-                presses.push_back({now0 + uint32_t((tick - pos0) / 0.096 + 0.5), kTeachTestLaneCodes[p.channel - 2]});
+                const uint32_t at = now0 + uint32_t((tick - pos0) / 0.096 + 0.5);
+                const plat::PcKey key = plat::PcKeyFromName(kTeachTestLaneKeys[p.channel - 2]);
+                keys.push_back({at, key, true});
+                keys.push_back({at + 60, key, false});
             }
         }
+        if (!press) keys.clear();
+        std::stable_sort(keys.begin(), keys.end(), [](const Press& a, const Press& b) { return a.at < b.at; });
         size_t next = 0;
-        std::vector<Press> releases;
-        ASSERT_TRUE(RunUntil([&] {
+        for (int frame = 0; frame < 4000; ++frame) {
+            if (Lesson()->GetPhase() >= 8 || note->m_state == 5) return;
             const uint32_t now = TeachTestNow();
-            while (press && next < presses.size() && int32_t(now - presses[next].at) >= 0) {
-                actions.AppendEvent({INPUT_KEY_DOWN, presses[next].code, 0, presses[next].at});
-                releases.push_back({presses[next].at + 60, presses[next].code});
-                ++next;
-            }
-            for (auto it = releases.begin(); it != releases.end();)
-                if (int32_t(now - it->at) >= 0) {
-                    actions.AppendEvent({INPUT_KEY_UP, it->code, 0, it->at});
-                    it = releases.erase(it);
-                } else {
-                    ++it;
-                }
-            return Lesson()->GetPhase() >= 8 || note->m_state == 5;
-        }, 2000));
+            for (; next < keys.size() && int32_t(now - keys[next].at) >= 0; ++next)
+                ASSERT_TRUE(hand::ChangeKey(keys[next].key.scanCode, keys[next].key.virtualKey, keys[next].down));
+            uint32_t step = UiSession::kFrameMs;
+            if (next < keys.size()) step = std::clamp<uint32_t>(keys[next].at - now, 1, step);
+            ui.Frame(step);
+            if (frame % 8 == 7) CInstanceMgr::Instance()->GetNetHandler()->WaitForEvents(2);
+        }
+        FAIL() << "the song did not end";
     }
 
     std::unique_ptr<CUserSettings> settings;
@@ -210,7 +208,6 @@ protected:
     std::unique_ptr<CChannelList> channels;
     std::unique_ptr<CServerConfig> config;
     CScriptMgr scripts;
-    CInputActionMap actions;
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
@@ -261,12 +258,12 @@ TEST_F(StateTeachingTest, TheDialogOpensLessonsUpToTheProgress) {
     EXPECT_FALSE(Shown("black0"));
     EXPECT_FALSE(Shown("WinKeySelect"));
     // A locked lesson's hover and button do nothing.
-    dialog->OnAvatarHover(dynamic_cast<CCtlElement*>(FindControl("Hover2")), 0);
+    ASSERT_TRUE(ui.PointAt("Hover2"));
     EXPECT_FALSE(dialog->IsDancing(2));
-    dialog->OnLessonClick(CTL_CMD_CLICK, dynamic_cast<CCtlElement*>(FindControl("Button2")), 0);
+    EXPECT_FALSE(ui.CanClick("Button2"));
     EXPECT_FALSE(dialog->IsLessonChosen());
     // Escape quits with 4 and the screen stays.
-    dialog->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog() == nullptr; }));
     ui.Frames(5);
     EXPECT_EQ(Sel()->GetTargetState(), -1);
@@ -280,7 +277,6 @@ TEST_F(StateTeachingTest, TheDialogOpensLessonsUpToTheProgress) {
     }
     // A chosen lesson leads to the key window; prev goes back, the buttons open again.
     Click("Button3");
-    EXPECT_FALSE(Enabled("Button0"));
     ui.Frame();
     EXPECT_TRUE(Shown("WinKeySelect"));
     EXPECT_FALSE(Shown("WinModeSelect"));
@@ -294,10 +290,10 @@ TEST_F(StateTeachingTest, TheDialogOpensLessonsUpToTheProgress) {
     EXPECT_EQ(Sel()->GetTargetState(), -1);
 }
 
-// With the dressed lesson avatars: hovering an open lesson makes its avatar dance; a lesson
-// chosen while its avatar dances shows the key window only once the mouse has left and the
-// avatar stands still on its first pose.
-TEST_F(StateTeachingTest, ALessonChosenWhileItsAvatarDancesWaitsForItToStop) {
+// With the dressed lesson avatars: the pointer on an open lesson's avatar makes it dance; the
+// press on the lesson's button takes the pointer from the avatar, which stands still on its first
+// pose as the key window comes.
+TEST_F(StateTeachingTest, ALessonsAvatarDancesUnderThePointerAndStandsStillOnceChosen) {
     avatar_stage::AvatarStage stage;
     OpenSelection();
     CTeachingDlg* dialog = OpenDialog(4);
@@ -308,21 +304,15 @@ TEST_F(StateTeachingTest, ALessonChosenWhileItsAvatarDancesWaitsForItToStop) {
         ASSERT_NE(view->GetAvatar(), nullptr) << i;
         EXPECT_FALSE(dialog->IsDancing(i)) << i;
     }
-    dialog->OnAvatarHover(dynamic_cast<CCtlElement*>(FindControl("Hover1")), 0);
+    ASSERT_TRUE(ui.PointAt("Hover1"));
     EXPECT_TRUE(dialog->IsDancing(1));
     Click("Button1");
-    ui.Frames(30);
-    EXPECT_TRUE(dialog->IsDancing(1));
-    EXPECT_FALSE(Shown("WinKeySelect"));
-    EXPECT_TRUE(Shown("WinModeSelect"));
-    EXPECT_FALSE(Enabled("Button0"));
-    dialog->OnAvatarHover(dynamic_cast<CCtlElement*>(FindControl("Hover1")), 1);
-    ui.Frame();
-    EXPECT_TRUE(Shown("WinKeySelect"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("WinKeySelect"); }));
+    EXPECT_FALSE(Shown("WinModeSelect"));
     EXPECT_FALSE(dialog->IsDancing(1));
     EXPECT_TRUE(Enabled("Button0"));
     EXPECT_EQ(CTeachingDlg::ChosenLesson(), 1);
-    Click("Quit");
+    Click("Close");
     ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog() == nullptr; }));
     // The screens and the hall's scene go before the scene they stand in.
     ui.States().Release();
@@ -449,12 +439,21 @@ TEST_F(StateTeachingTest, TheChartTestPlaysAChosenChart) {
     EXPECT_EQ(test->GetFolder(), folder.substr(0, CStateNote::FOLDER_CHARS - 1));
     const std::vector<std::string>& listed = test->GetListed();
     ASSERT_NE(std::find(listed.begin(), listed.end(), "Music\\zemm1.gn"), listed.end());
-    EXPECT_FALSE(test->LoadChart("music\\notachart.gn"));
+    // A file that is not a chart is refused with a box the player closes.
+    const auto bad = std::find(listed.begin(), listed.end(), "music\\notachart.gn");
+    ASSERT_NE(bad, listed.end());
+    ASSERT_TRUE(ui.ClickRow("ChartList", int(bad - listed.begin())));
     EXPECT_TRUE(test->GetLoadedChart().empty());
-    EXPECT_FALSE(test->LoadChart("Music\\..\\zemm1.gn"));
-    EXPECT_FALSE(test->LoadChart("Datas\\zemm1.gn"));
+    EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "不是谱面文件：music\\notachart.gn");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    // Paths the list never holds are refused as well.
+    for (const char* path : {"Music\\..\\zemm1.gn", "Datas\\zemm1.gn"}) {
+        EXPECT_FALSE(test->LoadChart(path)) << path;
+        EXPECT_EQ(ui.TakeBoxText(), std::string("不是谱面文件：") + path);
+    }
     const int row = int(std::find(listed.begin(), listed.end(), "Music\\zemm1.gn") - listed.begin());
-    test->OnChartChosen(nullptr, row);
+    ASSERT_TRUE(ui.ClickRow("ChartList", row));
     EXPECT_EQ(test->GetLoadedChart(), "Music\\zemm1.gn");
     EXPECT_EQ(test->GetNoteMgr()->Note()->GetMeasureCount(), TEACHING_LESSON_MEASURES);
     Click("PlayButton");

@@ -179,8 +179,9 @@ std::string RoomExtras(const RoomLayoutBuilder& b) {
                        b.Button("selldefend", 44, 20, 40, 20, "防") + b.Button("sellfree", 88, 20, 40, 20, "免") +
                        b.Label("attacktype", 0, 44, 40) + b.Label("defendtype", 44, 44, 40) +
                        b.Label("freetype", 88, 44, 40) + b.Label("GB_remain", 132, 20, 60) +
-                       b.Button("juese", 132, 44, 40, 20, "角色") + b.Button("Itemhide", 176, 20, 20, 20, "-") +
-                       b.Button("Itemshow", 176, 20, 20, 20, "+") +
+                       b.Button("juese", 132, 44, 40, 20, "角色") +
+                       // The item buttons start folded away: the unfolding button lies on top.
+                       b.Button("Itemshow", 176, 20, 20, 20, "+") + b.Button("Itemhide", 176, 20, 20, 20, "-") +
                        b.Button("isAuto", 200, 20, 40, 20, "自动", false, "CheckBox") +
                        b.Button("notAuto", 244, 20, 40, 20, "手动", false, "CheckBox") +
                        b.Picture("ItemBG", 0, 0, 300, 120) + b.Picture("ziyouBG", 0, 0, 300, 120);

@@ -55,7 +55,9 @@ void CRoomControlSet::StopEffect(const std::string& name) const {
 
 bool CRoomControlSet::EffectFinished(const std::string& name) const {
     const CUIEffect* effect = Effect(name);
-    return !effect || effect->IsFinished() || !effect->IsRunning();
+    // A one-pass effect that has played stays with its target, paused and still marked running.
+    const bool passesDone = effect && effect->GetRepeat() != -1 && effect->GetCount() >= effect->GetRepeat();
+    return !effect || effect->IsFinished() || !effect->IsRunning() || passesDone;
 }
 
 void CRoomControlSet::ClearTeamChoice() const {

@@ -924,7 +924,7 @@ TEST_F(StateCommunityHallTest, IntoHouseLeadsIntoTheLoveHouseOnTheServersYes) {
         ~StatesFirst() { session.States().Release(); }
     } statesFirst{ui};
     loveHouseBuilt = true;
-    settings->SetConfigByte(7, 1);  // the house's help window
+    CUserSettings::Instance()->SetConfigByte(7, 1);  // the house's help window
     CPlayerMgr::Instance()->guideTasks[501].state = 0;
     Enter();
     house.cohabit.id = 9;
