@@ -22,6 +22,7 @@
 #include "dialog/DialogControls.h"
 #include "state/family/FamilyCenterControls.h"
 #include "FamilyLayouts.h"
+#include "FamilyTyping.h"
 #include "HallDialogLayouts.h"
 #include "HallLayouts.h"
 #include "ItemDialogLayouts.h"
@@ -186,20 +187,7 @@ protected:
         if (auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list))) rows->GetItemText(row, column, text);
         return text;
     }
-    // Clicks into the box, selects what it holds and types the text over it (an empty text
-    // deletes it).
-    void Type(const char* edit, const std::string& text) {
-        ASSERT_TRUE(ui.Click(edit));
-        ui.PressKey("End");
-        ui.HoldKey("Left Shift", true);
-        ui.PressKey("Home");
-        ui.HoldKey("Left Shift", false);
-        if (text.empty()) ui.PressKey("Delete");
-        else ui.TypeText(text);
-        auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(edit));
-        ASSERT_NE(box, nullptr) << edit;
-        EXPECT_EQ(box->GetText(), text) << edit;
-    }
+    void Type(const char* edit, const std::string& text) { TypeOver(ui, edit, text); }
     void PressRow(const char* list, int row, bool right = false, bool twice = false) {
         if (right) ui.RightClickRow(list, row);
         else if (twice) ui.DoubleClickRow(list, row);
