@@ -15,6 +15,7 @@
 #include "DialogControls.h"
 #include "FamilyRoomLayouts.h"
 #include "FamilyShopLayouts.h"
+#include "FamilyTyping.h"
 #include "HallDialogLayouts.h"
 #include "ScriptedPeer.h"
 #include "StoreFiles.h"
@@ -242,8 +243,8 @@ TEST_F(FamilyDecorationTest, APreviewedLookIsSavedInTheArrangementsFieldOrder) {
     Press("SaveDisposal");
     Sent();
     ASSERT_TRUE(RunUntil([&] { return Shown("HouseUserShape"); }));
-    // Saving again on the closed panel does nothing.
-    Press("SaveDisposal");
+    // The save closed the panel: its button is gone with it.
+    EXPECT_FALSE(ui.CanClick("SaveDisposal"));
     // The refusal shows and the room asks for what the server stored.
     peer.Send(plat::CMsg(7592) << int32_t{1});
     peer.Expect(7587).U32(kFdRoom);
@@ -392,10 +393,10 @@ TEST_F(FamilyVaultTest, ADonationNeedsAnAmountAndGoesThroughTheGuard) {
     Press("BnDonation");
     EXPECT_TRUE(Shown("WinComeDown"));
     EXPECT_FALSE(Enabled("WinFamFortune"));
-    auto* amount = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Edit_HowMuch2ComeDown"));
-    ASSERT_NE(amount, nullptr);
+    // The box holds the dialog: its own buttons are out of reach until the donation is done with.
+    EXPECT_FALSE(ui.CanClick("BnDonation"));
     for (const char* typed : {"", "0"}) {
-        amount->SetText(typed);
+        TypeOver(ui, "Edit_HowMuch2ComeDown", typed);
         Press("BnConfirm_inFortune");
         EXPECT_EQ(ui.TakeBoxText(), "最少捐款1M币") << typed;
         EXPECT_TRUE(Shown("WinComeDown"));
@@ -404,7 +405,7 @@ TEST_F(FamilyVaultTest, ADonationNeedsAnAmountAndGoesThroughTheGuard) {
     security->Reset();
     security->m_bPasswordSet = 1;
     security->m_bCheckEnabled = 1;
-    amount->SetText("100");
+    TypeOver(ui, "Edit_HowMuch2ComeDown", "100");
     Press("BnConfirm_inFortune");
     ASSERT_TRUE(security->HasHeldRequest());
     plat::CMsg held = security->GetHeldRequest();

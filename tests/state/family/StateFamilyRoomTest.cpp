@@ -949,6 +949,10 @@ TEST_F(FamilyRoomBadgeTest, GridCountsExchangeAndBadNumbers) {
     Deliver(plat::CMsg(7602) << int32_t{0} << uint8_t{39}, [&] { return AnswerBoxShown(); });
     peer.Expect(7597).Text("Me");
     Sent();
+    // The reward box holds the screen until the player closes it.
+    EXPECT_FALSE(ui.CanClick("FamilyBadge"));
+    EXPECT_EQ(Text("ExchangeResult"), "成功获得第40种徽章");
+    ASSERT_TRUE(ui.AnswerBox("closebadgeexchange"));
     // An empty list shadows every badge.
     Deliver(plat::CMsg(7598) << int32_t{0} << uint32_t{0}, [&] { return Badges()->Badges().empty(); });
     Press("FamilyBadge");

@@ -439,8 +439,10 @@ TEST_F(FamilyShopTest, TheFamilyCentreButtonKeepsThePageToOpen) {
     Press("Go2FamCenter");
     EXPECT_EQ(family.m_nPageAfterShop, 1);
     EXPECT_EQ(Shop()->NextState(), 23);
-    // A second way out while the first fades changes nothing.
-    Press("Go2MyFam");
+    // The screen is held while it fades: a second way out cannot be clicked.
+    std::string why;
+    EXPECT_FALSE(ui.CanClick("Go2MyFam", &why));
+    EXPECT_NE(why.find("disabled"), std::string::npos) << why;
     EXPECT_EQ(family.m_nPageAfterShop, 1);
     ASSERT_TRUE(RunUntil([&] { return Running(23); }));
 }
