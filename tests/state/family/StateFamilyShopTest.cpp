@@ -16,6 +16,7 @@
 #include "2DControl/CtlScrollBar.h"
 #include "DialogControls.h"
 #include "FamilyShopLayouts.h"
+#include "FamilyTyping.h"
 #include "HallDialogLayouts.h"
 #include "ScriptedPeer.h"
 #include "StoreFiles.h"
@@ -311,9 +312,7 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     EXPECT_EQ(Text("M_count"), "19799");
     Press("payment");
     EXPECT_TRUE(Shown("payment_list"));
-    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("payment_list"));
-    ASSERT_NE(list, nullptr);
-    list->ChoiceListeners().Fire(list, 0);
+    ASSERT_TRUE(ui.ClickRow("payment_list", 0));
     EXPECT_EQ(Text("curpayment"), "自己支付");
     EXPECT_EQ(Text("M_count"), "4799");
     EXPECT_TRUE(Shown("LB_Payment_Mine"));
@@ -340,7 +339,8 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     peer.Expect(7595).U32(202).U8(0);
     Press("buynormal_2");
     EXPECT_EQ(Shop()->PayMode(), 1);
-    list->ChoiceListeners().Fire(list, 0);
+    Press("payment");
+    ASSERT_TRUE(ui.ClickRow("payment_list", 0));
     Press("confirmPay");
     Sent();
     peer.Send(plat::CMsg(7596) << int32_t{0} << uint32_t{202});
@@ -369,9 +369,7 @@ TEST_F(FamilyShopTest, TheFirstPropIsTheFamilyMail) {
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->GetText(), "家族全体成员");
     EXPECT_FALSE(Enabled("EditFMailAddress"));
-    auto type = [](const char* name, const char* text) {
-        if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name))) edit->SetText(text);
-    };
+    auto type = [&](const char* name, const char* text) { TypeOver(ui, name, text); };
     type("EditFMailTitle", "你是坏蛋");
     type("EditFMailText", "周五聚会");
     Press("confirmSendFM");
