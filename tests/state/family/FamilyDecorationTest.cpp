@@ -15,8 +15,11 @@
 #include "DialogControls.h"
 #include "FamilyRoomLayouts.h"
 #include "FamilyShopLayouts.h"
+#include "FamilyScroll.h"
 #include "FamilyTyping.h"
+#include "BroadcastLayouts.h"
 #include "HallDialogLayouts.h"
+#include "PlayerHand.h"
 #include "ScriptedPeer.h"
 #include "StoreFiles.h"
 #include "TempFolder.h"
@@ -28,6 +31,7 @@
 #include "state/family/StateFamilyRoom.h"
 #include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -44,6 +48,9 @@ std::vector<std::pair<std::string, std::string>> FdLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyRoomLayouts();
     for (auto& file : FamilyShopLayouts()) layouts.push_back(std::move(file));
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    // The demo's pictures: the panel's bar takes a press on its arrows where their pictures are.
+    for (auto& file : FamilyRoomPictureFiles()) layouts.push_back(std::move(file));
+    for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -139,6 +146,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    // The screen's pictures give the controls built from them their size (the panel's bar).
+    CUIPicMgr pictures;
 };
 
 struct FdAccessCase {
@@ -213,7 +222,7 @@ TEST_F(FamilyDecorationTest, TheItemListFillsTheKindsAndShowsTheLooksInUse) {
     Press("DisposalType1");
     EXPECT_EQ(Scroll()->GetMax(), 1);
     EXPECT_EQ(Text("itemname0"), "留言1");
-    Scroll()->LineDown();
+    DragScrollTo(ui, Scroll(), 1);
     ASSERT_TRUE(RunUntil([&] { return Text("itemname0") == "留言2"; }));
     EXPECT_EQ(Text("itemname1"), "留言3");
     EXPECT_EQ(Text("itemname2"), "留言4");

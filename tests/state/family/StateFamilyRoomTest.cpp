@@ -14,8 +14,10 @@
 #include "2DControl/CtlListCtrl.h"
 #include "DialogControls.h"
 #include "FamilyRoomLayouts.h"
+#include "FamilyScroll.h"
 #include "FamilyTyping.h"
 #include "PlayerHand.h"
+#include "BroadcastLayouts.h"
 #include "HallDialogLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -32,6 +34,7 @@
 #include "store/FamilyShopData.h"
 #include "platform/timer/Timer.h"
 #include "system/InstanceMgr.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -48,6 +51,9 @@ constexpr const char* kFrRoomName = "舞团";
 std::vector<std::pair<std::string, std::string>> FrRoomLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyRoomLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    // The demo's pictures: the badge bar's arrows and handle take a press where their pictures are.
+    for (auto& file : FamilyRoomPictureFiles()) layouts.push_back(std::move(file));
+    for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -167,6 +173,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    // The screen's pictures give the controls built from them their size (the badge bar).
+    CUIPicMgr pictures;
 };
 
 TEST_F(FamilyRoomTest, EnteringAsksInOrderShowsTheOwnCardAndTheNotice) {
@@ -885,10 +893,7 @@ protected:
         EXPECT_TRUE(FcPressed("BadgeExchange"));
     }
     void Scroll(int position) {
-        auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("familycreat_scoll"));
-        ASSERT_NE(bar, nullptr);
-        bar->SetPos(position);
-        bar->MarkPlayerChange();
+        DragScrollTo(ui, dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("familycreat_scoll")), position);
         ASSERT_TRUE(RunUntil([&] { return Badges()->FirstShown() == position; }));
     }
 };

@@ -16,8 +16,12 @@
 #include "2DControl/CtlScrollBar.h"
 #include "DialogControls.h"
 #include "FamilyShopLayouts.h"
+#include "FamilyScroll.h"
 #include "FamilyTyping.h"
+#include "BroadcastLayouts.h"
 #include "HallDialogLayouts.h"
+#include "HallLayouts.h"
+#include "PlayerHand.h"
 #include "ScriptedPeer.h"
 #include "StoreFiles.h"
 #include "TempFolder.h"
@@ -28,6 +32,7 @@
 #include "state/family/FamilyCenterControls.h"
 #include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -43,6 +48,10 @@ constexpr uint32_t kFsFamily = 7;
 std::vector<std::pair<std::string, std::string>> FsLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyShopLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    // The demo's pictures: the page bar takes a press on its arrows where their pictures are.
+    for (auto& file : FamilyShopPictureFiles()) layouts.push_back(std::move(file));
+    for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
+    for (auto& file : PlainPictureSetFiles("SecurityPassword\\")) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -135,7 +144,8 @@ protected:
     void ToPage(int page) {
         while (Shop()->Page() < page) {
             const int before = Shop()->Page();
-            Scroll()->LineDown();
+            ASSERT_NE(Scroll(), nullptr);
+            DragScrollTo(ui, Scroll(), Scroll()->GetPos() + 1);
             ASSERT_TRUE(RunUntil([&] { return Shop()->Page() != before; }));
             ui.Frames(1);
         }
@@ -155,6 +165,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    // The screen's pictures give the controls built from them their size (the page bar).
+    CUIPicMgr pictures;
 };
 
 TEST_F(FamilyShopTest, SectionsPageByFour) {
