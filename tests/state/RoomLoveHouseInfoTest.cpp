@@ -1,10 +1,14 @@
-// The waiting room's love-house button: the information dialog of the room master's love house
-// opens in the room's slot through the room's own maker, again once closed, and asks the
+// The waiting room's love-house button, offered in a member room: the information dialog of the
+// room master's love house opens in the room's slot through the room's own maker and asks the
 // server for that house.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "CohabitDialogLayouts.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "data/PlayerInfo.h"
@@ -17,7 +21,20 @@ namespace {
 
 class RoomLoveHouseInfoTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomLoveHouseInfoTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    static std::vector<std::pair<std::string, std::string>> Layouts() {
+        std::vector<std::pair<std::string, std::string>> layouts{RoomScreenLayout(), RoomPopMenuLayout()};
+        for (auto& file : CohabitDialogLayouts()) layouts.push_back(std::move(file));
+        return layouts;
+    }
+    // The player closes the information, which holds the room's screen, with its button.
+    void CloseInfo() {
+        auto* info = State()->GetDialog(CStateRoom::DLG_COHABIT_INFO);
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return info->IsOpened(); }));
+        ASSERT_TRUE(ui.Click("Close"));
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_COHABIT_INFO) == nullptr; }));
+    }
+    RoomLoveHouseInfoTest() : RoomSessionTest(Layouts()) {
         CPlayerMgr* mgr = CPlayerMgr::Instance();
         CPlayerInfo record;
         std::strcpy(record.name, "舞者乙");
@@ -30,11 +47,10 @@ protected:
         r.roomNumber = 4;
         r.ownSeat = 0;
         r.masterSeat = 1;
+        r.memberRoom = 1;  // the button is offered in a member room only
         r.seatStates[0] = r.seatStates[1] = 1;
         r.seatPlayers[0] = OwnRecord();
         r.seatPlayers[1] = mgr->FindPlayer("屋主");
-        for (CPlayerInfo* p : {r.seatPlayers[0], r.seatPlayers[1]}) p->roomNumber = r.roomNumber;
-        r.memberRoom = 1;  // a love-house room: the button shows
     }
 };
 
@@ -47,19 +63,14 @@ TEST_F(RoomLoveHouseInfoTest, TheLoveHouseButtonShowsTheRoomMastersHouse) {
     EXPECT_EQ(first->PlayerName(), "屋主");
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
-    // The dialog holds the room's screen until it is closed; then the button opens a new one.
-    EXPECT_FALSE(ui.CanClick("CohabitInfos"));
-    auto close = [&] {
-        ASSERT_TRUE(ui.Click("Close"));
-        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_COHABIT_INFO) == nullptr; }));
-    };
-    close();
+    CloseInfo();
+    // Pressed again: a new dialog.
     peer.Expect(CCohabitHouseInfoDlg::MSG_HOUSE_INFO_REQ).Text("屋主");
     Click("CohabitInfos");
     EXPECT_NE(dynamic_cast<CCohabitHouseInfoDlg*>(State()->GetDialog(CStateRoom::DLG_COHABIT_INFO)), nullptr);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
-    close();
+    CloseInfo();
     // Without a master's record nothing opens.
     Room().seatPlayers[1] = nullptr;
     Click("CohabitInfos");

@@ -149,7 +149,7 @@ std::string FortuneDialog() {
         return LayoutElement("ReportList", name, 20, 120, 400, 170, "height=\"30\"", cols + "</Columns>\n");
     };
     const std::string body =
-        come + FslButton("BnCloseFamFortune", 406, 6, 26, 22, "X", "Button", "small.an") +
+        FslButton("BnCloseFamFortune", 406, 6, 26, 22, "X", "Button", "small.an") +
         FslLabel("fortunetitle", 180, 8, 100, "家族金库") + FslLabel("LabelPlayerName_inFortuneDlg", 20, 40, 180) +
         FslLabel("LabelFamName_inFortuneDlg", 220, 40, 180) + FslLabel("cashcaption", 20, 64, 70, "金库M币") +
         FslLabel("LabelFamCash_inFortuneDlg", 90, 64, 100) + FslButton("BnDonation", 330, 60, 80, 26, "捐献") +
@@ -160,8 +160,12 @@ std::string FortuneDialog() {
         FslButton("BnPrimeInFortuneDlg", 70, 300, 30, 22, "<", "Button", "small.an") +
         FslButton("BnNextInFortuneDlg", 300, 300, 30, 22, ">", "Button", "small.an") +
         FslButton("BnLeaveFamFortune", 180, 332, 80, 26, "离开");
+    // The donation box is a sibling of the main window, not inside it: the dialog disables the main
+    // window while the box is open.
     return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n" +
-           FslPicture("WinFamFortune", 180, 100, 440, 370, "panel.an", body) + "</Screen>\n";
+           LayoutElement("Window", "WinFamFortuneFrame", 180, 100, 440, 370, "",
+                         FslPicture("WinFamFortune", 0, 0, 440, 370, "panel.an", body) + come) +
+           "</Screen>\n";
 }
 
 using FslPixels = std::vector<uint32_t>;

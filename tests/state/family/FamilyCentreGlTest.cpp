@@ -90,8 +90,8 @@ TEST_F(FamilyCentreOnGl, TheRankingPageWithItsFamiliesAndADetailPanelMatchesTheG
         auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("RankList"));
         ASSERT_NE(rows, nullptr);
         ASSERT_EQ(rows->GetRowCount(), 8);
-        // The third row pressed: its details are asked for and shown.
-        rows->ChoiceListeners().Fire(rows, 2);
+        // The third row clicked: its details are asked for and shown, the row drawn selected.
+        ASSERT_TRUE(ui.ClickRow("RankList", 2));
         std::string third;
         rows->GetItemText(2, 1, third);
         FcGlAsk(server, plat::CMsg(7545) << third, family, centre);

@@ -15,7 +15,11 @@
 #include "DialogControls.h"
 #include "FamilyRoomLayouts.h"
 #include "FamilyShopLayouts.h"
+#include "FamilyScroll.h"
+#include "FamilyTyping.h"
+#include "BroadcastLayouts.h"
 #include "HallDialogLayouts.h"
+#include "PlayerHand.h"
 #include "ScriptedPeer.h"
 #include "StoreFiles.h"
 #include "TempFolder.h"
@@ -27,6 +31,7 @@
 #include "state/family/StateFamilyRoom.h"
 #include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -43,6 +48,9 @@ std::vector<std::pair<std::string, std::string>> FdLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyRoomLayouts();
     for (auto& file : FamilyShopLayouts()) layouts.push_back(std::move(file));
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    // The demo's pictures: the panel's bar takes a press on its arrows where their pictures are.
+    for (auto& file : FamilyRoomPictureFiles()) layouts.push_back(std::move(file));
+    for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -138,6 +146,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    // The screen's pictures give the controls built from them their size (the panel's bar).
+    CUIPicMgr pictures;
 };
 
 struct FdAccessCase {
@@ -212,7 +222,7 @@ TEST_F(FamilyDecorationTest, TheItemListFillsTheKindsAndShowsTheLooksInUse) {
     Press("DisposalType1");
     EXPECT_EQ(Scroll()->GetMax(), 1);
     EXPECT_EQ(Text("itemname0"), "留言1");
-    Scroll()->LineDown();
+    DragScrollTo(ui, Scroll(), 1);
     ASSERT_TRUE(RunUntil([&] { return Text("itemname0") == "留言2"; }));
     EXPECT_EQ(Text("itemname1"), "留言3");
     EXPECT_EQ(Text("itemname2"), "留言4");
@@ -242,8 +252,8 @@ TEST_F(FamilyDecorationTest, APreviewedLookIsSavedInTheArrangementsFieldOrder) {
     Press("SaveDisposal");
     Sent();
     ASSERT_TRUE(RunUntil([&] { return Shown("HouseUserShape"); }));
-    // Saving again on the closed panel does nothing.
-    Press("SaveDisposal");
+    // The save closed the panel: its button is gone with it.
+    EXPECT_FALSE(ui.CanClick("SaveDisposal"));
     // The refusal shows and the room asks for what the server stored.
     peer.Send(plat::CMsg(7592) << int32_t{1});
     peer.Expect(7587).U32(kFdRoom);
@@ -392,10 +402,10 @@ TEST_F(FamilyVaultTest, ADonationNeedsAnAmountAndGoesThroughTheGuard) {
     Press("BnDonation");
     EXPECT_TRUE(Shown("WinComeDown"));
     EXPECT_FALSE(Enabled("WinFamFortune"));
-    auto* amount = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Edit_HowMuch2ComeDown"));
-    ASSERT_NE(amount, nullptr);
+    // The box holds the dialog: its own buttons are out of reach until the donation is done with.
+    EXPECT_FALSE(ui.CanClick("BnDonation"));
     for (const char* typed : {"", "0"}) {
-        amount->SetText(typed);
+        TypeOver(ui, "Edit_HowMuch2ComeDown", typed);
         Press("BnConfirm_inFortune");
         EXPECT_EQ(ui.TakeBoxText(), "最少捐款1M币") << typed;
         EXPECT_TRUE(Shown("WinComeDown"));
@@ -404,7 +414,7 @@ TEST_F(FamilyVaultTest, ADonationNeedsAnAmountAndGoesThroughTheGuard) {
     security->Reset();
     security->m_bPasswordSet = 1;
     security->m_bCheckEnabled = 1;
-    amount->SetText("100");
+    TypeOver(ui, "Edit_HowMuch2ComeDown", "100");
     Press("BnConfirm_inFortune");
     ASSERT_TRUE(security->HasHeldRequest());
     plat::CMsg held = security->GetHeldRequest();

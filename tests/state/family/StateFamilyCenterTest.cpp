@@ -13,22 +13,31 @@
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlDragView.h"
 #include "2DControl/CtlScrollBar.h"
+#include "BroadcastLayouts.h"
 #include "DialogControls.h"
 #include "MsgHelpers.h"
+#include "PlayerHand.h"
 #include "dialog/DialogControls.h"
 #include "state/family/FamilyCenterControls.h"
 #include "FamilyLayouts.h"
+#include "FamilyTyping.h"
 #include "HallDialogLayouts.h"
+#include "HallLayouts.h"
 #include "ItemDialogLayouts.h"
+#include "PlayerDetailWriter.h"
 #include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/DodozCallDlg.h"
 #include "dialog/family/FamilyNickNameAmendDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "system/InputMgrDInput.h"
+#include "system/UIPicMngr.h"
 #include "system/InstanceMgr.h"
 #include "system/UserSettings.h"
 #include "store/FamilyShopData.h"
@@ -46,6 +55,10 @@ std::vector<std::pair<std::string, std::string>> FamilyTestLayouts() {
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
     for (auto& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
     for (auto& file : ItemDialogLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
+    // The demo's pictures: the emblem bar's handle takes a press where its picture is.
+    for (auto& file : FamilyCentrePictureFiles()) layouts.push_back(std::move(file));
+    for (auto& file : PlainPictureSetFiles("SecurityPassword\\")) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -174,16 +187,11 @@ protected:
         if (auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list))) rows->GetItemText(row, column, text);
         return text;
     }
-    void Type(const char* edit, const std::string& text) {
-        auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(edit));
-        ASSERT_NE(box, nullptr) << edit;
-        box->SetText(text.c_str());
-    }
+    void Type(const char* edit, const std::string& text) { TypeOver(ui, edit, text); }
     void PressRow(const char* list, int row, bool right = false, bool twice = false) {
-        auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(list));
-        ASSERT_NE(rows, nullptr) << list;
-        auto& listeners = right ? rows->RightPressListeners() : twice ? rows->DoublePressListeners() : rows->ChoiceListeners();
-        listeners.Fire(rows, row);
+        if (right) ui.RightClickRow(list, row);
+        else if (twice) ui.DoubleClickRow(list, row);
+        else ui.ClickRow(list, row);
     }
     // Opens the list's menu on the row and presses the item of that text.
     void Menu(const char* list, int row, const char* item) {
@@ -228,6 +236,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    // The screen's pictures give the controls built from them their size (the emblem bar's handle).
+    CUIPicMgr pictures;
 };
 
 TEST_F(FamilyCentreTest, EnteringFromTheHallAsksInOrderAndShowsTheRankingPage) {
@@ -290,7 +300,10 @@ TEST_F(FamilyCentreTest, TheLoveHouseInvitationIsAnsweredAndItsEntryLeavesThroug
 
 TEST_F(FamilyCentreTest, TheReturnButtonLeavesForTheHallAndTakesTheCallCardAlong) {
     Enter({"舞团", 7, kFamilyMember, 1});
-    ui.States().SetCallCardDialog(new LayoutDialog("FamilyNickNameAmend\\FamilyNickNameAmend.xml"));
+    // A call card on its own layer, which takes input without stopping it.
+    ui.States().SetCallCardDialog(new CDodozCallDlg(0, 0, "甲对乙说:", "加油", 0xffffffff, 0));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCallCardDialog()->IsCreated(); }));
+    ASSERT_TRUE(Shown("DodozCallDlg"));
     ui.States().m_nHallAction = 0;
     Press("ReturnToHall");
     EXPECT_TRUE(Centre()->IsLeaving());
@@ -386,13 +399,19 @@ TEST_F(FamilyCentreTest, CachedDetailsSendNoSecondRequestAndClosedFamiliesAreNot
     EXPECT_EQ(Text("Info4"), "23/40");
     EXPECT_EQ(Text("Info6"), "未开放");
     SetLabelText("Info1", "");
-    PressRow("RankList", 0);  // cached: shown again, nothing sent
+    // Pressed again after a while (a second press at once would be a double click): the cached
+    // details are shown again and nothing is sent.
+    ui.Frames(static_cast<int>(CInputMgrDInput::kDoubleClickTime / UiSession::kFrameMs) + 1);
+    PressRow("RankList", 0);
     EXPECT_EQ(Text("Info1"), "家族1");
     // A closed family that is not the own one is refused before any request.
     PressRow("RankList", 0, false, true);
     EXPECT_EQ(ui.TakeBoxText(), "对不起，该家族未开放!");
-    // The own closed family is visited; the request is the next message after the cached press.
+    // The own closed family is visited: each press of the double click asks for its details (the
+    // next messages after the cached press), and the double click visits.
     std::strcpy(players.GetOwnPlayer()->familyName, "家族2");
+    peer.Expect(7545).Text("家族2");
+    peer.Expect(7545).Text("家族2");
     peer.Expect(7541).U32(101);
     PressRow("RankList", 1, false, true);
     Sent();
@@ -441,10 +460,11 @@ TEST_F(FamilyCentreTest, ApplyingAndWithdrawingAskFirstAndSwapTheButtons) {
 TEST_F(FamilyCentreTest, TheHeadSavesTheFamilysInformationAndEntersItsRoom) {
     Enter({"舞团", 7, kFamilyHead, 1});
     Press("Button2");
-    ASSERT_TRUE(RunUntil([&] { return Shown("Family2.0"); }));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family2") && Shown("Family2.0"); }));
     Type("editfamilyinfo", "新简介");
     Type("editslogan", "新口号");
-    FcPress("IsOpen", true);
+    if (!FcPressed("IsOpen")) Press("IsOpen");
+    EXPECT_TRUE(FcPressed("IsOpen"));
     peer.Expect(7551).U8(1).Text("新简介").Text("新口号");
     Press("SaveInfo");
     Sent();
@@ -498,7 +518,8 @@ TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
         Type("EditFamilyName", c.name);
         Type("EditAffiche", c.slogan);
         Type("EditIntro", c.intro);
-        for (int i = 0; i < 10; ++i) FcPress(FcName("emblemcheck", i), false);
+        for (int i = 0; i < 10; ++i)
+            if (FcPressed(FcName("emblemcheck", i))) Press(FcName("emblemcheck", i));
         if (c.check >= 0) Press(FcName("emblemcheck", c.check));
         Press("submitcreate");
         EXPECT_EQ(ui.TakeBoxText(), c.refusal) << c.name;
@@ -514,7 +535,21 @@ TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
 
     auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("familycreat_scoll"));
     ASSERT_NE(scroll, nullptr);
-    scroll->SetPos(20);
+    // The bar's handle dragged half way down its track.
+    const hand::ControlReach handle = hand::ReachThis(*scroll->GetHandle());
+    ASSERT_TRUE(handle.Reachable()) << handle.Describe();
+    const plat::RECT track = scroll->GetTrack();
+    const plat::RECT& thumb = scroll->GetHandle()->m_rcDisplay;
+    const int travel = track.bottom - track.top - (thumb.bottom - thumb.top);
+    hand::MovePointer(handle.x, handle.y);
+    ui.Frame();
+    hand::PressPointer(false, true, handle.x, handle.y);
+    ui.Frame();
+    hand::MovePointer(handle.x, handle.y + travel / 2);
+    ui.Frame();
+    hand::PressPointer(false, false, handle.x, handle.y + travel / 2);
+    ui.Frame();
+    ASSERT_EQ(scroll->GetPos(), 20);
     Press("emblemcheck3");
     EXPECT_EQ(Centre()->ChosenEmblem(), 23);
     Type("EditFamilyName", "舞者");
@@ -595,9 +630,18 @@ TEST_F(FamilyCentreTest, TheProfilesMailReadsTheMailboxInTheCentre) {
     if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
     CMailStore::Instance()->Clear();
     EnterOwnAdmin();
-    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 56000, 2100, 2037, 2000, 2029}) peer.Ignore(id);
+    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 56000, 2100, 2000, 2029, 7597}) peer.Ignore(id);
+    // The member's details come back and the profile offers to write to him.
+    peer.Answer(2037, [](plat::CMsg& asked) {
+        std::string name;
+        asked.Clear();
+        asked >> name;
+        PlayerDetailFields member;
+        member.name = name;
+        return std::vector<plat::CMsg>{PlayerDetailMsg(member)};
+    });
     Menu("formalmember", 1, "玩家信息");
-    ui.Frames(30);
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("SendMail"); }));
     peer.Expect(6000);
     Press("SendMail");
     Sent();
@@ -609,6 +653,9 @@ TEST_F(FamilyCentreTest, TheProfilesMailReadsTheMailboxInTheCentre) {
         << std::string("十二月") << uint32_t{2147483647} << uint8_t{0};
     Deliver(box, [&] { return Cell("MailShowList", 0, 1) == "阿甲"; });
     ASSERT_NE(CMailStore::Instance()->Find(41), nullptr);
+    // The letter being written holds the list until the player puts it away.
+    EXPECT_FALSE(ui.CanClick("MailShowList"));
+    Press("CloseSend");
     peer.Expect(6002).U32(41);
     PressRow("MailShowList", 0);
     Sent();
@@ -787,9 +834,9 @@ TEST_F(FamilyCentreTest, AMemberLeavesWithoutThePasswordAndTheRankingPageFollows
     ASSERT_TRUE(RunUntil([&] { return Shown("Family1") && !Shown("Family2"); }));
     Press("Button2");
     ASSERT_TRUE(RunUntil([&] { return Shown("Family2"); }));
+    // Not the head: no dissolving.
     EXPECT_FALSE(Shown("dibandfamily"));
-    Press("dibandfamily");  // not the head: nothing
-    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_FALSE(ui.CanClick("dibandfamily"));
     Press("exitfamily");
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要退出家族吗？");
     peer.Expect(7506);

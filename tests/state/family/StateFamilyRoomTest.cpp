@@ -14,6 +14,10 @@
 #include "2DControl/CtlListCtrl.h"
 #include "DialogControls.h"
 #include "FamilyRoomLayouts.h"
+#include "FamilyScroll.h"
+#include "FamilyTyping.h"
+#include "PlayerHand.h"
+#include "BroadcastLayouts.h"
 #include "HallDialogLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -30,6 +34,7 @@
 #include "store/FamilyShopData.h"
 #include "platform/timer/Timer.h"
 #include "system/InstanceMgr.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -46,6 +51,9 @@ constexpr const char* kFrRoomName = "舞团";
 std::vector<std::pair<std::string, std::string>> FrRoomLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyRoomLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    // The demo's pictures: the badge bar's arrows and handle take a press where their pictures are.
+    for (auto& file : FamilyRoomPictureFiles()) layouts.push_back(std::move(file));
+    for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -165,6 +173,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    // The screen's pictures give the controls built from them their size (the badge bar).
+    CUIPicMgr pictures;
 };
 
 TEST_F(FamilyRoomTest, EnteringAsksInOrderShowsTheOwnCardAndTheNotice) {
@@ -209,14 +219,20 @@ TEST_P(FamilyRoomAccessTest, FurnitureAndNoticeEditorFollowFamilyAndDuty) {
     const FrAccessCase& c = GetParam();
     Enter(c.own);
     EXPECT_EQ(Shown("afficheamend"), c.editorShown);
-    if (c.boardOpens) peer.Expect(7553).U32(static_cast<uint32_t>(c.own.familyId));
-    Press("BnFamCheckIn0");
-    ui.Frames(2);
     if (c.boardOpens) {
-        EXPECT_NE(Room()->Dialog(CStateFamilyRoom::SLOT_CHECKIN), nullptr);
-        EXPECT_EQ(ui.TakeBoxText(), "请稍候……");
+        peer.Expect(7553).U32(static_cast<uint32_t>(c.own.familyId));
+        Press("BnFamCheckIn0");
         Sent();
+        EXPECT_NE(Room()->Dialog(CStateFamilyRoom::SLOT_CHECKIN), nullptr);
+        ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+        EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "请稍候……");
+        // The list's answer closes the wait box; the player closes the board.
+        Deliver(plat::CMsg(7554) << int32_t{255} << std::string("20261217093000") << uint32_t{0} << int32_t{0} << uint8_t{0},
+                [&] { return ui.Mgr().GetMessageBox() == nullptr; });
+        Press("BnCloseCheckInDlg");
+        ASSERT_TRUE(RunUntil([&] { return Room()->Dialog(CStateFamilyRoom::SLOT_CHECKIN) == nullptr; }));
     } else {
+        Press("BnFamCheckIn0");
         EXPECT_EQ(Room()->Dialog(CStateFamilyRoom::SLOT_CHECKIN), nullptr);
         EXPECT_EQ(ui.TakeBoxText(), "对不起，无法查看其它家族点将台！");
         Press("BnFamFortune0");
@@ -225,10 +241,15 @@ TEST_P(FamilyRoomAccessTest, FurnitureAndNoticeEditorFollowFamilyAndDuty) {
     // The message board opens for everyone in the room.
     peer.Expect(7579);
     Press("BnFamBBS0");
-    ui.Frames(2);
-    EXPECT_NE(Room()->Dialog(CStateFamilyRoom::SLOT_BOARD), nullptr);
     Sent();
-    ui.Mgr().CloseMessageBox();
+    EXPECT_NE(Room()->Dialog(CStateFamilyRoom::SLOT_BOARD), nullptr);
+    Deliver(plat::CMsg(7580) << int32_t{0} << uint8_t{0}, [&] { return ui.Mgr().GetMessageBox() == nullptr; });
+    Press("closeMB");
+    ASSERT_TRUE(RunUntil([&] { return Room()->Dialog(CStateFamilyRoom::SLOT_BOARD) == nullptr; }));
+    if (!c.editorShown) {
+        EXPECT_FALSE(ui.CanClick("afficheamend"));
+        return;
+    }
     Press("afficheamend");
     const bool mayEdit = c.own.familyId == static_cast<int32_t>(kFrRoomId) &&
                          (c.own.duty == kFamilyHead || c.own.duty == kFamilyViceHead);
@@ -317,24 +338,40 @@ TEST_F(FamilyRoomTest, APanelChosenWhileTheCardStillFadesInIsShown) {
 
 TEST_F(FamilyRoomTest, RefreshGateOpensFiveSecondsAfterTheLastAcceptedClick) {
     Enter({});
+    Press("roomlist");
+    ASSERT_TRUE(RunUntil([&] { return Shown("HouseListWin"); }));
     plat::ILocalTime* clock = CInstanceMgr::Instance()->GetLocalTime();
     ui.Frame(5000);
+    // A click whose release comes at the clock time `when`: the button acts in that frame.
+    const auto clickAt = [&](uint32_t when) {
+        const hand::ControlReach reach = hand::ReachControl("updatelist");
+        ASSERT_TRUE(reach.Reachable()) << reach.Describe();
+        hand::MovePointer(reach.x, reach.y);
+        ui.Frame();
+        hand::PressPointer(false, true, reach.x, reach.y);
+        ui.Frame();
+        ASSERT_GT(when, clock->GetTime());
+        hand::PressPointer(false, false, reach.x, reach.y);
+        ui.Frame(when - clock->GetTime());
+        ASSERT_EQ(clock->GetTime(), when);
+    };
     peer.Expect(7585);
-    const uint32_t accepted = clock->GetTime();
-    Press("updatelist");
+    const uint32_t accepted = clock->GetTime() + 100;
+    clickAt(accepted);
     Sent();
     EXPECT_FALSE(Enabled("updatelist"));
     Deliver(FrPlayersMsg(FrSomePlayers(3)), [&] { return Enabled("updatelist"); });
-    ui.Frame(accepted + 4999 - clock->GetTime());
-    ASSERT_EQ(clock->GetTime(), accepted + 4999);
-    Press("updatelist");
+    clickAt(accepted + 4000);
     EXPECT_EQ(ui.TakeBoxText(), "您的点击速度太快，请休息一下");
-    ui.Frame(1);
+    // The refused click left the gate where it was: it opens 5,000 ms after the accepted one.
     peer.Expect(7585);
-    Press("updatelist");
+    clickAt(accepted + 5000);
     Sent();
     EXPECT_EQ(ui.TakeBoxText(), "<no box>");
     EXPECT_EQ(ListRows(), 0);
+    Deliver(FrPlayersMsg(FrSomePlayers(3)), [&] { return Enabled("updatelist"); });
+    clickAt(accepted + 5000 + 4999);
+    EXPECT_EQ(ui.TakeBoxText(), "您的点击速度太快，请休息一下");
 }
 
 TEST_F(FamilyRoomTest, NoticeAnswersAndTheClockText) {
@@ -654,10 +691,7 @@ protected:
         if (List()) List()->GetItemText(row, column, text);
         return text;
     }
-    void Pick(int row) {
-        List()->SetCurSel(row);
-        List()->ChoiceListeners().Fire(List(), row);
-    }
+    void Pick(int row) { ui.ClickRow("FamMesList", row); }
 };
 
 TEST_F(FamilyRoomBoardTest, PagesAndWindowsOfSevenPages) {
@@ -733,7 +767,7 @@ TEST_F(FamilyRoomBoardTest, ReadReplyAndSearch) {
     // Rows: 5, 4, 3.
     Pick(1);
     peer.Expect(7581).U32(4);
-    List()->DoublePressListeners().Fire(List(), 1);
+    ui.DoubleClickRow("FamMesList", 1);
     Sent();
     EXPECT_TRUE(Shown("WinReply"));
     EXPECT_FALSE(Enabled("WinMessageBoard"));
@@ -742,7 +776,12 @@ TEST_F(FamilyRoomBoardTest, ReadReplyAndSearch) {
     Press("BnReply_inReplyDlg");
     EXPECT_EQ(dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Edit_FMBdIssue_Title"))->GetText(), "RE:hello");
     Press("BnCancel_inIssueDlg");
-    Pick(0);
+    // The reply window went with the cancel: the player reads the first post to reply to it.
+    EXPECT_FALSE(Shown("WinReply"));
+    peer.Expect(7581).U32(5);
+    ui.DoubleClickRow("FamMesList", 0);
+    Sent();
+    Deliver(plat::CMsg(7582) << int32_t{0} << std::string("回复"), [&] { return ui.Mgr().GetMessageBox() == nullptr; });
     Press("BnReply_inReplyDlg");
     EXPECT_EQ(dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Edit_FMBdIssue_Title"))->GetText(), "RE:hello");
     // An empty text is refused before anything goes out.
@@ -752,7 +791,7 @@ TEST_F(FamilyRoomBoardTest, ReadReplyAndSearch) {
     Press("SearchMotif");
     Press("BnSearch_inSearch");
     EXPECT_EQ(ui.TakeBoxText(), "请先输入标题");
-    dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Edit_FMBdSearch_Title"))->SetText("abc");
+    TypeOver(ui, "Edit_FMBdSearch_Title", "abc");
     Press("BnSearch_inSearch");
     ASSERT_EQ(Board()->Shown().size(), 1u);
     EXPECT_EQ(Board()->Shown()[0].id, 3u);
@@ -826,7 +865,7 @@ TEST_F(FamilyRoomNoticeTest, TheNoticeGoesOutMaskedAndCutOnACharacter) {
     for (const Case& c : cases) {
         Open();
         EXPECT_EQ(Edit()->GetText(), "旧公告");
-        if (!c.typed.empty()) Edit()->SetText(c.typed == "-" ? "" : c.typed.c_str());
+        if (!c.typed.empty()) TypeOver(ui, "amendaffiche", c.typed == "-" ? "" : c.typed);
         peer.Expect(7533).Text(c.sent);
         Press("save");
         Sent();
@@ -854,10 +893,7 @@ protected:
         EXPECT_TRUE(FcPressed("BadgeExchange"));
     }
     void Scroll(int position) {
-        auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("familycreat_scoll"));
-        ASSERT_NE(bar, nullptr);
-        bar->SetPos(position);
-        bar->MarkPlayerChange();
+        DragScrollTo(ui, dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("familycreat_scoll")), position);
         ASSERT_TRUE(RunUntil([&] { return Badges()->FirstShown() == position; }));
     }
 };
@@ -918,6 +954,10 @@ TEST_F(FamilyRoomBadgeTest, GridCountsExchangeAndBadNumbers) {
     Deliver(plat::CMsg(7602) << int32_t{0} << uint8_t{39}, [&] { return AnswerBoxShown(); });
     peer.Expect(7597).Text("Me");
     Sent();
+    // The reward box holds the screen until the player closes it.
+    EXPECT_FALSE(ui.CanClick("FamilyBadge"));
+    EXPECT_EQ(Text("ExchangeResult"), "成功获得第40种徽章");
+    ASSERT_TRUE(ui.AnswerBox("closebadgeexchange"));
     // An empty list shadows every badge.
     Deliver(plat::CMsg(7598) << int32_t{0} << uint32_t{0}, [&] { return Badges()->Badges().empty(); });
     Press("FamilyBadge");

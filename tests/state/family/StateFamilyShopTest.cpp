@@ -16,7 +16,12 @@
 #include "2DControl/CtlScrollBar.h"
 #include "DialogControls.h"
 #include "FamilyShopLayouts.h"
+#include "FamilyScroll.h"
+#include "FamilyTyping.h"
+#include "BroadcastLayouts.h"
 #include "HallDialogLayouts.h"
+#include "HallLayouts.h"
+#include "PlayerHand.h"
 #include "ScriptedPeer.h"
 #include "StoreFiles.h"
 #include "TempFolder.h"
@@ -27,6 +32,7 @@
 #include "state/family/FamilyCenterControls.h"
 #include "store/FamilyShopData.h"
 #include "system/InstanceMgr.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -42,6 +48,10 @@ constexpr uint32_t kFsFamily = 7;
 std::vector<std::pair<std::string, std::string>> FsLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyShopLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    // The demo's pictures: the page bar takes a press on its arrows where their pictures are.
+    for (auto& file : FamilyShopPictureFiles()) layouts.push_back(std::move(file));
+    for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
+    for (auto& file : PlainPictureSetFiles("SecurityPassword\\")) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -134,7 +144,8 @@ protected:
     void ToPage(int page) {
         while (Shop()->Page() < page) {
             const int before = Shop()->Page();
-            Scroll()->LineDown();
+            ASSERT_NE(Scroll(), nullptr);
+            DragScrollTo(ui, Scroll(), Scroll()->GetPos() + 1);
             ASSERT_TRUE(RunUntil([&] { return Shop()->Page() != before; }));
             ui.Frames(1);
         }
@@ -154,6 +165,8 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    // The screen's pictures give the controls built from them their size (the page bar).
+    CUIPicMgr pictures;
 };
 
 TEST_F(FamilyShopTest, SectionsPageByFour) {
@@ -311,9 +324,7 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     EXPECT_EQ(Text("M_count"), "19799");
     Press("payment");
     EXPECT_TRUE(Shown("payment_list"));
-    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("payment_list"));
-    ASSERT_NE(list, nullptr);
-    list->ChoiceListeners().Fire(list, 0);
+    ASSERT_TRUE(ui.ClickRow("payment_list", 0));
     EXPECT_EQ(Text("curpayment"), "自己支付");
     EXPECT_EQ(Text("M_count"), "4799");
     EXPECT_TRUE(Shown("LB_Payment_Mine"));
@@ -340,7 +351,8 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     peer.Expect(7595).U32(202).U8(0);
     Press("buynormal_2");
     EXPECT_EQ(Shop()->PayMode(), 1);
-    list->ChoiceListeners().Fire(list, 0);
+    Press("payment");
+    ASSERT_TRUE(ui.ClickRow("payment_list", 0));
     Press("confirmPay");
     Sent();
     peer.Send(plat::CMsg(7596) << int32_t{0} << uint32_t{202});
@@ -369,9 +381,7 @@ TEST_F(FamilyShopTest, TheFirstPropIsTheFamilyMail) {
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->GetText(), "家族全体成员");
     EXPECT_FALSE(Enabled("EditFMailAddress"));
-    auto type = [](const char* name, const char* text) {
-        if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name))) edit->SetText(text);
-    };
+    auto type = [&](const char* name, const char* text) { TypeOver(ui, name, text); };
     type("EditFMailTitle", "你是坏蛋");
     type("EditFMailText", "周五聚会");
     Press("confirmSendFM");
@@ -439,8 +449,10 @@ TEST_F(FamilyShopTest, TheFamilyCentreButtonKeepsThePageToOpen) {
     Press("Go2FamCenter");
     EXPECT_EQ(family.m_nPageAfterShop, 1);
     EXPECT_EQ(Shop()->NextState(), 23);
-    // A second way out while the first fades changes nothing.
-    Press("Go2MyFam");
+    // The screen is held while it fades: a second way out cannot be clicked.
+    std::string why;
+    EXPECT_FALSE(ui.CanClick("Go2MyFam", &why));
+    EXPECT_NE(why.find("disabled"), std::string::npos) << why;
     EXPECT_EQ(family.m_nPageAfterShop, 1);
     ASSERT_TRUE(RunUntil([&] { return Running(23); }));
 }

@@ -146,12 +146,6 @@ protected:
     }
     CAvatarActor& Own() { return *State()->Actor(0); }
     CAvatarActor& Partner() { return *State()->Actor(1); }
-    void Key(uint32_t key, bool down = true) {
-        Ctl2D::CCtlBase* shortcut = State()->Control("shortcut");
-        ASSERT_NE(shortcut, nullptr);
-        if (down) shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().Fire(key, 0, shortcut);
-        else shortcut->Listeners<Ctl2D::CTL_EVT_KEYUP>().Fire(key, 0, shortcut);
-    }
     static void ExpectAt(const CAvatarActor& actor, float x, float y, float z) {
         EXPECT_FLOAT_EQ(actor.position.x, x);
         EXPECT_FLOAT_EQ(actor.position.y, y);
@@ -198,7 +192,7 @@ TEST_F(CohabitRunTest, TheSitAnswerSeatsTheOwnResidentAndAnArrowStandsItUp) {
     EXPECT_FALSE(house_rules::ActorPoseFlag(Own().rideFlags, 29));
     peer.Expect(13077);
     peer.Ignore(13025);  // the walk that follows the stand-up
-    Key(203);
+    ASSERT_TRUE(ui.HoldKey("Left", true));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     ExpectAt(Own(), -264, 0, 2);
@@ -222,7 +216,7 @@ TEST_F(CohabitRunTest, ARefusedPlaceLeavesTheResidentFree) {
     }
     peer.Expect(13025).Skip(1).U8(1).AndMore();
     peer.Expect(13025).U8(1).U8(0).AndMore();
-    Key(203);
+    ASSERT_TRUE(ui.HoldKey("Left", true));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(State()->OwnPlace(), 255);
@@ -248,21 +242,30 @@ TEST_F(CohabitRunTest, TheOtherResidentSitsAndStands) {
 }
 
 // An arrow stops and starts the walk with 13025 (stopped, then walking off in the direction);
-// releasing another arrow keeps walking; releasing the held one stops it.
+// releasing an arrow pressed before keeps walking; releasing the held one stops it.
 TEST_F(CohabitRunTest, ArrowKeysWalkTheOwnResident) {
     Enter();
     peer.Expect(13025).Skip(1).U8(1).AndMore();
+    peer.Expect(13025).U8(0).U8(0).AndMore();
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    // Turning while walking: the key stops the walk up, the frame's movement step says so again,
+    // then the walk right starts.
+    peer.Expect(13025).U8(0).U8(1).AndMore();
+    peer.Expect(13025).U8(0).U8(1).AndMore();
     peer.Expect(13025).U8(3).U8(0).AndMore();
-    Key(205);
+    ASSERT_TRUE(ui.HoldKey("Right", true));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Own().walking, 1u);
     EXPECT_EQ(State()->HeldDirection(), 3);
-    Key(200, false);
+    ASSERT_TRUE(ui.HoldKey("Up", false));
     ui.Frames(2);
     EXPECT_EQ(Own().walking, 1u);
+    EXPECT_EQ(State()->HeldDirection(), 3);
     peer.Expect(13025).U8(3).U8(1).AndMore();
-    Key(205, false);
+    ASSERT_TRUE(ui.HoldKey("Right", false));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(State()->HeldDirection(), -1);
     EXPECT_EQ(House().walkSeat, 0);
@@ -575,13 +578,13 @@ TEST_F(CohabitRunTest, TheOwnInvitationsWaitEndsWithTheAnswerOrThePartnersLeavin
     OwnRecord()->useSlots2[2].itemId = 101181;
     auto invite = [&] {
         State()->BuildPlayerMenu("伴侣");
-        State()->OnPopButton(Ctl2D::CTL_CMD_CLICK, State()->PopButtonControl(CStateCohabitHouse::POP_INTER_MOTION), 0);
+        ASSERT_TRUE(ui.Click("PopBtn_InterMotion"));
         auto* dialog = dynamic_cast<CInterMotionDlg*>(State()->GetDialog(CStateCohabitHouse::INTER_MOTION));
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(RunUntil([&] { return ui.Mgr().FindControl("dongzuoitem") != nullptr; }));
-        dynamic_cast<Ctl2D::CCtlListCtrl*>(ui.Mgr().FindControl("dongzuoitem"))->SetCurSel(1);
+        ASSERT_TRUE(ui.ClickRow("dongzuoitem", 1));
         peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("伴侣").U32(101181).U8(2);
-        dialog->OnInvite(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+        ASSERT_TRUE(ui.Click("bt_yaoqing"));
         ASSERT_TRUE(peer.WaitDone());
         EXPECT_TRUE(State()->InvitePending());
         EXPECT_EQ(State()->InvitePartner(), 1);

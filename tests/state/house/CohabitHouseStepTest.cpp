@@ -16,6 +16,7 @@
 #include "HallDialogLayouts.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
+#include "PlayerDetailWriter.h"
 #include "PlayerInfoLayouts.h"
 #include "RoomSessionTest.h"
 #include "SocialLayouts.h"
@@ -235,34 +236,53 @@ TEST_F(CohabitStepTest, TheProfilesResultCodeOpensItsDialogForAKnownResident) {
 }
 
 // The resident's profile from the menu: its mail button opens the mail overlay addressed to the
-// resident, its synthesis button the synthesis dialog; either way the profile is gone.
+// resident; the own profile's synthesis button the synthesis dialog; either way the profile is gone.
 TEST_F(CohabitStepTest, TheProfileHandsOverToTheMailAndTheSynthesis) {
     Enter();
     CPlayerInfo partner;
     std::strcpy(partner.name, "伴侣");
     CPlayerMgr::Instance()->AddPlayer(partner, false, true);
-    // The profile's own requests go through unchecked.
-    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 2037, 7597, 56000, 6000, 11018, 4522, 4520})
-        peer.Ignore(id);
+    // The profile's own requests go through unchecked; the resident's details come back, and with
+    // them the profile offers to write to him.
+    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 7597, 56000, 6000, 11018, 4522, 4520}) peer.Ignore(id);
+    peer.Answer(2037, [](plat::CMsg& asked) {
+        std::string name;
+        asked.Clear();
+        asked >> name;
+        PlayerDetailFields member;
+        member.name = name;
+        return std::vector<plat::CMsg>{PlayerDetailMsg(member)};
+    });
     struct Case {
         const char* button;
         LHS::Slot slot;
+        const char* target;  // synthesis is offered on the own profile only
     };
-    for (const Case& c : {Case{"SendMail", LHS::OVER_MAIL}, Case{"hechengshu", LHS::OVER_REFINE_EX}}) {
+    for (const Case& c : {Case{"SendMail", LHS::OVER_MAIL, "伴侣"}, Case{"hechengshu", LHS::OVER_REFINE_EX, "自己"}}) {
         SCOPED_TRACE(c.button);
-        State()->BuildPlayerMenu("伴侣");
-        Ctl2D::CCtlBase* info = State()->PopButtonControl(LHS::POP_INFO);
-        ASSERT_NE(info, nullptr);
-        State()->OnPopButton(Ctl2D::CTL_CMD_CLICK, info, 0);
+        State()->BuildPlayerMenu(c.target);
+        ASSERT_TRUE(ui.Click("PopBtn_Info"));
         auto* profile = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(LHS::OVER_PLAYER_INFO));
         ASSERT_NE(profile, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return profile->IsOpened(); }, 60));
-        dialog_controls::Press(c.button);
+        std::string why;
+        ASSERT_TRUE(RunUntil([&] { return profile->IsOpened() && ui.CanClick(c.button, &why); }, 200)) << why;
+        if (std::string(c.target) != "自己") {
+            EXPECT_FALSE(ui.CanClick("hechengshu"));
+        }
+        ASSERT_TRUE(ui.Click(c.button));
         ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LHS::OVER_PLAYER_INFO) == nullptr; }, 60));
         CDlgBase* opened = State()->GetDialog(c.slot);
         ASSERT_NE(opened, nullptr);
-        if (auto* mail = dynamic_cast<CMailDlg*>(opened)) EXPECT_EQ(mail->GetReceiver(), "伴侣");
-        else EXPECT_NE(dynamic_cast<CRefineExDlg*>(opened), nullptr);
+        if (auto* mail = dynamic_cast<CMailDlg*>(opened)) {
+            EXPECT_EQ(mail->GetReceiver(), "伴侣");
+            // The player puts the letter away and closes the mail box before the next profile.
+            ASSERT_TRUE(RunUntil([&] { return mail->IsOpened(); }));
+            ASSERT_TRUE(ui.Click("CloseSend"));
+            ASSERT_TRUE(ui.Click("Close"));
+            ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LHS::OVER_MAIL) == nullptr; }));
+        } else {
+            EXPECT_NE(dynamic_cast<CRefineExDlg*>(opened), nullptr);
+        }
     }
 }
 

@@ -179,7 +179,8 @@ protected:
 
 // House kind 2, district 3, the help window on and a finished task: scene 40, the task board at
 // the kind's place showing the finished task, only "LabStarLight", the help until "helpOk" turns
-// it off for good, and the requests in their order (two VIP state requests, one per panel).
+// it off for good (while "helpColse" only hides it), and the requests in their order (two VIP
+// state requests, one per panel).
 TEST_F(CohabitHouseTest, EnteringBuildsTheKindsSceneTaskBoardAndScreen) {
     Enter();
     ASSERT_NE(State()->Scene(), nullptr);
@@ -197,11 +198,16 @@ TEST_F(CohabitHouseTest, EnteringBuildsTheKindsSceneTaskBoardAndScreen) {
     EXPECT_TRUE(Shown("houseangel"));
     EXPECT_FALSE(State()->UiHidden());
     EXPECT_TRUE(Shown("Win_help"));
+    Click("helpOk");
+    EXPECT_FALSE(Shown("Win_help"));
+    EXPECT_EQ(managers.settings->GetConfigByte(7), 0);
+}
+
+TEST_F(CohabitHouseTest, TheHelpsCloseButtonOnlyHidesIt) {
+    Enter();
     Click("helpColse");
     EXPECT_FALSE(Shown("Win_help"));
     EXPECT_EQ(managers.settings->GetConfigByte(7), 1);
-    Click("helpOk");
-    EXPECT_EQ(managers.settings->GetConfigByte(7), 0);
 }
 
 // A house kind without a scene, a district outside 1 to 4, no help and no task: no scene, no
@@ -424,8 +430,16 @@ TEST_F(CohabitHouseTest, TheHallMenusLeaveForTheirPlacesAndOpenTheCarnival) {
     ASSERT_TRUE(RunUntil([&] { return !State()->GetDialog(H::CARNIE) && dynamic_cast<CPiecesDlg*>(State()->GetDialog(H::PIECES)); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_PIECES);
+}
 
-    // The angel entry starts the angel well in the house: the gifts first, on the first visit.
+// The carnival's angel entry starts the angel well in the house: the gifts first, on the first
+// visit.
+TEST_F(CohabitHouseTest, TheCarnivalsAngelEntryStartsWithTheGifts) {
+    CDlgResult result;
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    using H = CStateCohabitHouse;
     Click("housewedding");
     Answer("Apply_Pop3");
     ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCarnieDlg*>(State()->GetDialog(H::CARNIE)) && ui.Mgr().FindControl("carnieCheck"); }));
@@ -489,24 +503,33 @@ TEST_F(CohabitHouseTest, TheRainbowTaskAnswerOpensTheRainbowDialog) {
     EXPECT_EQ(CPlayerMgr::Instance()->rainbowColour, 5);
 }
 
-// The bag and wardrobe buttons open their dialogs once.
-TEST_F(CohabitHouseTest, TheBagButtonOpensTheItemBagOnce) {
-    Enter();
-    Click("daoju");
-    CDlgBase* bag = State()->GetDialog(CStateCohabitHouse::ITEM_BAG);
-    ASSERT_NE(dynamic_cast<CItemDlg*>(bag), nullptr);
-    Click("daoju");
-    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::ITEM_BAG), bag);
-    Click("yigui");
-    CDlgBase* wardrobe = State()->GetDialog(CStateCohabitHouse::WARDROBE);
-    ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
-    Click("yigui");
-    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::WARDROBE), wardrobe);
-    Click("dianshi");
-    CDlgBase* tv = State()->GetDialog(CStateCohabitHouse::TV);
-    ASSERT_NE(dynamic_cast<CHouseTvDlg*>(tv), nullptr);
-    Click("dianshi");
-    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::TV), tv);
+// The bag, wardrobe and TV buttons open their dialogs, which hold the screen (so the button cannot
+// open a second one) until the player closes them; then the button opens a fresh one.
+TEST_F(CohabitHouseTest, TheBagWardrobeAndTvButtonsOpenOneDialogEach) {
+    HouseEntry entry;
+    entry.help = 0;
+    Enter(entry);
+    using H = CStateCohabitHouse;
+    peer.Ignore(7000);
+    const struct {
+        const char* button;
+        H::Slot slot;
+        const char* close;
+    } cases[] = {{"daoju", H::ITEM_BAG, "Close"}, {"yigui", H::WARDROBE, "close"}, {"dianshi", H::TV, "CloseDlg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(ui.Click(c.button));
+        CDlgBase* opened = State()->GetDialog(c.slot);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return opened->IsCreated() && !opened->IsOpening(); }));
+        EXPECT_FALSE(ui.CanClick(c.button));
+        EXPECT_EQ(State()->GetDialog(c.slot), opened);
+        ASSERT_TRUE(ui.Click(c.close));
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.slot) == nullptr; }));
+    }
+    EXPECT_EQ(State()->GetDialog(H::ITEM_BAG), nullptr);
+    ASSERT_TRUE(ui.Click("daoju"));
+    EXPECT_NE(dynamic_cast<CItemDlg*>(State()->GetDialog(H::ITEM_BAG)), nullptr);
 }
 
 // The mail button's mailbox lists the mails the house receives: the list fills the shared store
@@ -763,6 +786,8 @@ TEST_F(CohabitHouseTest, TheInformationAndDecorationButtonsOpenTheirDialogs) {
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
 
+    // The answered box fades out before the house takes clicks again.
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
     Click("xiaowu");
     EXPECT_NE(dynamic_cast<CCohabitHouseSetDlg*>(State()->GetDialog(CStateCohabitHouse::DECORATION)), nullptr);
 }

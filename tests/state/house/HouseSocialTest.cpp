@@ -17,6 +17,7 @@
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
 #include "RoomSessionTest.h"
+#include "PlayerInfoLayouts.h"
 #include "SocialLayouts.h"
 #include "StateMgr.h"
 #include "chat/RoomMemberData.h"
@@ -52,6 +53,7 @@ std::vector<std::pair<std::string, std::string>> HstLayouts(bool love) {
     else
         for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));
     for (SocialFile& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    for (PlayerInfoFile& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
     for (auto& file : GlobalDialogLayouts()) {
         bool known = false;
         for (const auto& have : layouts) known = known || have.first == file.first;
@@ -157,10 +159,12 @@ protected:
                 tops.push_back(static_cast<int>(b->m_fY));
         return tops;
     }
+    // The menu goes with a click on any entry: the player opens it on the resident again first.
     void Press(LH::PopButton which) {
+        State()->BuildPlayerMenu(State()->PopTargetName());
         CCtlBase* button = State()->PopButtonControl(which);
         ASSERT_NE(button, nullptr) << which;
-        State()->OnPopButton(Ctl2D::CTL_CMD_CLICK, button, 0);
+        ASSERT_TRUE(ui.Click(button->GetName()));
     }
 };
 
@@ -215,9 +219,13 @@ TEST_F(LoveHouseSocialTest, TheMenuEntriesFollowWhoTheResidentIs) {
 TEST_F(LoveHouseSocialTest, TheEntriesSendAskAndOpenForTheTarget) {
     Enter();
     Player("好友", true, false);
-    State()->BuildPlayerMenu("好友");
-    peer.Expect(2033).Text("好友");
+    Player("路人", false, false);
+    Player("坏人", false, true);
+    State()->BuildPlayerMenu("路人");
+    peer.Expect(2033).Text("路人");
     Press(LH::POP_ADD_FRIEND);
+    State()->BuildPlayerMenu("好友");
+    EXPECT_FALSE(ui.CanClick("PopBtn_AddFriend"));  // a friend is offered the removal only
     peer.Expect(2035).Text("好友");
     Press(LH::POP_DEL_FRIEND);
     ASSERT_TRUE(Fenced());
@@ -229,25 +237,34 @@ TEST_F(LoveHouseSocialTest, TheEntriesSendAskAndOpenForTheTarget) {
     peer.Expect(2061).Text("好友");
     Answer("Dialog-OK");
     ASSERT_TRUE(Fenced());
+    State()->BuildPlayerMenu("坏人");
     Press(LH::POP_DEL_BLACKLIST);
     EXPECT_EQ(BoxText(), "确定要将该玩家从黑名单中删除吗？");
-    peer.Expect(2063).Text("好友");
+    peer.Expect(2063).Text("坏人");
     Answer("Dialog-OK");
     ASSERT_TRUE(Fenced());
 
+    State()->BuildPlayerMenu("好友");
     Press(LH::POP_PRIVATE_CHAT);
     auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(State()->Control("ChatEdit"));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->GetText(), "[好友] ");
 
-    Press(LH::POP_INFO);
-    auto* info = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(LH::OVER_PLAYER_INFO));
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->GetPlayerName(), "好友");
     Press(LH::POP_SEND_MAIL);
     auto* mail = dynamic_cast<CMailDlg*>(State()->GetDialog(LH::OVER_MAIL));
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->GetReceiver(), "好友");
+    ASSERT_TRUE(RunUntil([&] { return mail->IsOpened(); }));
+    ASSERT_TRUE(ui.Click("CloseSend"));  // the letter is put away, then the mail box closed
+    ASSERT_TRUE(ui.Click("Close"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::OVER_MAIL) == nullptr; }));
+    Press(LH::POP_INFO);
+    auto* info = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(LH::OVER_PLAYER_INFO));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetPlayerName(), "好友");
+    ASSERT_TRUE(RunUntil([&] { return info->IsOpened(); }));
+    ASSERT_TRUE(ui.Click("close"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::OVER_PLAYER_INFO) == nullptr; }));
 
     ASSERT_TRUE(State()->OpenDialog(LH::ITEM_BAG, new HstIdleDialog()));
     Press(LH::POP_INTER_MOTION);

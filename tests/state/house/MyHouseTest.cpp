@@ -31,6 +31,7 @@
 #include "dialog/ActiveDegree.h"
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/garden/GardenDlg.h"
+#include "dialog/pieces/PiecesDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
@@ -43,8 +44,6 @@ namespace {
 using Ctl2D::CCtlBase;
 using Ctl2D::CCtlLabel;
 using H = CStateMyHouse;
-
-constexpr uint32_t kOwnTestUp = 200, kOwnTestLeft = 203;
 
 // The game's own factory for the house, a recording state for every other id.
 void UseOwnHouseFactory(CStateMgr& states) {
@@ -64,8 +63,10 @@ std::vector<std::pair<std::string, std::string>> OwnHouseTestLayouts() {
             for (const auto& have : layouts) known = known || have.first == file.first;
             if (!known) layouts.push_back(file);
         }
+    // The hall's menu layout and the exchange award that its first item opens.
     for (const HallDialogFile& file : HallDialogLayouts())
-        if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.emplace_back(file.first, file.second);
+        if (file.first == "StateCommunityHall\\PopMenu.xml" || file.first == "DailyTaskDlg\\ExchangeAward.xml")
+            layouts.emplace_back(file.first, file.second);
     return layouts;
 }
 
@@ -102,8 +103,14 @@ protected:
     // Into the house from the community hall (state 16), expecting the entry requests in order.
     void Enter(int from = 16) {
         ASSERT_TRUE(ui.StartState());
-        ui.States().RequestState(from);
-        ASSERT_TRUE(ui.RunUntilState(from));
+        ComeIn(from);
+    }
+    // From the state `from` (requested unless it runs already) into the house.
+    void ComeIn(int from) {
+        if (ui.States().GetCurStateId() != from) {
+            ui.States().RequestState(from);
+            ASSERT_TRUE(ui.RunUntilState(from));
+        }
         peer.Expect(17008).Text(OwnRecord()->name);
         peer.Expect(6000).U8(1);
         peer.Expect(2000);
@@ -126,13 +133,26 @@ protected:
         auto* label = dynamic_cast<CCtlLabel*>(State()->Control(name));
         return label ? label->GetText() : "<none>";
     }
-    void Key(Ctl2D::CtlEvent event, uint32_t key) {
-        CCtlBase* shortcut = State()->Control("shortcut");
-        ASSERT_NE(shortcut, nullptr);
-        if (event == Ctl2D::CTL_EVT_KEYDOWN) shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().Fire(key, 0, shortcut);
-        else shortcut->Listeners<Ctl2D::CTL_EVT_KEYUP>().Fire(key, 0, shortcut);
+    // The toolbar's buttons are folded in on entering.
+    void OpenToolbar() {
+        if (!Shown("daoju")) Click("OnOpen");
+    }
+    // The plant button's menu opens the grow system, which asks for the log and the friends.
+    void OpenGrowSystem() {
+        OpenToolbar();
+        Click("plant");
+        peer.Expect(13092);
+        peer.Expect(13094);
+        Click("plantLog");
+        ASSERT_TRUE(peer.WaitDone());
+        ASSERT_TRUE(Shown("Win_GrowSys"));
     }
     CGardenStore& Garden() { return *CGardenStore::Instance(); }
+    // The dialog of the slot is built and done opening.
+    bool Up(H::Slot slot) {
+        CDlgBase* dialog = State()->GetDialog(slot);
+        return dialog && dialog->IsCreated() && !dialog->IsOpening();
+    }
 
     CSceneMgr scene;
     CCameraMgr cameras;
@@ -179,15 +199,21 @@ TEST_F(MyHouseTest, EnteringFromTheReplayRestartsTheMusic) {
     EXPECT_FALSE(sound.m_bgmOff);
 }
 
-// Escape with the refine dialog open (opened by the server's 19005) asks it to close and starts
-// the exit to the hall in the same step; the switch follows the fade.
-TEST_F(MyHouseTest, EscapeClosesTheRefineDialogAndLeavesForTheHall) {
+// The refine dialog (opened by the server's 19005) holds the screen and the keyboard: Escape does
+// nothing while it is open. The player closes it, which hands over to the synthesis; once that is
+// closed too, Escape leaves for the hall and the switch follows the fade.
+TEST_F(MyHouseTest, EscapeLeavesForTheHallOnceTheRefineDialogsAreClosed) {
     Enter();
     peer.Send(CMsg(19005));
-    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::REFINE) != nullptr; }));
-    CDlgBase* refine = State()->GetDialog(H::REFINE);
-    State()->OnBack();
-    EXPECT_TRUE(refine->IsClosed() || State()->GetDialog(H::REFINE) != refine);
+    ASSERT_TRUE(RunUntil([&] { return Up(H::REFINE); }));
+    ASSERT_TRUE(ui.PressKey("Escape"));
+    EXPECT_FALSE(State()->IsLeaving());
+    ASSERT_TRUE(ui.Click("closes"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::REFINE) == nullptr && Up(H::REFINE_EX); }));
+    ASSERT_TRUE(ui.Click("ButtonClose"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::REFINE_EX) == nullptr; }));
+    EXPECT_FALSE(State()->IsLeaving());
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_TRUE(State()->IsLeaving());
     EXPECT_EQ(State()->NextState(), 16);
     EXPECT_EQ(ui.States().m_nHallAction, 12);
@@ -205,7 +231,8 @@ TEST_F(MyHouseTest, RefineNoticeKeepsAnOpenRefineDialog) {
 }
 
 // Every exit: its hall destination code, the next state and, for the family centre, the route
-// through the hall that keeps state 23 deferred. Each is reached through its real control.
+// through the hall that keeps state 23 deferred. Each is reached through its real control, on a
+// visit of its own: while the house fades out for one exit, the screen takes no other.
 TEST_F(MyHouseTest, ExitsSetTheirDestinationCodeAndNextState) {
     Enter();
     struct Case {
@@ -218,16 +245,21 @@ TEST_F(MyHouseTest, ExitsSetTheirDestinationCodeAndNextState) {
                           {"housewedding", "Apply_Pop1", 21, 16, 0}, {"houseangel", "Formal_Pop3", 24, 16, 0},
                           {"houseangel", "Formal_Pop2", 25, 16, 0},  {"houseangel", "Formal_Pop0", 23, 23, 1}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (&c != cases) ComeIn(16);
         if (c.opener) Click(c.opener);
         Click(c.item);
-        EXPECT_TRUE(State()->IsLeaving()) << c.item;
-        EXPECT_EQ(ui.States().m_nHallAction, c.code) << c.item;
-        EXPECT_EQ(State()->NextState(), c.next) << c.item;
-        EXPECT_EQ(ui.States().m_nRouteViaHall, c.routeViaHall) << c.item;
+        EXPECT_TRUE(State()->IsLeaving());
+        EXPECT_EQ(ui.States().m_nHallAction, c.code);
+        EXPECT_EQ(State()->NextState(), c.next);
+        EXPECT_EQ(ui.States().m_nRouteViaHall, c.routeViaHall);
+        EXPECT_FALSE(ui.CanClick("houseexit"));
+        // The family centre is reached through the hall, which keeps it for later.
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+        if (c.next == 23) {
+            EXPECT_EQ(ui.States().m_nDeferredStateId, 23);
+        }
     }
-    // The last exit wins: through the hall, which keeps the family centre for later.
-    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
-    EXPECT_EQ(ui.States().m_nDeferredStateId, 23);
 }
 
 // The first house menu's item 4 and the second's item 2 are disabled; the second's item 3 opens
@@ -238,7 +270,10 @@ TEST_F(MyHouseTest, HouseMenusOpenTheirDialogs) {
     EXPECT_FALSE(Enabled("Formal_Pop4"));
     EXPECT_FALSE(Shown("Apply_Pop_Menu"));
     Click("Formal_Pop1");
-    EXPECT_NE(State()->GetDialog(H::EXCHANGE_AWARD), nullptr);
+    ASSERT_NE(State()->GetDialog(H::EXCHANGE_AWARD), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Up(H::EXCHANGE_AWARD); }));
+    Click("CloseDlg");
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::EXCHANGE_AWARD) == nullptr; }));
     Click("housewedding");
     EXPECT_FALSE(Enabled("Apply_Pop2"));
     Click("Apply_Pop3");
@@ -266,23 +301,34 @@ TEST_F(MyHouseTest, ActivityPanelServesTheWardrobeAndOneMoreRequest) {
     EXPECT_EQ(State()->GetDialog(H::PET), nullptr);
 }
 
-// An open item bag is never replaced by its button: the slot keeps the dialog the player has.
-TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
+// A toolbar dialog holds the screen while it is open, so its button cannot open a second one over
+// it; once the player closes it, the slot is free and the button opens a fresh one.
+TEST_F(MyHouseTest, AToolbarDialogHoldsTheScreenUntilItIsClosed) {
     Enter();
-    Click("daoju");
-    CDlgBase* bag = State()->GetDialog(H::ITEM_BAG);
-    ASSERT_NE(bag, nullptr);
-    Click("daoju");
-    EXPECT_EQ(State()->GetDialog(H::ITEM_BAG), bag);
-    Click("yigui");
-    CDlgBase* wardrobe = State()->GetDialog(H::WARDROBE);
-    ASSERT_NE(dynamic_cast<CHouseCabinetDlg*>(wardrobe), nullptr);
-    Click("yigui");
-    EXPECT_EQ(State()->GetDialog(H::WARDROBE), wardrobe);
-    Click("dianshi");
-    ASSERT_NE(dynamic_cast<CHouseTvDlg*>(State()->GetDialog(H::TV)), nullptr);
-    Click("changpianji");
-    ASSERT_NE(dynamic_cast<CHousePlayerDlg*>(State()->GetDialog(H::RECORD_PLAYER)), nullptr);
+    OpenToolbar();
+    peer.Ignore(7000);
+    struct Case {
+        const char* button;
+        H::Slot slot;
+        const char* close;
+    };
+    const Case cases[] = {{"daoju", H::ITEM_BAG, "Close"},
+                          {"yigui", H::WARDROBE, "close"},
+                          {"dianshi", H::TV, "CloseDlg"},
+                          {"changpianji", H::RECORD_PLAYER, "Close"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(ui.Click(c.button));
+        CDlgBase* opened = State()->GetDialog(c.slot);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return Up(c.slot); }));
+        EXPECT_FALSE(ui.CanClick(c.button));
+        EXPECT_EQ(State()->GetDialog(c.slot), opened);
+        ASSERT_TRUE(ui.Click(c.close));
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.slot) == nullptr; }));
+    }
+    ASSERT_TRUE(ui.Click("yigui"));
+    EXPECT_NE(dynamic_cast<CHouseCabinetDlg*>(State()->GetDialog(H::WARDROBE)), nullptr);
 }
 
 // The item bag leaving choice 11 opens the certificate as the first extra dialog, for the own
@@ -290,6 +336,7 @@ TEST_F(MyHouseTest, AToolbarButtonNeverReplacesAnOpenDialog) {
 TEST_F(MyHouseTest, ItemBagChoiceElevenOpensTheOwnCertificate) {
     CDlgResult result;
     Enter();
+    OpenToolbar();
     Click("daoju");
     CDlgBase* bag = State()->GetDialog(H::ITEM_BAG);
     ASSERT_NE(bag, nullptr);
@@ -308,17 +355,43 @@ TEST_F(MyHouseTest, ItemBagChoiceElevenOpensTheOwnCertificate) {
 TEST_F(MyHouseTest, CarnivalChoicesOpenTheirDialogs) {
     CDlgResult result;
     Enter();
+    // The server answers the puzzle pieces' opening requests, which hold the dialog locked.
+    peer.Answer(CPiecesDlg::MSG_OPEN_REQ, [](CMsg&) {
+        CMsg ack(CPiecesDlg::MSG_OPEN_ACK);
+        ack << int32_t{0} << uint32_t{3} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+        for (int price = 0; price < 6; ++price) ack << uint32_t{10};
+        return std::vector<CMsg>{ack};
+    });
+    peer.Answer(CPiecesDlg::MSG_INFO_REQ, [](CMsg&) {
+        return std::vector<CMsg>{CMsg(CPiecesDlg::MSG_INFO_ACK) << int32_t{0} << uint32_t{0}};
+    });
+    peer.Answer(CPiecesDlg::MSG_USER_INFO_REQ, [](CMsg&) { return std::vector<CMsg>{CMsg(CPiecesDlg::MSG_USER_INFO_ACK)}; });
+    peer.Answer(CPiecesDlg::MSG_PRICE_REQ, [](CMsg&) {
+        CMsg ack(CPiecesDlg::MSG_PRICE_ACK);
+        ack << int32_t{0};
+        for (int price = 0; price < 7; ++price) ack << uint32_t{0};
+        return std::vector<CMsg>{ack};
+    });
     struct Case {
         const char* button;
         H::Slot opened;
+        const char* close;  // the opened dialog's close button
     };
-    for (const Case& c : {Case{"RefineCheck", H::TREASURE}, Case{"PiecesCheck", H::PIECES}}) {
+    for (const Case& c : {Case{"RefineCheck", H::TREASURE, "close"}, Case{"PiecesCheck", H::PIECES, "Close"}}) {
+        SCOPED_TRACE(c.button);
         Click("housewedding");
         Click("Apply_Pop3");
-        ASSERT_TRUE(RunUntil([&] { return State()->Control(c.button) != nullptr; })) << c.button;
+        ASSERT_TRUE(RunUntil([&] { return State()->Control(c.button) != nullptr; }));
         Click(c.button);
-        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::CARNIE) == nullptr; })) << c.button;
-        EXPECT_NE(State()->GetDialog(c.opened), nullptr) << c.button;
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::CARNIE) == nullptr; }));
+        ASSERT_NE(State()->GetDialog(c.opened), nullptr);
+        // The opened dialog holds the screen until the player closes it.
+        ASSERT_TRUE(RunUntil([&] { return Up(c.opened); }));
+        EXPECT_FALSE(ui.CanClick("housewedding"));
+        // The pieces take their close once the server's answers have unlocked them.
+        ASSERT_TRUE(RunUntil([&] { return ui.CanClick(c.close); }));
+        ASSERT_TRUE(ui.Click(c.close));
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.opened) == nullptr; }));
     }
     // The star agency entry: the house fades out for the agency.
     Click("housewedding");
@@ -329,17 +402,19 @@ TEST_F(MyHouseTest, CarnivalChoicesOpenTheirDialogs) {
     EXPECT_EQ(State()->NextState(), H::STAR_AGENCY_STATE);
 }
 
-// The walk keys keep the held direction: releasing another arrow does not stop the walk; without
-// an avatar nothing walks.
+// The walk keys keep the held direction: letting go of an arrow pressed before does not stop the
+// walk; without an avatar nothing walks.
 TEST_F(MyHouseTest, WalkKeysKeepTheHeldDirection) {
     Enter();
-    Key(Ctl2D::CTL_EVT_KEYDOWN, kOwnTestLeft);
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    EXPECT_EQ(State()->HeldDirection(), 0);
+    ASSERT_TRUE(ui.HoldKey("Left", true));
     EXPECT_EQ(State()->HeldDirection(), 1);
-    Key(Ctl2D::CTL_EVT_KEYUP, kOwnTestUp);
+    ASSERT_TRUE(ui.HoldKey("Up", false));
     EXPECT_EQ(State()->HeldDirection(), 1);
-    Key(Ctl2D::CTL_EVT_KEYUP, kOwnTestLeft);
+    ASSERT_TRUE(ui.HoldKey("Left", false));
     EXPECT_EQ(State()->HeldDirection(), -1);
-    Key(Ctl2D::CTL_EVT_KEYDOWN, 30);  // not an arrow
+    ASSERT_TRUE(ui.PressKey("A"));  // not an arrow
     EXPECT_EQ(State()->HeldDirection(), -1);
 }
 
@@ -373,6 +448,7 @@ TEST_F(MyHouseTest, GrowthLogPages) {
         for (size_t i = 0; i < State()->LogRowCount(); ++i) shown += State()->LogRowText(i).empty() ? 0 : 1;
         EXPECT_EQ(shown, c.rowsShown) << c.count;
     }
+    OpenGrowSystem();
     Send(GrowthLog(GrowRecords(14)));
     Click("Btn_GrowSysLogDown");
     EXPECT_EQ(Garden().logPage, 1);
@@ -418,6 +494,7 @@ TEST_F(MyHouseTest, FriendRowsAndTheirRequests) {
     list << uint32_t{3} << std::string("星光") << uint8_t{2} << uint8_t{1} << uint32_t{40};
     list << std::string("舞林高手") << uint8_t{1} << uint8_t{0} << uint32_t{80};
     list << std::string("一二三四五六七八") << uint8_t{0} << uint8_t{0} << uint32_t{5};
+    OpenGrowSystem();
     Send(list);
     Click("Btn_GrowFriend");
     EXPECT_TRUE(Shown("Win_GrowSysFriendPanel"));
@@ -431,8 +508,13 @@ TEST_F(MyHouseTest, FriendRowsAndTheirRequests) {
     EXPECT_FALSE(Enabled("Btn_GrowSysFriendUp"));
     EXPECT_FALSE(Enabled("Btn_GrowSysFriendDown"));
     peer.Expect(13043).U8(1).U8(4).U8(1).U8(0).Text("舞林高手").U8(0).U8(0);
-    peer.Expect(13050).Text("星光").U8(1).U8(0).U32(1).U8(0).U8(0);
     Click("Btn_GrowSysFriendIrrigate_2");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(Shown("Win_GrowSys"));
+    // The player opens the grow system again for the pick, on the friends' page still.
+    OpenGrowSystem();
+    EXPECT_TRUE(Shown("Win_GrowSysFriendPanel"));
+    peer.Expect(13050).Text("星光").U8(1).U8(0).U32(1).U8(0).U8(0);
     Click("Btn_GrowSysFriendGain_1");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("Win_GrowSys"));
@@ -540,6 +622,7 @@ TEST_F(MyHouseTest, PlantMenuOpensTheGrowSystem) {
 TEST_F(MyHouseTest, TheGardenButtonOpensTheGardenAndItsSlotHasOneOwner) {
     Enter();
     const std::string owner = OwnRecord()->name;
+    OpenToolbar();
     auto open = [&] {
         peer.Expect(21000).Text(owner);
         peer.Expect(21002);
@@ -552,7 +635,7 @@ TEST_F(MyHouseTest, TheGardenButtonOpensTheGardenAndItsSlotHasOneOwner) {
     open();
     peer.Expect(21014);
     peer.Expect(2000);
-    State()->GetDialog(H::GARDEN)->RequestClose();
+    Click("BtnCloseGarden");
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::GARDEN) == nullptr; }));
     ASSERT_TRUE(peer.WaitDone());
     Send(CMsg(21015));
@@ -575,6 +658,7 @@ TEST_F(MyHouseTest, TheWardrobeHandsAPermanentOutfitToTheSplitAndBack) {
     coat.model = "coat.msh";
     GetDressTable().Store(10002, coat);
     Enter();
+    OpenToolbar();
     peer.Expect(7000).U32(0);
     Click("yigui");
     auto wardrobe = [&] { return dynamic_cast<CHouseCabinetDlg*>(State()->GetDialog(H::WARDROBE)); };

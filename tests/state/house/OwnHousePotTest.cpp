@@ -92,12 +92,8 @@ protected:
         ui.Mgr().CloseMessageBox();
         ASSERT_NE(State()->Scene(), nullptr);
     }
-    // A sheet's button, as a click on it.
-    void Press(const char* name) {
-        Ctl2D::CCtlBase* control = ui.Mgr().FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-    }
+    // A click on a sheet's button.
+    void Press(const char* name) { ASSERT_TRUE(ui.Click(name)); }
     template <class Dialog>
     bool Opens(OptHouse::Slot slot) {
         return RunUntil([&] { return dynamic_cast<Dialog*>(State()->GetDialog(slot)) != nullptr; });
