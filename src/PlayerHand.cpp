@@ -211,6 +211,11 @@ Reach DisabledReach(const CVogUIMgr& ui, const CCtlBase& disabled) {
         if (dialog->IsOpening()) return Reach::Opening;
         if (dialog->IsClosing()) return Reach::Closing;
     }
+    // A message box holds the dialog and main layers until it is gone: while it closes they wait.
+    const CNoticeDlg* box = ui.GetMessageBox();
+    const bool heldByBox = &disabled == ui.GetLayerWindow(CVogUIMgr::kLayerDialog) ||
+                           &disabled == ui.GetLayerWindow(CVogUIMgr::kLayerMain);
+    if (box != nullptr && box->IsClosing() && heldByBox) return Reach::Closing;
     return Reach::Disabled;
 }
 

@@ -138,6 +138,21 @@ TEST_F(PlayerHandTest, AClickWaitsForADialogStillOpening) {
     EXPECT_EQ(ok.commands, 1);
 }
 
+// A message box holds the screens under it until it is gone: a click there waits for its fade.
+TEST_F(PlayerHandTest, AClickUnderAnAnsweredBoxWaitsForItsFade) {
+    ui.Mgr().MessageBox(2, 1, 0, true);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    const hand::ControlReach reach = hand::ReachControl("Go");
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(reach.reach, hand::Reach::Closing) << reach.Describe();
+    EXPECT_TRUE(ui.Click("Go"));
+    EXPECT_EQ(counters["Left/Go"].commands, 1);
+    // An open box keeps them disabled: no wait ends that.
+    ui.Mgr().MessageBox(2, 1, 0, true);
+    ui.Frames(20);
+    EXPECT_NONFATAL_FAILURE(ui.Click("Go"), "the window of its layer (3) is disabled");
+}
+
 TEST_F(PlayerHandTest, TypingGoesIntoTheClickedBoxAndEnterReachesIt) {
     auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(Control("Box"));
     ASSERT_NE(box, nullptr);
