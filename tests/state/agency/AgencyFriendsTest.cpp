@@ -93,8 +93,8 @@ TEST_F(AgencyFriendsTest, FourteenFriendsMakeTwoPages) {
             EXPECT_TRUE(AgencyVisible("FriendCheck_" + std::to_string(j)));
         }
     }
-    // Past the last page nothing is asked; back to the first page asks for it again.
-    Click("Next_btn");
+    // The last page has no next; back to the first page asks for it again.
+    EXPECT_FALSE(ui.CanClick("Next_btn"));
     Click("Pre_btn");
     ExpectPage(0, 7);
     ASSERT_TRUE(PeerDone());
@@ -166,6 +166,8 @@ TEST_F(AgencyFriendsTest, AVisitShowsTheFriendsStarsAndHelpMovesTheCursor) {
         ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
         EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), h.box);
         ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+        // The box holds the screen until it has faded.
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
         EXPECT_TRUE(Enabled("HelpStudy_btn"));
         EXPECT_EQ(AgencyLabel("Star_Name"), h.after);
         EXPECT_EQ(stars.GetStarByName(friendName, "Ann") != nullptr, h.annKept);
