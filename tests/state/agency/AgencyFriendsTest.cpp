@@ -190,6 +190,32 @@ TEST_F(AgencyFriendsTest, AVisitShowsTheFriendsStarsAndHelpMovesTheCursor) {
     ASSERT_TRUE(FramesUntilPeerDone());
 }
 
+// Leaving for a visit sends no leave request and keeps the store for the new screen, which shows
+// the friend's agency by its level; Back to the own agency sends it and clears the store.
+TEST_F(AgencyFriendsTest, AVisitKeepsTheStoreAndBackClearsIt) {
+    OpenFriendBar(1);
+    CStateDodozStar* own = Agency();
+    PointAndClick("FriendCheck_0");
+    ASSERT_TRUE(RunUntil([&] { return Agency() && Agency() != own && Agency()->GetSubState() == IState::SUB_RUNNING; }));
+    own = nullptr;
+    peer.Expect(63072).Text(FriendName(0));
+    ASSERT_TRUE(FramesUntilPeerDone());
+    ASSERT_NE(store.GetShown(), nullptr);
+    EXPECT_EQ(store.GetShown()->level, 22);
+    EXPECT_EQ(Agency()->GetStage()->GetSceneId(), 57);
+    EXPECT_FALSE(AgencyVisible("CompanyApprove"));
+
+    // The friend bar, with Back, comes with the visited agency's stars.
+    peer.Send(CMsg(63073) << uint32_t{0} << uint32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return AgencyVisible("Back_btn"); }));
+    Click("Back_btn");
+    peer.Expect(63091);
+    peer.Expect(63001);
+    peer.Expect(63058);
+    ASSERT_TRUE(FramesUntilPeerDone());
+    EXPECT_EQ(store.GetShown(), nullptr);
+}
+
 // The customer list keeps levels 1 to 4 only, and every walker gets a listed number however the
 // numbers run; a serve answer past the sixty slots is dropped.
 TEST_F(AgencyFriendsTest, CustomersAreDrawnFromTheListedNumbersAndBadSlotsAreIgnored) {
