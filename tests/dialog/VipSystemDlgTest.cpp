@@ -16,7 +16,7 @@
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "ScriptedPeer.h"
-#include "ScrollBarHand.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "VipLayout.h"
 #include "data/PlayerMgr.h"

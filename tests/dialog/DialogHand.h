@@ -1,12 +1,14 @@
-// A player's hand on a scroll bar: clicks on its track beside the handle step it a page at a time
-// (the bars of the demo layouts have a page of one and no arrow pictures), through the session's
-// mouse like every other click.
+// What a player's hand does to the dialogs' scroll bars and filled edit boxes, through the session's
+// mouse and keyboard like every other click: clicks on a bar's track beside the handle step it a
+// page at a time (the bars of the demo layouts have a page of one and no arrow pictures); a box is
+// emptied with End and Backspace before the new text is typed.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "PlayerHand.h"
@@ -43,5 +45,25 @@ inline bool ScrollBarTo(UiSession& ui, const std::string& name, int32_t position
             return false;
         }
     }
+    return true;
+}
+
+// Clicks into the edit box, empties it (End, then Backspace until nothing is left) and types the
+// text (GBK) in its place.
+inline bool Retype(UiSession& ui, const std::string& name, const std::string& text) {
+    auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
+    if (box == nullptr) {
+        ADD_FAILURE() << "no edit box '" << name << "'";
+        return false;
+    }
+    if (!ui.Click(name) || !ui.PressKey("End")) return false;
+    for (size_t left = box->GetText().size(); left > 0; left = box->GetText().size()) {
+        if (!ui.PressKey("Backspace")) return false;
+        if (box->GetText().size() >= left) {
+            ADD_FAILURE() << "backspace in '" << name << "' took nothing from '" << box->GetText() << "'";
+            return false;
+        }
+    }
+    ui.TypeText(text);
     return true;
 }
