@@ -601,7 +601,7 @@ TEST_F(BagWindowTest, TheVowIsWrittenInTheGendersWindowAndSentMasked) {
         ui.Mgr().CloseMessageBox();
         EXPECT_TRUE(Shown(c.window));
         EXPECT_FALSE(Shown(c.other));
-        bag_win::SetEditText(c.edit, "我不是坏蛋");
+        Retype(ui, c.edit, "我不是坏蛋");
         plat::CMsg sent;
         peer.Expect(CWeddingVowWin::MSG_WEDDING_VOW_REQ).AnyText().Into(&sent);
         Press(c.ok);
