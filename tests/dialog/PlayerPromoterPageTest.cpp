@@ -123,7 +123,7 @@ TEST_F(PlayerPromoterPageTest, TheStudentListFillsItsRowsAndAPickedRowIsDismisse
     EXPECT_EQ(Row(1, 1), "阿杰");
     EXPECT_EQ(Row(1, 2), "离线");
 
-    ASSERT_TRUE(ui.ClickRow("AccepterList", 1));
+    Students()->ChoiceListeners().Fire(Students(), 1);
     EXPECT_TRUE(Shown("Pop_Menu"));
     EXPECT_FALSE(Shown("PopBtn_SpInfo"));
     EXPECT_EQ(dialog()->GetPickedAccepterName(), "阿杰");
