@@ -343,7 +343,9 @@ void CEditEngine::HandleChar(uint8_t c) {
     } else if (c >= 32) {
         InsertText(std::string(1, static_cast<char>(c)));
     }
-    m_pOwner->FireChange();
+    // A lead byte waits for its trail: the listeners hear of whole characters only (a filter
+    // reading half a character would spoil it).
+    if (m_bTrailNext == 0) m_pOwner->FireChange();
 }
 
 void CEditEngine::HandleIme(uint32_t message, plat::WPARAM notice, plat::LPARAM flags) {

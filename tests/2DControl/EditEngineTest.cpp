@@ -126,6 +126,20 @@ TEST_F(EditEngineTest, CaretStepsOverWholeDoubleByteCharactersAndLineBreaks) {
     EXPECT_EQ(box.engine.GetText(), "a\r\nc");
 }
 
+// A double-byte character comes as two character messages: the change listeners hear of it once,
+// with the whole character in the text.
+TEST_F(EditEngineTest, ADoubleByteCharacterIsOneChange) {
+    Box box(30);
+    Type("a中b");
+    EXPECT_EQ(box.engine.GetText(), "a中b");
+    EXPECT_EQ(box.owner.changes, 3);
+    Type("\xD6");  // a lead byte alone: no change yet
+    EXPECT_EQ(box.owner.changes, 3);
+    Type("\xD0");
+    EXPECT_EQ(box.owner.changes, 4);
+    EXPECT_EQ(box.engine.GetText(), "a中b中");
+}
+
 TEST_F(EditEngineTest, OneFreeByteRefusesADoubleByteCharacterWhole) {
     Box box(3);
     Type("ab");

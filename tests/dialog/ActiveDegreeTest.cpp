@@ -64,9 +64,9 @@ std::vector<std::string> MatchRows() {
 }
 
 void Press(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 
 class ActiveDegreeTest : public ::testing::Test {

@@ -349,14 +349,14 @@ TEST_F(AngelWellTest, TheWellShowsBothAngelsAndLeavesTheChoiceForItsOwner) {
     // The price panel: a key price shows the key icon and the (unknown) key count.
     Press("pricesel");
     EXPECT_TRUE(Shown("priceselcombo"));
-    auto* combo = FindControl("priceselcombo");
-    combo->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(combo, 3);
+    ASSERT_TRUE(ui.Pick("priceselcombo", 3));
     EXPECT_FALSE(Shown("priceselcombo"));
     EXPECT_EQ(Text("currprice"), "10枚 10个钥匙");
     EXPECT_TRUE(Shown("yaoshi"));
     EXPECT_FALSE(Shown("mmoney"));
     EXPECT_EQ(Text("myprice"), "0");
-    combo->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(combo, 1);
+    Press("pricesel");
+    ASSERT_TRUE(ui.Pick("priceselcombo", 1));
     EXPECT_TRUE(Shown("mmoney"));
     EXPECT_EQ(Text("myprice"), "7");
     // Without a couple the couple button only explains.
@@ -380,6 +380,7 @@ TEST_F(AngelWellTest, TheWellShowsBothAngelsAndLeavesTheChoiceForItsOwner) {
     EXPECT_FALSE(Ticked("poolwcheck"));
     EXPECT_TRUE(Enabled("WinWish"));
     EXPECT_FALSE(dialog->IsClosed());
+    Press("EnterPool");
     Press("poolbcheck");
     result.m_nResult = 0;
     Press("wishpoolok");
@@ -415,8 +416,8 @@ TEST_F(AngelWellTest, TheWellsButtonsLeaveTheirCodesAndSides) {
     delete dialog;
     dialog = nullptr;
     Open<CWishDlg>(angel::MSG_STATUS_REQ);
-    auto* check = FindControl("poolwcheck");
-    check->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(check, 0);
+    Press("EnterPool");
+    ASSERT_TRUE(ui.DoubleClick("poolwcheck"));
     EXPECT_EQ(result.m_nResult, 2);
     EXPECT_EQ(result.m_byChoice2, angel::ANGEL_LIGHT);
 }
@@ -442,7 +443,7 @@ TEST_F(AngelWellTest, TheAngelTakesAWishAndShowsWhatItEarned) {
     Tick("couplecheck");
     EXPECT_EQ(Text("nickname"), "小舞,阿杰");
     Tick("wishsilently");
-    dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("content"))->SetText("愿我们永远在一起");
+    ASSERT_TRUE(ui.Type("content", "愿我们永远在一起"));
     Press("wishput");
     CNoticeDlg* box = ui.Mgr().GetMessageBox();
     ASSERT_NE(box, nullptr);
@@ -450,8 +451,9 @@ TEST_F(AngelWellTest, TheAngelTakesAWishAndShowsWhatItEarned) {
     EXPECT_EQ(box->GetText(), "许愿后将得到暗天使的回馈大礼，许愿会消耗1朵天使花束");
     peer.Expect(angel::MSG_WISH_REQ).U8(1).U8(3).U8(0).U8(1).U8(1).Text("愿我们永远在一起");
     Press("Dialog-OK");
-    ui.Frame();
     ASSERT_TRUE(peer.WaitDone());
+    // The box holds the dialog until it has faded.
+    for (int i = 0; i < 50 && ui.Mgr().GetMessageBox() != nullptr; ++i) ui.Frame();
     EXPECT_FALSE(Shown("WinMakeWish"));
     EXPECT_TRUE(Enabled("WinAngel"));
 
@@ -526,17 +528,17 @@ TEST_F(AngelWellTest, TheGiftsShowEachItemForThePlayersGenderWithItsCatalogueNam
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetCurrentItem(), 1001);
 
-    // Hovering grows a viewer once; leaving shrinks it back and turns it to the front.
-    auto* button = FindControl("AvatarButton2");
+    // Hovering grows a viewer once however long the pointer stays; leaving shrinks it back and
+    // turns it to the front.
     auto* hovered = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("Avatar2"));
     ASSERT_NE(hovered, nullptr);
     const float before = hovered->m_fScaleX;
-    button->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(button, 0);
-    button->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(button, 0);
+    ASSERT_TRUE(ui.PointAt("AvatarButton2"));
+    ui.Frames(5);
     EXPECT_FLOAT_EQ(hovered->m_fScaleX, before + CAngelGiftDlg::kHoverGrowth);
     hovered->SetYaw(40);
-    button->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(button, 1);
-    button->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(button, 1);
+    ASSERT_TRUE(ui.PointAt("AvatarButton0"));
+    ui.Frames(5);
     EXPECT_FLOAT_EQ(hovered->m_fScaleX, before);
     EXPECT_FLOAT_EQ(hovered->m_fScaleY, before);
     EXPECT_FLOAT_EQ(hovered->GetYaw(), 0.0f);
@@ -671,6 +673,7 @@ TEST_F(AngelWellTest, TheChainOpensTheNextDialogByTheCodeTheClosedOneLeft) {
     Press("GiftOK");
     EXPECT_FALSE(settle());
     EXPECT_EQ(chain.Current(), CAngelChain::STEP_WISH);
+    Press("EnterPool");
     Press("poolbcheck");
     Press("wishpoolok");
     settle();

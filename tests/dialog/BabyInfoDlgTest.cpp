@@ -11,6 +11,7 @@
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -159,13 +160,13 @@ TEST_F(BabyInfoDlgTest, ANameThatTheFilterChangesIsRefusedAndAGoodOneAdoptsTheBr
     EXPECT_TRUE(Shown("wineditname"));
     auto* name = dynamic_cast<CCtlEdit*>(FindControl("Petname"));
     ASSERT_NE(name, nullptr);
-    name->SetText("坏蛋");
+    ASSERT_TRUE(Retype(ui, "Petname", "坏蛋"));
     Press("Changenameok");
     EXPECT_EQ(BoxText(), "宝宝名含有非法字符");
     EXPECT_FALSE(Shown("wineditname"));  // closed all the same
     EXPECT_EQ(name->GetText(), "");
     Press("HaveBaby");
-    name->SetText("小宝");
+    ASSERT_TRUE(Retype(ui, "Petname", "小宝"));
     Press("Changenameok");
     Deliver(BabyAnswer(CBabyInfoDlg::MSG_ADOPT_ACK, {2}));
     EXPECT_EQ(BoxText(), "对不起，该宝宝名称已存在");
@@ -192,8 +193,7 @@ TEST_F(BabyInfoDlgTest, ACareItemIsConfirmedSentAndItsAnswerNamesWhatItDid) {
     EXPECT_TRUE(Enabled("check1"));
     EXPECT_FALSE(Enabled("check3"));
     EXPECT_EQ(Text("itemNum0"), "X2");
-    CCtlBase* slot = FindControl("check1");
-    slot->Listeners<CTL_EVT_DBLCLICK>().Fire(slot, 0);
+    ASSERT_TRUE(ui.DoubleClick("check1"));
     EXPECT_EQ(BoxText(), "要给宝宝大宝使用体力丸吗？");
     ui.Frame();
     Press("Dialog-OK");

@@ -10,6 +10,7 @@
 #include "DialogControls.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -77,12 +78,11 @@ plat::CMsg WinAnswer(uint16_t id, Fields... fields) {
 // A click on a check box: the box flips its state, then the window hears the command.
 void Tick(const std::string& name) { Press(name); }
 
-// A click on a list row, as the list reports it.
+// A click on a list row.
 void PickRow(const std::string& list, int32_t row) {
-    CCtlListCtrl* rows = bag_win::List(list);
-    ASSERT_NE(rows, nullptr) << list;
-    rows->SetCurSel(row);
-    rows->ChoiceListeners().Fire(rows, row);
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ui->ClickRow(list, row);
 }
 
 class BagWindowTest : public ::testing::Test {
@@ -118,11 +118,7 @@ protected:
         Deliver(WinBagList(records));
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
-    void Use(const std::string& cell = "CabinetButton1") {
-        CCtlBase* control = FindControl(cell);
-        ASSERT_NE(control, nullptr);
-        control->Listeners<CTL_EVT_DBLCLICK>().Fire(control, 0);
-    }
+    void Use(const std::string& cell = "CabinetButton1") { ui.DoubleClick(cell); }
     void AnswerBox(const char* button) {
         ui.Frame();
         Press(button);
@@ -164,7 +160,7 @@ TEST_F(BagWindowTest, ABannerFromTheBagRunsTheQueueToItsAnswer) {
     EXPECT_EQ(bag_win::EditText("BannerReceiver"), "Bo");
     EXPECT_FALSE(Shown("BannerObjList"));
     EXPECT_FALSE(bag_win::IsChecked("BannerObj"));
-    bag_win::SetEditText("BannerText", "新年快乐");
+    Retype(ui, "BannerText", "新年快乐");
 
     peer.Expect(CBannerPost::MSG_QUERY);
     Press("SendBanner");
@@ -205,8 +201,8 @@ TEST_F(BagWindowTest, EachBannerKindWritesItsRequest) {
         const Case& c = cases[i];
         Use("CabinetButton" + std::to_string(i + 1));
         EXPECT_TRUE(Shown(c.face)) << c.item;  // 100500 keeps the face the last use showed
-        bag_win::SetEditText("BannerReceiver", "Amy");
-        bag_win::SetEditText("BannerText", "你好");
+        Retype(ui, "BannerReceiver", "Amy");
+        Retype(ui, "BannerText", "你好");
         peer.Expect(CBannerPost::MSG_QUERY);
         Press("SendBanner");
         EXPECT_TRUE(NothingMoreSent()) << c.item;
@@ -228,17 +224,16 @@ TEST_F(BagWindowTest, EmptyFieldsSendNothingAndTheOwnCallCardClosesTheWindow) {
     Open({{5, 101046}});
     Use();
     Press("SendBanner");
-    EXPECT_EQ(BoxText(), "请输入对象");
-    bag_win::SetEditText("BannerReceiver", "Amy");
+    EXPECT_EQ(ui.TakeBoxText(), "请输入对象");
+    Retype(ui, "BannerReceiver", "Amy");
     Press("SendBanner");
-    EXPECT_EQ(BoxText(), "输入内容不能为空");
+    EXPECT_EQ(ui.TakeBoxText(), "输入内容不能为空");
     EXPECT_TRUE(NothingMoreSent());
-    ui.Mgr().CloseMessageBox();
     // Another player's card changes nothing; a refusal says so; the own card closes and asks again.
     Deliver(WinAnswer(2125, int32_t{0}, std::string("Bo")));
     EXPECT_TRUE(Shown("WinBannerUse"));
     Deliver(WinAnswer(2134, int32_t{1}));
-    EXPECT_EQ(BoxText(), "当前正在显示其它呼叫卡，请稍后再试");
+    EXPECT_EQ(ui.TakeBoxText(), "当前正在显示其它呼叫卡，请稍后再试");
     peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
     Deliver(WinAnswer(2125, int32_t{0}, std::string("星光")));
     EXPECT_TRUE(NothingMoreSent());
@@ -277,15 +272,12 @@ TEST_F(BagWindowTest, GreetingCardsGoOnePerFriendAndAreReportedOnce) {
         EXPECT_EQ(Text("InvitationNumRest"), std::to_string(c.owned));
         EXPECT_TRUE(Shown("BirthDayCard"));
         EXPECT_FALSE(Shown("BirthDayCard2"));
-        for (int32_t row = 0; row < 3; ++row) {
-            CCtlListCtrl* list = bag_win::List("InviteFriendList");
-            list->GetRow(row)->selected = 1;  // a multiple-selection list flips the row it is clicked on
-            list->ChoiceListeners().Fire(list, row);
-        }
+        // A multiple-selection list flips the row it is clicked on.
+        for (int32_t row = 0; row < 3; ++row) ui.ClickRow("InviteFriendList", row);
         EXPECT_EQ(Text("InvitationReceiver"), "3 位好友");
         EXPECT_TRUE(bag_win::IsChecked("InviteAll"));
-        bag_win::SetEditText("InvitationTitle", "生日快乐");
-        bag_win::SetEditText("InvitationText", "来玩");
+        Retype(ui, "InvitationTitle", "生日快乐");
+        Retype(ui, "InvitationText", "来玩");
         if (c.answers.empty()) {
             Press("SendInvitation");
             EXPECT_EQ(BoxText(), c.text);
@@ -321,13 +313,13 @@ TEST_F(BagWindowTest, ACardTitleTheFilterChangesIsRefusedAndItsTextGoesMasked) {
     EXPECT_TRUE(Shown("BirthDayCard2"));
     Tick("InviteAll");
     EXPECT_EQ(Text("InvitationReceiver"), "3 位好友");
-    bag_win::SetEditText("InvitationTitle", "坏蛋婚礼");
+    Retype(ui, "InvitationTitle", "坏蛋婚礼");
     Press("SendInvitation");
     EXPECT_EQ(BoxText(), "邮件主题包含非法字符，请重新输入");
     EXPECT_TRUE(NothingMoreSent());
     ui.Mgr().CloseMessageBox();
-    bag_win::SetEditText("InvitationTitle", "婚礼");
-    bag_win::SetEditText("InvitationText", "坏蛋来吧");
+    Retype(ui, "InvitationTitle", "婚礼");
+    Retype(ui, "InvitationText", "坏蛋来吧");
     plat::CMsg first;
     peer.Expect(CGreetingCardWin::MSG_MAIL_SEND_REQ).Text("Amy").Text("婚礼").AnyText().U8(1).Into(&first);
     peer.Expect(CGreetingCardWin::MSG_MAIL_SEND_REQ).Text("Bo").AndMore();
@@ -379,6 +371,7 @@ TEST_F(BagWindowTest, TheLevelBadgeCardOpensItsTitlesOnlyFromRankOne) {
         Use();
         EXPECT_TRUE(NothingMoreSent());
         EXPECT_FALSE(Shown("WinChooseChenghao"));
+        // Closed with its screen while the use waits for its answer: the next bag takes input.
         delete dialog;
         dialog = nullptr;
     }
@@ -495,14 +488,12 @@ TEST_F(BagWindowTest, TheRadarSearchesFromItsInUseCellAndClosesOnTheAnswer) {
           << std::string("永久") << uint8_t{0} << std::string("雷达") << uint16_t{1} << uint8_t{1};
     inUse.Clear();
     Deliver(inUse);
-    CCtlBase* cell = FindControl("ItemEquippedButton2");
-    ASSERT_NE(cell, nullptr);
-    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 0);
+    ASSERT_TRUE(ui.RightClick("ItemEquippedButton2"));
     ASSERT_TRUE(Shown("WinRadarUse"));
     Press("UseRadar");
     EXPECT_EQ(BoxText(), "请输入搜索对象");
     ui.Mgr().CloseMessageBox();
-    bag_win::SetEditText("RadarObj", "Amy");
+    Retype(ui, "RadarObj", "Amy");
     peer.Expect(CRadarWin::MSG_SEARCH_PLAYER_REQ).Text("Amy");
     Press("UseRadar");
     EXPECT_TRUE(NothingMoreSent());
@@ -610,7 +601,7 @@ TEST_F(BagWindowTest, TheVowIsWrittenInTheGendersWindowAndSentMasked) {
         ui.Mgr().CloseMessageBox();
         EXPECT_TRUE(Shown(c.window));
         EXPECT_FALSE(Shown(c.other));
-        bag_win::SetEditText(c.edit, "我不是坏蛋");
+        Retype(ui, c.edit, "我不是坏蛋");
         plat::CMsg sent;
         peer.Expect(CWeddingVowWin::MSG_WEDDING_VOW_REQ).AnyText().Into(&sent);
         Press(c.ok);

@@ -11,6 +11,7 @@
 #include "ControlLookup.h"
 #include "DemoBangle.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
@@ -292,7 +293,7 @@ TEST_F(BangleShowDlgTest, TheGiftListFillsTheRowsAndTheScrollBarShowsLaterRecord
     auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollBar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetMax(), 5);
-    bar->SetPos(4);
+    ASSERT_TRUE(ScrollBarTo(ui, "ScrollBar", 4));
     Deliver(BsGifts(BsSevenGifts()));
     EXPECT_EQ(bar->GetPos(), 0);
     EXPECT_EQ(dialog->GetGifts().size(), 7u);
@@ -302,13 +303,12 @@ TEST_F(BangleShowDlgTest, TheGiftListFillsTheRowsAndTheScrollBarShowsLaterRecord
     EXPECT_EQ(Text("Broadcast03"), "手镯给");
     EXPECT_EQ(Text("Broadcast04"), "星耀独角兽");
     EXPECT_EQ(Text("Broadcast44"), "");  // record 4 (102046) has no name: nothing written
-    ui.Frame();
-    bar->SetPos(3);
-    ui.Frame();
-    // Records 3 to 6, then an empty row; row 1 shows 102046 and keeps 102006's name from before.
+    // A row at a time: records 3 to 6, then an empty row; row 1 shows 102046 and keeps the name of
+    // 102080, which it showed one step before.
+    ASSERT_TRUE(ScrollBarTo(ui, "ScrollBar", 3));
     EXPECT_EQ(Text("Broadcast00"), "送3");
     EXPECT_EQ(Text("Broadcast10"), "送4");
-    EXPECT_EQ(Text("Broadcast14"), "美秒音乐");
+    EXPECT_EQ(Text("Broadcast14"), "星月传奇");
     EXPECT_EQ(Text("Broadcast34"), "暖暖爱心");
     for (int column = 0; column < 5; ++column) EXPECT_EQ(Text(GiftLabelName(4, column)), "") << column;
     // A damaged list leaves the shown rows and records alone.

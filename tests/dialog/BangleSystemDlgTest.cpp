@@ -16,6 +16,7 @@
 #include "DemoBangle.h"
 #include "DialogControls.h"
 #include "MsgHelpers.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -101,9 +102,9 @@ plat::D3DXVECTOR2 BwAt(const std::string& name) {
 }
 
 void BwType(const std::string& edit, const std::string& text) {
-    auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(edit));
-    ASSERT_NE(box, nullptr) << edit;
-    box->SetText(text.c_str());
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(Retype(*ui, edit, text));
 }
 
 std::string BwEdit(const std::string& edit) {
@@ -484,8 +485,8 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     Deliver(BwWorkshop(0, 102006, "一生", 20));
     Press("MBtnSmithing");
     EXPECT_EQ(Question(), "是否花费2000M币完打造该手镯");
-    const uint32_t start = plat::timeGetTime();
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    const uint32_t start = plat::timeGetTime();  // the frame that took the answer
     EXPECT_TRUE(dialog->IsForging());
     // A second confirmed question restarts the animation; one request with its pay kind follows.
     Press("GBtnSmithing");
@@ -493,8 +494,8 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
     Press("WBtnSmithing");
     EXPECT_EQ(Question(), "是否花费99800M币完打造该手镯");
-    const uint32_t restart = plat::timeGetTime();
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    const uint32_t restart = plat::timeGetTime();
     peer.Expect(BwDlg::MSG_SMITH2_REQ).U32(0).U32(0);
     uint32_t sent = 0;
     for (int i = 0; i < 200 && dialog->IsForging(); ++i) {
@@ -620,7 +621,7 @@ TEST_F(BangleSystemDlgTest, ThePresentPageGivesTheBangleShownToAFriend) {
     auto* friends = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
     ASSERT_NE(friends, nullptr);
     ASSERT_EQ(friends->GetRowCount(), 2);
-    friends->ChoiceListeners().Fire(friends, 1);
+    ASSERT_TRUE(ui.ClickRow("Friend_List", 1));
     EXPECT_EQ(BwEdit("PresentEditTex"), "阿杰");
     EXPECT_FALSE(Shown("WinPresentFriend"));
     Press("PresentOK");
@@ -702,15 +703,17 @@ TEST_F(BangleSystemDlgTest, OnlyTheFirstTenGiftsCanBeReached) {
     for (const BangleGift& g : gifts) list << g.giver << g.receiver << g.bangleId;
     auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollBar"));
     ASSERT_NE(bar, nullptr);
-    bar->SetPos(3);
-    ui.Frame();
+    const plat::CMsg again = list;
     Deliver(BwDone(std::move(list)));
+    // Scrolled, a new list starts at the top again.
+    ASSERT_TRUE(ScrollBarTo(ui, "ScrollBar", 3));
+    Deliver(BwDone(plat::CMsg(again)));
     EXPECT_EQ(bar->GetPos(), 0);
     EXPECT_EQ(Text("Broadcast00"), "送0");
     EXPECT_EQ(Text("Broadcast04"), "星耀独角兽");
-    bar->SetPos(9);  // past the bar's end: its last position
-    ui.Frame();
-    EXPECT_EQ(bar->GetPos(), 5);
+    // The bar ends where the tenth gift is on the last row.
+    EXPECT_EQ(bar->GetMax(), 5);
+    ASSERT_TRUE(ScrollBarTo(ui, "ScrollBar", 5));
     EXPECT_EQ(Text("Broadcast00"), "送5");
     EXPECT_EQ(Text("Broadcast40"), "送9");
     EXPECT_EQ(dialog->GetGifts().size(), 12u);

@@ -8,6 +8,7 @@
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -166,15 +167,14 @@ TEST_F(CertificateDlgTest, SavingSendsBothTextsMaskedAndAnEmptyOneOnlyLeavesEdit
     EXPECT_TRUE(dialog->IsEditing());
     EXPECT_TRUE(Enabled("CateEdtContent"));
     EXPECT_TRUE(Shown("CateAcceptBtn"));
-    Edit("CateEdtContent")->SetText("");
+    ASSERT_TRUE(Retype(ui, "CateEdtContent", ""));
     Press("CateAcceptBtn");
     EXPECT_FALSE(dialog->IsEditing());
     EXPECT_FALSE(Enabled("CateEdtContent"));
     Press("CateModifyBtn");
     // Typing masks banned words.
-    Edit("CateEdtLoversName")->SetText("坏蛋一对");
-    Edit("CateEdtContent")->SetText("新的话");
-    Edit("CateEdtContent")->FireChange();
+    ASSERT_TRUE(Retype(ui, "CateEdtLoversName", "坏蛋一对"));
+    ASSERT_TRUE(Retype(ui, "CateEdtContent", "新的话"));
     EXPECT_EQ(Edit("CateEdtLoversName")->GetText(), "**一对");
     EXPECT_EQ(Edit("CateEdtContent")->GetText(), "新的话");
     Press("CateAcceptBtn");

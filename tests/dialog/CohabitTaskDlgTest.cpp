@@ -96,9 +96,9 @@ protected:
         dialog->OnMessage(msg);
     }
     static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        UiSession* session = UiSession::Current();
+        ASSERT_NE(session, nullptr) << name;
+        session->Click(name);
     }
     static bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
     static std::string Text(const std::string& name) {

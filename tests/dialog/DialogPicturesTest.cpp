@@ -61,9 +61,9 @@ uint32_t DpShown(const std::string& control) {
 }
 
 void DpPress(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 
 uint32_t DpCellPicture(CCtlListCtrl& list, int32_t row, int32_t column) {

@@ -7,6 +7,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -41,9 +42,9 @@ std::string EvBoxText() {
 }
 
 void EvPress(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ui->Click(name);
 }
 
 std::vector<std::string> EvRows() {
@@ -108,12 +109,10 @@ TEST_F(EventInquiresTest, TwelveMatchesLeaveFourOnThePageTwoAndTheFlowerPool) {
 TEST_F(EventInquiresTest, FlowersMustComeInHundredsForAChosenContestant) {
     Deliver(EvListAck({{"A"}}));
     EvPress("Buy0");
-    auto* cost = dynamic_cast<CCtlEdit*>(FindControl("BetPlayerCost"));
-    ASSERT_NE(cost, nullptr);
-    cost->SetText("50");
+    ASSERT_TRUE(Retype(ui, "BetPlayerCost", "50"));
     EvPress("Ok");
-    EXPECT_EQ(EvBoxText(), "鲜花非100 的倍数");
-    cost->SetText("300");
+    EXPECT_EQ(ui.TakeBoxText(), "鲜花非100 的倍数");
+    ASSERT_TRUE(Retype(ui, "BetPlayerCost", "300"));
     EvPress("Ok");
     EXPECT_EQ(EvBoxText(), "没有参赛选手");
 }
@@ -134,7 +133,7 @@ TEST(EventInquiresRequests, ASecondRefreshWithinFiveSecondsIsRefusedAndTheThirdG
     EvPress("Refresh");
     ui.Frame(1000);
     EvPress("Refresh");
-    EXPECT_EQ(EvBoxText(), "您的点击速度太快，请休息一下");
+    EXPECT_EQ(ui.TakeBoxText(), "您的点击速度太快，请休息一下");
     EvPress("Refresh");
     plat::CMsg list = EvListAck({{"A"}});
     panel->OnMessage(list);

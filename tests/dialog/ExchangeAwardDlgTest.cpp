@@ -141,7 +141,7 @@ TEST_F(ExchangeAwardDlgTest, TheSlotsOfferWhatTheStarsAndHeartsAffordAndExchange
     auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("AwardStyleList_2"));
     ASSERT_NE(list, nullptr);
     list->AddItem("14天有效");
-    list->ChoiceListeners().Fire(list, 0);
+    ASSERT_TRUE(ui.ClickRow("AwardStyleList_2", 0));
     EXPECT_EQ(Text("AwardCurStyle_2"), "14天有效");
     EXPECT_FALSE(Shown("AwardStyleList_2"));
 }

@@ -15,6 +15,7 @@
 #include "DialogControls.h"
 #include "GardenLayout.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "dialog/garden/GardenDlg.h"
 #include "dialog/global/SecurityPassword.h"
@@ -383,7 +384,7 @@ TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
     EXPECT_EQ(dialog->Friends().front().skillLevel, 20u);
     EXPECT_EQ(Text("FriendName1"), "lily0");
     // Searching "rose": three of twenty match, rows 4 to 8 are empty.
-    dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SearchName"))->SetText("rose");
+    ASSERT_TRUE(Retype(ui, "SearchName", "rose"));
     Press("SearchFriend");
     EXPECT_EQ(Text("FriendName1"), "rose3");
     EXPECT_EQ(Text("FriendName2"), "rose10");

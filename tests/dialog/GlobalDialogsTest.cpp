@@ -25,9 +25,9 @@ using namespace Ctl2D;
 namespace {
 
 void Press(const char* name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 
 std::string LabelText(const char* name) {

@@ -15,6 +15,7 @@
 #include "HallDialogLayouts.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
@@ -66,15 +67,11 @@ protected:
         ui.Frame();
     }
     static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        UiSession* session = UiSession::Current();
+        ASSERT_NE(session, nullptr) << name;
+        session->Click(name);
     }
-    static void Pick(const std::string& list, uint32_t index) {
-        CCtlBase* control = FindControl(list);
-        ASSERT_NE(control, nullptr) << list;
-        control->Listeners<CTL_EVT_SUB_COMMAND>().Fire(control, index);
-    }
+    void Pick(const std::string& list, int index) { ui.Pick(list, index); }
     static bool Ticked(const char* name) {
         auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
         return box && box->IsChecked();
@@ -85,11 +82,7 @@ protected:
         auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
         return label ? label->GetText() : "<none>";
     }
-    static void Type(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
-    }
+    void Type(const char* name, const std::string& text) { Retype(ui, name, text); }
     void HouseAnswer(int32_t id, uint8_t dissolving) {
         house.cohabit.id = id;
         house.cohabit.byteC = dissolving;
@@ -468,7 +461,7 @@ TEST_F(HallRoomDialogsTest, ThePlayerMenuActsOnTheClickedRow) {
     EXPECT_TRUE(peer.WaitDone());
     auto* list = dynamic_cast<CCtlReportList*>(FindControl("RoomPlayerList"));
     ASSERT_NE(list, nullptr);
-    list->ChoiceListeners().Fire(list, 3);
+    ASSERT_TRUE(ui.ClickRow("RoomPlayerList", 3));
     EXPECT_EQ(info->GetSelectedName(), "舞者3");
     EXPECT_TRUE(Shown("Pop_Menu"));
     EXPECT_EQ(Text("Pop_Button0"), "添加好友");

@@ -59,12 +59,17 @@ plat::CMsg UseActionAck(int32_t result, std::vector<std::pair<int, uint32_t>> ex
     return msg;
 }
 
-void UseFire(const std::string& name, int event) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    if (event == CTL_EVT_DBLCLICK) control->Listeners<CTL_EVT_DBLCLICK>().Fire(control, 0);
-    else if (event == CTL_EVT_RPRESS) control->Listeners<CTL_EVT_RPRESS>().Fire(control, 0);
-    else control->Listeners<CTL_EVT_HOVER>().Fire(control, 1);
+// The player's double click on a cell of the bag: a use.
+void Use(const std::string& name) {
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ui->DoubleClick(name);
+}
+
+void RightPress(const std::string& name) {
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ui->RightClick(name);
 }
 
 class ItemUseTest : public ::testing::Test {
@@ -161,36 +166,33 @@ TEST_F(ItemUseTest, ABagCellUseSendsItsRequests) {
         {299999, {{7002, 299999}}, true},
         {202094, {{7002, 202094}}, true},
         {101256, {{63502, none}}, false},
-        {101035, {{7000, 0}}, false},
         {101240, {}, false},  // no vote page configured
+        {101035, {{7000, 0}}, false},  // last: the wardrobe takes the bag's place
     };
     Open({});
     for (const Case& c : cases) {
         Deliver(UseBagList({{3, c.id}}));
-        ui.Mgr().EnableDialogScreen(true);
         Press("CabinetButton1");
         EXPECT_TRUE(Enabled("DeleteItem")) << c.id;
         for (const auto& [id, value] : c.sent) {
             if (value == none) peer.Expect(id);
             else peer.Expect(id).U32(value);
         }
-        UseFire("CabinetButton1", CTL_EVT_DBLCLICK);
+        Use("CabinetButton1");
         EXPECT_TRUE(NothingMoreSent()) << c.id;
         EXPECT_EQ(LayerLocked(), c.locked) << c.id;
         EXPECT_FALSE(Enabled("DeleteItem")) << c.id;
+        // A locked bag waits for the use's answer.
+        if (c.locked) Deliver(UseActionAck(-1));
+        EXPECT_FALSE(LayerLocked()) << c.id;
     }
 }
 
-// The pointer's double click on the first grid cell, as the input manager delivers it.
+// A double click on the first grid cell uses its item once and locks the bag until the answer.
 TEST_F(ItemUseTest, APointerDoubleClickOnACellUsesItsItem) {
     Open({{3, 100100}});
-    for (int i = 0; i < 10; ++i) Frame();
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100100);
-    ui.Input(PointerInput(INPUT_MOUSE_MOVE, 152, 296));
-    ui.Input(PointerInput(INPUT_LBUTTON_DOWN, 152, 296, INPUT_FLAG_LBUTTON));
-    ui.Input(PointerInput(INPUT_LBUTTON_UP, 152, 296));
-    ui.Input(PointerInput(INPUT_LBUTTON_DBLCLK, 152, 296, INPUT_FLAG_LBUTTON));
-    ui.Input(PointerInput(INPUT_LBUTTON_UP, 152, 296));
+    ASSERT_TRUE(ui.DoubleClick("CabinetButton1"));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_TRUE(LayerLocked());
     // Its answer asks for the player record and the bag again and frees the bag.
@@ -218,7 +220,7 @@ TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {
     for (const auto& [item, window] : cases) {
         opened.clear();
         Deliver(UseBagList({{5, item}}));
-        UseFire("CabinetButton1", CTL_EVT_DBLCLICK);
+        Use("CabinetButton1");
         ASSERT_EQ(opened.size(), 1u) << item;
         EXPECT_EQ(opened[0].first, static_cast<int>(window)) << item;
         EXPECT_EQ(opened[0].second, item);
@@ -227,9 +229,9 @@ TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {
     // The radar of the in-use panel opens on a right press on its own cell only.
     Deliver(UseBagList({{6, 100141, 1}, {7, 100000, 1}}));
     opened.clear();
-    UseFire("ItemEquippedButton1", CTL_EVT_RPRESS);
+    RightPress("ItemEquippedButton1");
     EXPECT_TRUE(opened.empty());
-    UseFire("ItemEquippedButton2", CTL_EVT_RPRESS);
+    RightPress("ItemEquippedButton2");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(static_cast<int>(W::Radar), 100141u));
 }
@@ -237,16 +239,16 @@ TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {
 TEST_F(ItemUseTest, ACertificateReplacingTheOneInUseAsksThenClosesTheBag) {
     Open({{1, 101271}, {2, 101272}}, 101271);
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101271);
-    UseFire("CabinetButton1", CTL_EVT_DBLCLICK);  // the one in use: no box
+    Use("CabinetButton1");  // the one in use: no box
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
 
-    ui.Mgr().EnableDialogScreen(true);
-    UseFire("CabinetButton2", CTL_EVT_DBLCLICK);
+    Deliver(UseActionAck(-1));  // the bag waits for the answer
+    Use("CabinetButton2");
     EXPECT_EQ(BoxText(), "会替换当前情侣登记证，是否替换");
     AnswerBox("Dialog-Cancel");
     EXPECT_TRUE(NothingMoreSent());
-    UseFire("CabinetButton2", CTL_EVT_DBLCLICK);
+    Use("CabinetButton2");
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101272);
     AnswerBox("Dialog-OK");
     EXPECT_TRUE(NothingMoreSent());
@@ -264,18 +266,18 @@ TEST_F(ItemUseTest, TakingOffTheDoublePointsOrAntiKickCardAsksOnceAndSendsOnce) 
     };
     for (const Case& c : {Case{"CabinetButton1", 100060, "经验翻倍卡取下后即消失，是否确定取下经验翻倍卡？"},
                           Case{"CabinetButton2", 100897, "防踢卡取下后即消失，是否确定取下防踢卡？"}}) {
-        UseFire(c.cell, CTL_EVT_DBLCLICK);
+        Use(c.cell);
         EXPECT_EQ(BoxText(), c.question);
         AnswerBox("Dialog-No");
         EXPECT_TRUE(NothingMoreSent()) << c.id;
-        UseFire(c.cell, CTL_EVT_DBLCLICK);
+        Use(c.cell);
         peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(c.id);
         AnswerBox("Dialog-Yes");
         EXPECT_TRUE(NothingMoreSent()) << c.id;
     }
     // A double-points card that is not the one in use is a plain use.
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100061);
-    UseFire("CabinetButton3", CTL_EVT_DBLCLICK);
+    Use("CabinetButton3");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
 }
@@ -283,24 +285,25 @@ TEST_F(ItemUseTest, TakingOffTheDoublePointsOrAntiKickCardAsksOnceAndSendsOnce) 
 TEST_F(ItemUseTest, TheInUsePanelTakesOffItsItemsAndSkipsEmptyKinds) {
     Open({{9, 100000, 1}, {10, 100895, 1}});
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100000);
-    UseFire("ItemEquippedButton1", CTL_EVT_DBLCLICK);
+    Use("ItemEquippedButton1");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_TRUE(LayerLocked());
-    ui.Mgr().EnableDialogScreen(true);
-    UseFire("ItemEquippedButton2", CTL_EVT_DBLCLICK);  // no radar in use
-    Press("ItemEquippedPageDown");
-    Press("ItemEquippedPageDown");
-    UseFire("ItemEquippedButton3", CTL_EVT_DBLCLICK);  // kind 18, no title card in use
-    UseFire("ItemEquippedButton4", CTL_EVT_DBLCLICK);  // kind 19, no entry
-    Press("ItemEquippedPageUp");
-    UseFire("ItemEquippedButton3", CTL_EVT_DBLCLICK);  // kind 10, no entry
-    EXPECT_TRUE(NothingMoreSent());
+    Deliver(UseActionAck(-1));  // the panel waits for the answer
     EXPECT_FALSE(LayerLocked());
+    // Cells of kinds with nothing in use take no click.
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton2"));  // no radar in use
+    Press("ItemEquippedPageDown");
+    Press("ItemEquippedPageDown");
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton3"));  // kind 18, no title card in use
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton4"));  // kind 19, no entry
+    Press("ItemEquippedPageUp");
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton3"));  // kind 10, no entry
+    EXPECT_TRUE(NothingMoreSent());
 
     // A motion card from its page, and the answer turns the panel to the motion cards.
     Press("SelMCard");
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100895);
-    UseFire("ItemEquippedButton1", CTL_EVT_DBLCLICK);
+    Use("ItemEquippedButton1");
     EXPECT_TRUE(NothingMoreSent());
     Press("CloseCard");
     EXPECT_FALSE(dialog->IsShowingMCards());
@@ -327,14 +330,14 @@ TEST_F(ItemUseTest, ThePhotoNoticeSetsTheBackgroundThatItsButtonTakesOff) {
     EXPECT_TRUE(Enabled("ButtonCharBack"));
     EXPECT_TRUE(Shown("CharBackEquipped"));
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101500);
-    UseFire("ButtonCharBack", CTL_EVT_DBLCLICK);
+    Use("ButtonCharBack");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_FALSE(LayerLocked());  // the character background leaves the bag usable
     for (uint32_t none : {0u, 0xFFFFFFFFu}) {
         photo(none);
         EXPECT_FALSE(Enabled("ButtonCharBack")) << none;
-        UseFire("ButtonCharBack", CTL_EVT_DBLCLICK);
-        UseFire("ButtonListBack", CTL_EVT_DBLCLICK);
+        EXPECT_FALSE(ui.CanClick("ButtonCharBack")) << none;
+        EXPECT_FALSE(ui.CanClick("ButtonListBack")) << none;
         EXPECT_TRUE(NothingMoreSent()) << none;
     }
 }
@@ -398,8 +401,12 @@ TEST_F(ItemUseTest, UseAnswersShowTheirTextsAndAskAgain) {
     };
     for (const Case& c : {Case{-2, "尚未达到物品装备等级", false}, Case{-8, "", false}, Case{11, "恭喜您获得小喇叭，请查收邮件", true},
                           Case{-100, "目前未开放装备功能", false}}) {
+        // A use locks the bag until its answer.
+        peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100100);
+        Use("CabinetButton3");
+        EXPECT_TRUE(NothingMoreSent()) << c.result;
+        EXPECT_TRUE(LayerLocked()) << c.result;
         if (c.asksBag) peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
-        ui.Mgr().EnableDialogScreen(false);
         Deliver(UseActionAck(c.result));
         EXPECT_EQ(BoxText(), c.text) << c.result;
         EXPECT_TRUE(NothingMoreSent()) << c.result;
@@ -419,7 +426,7 @@ TEST_F(ItemUseTest, UseAnswersShowTheirTextsAndAskAgain) {
     for (const Extra& e : {Extra{"CabinetButton1", 101002, {{4, 33}}, "您喝下了清爽解渴的桃子汁，\n获得了33点意想不到的魅力值！"},
                            Extra{"CabinetButton2", 100866, {{2, 120}}, "衣柜容量已扩充至120格"}}) {
         peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(e.id);
-        UseFire(e.cell, CTL_EVT_DBLCLICK);
+        Use(e.cell);
         peer.Expect(CItemDlg::MSG_BIRTHDAY_CARD_REQ).Text("星光");
         peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
         peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
@@ -430,7 +437,7 @@ TEST_F(ItemUseTest, UseAnswersShowTheirTextsAndAskAgain) {
     }
     // A success cut short is dropped whole: no request, no text, the bag takes input again.
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101002);
-    UseFire("CabinetButton1", CTL_EVT_DBLCLICK);
+    Use("CabinetButton1");
     Deliver(UseActionAck(0));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(BoxText(), "<no box>");

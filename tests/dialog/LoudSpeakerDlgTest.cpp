@@ -9,6 +9,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ChatKit.h"
+#include "DialogHand.h"
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/LoudSpeakerDlg.h"
@@ -42,7 +43,7 @@ class LoudSpeakerDlgTest : public ::testing::Test {
 protected:
     LoudSpeakerDlgTest() {
         kit.Enter(16);
-        kit.Edit()->SetText("聊天行");
+        EXPECT_TRUE(kit.ui.Type(kit.Edit()->GetName(), "聊天行"));
         kit.Frames(1, 5000);  // far from the time the client started
         kit.peer.Expect(2153).U32(1);
         kit.Click("BannerButton");
@@ -51,9 +52,7 @@ protected:
     }
 
     void SetEdit(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<CCtlEdit*>(kit.Control(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
+        ASSERT_TRUE(Retype(kit.ui, name, text));
     }
     std::string Text(const char* name) {
         if (auto* edit = dynamic_cast<CCtlEdit*>(kit.Control(name))) return edit->GetText();
@@ -99,7 +98,7 @@ TEST_F(LoudSpeakerDlgTest, TheDialogTakesTheChatLineAndShowsThePrices) {
     ASSERT_EQ(pens->GetRowCount(), CLoudSpeakerDlg::kPens);
     kit.Click("DrawDown");
     EXPECT_TRUE(pens->IsVisible());
-    pens->ChoiceListeners().Fire(pens, 3);
+    ASSERT_TRUE(kit.ui.ClickRow("PenColorList", 3));
     EXPECT_FALSE(pens->IsVisible());
     EXPECT_EQ(Text("PenColorName"), "紫色铅笔");
     EXPECT_EQ(Text("PenPrice"), "7");
@@ -219,7 +218,7 @@ TEST_F(LoudSpeakerDlgTest, TheBannerCycleQueuesConfirmsAndPosts) {
     Answer("Dialog-Close");
     auto* banners = dynamic_cast<CCtlReportList*>(kit.Control("BannerList"));
     ASSERT_NE(banners, nullptr);
-    banners->ChoiceListeners().Fire(banners, 1);
+    ASSERT_TRUE(kit.ui.ClickRow("BannerList", 1));
     EXPECT_EQ(Text("BannerName"), "春节横幅");
     EXPECT_EQ(Text("BannerDefine"), "让整个大区的朋友都能看到您真诚的新春祝福。");
     EXPECT_EQ(Text("BannerPrice"), "20");
@@ -278,7 +277,7 @@ TEST_F(LoudSpeakerDlgTest, TheFriendListFillsTheAddressee) {
     ASSERT_EQ(list->GetRowCount(), 2);
     kit.Click("BannerFriendList");
     EXPECT_TRUE(kit.Control("Friend")->IsVisible());
-    list->ChoiceListeners().Fire(list, 1);
+    ASSERT_TRUE(kit.ui.ClickRow("ChatFriendList", 1));
     EXPECT_EQ(Text("PlayerName"), "Zoe");
     EXPECT_FALSE(kit.Control("Friend")->IsVisible());
 }

@@ -179,9 +179,12 @@ TEST_F(LoveTreeDlgTest, PickingPlaysAtTheButtonAndRefreshAsksByGlowAndFreeCount)
     Press("LoveUpdate");
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "当前按钮中已经拥有可点亮按钮,是否继续刷新,当前还拥有2次刷新");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    peer.Expect(CLoveTreeDlg::MSG_PRIZE_LIST_REQ);
     peer.Expect(CLoveTreeDlg::MSG_CLAIM_REQ).U32(0);
+    Press("LovePrize");
     Press("PrizeDraw");
     EXPECT_TRUE(peer.WaitDone());
+    Press("PrizeClose");
     peer.Expect(CLoveTreeDlg::MSG_REFRESH_REQ);
     Press("LoveUpdate");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
@@ -283,7 +286,10 @@ TEST_F(LoveTreeDlgTest, PrizeRowsFollowTheLovePointsAndClaimsTakeTheFirstOpenPla
 }
 
 TEST_F(LoveTreeDlgTest, TheExchangePagesThreeRowsAndAsksAboutTheChosenEntry) {
+    // The exchange opens from the prize panel.
+    peer.Expect(CLoveTreeDlg::MSG_PRIZE_LIST_REQ);
     peer.Expect(CLoveTreeDlg::MSG_EXCHANGE_LIST_REQ);
+    Press("LovePrize");
     Press("PrizeExchange");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Shown("WinDraw"));

@@ -13,6 +13,7 @@
 #include "DialogControls.h"
 #include "ItemExpiryMgr.h"
 #include "MsgHelpers.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -103,27 +104,17 @@ protected:
         SendToServer(plat::CMsg(kMailTestProbe), 1);
         return ui.PumpUntil([&] { return peer.Done(); }) && peer.WaitDone();
     }
-    static void Pick(const char* list, int32_t row) {
-        auto* rows = dynamic_cast<CCtlListCtrl*>(FindControl(list));
-        ASSERT_NE(rows, nullptr) << list;
-        rows->SetCurSel(row);
-        rows->ChoiceListeners().Fire(rows, row);
-    }
-    // Answers the open question box and lets the answer reach its callbacks.
+    void Pick(const char* list, int32_t row) { ui.ClickRow(list, row); }
+    // Answers the open question box and waits for it to fade (it holds the dialog until then).
     void AnswerBox(const char* button) {
-        Frame();
         Press(button);
-        Frame();
+        for (int i = 0; i < 50 && ui.Mgr().GetMessageBox() != nullptr; ++i) Frame();
     }
     static std::string EditText(const char* name) {
         auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
         return edit ? edit->GetText() : "<none>";
     }
-    static void Type(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
-    }
+    void Type(const char* name, const std::string& text) { ASSERT_TRUE(Retype(ui, name, text)); }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "";
@@ -303,7 +294,7 @@ TEST_F(MailDlgTest, APetIsNamedBeforeItIsSavedAndTheNameGoesUnfiltered) {
     EXPECT_FALSE(Enabled("WinMailList"));
     Type("Petname", "ab");
     Press("nameok");
-    EXPECT_EQ(BoxText(), "伙伴名过短 ");
+    EXPECT_EQ(ui.TakeBoxText(), "伙伴名过短 ");
     EXPECT_TRUE(Shown("namepet"));
     Type("Petname", "小白兔");
     Press("nameok");
@@ -386,7 +377,7 @@ TEST_F(MailDlgTest, SendingRefusesABannedTitleMasksTheBodyAndNamesThePaperKind) 
     EXPECT_EQ(dialog->GetLetterPaper(), 15);
     EXPECT_TRUE(Shown("NewMailBG15"));
     Press("SendMail");
-    EXPECT_EQ(BoxText(), "收件人不能为空");
+    EXPECT_EQ(ui.TakeBoxText(), "收件人不能为空");
     // The friend list fills the address.
     Press("Friend");
     EXPECT_TRUE(Shown("FriendList"));
@@ -395,7 +386,7 @@ TEST_F(MailDlgTest, SendingRefusesABannedTitleMasksTheBodyAndNamesThePaperKind) 
     EXPECT_FALSE(Shown("FriendList"));
     Type("EditMailTitle", "坏蛋");
     Press("SendMail");
-    EXPECT_EQ(BoxText(), "邮件主题包含非法字符，请重新输入");
+    EXPECT_EQ(ui.TakeBoxText(), "邮件主题包含非法字符，请重新输入");
     Type("EditMailTitle", "你好");
     Type("EditMailText", "你是坏蛋");
     Press("SendMail");
@@ -532,14 +523,23 @@ TEST_F(MailDlgTest, RelationshipMailsAnswerWithTheRequesterNameFromTheTitle) {
     Press("Refuse");
     EXPECT_EQ(BoxText(), "确定要拒绝阿甲的请求吗？");
     AnswerBox("Dialog-OK");
+    // The list waits for the outcome the server sends both sides.
+    EXPECT_FALSE(Enabled("WinMailList"));
+    Deliver(Answer(CMailDlg::MSG_COUPLE_RESULT_NTF, {0}));
+    EXPECT_TRUE(Enabled("WinMailList"));
     Pick("MailShowList", 1);
     Press("Accept");
     EXPECT_EQ(BoxText(), "确定要接受阿乙的请求吗？");
     AnswerBox("Dialog-OK");
+    EXPECT_FALSE(Enabled("WinMailList"));
+    Deliver(Answer(CMailDlg::MSG_COUPLE_RESULT_NTF, {1}));
     Pick("MailShowList", 2);
     Press("Refuse");
     EXPECT_EQ(BoxText(), "拒绝更换戒指吗？");
     AnswerBox("Dialog-OK");
+    EXPECT_FALSE(Enabled("WinMailList"));
+    Deliver(Answer(CMailDlg::MSG_RING_CHANGE_RESULT_NTF, {0}));
+    EXPECT_TRUE(Enabled("WinMailList"));
     EXPECT_TRUE(peer.WaitDone());
 }
 

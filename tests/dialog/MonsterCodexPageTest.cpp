@@ -10,6 +10,8 @@
 #include "2DControl/CtlEdit.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
+#include "PlayerDetailWriter.h"
 #include "PlayerInfoDialogTest.h"
 #include "chat/WordFilter.h"
 #include "data/PlayerMgr.h"
@@ -78,6 +80,13 @@ protected:
     }
     void OpenCodex(std::vector<int16_t> values) {
         Open("星光", true);
+        // The codex button waits for the own record's detail.
+        PlayerDetailFields own;
+        own.name = "星光";
+        peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("星光");
+        peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("星光");
+        Answer(PlayerDetailMsg(own));
+        ASSERT_TRUE(peer.WaitDone());
         peer.Expect(CMonsterHuntMgr::MSG_CODEX_REQ);
         Press("btn_ec");
         ASSERT_TRUE(peer.WaitDone());
@@ -88,11 +97,7 @@ protected:
         EXPECT_TRUE(Enabled("win_ec"));
     }
     float X(const char* name) { return FindControl(name)->m_fX; }
-    void TypeName(const std::string& name) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Petname"));
-        ASSERT_NE(edit, nullptr);
-        edit->SetText(name.c_str());
-    }
+    void TypeName(const std::string& name) { ASSERT_TRUE(Retype(ui, "Petname", name)); }
 
     CRoomInfo room;
     CMonsterHuntMgr hunt;
@@ -153,8 +158,7 @@ TEST_F(MonsterCodexPageTest, TwentyThreeMonstersMakeSixPagesTheLastWithOneEmptyC
         EXPECT_EQ(Page()->FirstIndex(), first);
         EXPECT_TRUE(Enabled("btn_pg_prev"));
     }
-    EXPECT_FALSE(Enabled("btn_pg_next"));
-    Press("btn_pg_next");
+    EXPECT_FALSE(ui.CanClick("btn_pg_next"));
     EXPECT_EQ(Page()->FirstIndex(), 20);
     EXPECT_EQ(Text("numlbl_num21"), "23");
     EXPECT_TRUE(Shown("win_monster_info30"));

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "MusicSelLayouts.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "data/PartnerMgr.h"
@@ -134,10 +136,13 @@ protected:
         ASSERT_NE(control, nullptr) << list;
         control->Listeners<CTL_EVT_SUB_COMMAND>().Fire(control, item);
     }
-    static void Wheel(int32_t steps) {
-        CCtlBase* control = FindControl("winmusicwhell");
-        ASSERT_NE(control, nullptr);
-        control->Listeners<CTL_EVT_WHEEL>().Fire(control, steps);
+    // Positive: away from the player (up the list).
+    void Wheel(int notches) { ui.Wheel("winmusicwhell", notches); }
+    // Clicks into the search box (which takes the placeholder away), types and presses Return.
+    void Search(const std::string& text) {
+        ASSERT_TRUE(ui.Click("SearchBox"));
+        ui.TypeText(text);
+        ASSERT_TRUE(ui.PressKey("Return"));
     }
     static std::string Text(const std::string& name) {
         auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
@@ -300,19 +305,20 @@ TEST_F(MusicSelDlgTest, SearchTheWheelAndThePreview) {
     Wheel(-11);
     EXPECT_TRUE(Checked("musicSel_2"));
 
-    // Enter with the placeholder still there searches for it.
+    // A click into the search box takes its placeholder away; Return searches for what was typed.
     auto* box = dynamic_cast<CCtlEdit*>(FindControl("SearchBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetText(), CMusicSelDlg::kPlaceholder);
-    dialog->OnSearchEnter(box, 0);
+    ASSERT_TRUE(ui.Click("SearchBox"));
+    EXPECT_EQ(box->GetText(), "");
+    ui.TypeText("song9999");
+    ASSERT_TRUE(ui.PressKey("Return"));
     EXPECT_EQ(dialog->GetCategory(), 8);
     EXPECT_EQ(Text("music_curpage"), "1/0");
     EXPECT_FALSE(Enabled("ok"));
     EXPECT_TRUE(dialog->IsListEmpty());
-    dialog->OnSearchBoxClick(box, 0);
-    EXPECT_EQ(box->GetText(), "");
-    box->SetText("song10");
-    dialog->OnSearchEnter(box, 0);
+    ASSERT_TRUE(Retype(ui, "SearchBox", "song10"));
+    ASSERT_TRUE(ui.PressKey("Return"));
     EXPECT_EQ(Text("music_curpage"), "1/1");
     EXPECT_EQ(Text("musicSel_1"), " Song109");
     EXPECT_TRUE(Enabled("ok"));
@@ -428,7 +434,7 @@ TEST_F(MusicSelDlgTest, TheSceneCursorSkipsTheSpecialScenesThePlayerLacks) {
     }
 }
 
-TEST_F(MusicSelDlgTest, TheSpectatorArrowsWrapAndThePlayModeTableRoundTrips) {
+TEST_F(MusicSelDlgTest, TheSpectatorLimitIsPickedAndThePlayModeTableRoundTrips) {
     for (uint8_t index = 0; index <= 11; ++index) {
         const CMusicSelDlg::PlayModeRow row = CMusicSelDlg::PlayModeOf(index);
         EXPECT_EQ(CMusicSelDlg::PlayModeIndexOf(row.playMode, row.keyType, row.option, 200), index) << row.name;
@@ -437,14 +443,16 @@ TEST_F(MusicSelDlgTest, TheSpectatorArrowsWrapAndThePlayModeTableRoundTrips) {
     EXPECT_EQ(CMusicSelDlg::PlayModeIndexOf(0, 1, 0, 200), 200);
     Load(3);
     Open();
-    auto* next = FindControl("lookernumnext");
-    auto* prev = FindControl("lookernumpre");
-    ASSERT_TRUE(next && prev);
-    next->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, next, 0);
-    EXPECT_EQ(dialog->GetSpectatorLimit(), 0);
-    prev->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, prev, 0);
+    // The arrows stay hidden: the limit is picked from the list.
+    EXPECT_FALSE(ui.CanClick("lookernumnext"));
+    EXPECT_FALSE(ui.CanClick("lookernumpre"));
     EXPECT_EQ(dialog->GetSpectatorLimit(), 10);
-    EXPECT_EQ(Text("lookernum"), "10");
+    ASSERT_TRUE(ui.Click("btnLooker"));
+    EXPECT_TRUE(Shown("LookerList"));
+    Pick("LookerList", 3);
+    EXPECT_EQ(dialog->GetSpectatorLimit(), 3);
+    EXPECT_EQ(Text("lookernum"), "3");
+    EXPECT_FALSE(Shown("LookerList"));
 }
 
 // The arrow-sequence room's dialog: tempo groups, sub-modes and its own requests.
@@ -512,8 +520,7 @@ TEST_F(MusicSelDlgTest, TheArrowSearchRandomBucketsAndDanceMat) {
     auto* qk = Open<CMusicSelQKDlg>();
     auto* box = dynamic_cast<CCtlEdit*>(FindControl("SearchBox"));
     ASSERT_NE(box, nullptr);
-    box->SetText("arrow50");
-    qk->OnSearchEnter(box, 0);
+    Search("arrow50");
     EXPECT_EQ(qk->GetCategory(), 8);
     EXPECT_EQ(qk->GetSearchResults().size(), 3u);
     for (const char* group : {"QKeasy", "QKnormal", "QKhard"}) EXPECT_FALSE(Checked(group)) << group;
@@ -531,9 +538,7 @@ TEST_F(MusicSelDlgTest, TheArrowSearchRandomBucketsAndDanceMat) {
 
     // A group button leaves the search for the group's list.
     qk = Open<CMusicSelQKDlg>();
-    box = dynamic_cast<CCtlEdit*>(FindControl("SearchBox"));
-    box->SetText("nothing");
-    qk->OnSearchEnter(box, 0);
+    Search("nothing");
     EXPECT_EQ(Text("music_curpage"), "0/0");
     EXPECT_FALSE(Enabled("ok"));
     Press("QKeasy");

@@ -45,14 +45,9 @@ protected:
         return box;
     }
     static void Press(const char* name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static void KeyUp(const char* name, uint32_t key) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_KEYUP>().Fire(key, 0, control);
+        UiSession* session = UiSession::Current();
+        ASSERT_NE(session, nullptr) << name;
+        session->Click(name);
     }
     static std::string LabelText(const char* name) {
         auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
@@ -143,8 +138,8 @@ TEST_F(NoticeTest, EachButtonAnswersItsCodeToEveryCallbackOnce) {
         answers.clear();
         Open(c.kind);
         ui.Frames(10);  // opened
-        Press(c.button);
-        Press(c.button);
+        // A double click: the second click comes while the box closes.
+        ui.DoubleClick(c.button);
         ui.Frames(10);
         const std::string code = std::to_string(c.code);
         EXPECT_EQ(answers, (std::vector<std::string>{"a" + code, "b" + code}));
@@ -158,10 +153,11 @@ TEST_F(NoticeTest, EscapeOnCancelNoAndCloseAnswersLikeAPress) {
     for (const AnswerCase& c : cases) {
         answers.clear();
         Open(c.kind);
-        KeyUp(c.button, 28);  // Return does nothing
+        ui.Frames(10);  // opened
+        ui.PressKey("Return");  // does nothing
         ui.Frame();
-        EXPECT_TRUE(answers.empty());
-        KeyUp(c.button, 1);
+        EXPECT_TRUE(answers.empty()) << c.button;
+        ui.PressKey("Escape");
         ui.Frame();
         EXPECT_EQ(answers, (std::vector<std::string>{"a" + std::to_string(c.code), "b" + std::to_string(c.code)}));
     }
@@ -171,8 +167,8 @@ TEST_F(NoticeTest, YesIsDisabledByItsFirstPress) {
     Open(6);
     Press("Dialog-Yes");
     EXPECT_TRUE(FindControl("Dialog-Yes")->IsDisabled());
-    Press("Dialog-Yes");
-    Press("Dialog-No");
+    EXPECT_FALSE(ui.CanClick("Dialog-Yes"));
+    EXPECT_FALSE(ui.CanClick("Dialog-No"));  // the answered box is closing
     ui.Frames(3);
     EXPECT_EQ(answers, (std::vector<std::string>{"a3", "b3"}));
 }
@@ -190,7 +186,11 @@ TEST_F(NoticeTest, AClickOnAButtonOfTheOpenedBoxAnswers) {
 
 TEST_F(NoticeTest, TheBlankBoxIgnoresEveryButtonAndIsSilent) {
     CNoticeDlg* box = Open(0);
-    for (const char* button : {"Dialog-OK", "Dialog-Close", "BtnClose", "closedegree"}) Press(button);
+    ui.Frames(10);
+    for (const char* button : {"Dialog-OK", "Dialog-Close", "BtnClose", "closedegree"})
+        EXPECT_FALSE(ui.CanClick(button)) << button;
+    ui.PressKey("Escape");
+    ui.PressKey("Return");
     ui.Frames(10);
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(mgr.GetMessageBox(), box);
@@ -223,9 +223,10 @@ TEST_F(NoticeTest, TheBoxNeverStandsInTheDialogList) {
 
 TEST_F(NoticeTest, AReplacedBoxNeverAnswers) {
     Open(1);
-    Press("Dialog-Close");
+    ui.Frames(10);
     mgr.MessageBox(2, 1, 0, false);
     ui.Frames(10);
+    EXPECT_FALSE(ui.CanClick("Dialog-Close"));  // the new box has no Close
     EXPECT_TRUE(answers.empty());
     EXPECT_NE(mgr.GetMessageBox(), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlListCtrl.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "ItemExpiryMgr.h"
 #include "GameFolder.h"
 #include "ScriptedPeer.h"
@@ -87,16 +88,8 @@ protected:
         if (close) ui.Mgr().CloseMessageBox();
         return text;
     }
-    static void Pick(const std::string& list, uint32_t index) {
-        Ctl2D::CCtlBase* control = FindControl(list);
-        ASSERT_NE(control, nullptr) << list;
-        control->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(control, index);
-    }
-    static void Type(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
-    }
+    void Pick(const std::string& list, int index) { ui.Pick(list, index); }
+    void Type(const char* name, const std::string& text) { Retype(ui, name, text); }
     // Answers the open box; the answer reaches its owner once the box has closed.
     void Answer(const std::string& button) {
         ui.Frame();
@@ -178,9 +171,8 @@ TEST_F(PairDialogsTest, TheMainPageFollowsTheRelationAndTheRingChangeNeedsACoupl
     ASSERT_EQ(couple->GetRingEntries().size(), 2u);
     EXPECT_EQ(couple->GetRingEntries()[0].ring, 1);
     EXPECT_EQ(couple->GetRingEntries()[1].ring, 10);
-    Press("button5");
-    EXPECT_EQ(Box(), "您没有情侣,不能更换戒指");
-    EXPECT_EQ(couple->GetPage(), 0);
+    // Without a couple the ring change is hidden: a click there goes nowhere.
+    EXPECT_FALSE(ui.CanClick("button5"));
     Press("button3");
     Frame();
     EXPECT_TRUE(Shown("merry4"));
@@ -195,15 +187,20 @@ TEST_F(PairDialogsTest, TheMainPageFollowsTheRelationAndTheRingChangeNeedsACoupl
     auto* friends = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
     ASSERT_NE(friends, nullptr);
     EXPECT_EQ(friends->GetRowCount(), 2);
-    friends->ChoiceListeners().Fire(friends, 1);
+    ASSERT_TRUE(ui.ClickRow("Friend_List", 1));
     EXPECT_FALSE(Shown("WinFriend"));
 
-    // With a couple the main page shows break and ring change, and the change page is reached.
+    // A couple made while the dialog is open hides the application; break and ring change show
+    // only in a dialog opened with the couple.
     Own().coupleLevel = 3;
     CopyTextCut(Own().partnerName, sizeof Own().partnerName, "阿星");
     Press("back");
     Frame();
     EXPECT_FALSE(Shown("button3"));
+    EXPECT_FALSE(ui.CanClick("button5"));
+    couple = Open<CMerryDlg>();
+    EXPECT_FALSE(Shown("button3"));
+    EXPECT_TRUE(Shown("button4"));
     Press("button5");
     Frame();
     EXPECT_EQ(couple->GetPage(), CMerryDlg::PAGE_RING_CHANGE);
@@ -220,6 +217,7 @@ TEST_F(PairDialogsTest, TheCouplesApplicationIsCheckedConfirmedAndAnswered) {
     Type("EditMailText", "一生一世");
     Press("send");
     EXPECT_EQ(Box(), "请选择申请情侣用的对戒");
+    Press("Ring");  // unfolds the picker
     Pick("Ring_List", 1);
     EXPECT_EQ(couple->GetChosenRing(), 10);
     EXPECT_EQ(Text("RingName"), "缤纷糖果戒指");
@@ -280,6 +278,7 @@ TEST_F(PairDialogsTest, TheCloseFriendsRingChangeAndThePartnersRequest) {
     EXPECT_TRUE(Shown("send"));
     Press("send");
     EXPECT_EQ(Box(), "请选择与当前使用的不同的戒指");
+    Press("Ring2");  // a pick folds the picker: unfolded again
     Pick("Ring_List2", 1);
     EXPECT_EQ(Text("FingerRingNameChange"), "密友卡通戒指");
     Press("send");
@@ -375,6 +374,12 @@ TEST_F(PairDialogsTest, ThePlaceButtonsCloseTheDialogForAWalk) {
         Open<CMerryDlg>();
         if (std::string(c.button).find("Pop") != std::string::npos)
             Press(c.menu ? "weddinghouse" : "weddingwedding");
+        if (c.destination == 0) {
+            // The menu's disabled item takes no click; the dialog stays.
+            EXPECT_FALSE(ui.CanClick(c.button)) << c.button;
+            EXPECT_FALSE(dialog->IsClosed()) << c.button;
+            continue;
+        }
         Press(c.button);
         for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) Frame();
         EXPECT_EQ(dialog->IsClosed(), c.destination != 0) << c.button;

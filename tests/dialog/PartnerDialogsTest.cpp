@@ -14,6 +14,7 @@
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "PartnerLayouts.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -110,11 +111,15 @@ protected:
     std::string Box() {
         return ui.TakeBoxText();
     }
-    static void Type(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
+    // The box's text, the box answered with the button and faded.
+    std::string AnswerBox(const std::string& button) {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        const std::string text = box ? box->GetText() : "<no box>";
+        EXPECT_TRUE(ui.AnswerBox(button)) << text;
+        for (int i = 0; i < 50 && ui.Mgr().GetMessageBox() != nullptr; ++i) Frame();
+        return text;
     }
+    void Type(const char* name, const std::string& text) { ASSERT_TRUE(Retype(ui, name, text)); }
     // The team as the service holds it, and the other member's record from a team-info answer.
     void SetTeam(const char* leader, const char* member, uint16_t points, uint16_t gemA = 0, uint16_t gemB = 0) {
         PartnerTeam& team = partners.GetTeam();
@@ -197,10 +202,10 @@ TEST_F(PartnerDialogsTest, ATeamNameIsCheckedByItsCharactersAndCreatedAfterTheQu
     EXPECT_EQ(Box(), "队伍名称不能为空！");
     Type("group_name", "风之队");
     Press("create_group");
-    EXPECT_EQ(Box(), "队伍名称：风之队\n\n确定要创建吗？");
-    create->OnCreateConfirm(2);  // cancelled: nothing goes
+    EXPECT_EQ(AnswerBox("Dialog-Cancel"), "队伍名称：风之队\n\n确定要创建吗？");  // nothing goes
+    Press("create_group");
     peer.Expect(12002).Text("风之队");
-    create->OnCreateConfirm(1);
+    EXPECT_EQ(AnswerBox("Dialog-OK"), "队伍名称：风之队\n\n确定要创建吗？");
     EXPECT_TRUE(peer.WaitDone());
     Deliver(Result(CPartnerDlg::MSG_CREATE_ACK, -4));
     EXPECT_EQ(Box(), "余额不足，创建队伍需要1000M币！");
@@ -299,9 +304,9 @@ TEST_F(PartnerDialogsTest, TheMembersStandManFirstWithTheirLevels) {
     }
 }
 
-TEST_F(PartnerDialogsTest, TheLeaderInvitesKicksAndHandsOverThroughTheService) {
+TEST_F(PartnerDialogsTest, TheLeaderInvitesKicksSignsUpAndDisbandsThroughTheService) {
     SetTeam("星光", "", 100);
-    auto* info = OpenTeam();
+    OpenTeam();
     // The invitation window: a friend picked from the list, an empty name refused.
     Press("btn6");
     EXPECT_TRUE(Shown("win_invite"));
@@ -312,7 +317,7 @@ TEST_F(PartnerDialogsTest, TheLeaderInvitesKicksAndHandsOverThroughTheService) {
     auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("friend_list"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetRowCount(), 2);
-    list->ChoiceListeners().Fire(list, 1);
+    ASSERT_TRUE(ui.ClickRow("friend_list", 1));
     EXPECT_FALSE(Shown("win_friend_lst"));
     Type("friend_name", "");
     Press("invite_ok");
@@ -335,9 +340,8 @@ TEST_F(PartnerDialogsTest, TheLeaderInvitesKicksAndHandsOverThroughTheService) {
     // Kicking halves the points and leaves the leader alone.
     Deliver(TeamInfo("晨露", 0, 0, 0));
     Press("btn7");
-    EXPECT_EQ(Box(), "确定要将 晨露 踢出队伍吗？注意：这么做将减少一半队伍等级");
     peer.Expect(12014);
-    info->OnKickConfirm(1);
+    EXPECT_EQ(AnswerBox("Dialog-OK"), "确定要将 晨露 踢出队伍吗？注意：这么做将减少一半队伍等级");
     EXPECT_TRUE(peer.WaitDone());
     Deliver(Result(CPartnerInfoDlg::MSG_KICK_ACK, 0));
     EXPECT_EQ(Text("lbl1"), "50");
@@ -345,20 +349,6 @@ TEST_F(PartnerDialogsTest, TheLeaderInvitesKicksAndHandsOverThroughTheService) {
     EXPECT_FALSE(Enabled("btn7"));
     EXPECT_FALSE(Enabled("btn3"));
     EXPECT_TRUE(Enabled("btn6"));
-
-    // Handing over asks for the new team and the own record, and waits for the team.
-    Press("btn3");
-    EXPECT_EQ(Box(), "确定要将队长移交吗？");
-    peer.Expect(12006);
-    info->OnTransferConfirm(1);
-    EXPECT_TRUE(peer.WaitDone());
-    Deliver(Result(CPartnerInfoDlg::MSG_TRANSFER_ACK, -2));
-    EXPECT_EQ(Box(), "您还没有搭档！");
-    peer.Expect(2000);
-    peer.Expect(12000);
-    Deliver(Result(CPartnerInfoDlg::MSG_TRANSFER_ACK, 0));
-    EXPECT_TRUE(peer.WaitDone());
-    EXPECT_EQ(Box(), "您已成功的移交了队长！");
 
     // Signing up; a refusal with the waiting time.
     peer.Expect(12018);
@@ -376,18 +366,57 @@ TEST_F(PartnerDialogsTest, TheLeaderInvitesKicksAndHandsOverThroughTheService) {
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(Box(), "您已经成功取消了本次报名！");
     EXPECT_FALSE(partners.IsSignedUp());
+    Deliver(Result(CPartnerInfoDlg::MSG_TEAM_INFO_ACK, 0));
 
     // Disbanding closes the dialog.
     Press("btn4");
-    EXPECT_EQ(Box(), "确定要解散队伍吗？");
     peer.Expect(12008);
-    info->OnDisbandConfirm(1);
+    EXPECT_EQ(AnswerBox("Dialog-OK"), "确定要解散队伍吗？");
     EXPECT_TRUE(peer.WaitDone());
     peer.Expect(2000);
     Deliver(Result(CPartnerInfoDlg::MSG_DISBAND_ACK, 0));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(Box(), "您已经成功解散了搭档队伍！");
     EXPECT_TRUE(Closes());
+}
+
+// Handing over (only with a member) asks for the new team and the own record, and takes no input
+// until the new team has been shown.
+TEST_F(PartnerDialogsTest, HandingOverWaitsForTheNewTeam) {
+    SetTeam("星光", "晨露", 100);
+    OpenTeam();
+    Deliver(TeamInfo("晨露", 0, 0, 0));
+    Press("btn3");
+    peer.Expect(12006);
+    EXPECT_EQ(AnswerBox("Dialog-OK"), "确定要将队长移交吗？");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(Result(CPartnerInfoDlg::MSG_TRANSFER_ACK, -2));
+    EXPECT_EQ(Box(), "您还没有搭档！");
+    peer.Expect(2000);
+    peer.Expect(12000);
+    Deliver(Result(CPartnerInfoDlg::MSG_TRANSFER_ACK, 0));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Box(), "您已成功的移交了队长！");
+    EXPECT_FALSE(ui.CanClick("btn5"));
+    // The new team: the own player is the member now, who may leave.
+    SetTeam("晨露", "星光", 100);
+    Deliver(TeamInfo("晨露", 0, 0, 1));
+    EXPECT_TRUE(ui.CanClick("btn5"));
+    EXPECT_FALSE(ui.CanClick("btn4"));
+}
+
+// The team dialog takes no input until its team has been shown; closed before that (its screen
+// left), it takes the lock along and the next dialog takes clicks.
+TEST_F(PartnerDialogsTest, ATeamDialogClosedBeforeItsTeamLeavesTheNextDialogUsable) {
+    SetTeam("星光", "", 100);
+    peer.Expect(12000);
+    Open(new CPartnerInfoDlg());
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(ui.CanClick("btn6"));
+    delete dialog;
+    dialog = nullptr;
+    Open(new CPartnerDlg());
+    EXPECT_TRUE(ui.CanClick("check_name"));
 }
 
 TEST_F(PartnerDialogsTest, TheTeamDialogClosesWhenTheTeamIsGone) {
@@ -454,9 +483,7 @@ TEST_F(PartnerDialogsTest, TheSelectionStaysOnItsRowAndTheExchangeNamesThatPrize
     auto* info = OpenTeam();
     EXPECT_FALSE(Enabled("btn8"));
     EXPECT_TRUE(Enabled("btn9"));
-    EXPECT_FALSE(Enabled("btn10"));
-    Press("btn10");  // nothing selected: no question
-    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_FALSE(ui.CanClick("btn10"));  // nothing selected
 
     Press("btn_tip1");
     EXPECT_EQ(info->GetSelectedRow(), 1);
@@ -470,12 +497,11 @@ TEST_F(PartnerDialogsTest, TheSelectionStaysOnItsRowAndTheExchangeNamesThatPrize
     Press("btn8");
     EXPECT_FALSE(Enabled("btn8"));
     EXPECT_TRUE(Enabled("btn10"));
-    for (int twice = 0; twice < 2; ++twice) {
-        Press("btn10");
-        EXPECT_EQ(Box(), "确定要兑换 双绿钻 吗？");
-    }
+    Press("btn10");
+    EXPECT_EQ(AnswerBox("Dialog-Cancel"), "确定要兑换 双绿钻 吗？");
+    Press("btn10");
     peer.Expect(12016).U32(100988);
-    info->OnExchangeConfirm(1);
+    EXPECT_EQ(AnswerBox("Dialog-OK"), "确定要兑换 双绿钻 吗？");
     EXPECT_TRUE(peer.WaitDone());
 
     Deliver(Result(CPartnerInfoDlg::MSG_PRIZE_ACK, -1));
@@ -483,9 +509,8 @@ TEST_F(PartnerDialogsTest, TheSelectionStaysOnItsRowAndTheExchangeNamesThatPrize
     Deliver(Result(CPartnerInfoDlg::MSG_PRIZE_ACK, 0) << uint16_t{0} << uint16_t{0});
     EXPECT_EQ(Text("lbl16"), "X 0");
     EXPECT_EQ(Text("lbl17"), "X 0");
-    EXPECT_EQ(Box(), "恭喜！您已成功兑换心仪的道具！");
     peer.Expect(7017);
-    info->OnExchangeNoticeClosed(0);
+    EXPECT_EQ(AnswerBox("Dialog-Close"), "恭喜！您已成功兑换心仪的道具！");
     EXPECT_TRUE(peer.WaitDone());
 }
 

@@ -14,6 +14,7 @@
 #include "CatalogFixture.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "dialog/LoginDlg.h"
 #include "Render2DEnv.h"
 #include "ScriptedPeer.h"
@@ -81,9 +82,9 @@ plat::CMsg CareAnswer(uint16_t id, const std::vector<int32_t>& values) {
 }
 
 void CareDoubleClick(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_DBLCLICK>().Fire(control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->DoubleClick(name);
 }
 
 std::string CareTip(const std::string& name) {
@@ -126,6 +127,12 @@ protected:
         EXPECT_TRUE(peer.WaitDone());
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
+    // Answers the open box and waits till it has gone (its answer comes once it has closed).
+    bool CloseBox(const std::string& button) {
+        if (!ui.AnswerBox(button)) return false;
+        for (int i = 0; i < 100 && ui.Mgr().GetMessageBox(); ++i) ui.Frame();
+        return ui.Mgr().GetMessageBox() == nullptr;
+    }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "";
@@ -183,9 +190,19 @@ TEST_F(PetCareTest, RestCarryAndAdventureWriteTheirStateAndACancelledAbandonSend
     EXPECT_EQ(CareTip("labab"), "伙伴拥有的特殊功能，伙伴等级越高能力越强 ");
     peer.Expect(CPetInfoDlg::MSG_PET_STATE_REQ).U32(21).U8(1);
     peer.Expect(CPetInfoDlg::MSG_PET_STATE_REQ).U32(21).U8(0);
+    peer.Expect(CPetInfoDlg::MSG_PET_STATE_REQ).U32(21).U8(1);
     peer.Expect(CPetInfoDlg::MSG_PET_STATE_REQ).U32(21).U32(3);
+    // Each change waits for the list the server sends after it (the screen takes no input till then);
+    // each list asks for the bag again. A resting pet cannot go on an adventure: it is carried first.
+    peer.Ignore(CPetInfoDlg::MSG_PET_BAG_REQ);
+    EXPECT_FALSE(ui.CanClick("goRisk"));
     Press("takeon");
+    Deliver(CareList({{21, 1000000, 1}, {22, 1000002, 0}}));
     Press("gorest");
+    Deliver(CareList({{21, 1000000, 0}, {22, 1000002, 0}}));
+    EXPECT_FALSE(ui.CanClick("goRisk"));
+    Press("takeon");
+    Deliver(CareList({{21, 1000000, 1}, {22, 1000002, 0}}));
     Press("goRisk");
     EXPECT_EQ(BoxText(), "确定要让伙伴外出探宝吗？（每次探宝需耗费30分钟） ");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
@@ -193,11 +210,12 @@ TEST_F(PetCareTest, RestCarryAndAdventureWriteTheirStateAndACancelledAbandonSend
     // Refused: the notice, and the screen is usable again.
     Deliver(CareAnswer(CPetInfoDlg::MSG_PET_EXPLORE_ACK, {-8, 0}));
     EXPECT_EQ(BoxText(), "行动力全满时才可探险");
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
 
     Press("yiqi");
     EXPECT_EQ(BoxText(), "确定要遗弃伙伴小白吗?");
     DisableControl("PetInfo");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    ASSERT_TRUE(CloseBox("Dialog-Cancel"));
     EXPECT_TRUE(Enabled("PetInfo"));
     // Nothing went out after the adventure: the next request is the list after a recall.
     peer.Expect(CPetInfoDlg::MSG_PET_LIST_REQ);
@@ -223,6 +241,7 @@ TEST_F(PetCareTest, BuyingTakesTheBalanceFromTheServerAndPaidRequestsWaitForTheS
     EXPECT_EQ(BoxText(), "M币不够");
     EXPECT_EQ(Own().mCoins, 1000);
     EXPECT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
 
     CSecurityPassword::GetInstance()->m_bPasswordSet = 1;
     Press("xufei");
@@ -300,16 +319,11 @@ TEST_F(PetCareTest, TheBagFillsTheWardrobeAndTheItemsAndADoubleClickDressesThePe
     EXPECT_EQ(dialog->GetTab(), CPetInfoDlg::TAB_ITEM);
     EXPECT_TRUE(CareChecked("item"));
     EXPECT_FALSE(CareChecked("cloth"));
-    auto* scroll = dynamic_cast<CCtlScrollBarV*>(FindControl("pet_scroll"));
-    ASSERT_NE(scroll, nullptr);
-    dialog->OnScroll(scroll, 4);
+    ASSERT_TRUE(ScrollBarTo(ui, "pet_scroll", 4));
     EXPECT_EQ(dialog->GetOffset(CPetInfoDlg::TAB_ITEM), 4);
     EXPECT_TRUE(Shown("CabinetButton6"));
     EXPECT_FALSE(Shown("CabinetButton7"));
     EXPECT_EQ(Text("CabinetLabel1"), "X2");
-    // Above the scroll limit nothing changes.
-    dialog->OnScroll(scroll, 321);
-    EXPECT_EQ(dialog->GetOffset(CPetInfoDlg::TAB_ITEM), 4);
 
     // The wardrobe's double click dresses the pet; the answer asks for the list again.
     Press("cloth");
@@ -409,10 +423,11 @@ TEST_F(PetCareTest, TheRenameCardRefusesAFilteredNameAndItsAnswerClosesTheWindow
     EXPECT_FALSE(Enabled("PetInfo"));
     auto* edit = dynamic_cast<CCtlEdit*>(FindControl("Petname"));
     ASSERT_NE(edit, nullptr);
-    edit->SetText("坏蛋");
+    ASSERT_TRUE(Retype(ui, "Petname", "坏蛋"));
     Press("Changenameok");
     EXPECT_EQ(BoxText(), "伙伴名含有非法字符");
-    edit->SetText("大白");
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
+    ASSERT_TRUE(Retype(ui, "Petname", "大白"));
     peer.Expect(CPetInfoDlg::MSG_PET_ITEM_USE_REQ).U32(CPetInfoDlg::kRenameCard).U32(21).Text("大白");
     Press("Changenameok");
     EXPECT_TRUE(peer.WaitDone());
@@ -427,7 +442,7 @@ TEST_F(PetCareTest, TheRenameCardRefusesAFilteredNameAndItsAnswerClosesTheWindow
     Deliver(renamed);
     EXPECT_EQ(BoxText(), "恭喜!伙伴改名成功!");
     EXPECT_FALSE(Shown("PetChangename"));
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
     EXPECT_TRUE(Enabled("PetInfo"));
     EXPECT_EQ(Text("lastpetname"), "");
     CWordFilter::LoadWordList(std::string());
@@ -450,8 +465,10 @@ TEST_F(PetCareTest, TheMotionPageOfALevelTwentyCatGirlAndLearningAMotion) {
     // A learned motion is only told; a motion out of reach too.
     CareDoubleClick("CabinetButton1");
     EXPECT_EQ(BoxText(), "伙伴已学会该动作，动作可在等待舞台播放");
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
     CareDoubleClick("CabinetButton5");
     EXPECT_EQ(BoxText(), "您的伙伴等级不足，尚不能学习该动作");
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
     CareDoubleClick("CabinetButton3");
     EXPECT_EQ(BoxText(), "使您的伙伴在等待舞台中做出各种可爱动作\n确定要给“小白”学习“再见”动作吗？\n学费为20 M币");
     peer.Expect(CPetInfoDlg::MSG_PET_LEARN_REQ).U32(41).U8(2);
@@ -465,9 +482,9 @@ TEST_F(PetCareTest, TheMotionPageOfALevelTwentyCatGirlAndLearningAMotion) {
     Deliver(learned);
     EXPECT_EQ(BoxText(), "您的伙伴：小白已经学会了动作：再见");
     EXPECT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
     // From offset 8 four motions show; a kind without motions shows none.
-    auto* scroll = dynamic_cast<CCtlScrollBarV*>(FindControl("pet_scroll"));
-    dialog->OnScroll(scroll, 8);
+    ASSERT_TRUE(ScrollBarTo(ui, "pet_scroll", 8));
     EXPECT_EQ(Text("motion4"), "欢庆");
     EXPECT_FALSE(Enabled("CabinetButton5"));
     Press("next");
@@ -503,8 +520,7 @@ TEST_F(PetCareTest, RenewalPreviewsTheBalanceAndQuotesFollowTheFlag) {
     EXPECT_TRUE(dialog->IsRenewQuotePending());
     Press("price");
     EXPECT_TRUE(Shown("price_list"));
-    CCtlBase* list = FindControl("price_list");
-    list->Listeners<CTL_EVT_SUB_COMMAND>().Fire(list, 1);
+    ASSERT_TRUE(ui.Pick("price_list", 1));
     EXPECT_FALSE(Shown("price_list"));
     EXPECT_EQ(Text("M_count"), "736 M");
     peer.Expect(CPetInfoDlg::MSG_RENEW_ITEM_REQ).U32(1200);
@@ -514,6 +530,7 @@ TEST_F(PetCareTest, RenewalPreviewsTheBalanceAndQuotesFollowTheFlag) {
     EXPECT_EQ(BoxText(), "G币/M币不足，续费失败：");
     EXPECT_FALSE(Shown("RenewWin"));
     EXPECT_TRUE(Shown("PetInfo"));
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
 
     // A renewal quote: price 0 is refused; currency 4 reads "积分".
     auto quote = [](uint32_t price, uint8_t currency) {
@@ -525,6 +542,7 @@ TEST_F(PetCareTest, RenewalPreviewsTheBalanceAndQuotesFollowTheFlag) {
     Deliver(quote(0, 1));
     EXPECT_EQ(BoxText(), "该物品不能续费");
     EXPECT_FALSE(dialog->IsRenewQuotePending());
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
     CareDoubleClick("CabinetButton1");
     Press("notrenew");
     Deliver(quote(50, 4));

@@ -20,6 +20,7 @@
 #include "PlayerInfoDialogTest.h"
 #include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "data/ItemCatalog.h"
 #include "data/ItemInfo.h"
@@ -255,8 +256,7 @@ TEST_F(PlayerInformationDlgTest, TheOwnProfileSavesItsSwitchesAndTextsAndTheFift
     auto* age = dynamic_cast<CCtlEdit*>(FindControl("age_edit"));
     ASSERT_NE(age, nullptr);
     EXPECT_EQ(age->GetText(), "25");
-    age->SetText("300");
-    age->FireChange();
+    ASSERT_TRUE(Retype(ui, "age_edit", "300"));
 
     Press("playerTabCheck4");
     for (const char* box : {"OpenBill", "OpenInvite", "OpenInfo"}) EXPECT_FALSE(Shown(box)) << box;
@@ -307,7 +307,8 @@ TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsT
     EXPECT_TRUE(Shown("SendMail"));
     EXPECT_TRUE(Shown("BuyOtherEquipedButton"));
     EXPECT_FALSE(Enabled("hechengshu"));
-    Press("OpenBill");
+    // Another player's switches are disabled: a click there goes nowhere.
+    EXPECT_FALSE(ui.CanClick("OpenBill"));
     EXPECT_FALSE(dialog()->GetPrivacy(0));
     peer.Expect(CPlayerInformationDlg::MSG_SEARCH_REQ).Text("小舞");
     Press("Radar");
@@ -540,15 +541,22 @@ TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
 TEST_F(PlayerInformationDlgTest, OwnersFollowTheClosedDialogWithTheNextOne) {
     struct Case {
         const char* button;
+        const char* tab;  // the page the button lies on, or nullptr
+        bool own;         // synthesis is offered on the own profile only
         PlayerInfoNext next;
         std::string name;
     };
-    const Case cases[] = {{"SendMail", PlayerInfoNext::Mail, "小舞"},
-                          {"hechengshu", PlayerInfoNext::Synthesis, ""},
-                          {"BtnVipSystem", PlayerInfoNext::Vip, "小舞"},
-                          {"close", PlayerInfoNext::None, ""}};
+    const Case cases[] = {{"SendMail", nullptr, false, PlayerInfoNext::Mail, "小舞"},
+                          {"hechengshu", nullptr, true, PlayerInfoNext::Synthesis, ""},
+                          {"BtnVipSystem", "playerTabCheck1", false, PlayerInfoNext::Vip, "小舞"},
+                          {"close", nullptr, false, PlayerInfoNext::None, ""}};
+    for (uint16_t id : {CPlayerInformationDlg::MSG_BADGE_LIST_REQ, CPlayerInformationDlg::MSG_CONSTELLATION_REQ}) peer.Ignore(id);
     for (const Case& c : cases) {
-        Open("小舞", false);
+        const std::string name = c.own ? "星光" : "小舞";
+        Open(name, c.own);
+        // Mail is offered once the profile has arrived.
+        Answer(PlayerDetailMsg(Fields(name)));
+        if (c.tab) Press(c.tab);
         Press(c.button);
         PlayerInfoOutcome out;
         for (int i = 0; i < 50 && slot; ++i) {
@@ -561,6 +569,7 @@ TEST_F(PlayerInformationDlgTest, OwnersFollowTheClosedDialogWithTheNextOne) {
     }
     // Love house without a house: the dialog stays and says so.
     Open("小舞", false);
+    Answer(PlayerDetailMsg(Fields("小舞")));
     Press("CohabitInfo");
     EXPECT_EQ(BoxText(), "尚未开启爱的小屋功能，可通过大厅-小屋-创建爱的小屋来购置");
     EXPECT_EQ(DrivePlayerInfo(slot, nullptr).next, PlayerInfoNext::None);
@@ -590,24 +599,40 @@ TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItAndEveryWayOutInTheirSlots) 
             slots[which] = dialog;
         },
         {kSynthesis, kCertificate, kVip, kBangles});
+    // The dialogs left in the slots go with the test, also when it stops early.
+    struct SlotsGone {
+        CDlgBase** slots;
+        ~SlotsGone() {
+            for (int i = 0; i < kSlots; ++i) delete slots[i];
+        }
+    } gone{slots};
     CLobbySocialHost host(SocialForm::Lobby, hooks);
-    auto openAndPress = [&](const char* button) {
-        peer.Expect(CPlayerInformationDlg::MSG_PHOTO_REQ).Text("小舞");
+    for (uint16_t id : {CPlayerInformationDlg::MSG_BADGE_LIST_REQ, CPlayerInformationDlg::MSG_CONSTELLATION_REQ}) peer.Ignore(id);
+    // Opens the profile (another player's; synthesis is offered on the own one only), lets its
+    // record arrive, turns to the button's page and clicks it.
+    auto openAndPress = [&](const char* button, const char* tab = nullptr, bool own = false) {
+        const std::string name = own ? "星光" : "小舞";
+        peer.Expect(CPlayerInformationDlg::MSG_PHOTO_REQ).Text(name);
         peer.Expect(CPlayerInformationDlg::MSG_BAG_REQ);
-        peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text("小舞");
-        peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text("小舞");
-        peer.Expect(CPlayerInformationDlg::MSG_VIP_LEVEL_REQ).Text("小舞");
-        peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("小舞");
-        host.OpenPlayerInfo("小舞", 0);
+        peer.Expect(CPlayerInformationDlg::MSG_ACHIEVE_LIST_REQ).Text(name);
+        peer.Expect(CPlayerInformationDlg::MSG_ANGEL_INFO_REQ).Text(own ? "" : name);
+        peer.Expect(CPlayerInformationDlg::MSG_VIP_LEVEL_REQ).Text(name);
+        peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text(name);
+        host.OpenPlayerInfo(name, 0);
         EXPECT_NE(dynamic_cast<CPlayerInformationDlg*>(slots[kInfo]), nullptr);
         EXPECT_TRUE(host.InfoDialogOpen());
-        EXPECT_EQ(players.targetName, "小舞");
+        EXPECT_EQ(players.targetName, name);
         EXPECT_EQ(players.targetGender, 0);
         for (int i = 0; i < 50 && slots[kInfo] && !slots[kInfo]->IsOpened(); ++i) {
             lobby::DrivePlayerInfoSlot(slots[kInfo], &host, "test");
             ui.Frame();
         }
         EXPECT_TRUE(peer.WaitDone());
+        ASSERT_NE(slots[kInfo], nullptr);
+        plat::CMsg detail = PlayerDetailMsg(Fields(name));
+        detail.Clear();
+        slots[kInfo]->OnMessage(detail);
+        if (tab) Press(tab);
         Press(button);
         for (int i = 0; i < 50 && slots[kInfo]; ++i) {
             lobby::DrivePlayerInfoSlot(slots[kInfo], &host, "test");
@@ -623,10 +648,15 @@ TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItAndEveryWayOutInTheirSlots) 
 
     const struct {
         const char* button;
+        const char* tab;
+        bool own;
         int slot;
-    } ways[] = {{"hechengshu", kSynthesis}, {"BtnCertificateDlg", kCertificate}, {"BtnVipSystem", kVip}, {"BtnBangleDlg", kBangles}};
+    } ways[] = {{"hechengshu", nullptr, true, kSynthesis},
+                {"BtnCertificateDlg", "playerTabCheck1", false, kCertificate},
+                {"BtnVipSystem", "playerTabCheck1", false, kVip},
+                {"BtnBangleDlg", "playerTabCheck1", false, kBangles}};
     for (const auto& way : ways) {
-        openAndPress(way.button);
+        openAndPress(way.button, way.tab, way.own);
         EXPECT_NE(slots[way.slot], nullptr) << way.button;
     }
     EXPECT_NE(dynamic_cast<CRefineExDlg*>(slots[kSynthesis]), nullptr);
@@ -635,10 +665,6 @@ TEST_F(PlayerInformationDlgTest, TheLobbyFormsOpenItAndEveryWayOutInTheirSlots) 
     EXPECT_NE(dynamic_cast<CVipSystemDlg*>(slots[kVip]), nullptr);
     EXPECT_NE(dynamic_cast<CBangleSystemShowDlg*>(slots[kBangles]), nullptr);
     for (const LogCapture::Entry& e : log.Entries()) EXPECT_EQ(e.message.find("there is no"), std::string::npos) << e.message;
-    for (CDlgBase*& dialog : slots) {
-        delete dialog;
-        dialog = nullptr;
-    }
 }
 
 }  // namespace

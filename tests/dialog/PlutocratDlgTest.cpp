@@ -20,6 +20,7 @@
 #include "RichListLayout.h"
 #include "VipLayout.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
 #include "dialog/global/SecurityPassword.h"
@@ -94,15 +95,10 @@ protected:
     }
     // The bar's listeners hear of a new position on the next frame.
     void Scroll(const std::string& name, int32_t position) {
-        auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl(name));
-        ASSERT_NE(bar, nullptr) << name;
-        bar->SetPos(position);
-        ui.Frame();
+        ASSERT_TRUE(ScrollBarTo(ui, name, position));
     }
     void Type(const std::string& text) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PlayLabelSetText"));
-        ASSERT_NE(edit, nullptr);
-        edit->SetText(text.c_str());
+        ASSERT_TRUE(Retype(ui, "PlayLabelSetText", text));
     }
 
     ScriptedPeer peer;

@@ -26,9 +26,9 @@ RiskStep RiskNow() {
 }
 
 void RiskPress(const char* name) {
-    Ctl2D::CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 
 }  // namespace
@@ -65,7 +65,11 @@ TEST(RiskResultDlg, NextWalksTheFindsAndOkShowsOnTheLastOne) {
         ASSERT_TRUE(dialog->IsCreated());
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
-            if (i > 0) RiskPress("next");
+            // A hidden "next" takes no click: the last find stays.
+            if (i > 0 && c.steps[i - 1].next) RiskPress("next");
+            if (i > 0 && !c.steps[i - 1].next) {
+                EXPECT_FALSE(ui.CanClick("next"));
+            }
             const RiskStep now = RiskNow();
             EXPECT_EQ(now.name, c.steps[i].name);
             EXPECT_EQ(now.next, c.steps[i].next);

@@ -336,7 +336,7 @@ TEST_F(InviteDialogsTest, TheHelpShowsTheModesWindowAndKeepsItsFlag) {
         EXPECT_FALSE(box->IsChecked());
         // Ticking stops the help for this mode only; the file is written in every case.
         std::remove("config.dat");
-        box->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, box, 0);  // the box ticks itself first
+        ASSERT_TRUE(ui.Click("CheckMoveUpHelp"));  // the box ticks itself first
         EXPECT_TRUE(box->IsChecked());
         std::ifstream file("config.dat", std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

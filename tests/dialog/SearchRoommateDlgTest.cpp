@@ -14,6 +14,7 @@
 #include "ItemExpiryMgr.h"
 #include "RoomInviteLayouts.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
 #include "data/PlayerMgr.h"
@@ -62,20 +63,12 @@ protected:
         dialog->OnMessage(msg);
     }
     static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        UiSession* session = UiSession::Current();
+        ASSERT_NE(session, nullptr) << name;
+        session->Click(name);
     }
-    static void Pick(const char* list, int32_t row) {
-        auto* control = dynamic_cast<CCtlReportList*>(FindControl(list));
-        ASSERT_NE(control, nullptr);
-        control->ChoiceListeners().Fire(control, row);
-    }
-    static void Type(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
-    }
+    void Pick(const char* list, int32_t row) { ui.ClickRow(list, row); }
+    void Type(const char* name, const std::string& text) { Retype(ui, name, text); }
     static std::string EditText(const char* name) {
         auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
         return edit ? edit->GetText() : "<none>";
@@ -149,8 +142,11 @@ TEST_F(SearchRoommateDlgTest, PostsShowNewestFirstAndAPickedPostShowsItsText) {
     Open();
     Pick("CollectList", 0);
     EXPECT_EQ(Box(), "征集贴信息错误！");
-    Pick("CollectList", -1);
-    Pick("CollectList", 9);
+    // A click on the list below its rows picks nothing.
+    CCtlBase* list = FindControl("CollectList");
+    ASSERT_NE(list, nullptr);
+    const plat::RECT area = list->LocalRectToScreen(list->m_rcDisplay);
+    ui.ClickAt((area.left + area.right) / 2, area.bottom - 2);
     EXPECT_EQ(Box(), "<no box>");
 }
 

@@ -11,6 +11,7 @@
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "SpendingRequest.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
@@ -70,8 +71,8 @@ protected:
         ui.Frames(2);
         auto* edit = dynamic_cast<CCtlEdit*>(FindControl("SecPassword"));
         ASSERT_NE(edit, nullptr);
-        edit->SetText(password.c_str());
-        edit->FireEnter();
+        ASSERT_TRUE(Retype(ui, "SecPassword", password));
+        ASSERT_TRUE(ui.PressKey("Return"));
         EXPECT_EQ(edit->GetText(), "");
     }
     void Receive(const plat::CMsg& msg) {
@@ -91,9 +92,9 @@ protected:
         EXPECT_TRUE(peer.WaitDone());
     }
     static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        UiSession* session = UiSession::Current();
+        ASSERT_NE(session, nullptr) << name;
+        session->Click(name);
     }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();

@@ -39,9 +39,9 @@ std::string QdText(const std::string& name) {
     return label ? label->GetText() : "<no label>";
 }
 void QdPress(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 
 QkResultRow QdRow(const char* name, uint8_t seat, uint8_t rank) {

@@ -54,9 +54,9 @@ std::string SsText(const std::string& name) {
     return label ? label->GetText() : "<no label>";
 }
 void SsPress(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 const CNoticeDlg* SsBox() { return CVogUIMgr::Instance()->GetMessageBox(); }
 std::string SsBoxText() { return SsBox() ? SsBox()->GetText() : "<no box>"; }

@@ -14,7 +14,7 @@ TEST(TheBossDlg, OpensOverADisabledScreenAndItsButtonClosesIt) {
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(notice->IsCreated());
     EXPECT_FALSE(notice->IsClosed());
-    ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+    ASSERT_TRUE(ui.Click("TheBossDlg_Btn_OK"));
     ui.Frames(30);
     EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
     EXPECT_EQ(FindControl("TheBossDlg_Btn_OK"), nullptr);

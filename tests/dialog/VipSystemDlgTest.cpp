@@ -16,6 +16,7 @@
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "VipLayout.h"
 #include "data/PlayerMgr.h"
@@ -85,12 +86,7 @@ protected:
     std::string Box() {
         return ui.TakeBoxText();
     }
-    void Scroll(int32_t position) {
-        auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollBar"));
-        ASSERT_NE(bar, nullptr);
-        bar->SetPos(position);
-        ui.Frame();
-    }
+    void Scroll(int32_t position) { ASSERT_TRUE(ScrollBarTo(ui, "ScrollBar", position)); }
 
     CPlayerMgr players;
     ScriptedPeer peer;
@@ -236,11 +232,13 @@ TEST_F(VipSystemDlgTest, PagesTurnWithinZeroToEightAndTheBarScrollsTheLines) {
     Scroll(5);
     EXPECT_EQ(Lines(), Expected(8, 5, 15));
     EXPECT_EQ(Text("VipFranchise9"), VipLine(8, 14));
-    // Past 10 the lines stay as they were.
-    Scroll(11);
-    EXPECT_EQ(Lines(), Expected(8, 5, 15));
     Scroll(10);
     EXPECT_EQ(Lines(), Expected(8, 10, 15));
+    // Past 10 the lines stay as they were.
+    Scroll(13);
+    EXPECT_EQ(Lines(), Expected(8, 10, 15));
+    Scroll(7);
+    EXPECT_EQ(Lines(), Expected(8, 7, 15));
 
     for (int page = 7; page >= 0; --page) {
         Press("VipButtonBack");
@@ -254,6 +252,8 @@ TEST_F(VipSystemDlgTest, PagesTurnWithinZeroToEightAndTheBarScrollsTheLines) {
 
 TEST_F(VipSystemDlgTest, TheOfferShowsItsTermsOrAsksAgainOnceItHasEnded) {
     Open("friend");
+    // The offer's button comes with a level answer that has an offer.
+    Deliver(Info({3, 0, 1, 0}));
     peer.Expect(CVipSystemDlg::MSG_OFFER_REQ);
     Press("VipAbate");
     ASSERT_TRUE(peer.WaitDone());

@@ -24,10 +24,11 @@ using namespace Ctl2D;
 
 namespace {
 
+// A player's click through the session alive now.
 void WgPress(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr) << name;
+    ui->Click(name);
 }
 
 bool WgShown(const std::string& name) { return FindControl(name) != nullptr && FindControl(name)->IsShown(); }
@@ -73,7 +74,6 @@ public:
 class WormGameTest : public ::testing::Test {
 protected:
     CUserSettings settings;
-    CInputActionMap input;
     CGardenStore garden;
     UiSession ui;
 };
@@ -170,6 +170,8 @@ TEST_F(WormGameTest, TheSixthMissLosesAndPlayAgainStartsOverOnEasy) {
 }
 
 TEST_F(WormGameTest, TheKeypadPlaysWhileOpenAndThePlayersKeysComeBackOnClose) {
+    // The session's input manager owns the key map the game rebinds.
+    CInputActionMap& input = *CInputActionMap::Instance();
     settings.ApplyKeyBindings();
     const auto own = input.GetBindings();
     ASSERT_FALSE(own.empty());

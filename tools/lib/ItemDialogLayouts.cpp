@@ -89,7 +89,8 @@ std::string MailLayout() {
     const std::string petName = ItemLabel("namecaption", 10, 10, 200) + ItemEdit("Petname", 10, 36, 200, 22, 16) +
                                 LayoutElement("Button", "nameok", 20, 70, 80, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"确定\"", "") +
                                 LayoutElement("Button", "namecansel", 120, 70, 80, 22, "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"取消\"", "");
-    list += ItemWindow("namepet", 170, 200, 220, 110, "panel.an", petName);
+    // The naming window stands beside the list, which is disabled while it asks.
+    const std::string naming = ItemWindow("namepet", 170, 200, 220, 110, "panel.an", petName);
 
     // The send window: the papers behind, the address with its friend list, title and text.
     std::string send;
@@ -110,7 +111,7 @@ std::string MailLayout() {
             LayoutElement("ReportList", "FriendList", 365, 45, 170, 190, "height=\"18\"",
                           "<Columns count=\"1\"><Column width=\"160\"/></Columns>\n");
 
-    const std::string body = ItemWindow("WinMailList", 0, 0, kMailW, kMailH, "", list) +
+    const std::string body = naming + ItemWindow("WinMailList", 0, 0, kMailW, kMailH, "", list) +
                              ItemWindow("WinSendMail", 0, 0, kMailW, kMailH, "panel.an", send);
     return ItemScreen(ItemWindow("WinMainEffect", kMailX, kMailY, kMailW, kMailH, "panel.an", body));
 }

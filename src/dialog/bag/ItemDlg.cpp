@@ -144,7 +144,12 @@ CItemDlg::CItemDlg() : webOpener(&plat::OpenWebPage) {
 }
 
 CItemDlg::~CItemDlg() {
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    // A bag closed with its state while it waits for an answer takes its lock along: the layer
+    // outlives it, and the next dialog there would take no input. An open box frees it on closing.
+    if (layerLocked && ui->GetMessageBox() == nullptr) ui->EnableDialogScreen(true);
+    ui->CloseDialogScreen();
 }
 
 void CItemDlg::Create() {

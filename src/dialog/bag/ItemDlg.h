@@ -225,6 +225,8 @@ private:
     uint32_t lastHoveredItem = 0;
     uint32_t luckyBagSoundTime = 0;
     uint32_t photoCard = item_bag::kNoItem;
+    // The dialog layer is disabled until the answer of a request (LockLayer).
+    bool layerLocked = false;
     std::array<ItemUseWindow, kUseWindows> useWindows;
     std::array<std::unique_ptr<CBagUseWin>, kUseWindows> ownWindows;
     std::array<bool, kUseWindows> useWindowLogged{};

@@ -108,6 +108,7 @@ const CBagItem* CItemDlg::FindBagRecord(uint16_t bagSlot, uint32_t itemId) const
 }
 
 void CItemDlg::LockLayer(bool locked) {
+    layerLocked = locked;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(!locked);
 }
 

@@ -219,6 +219,10 @@ void CMailDlg::OnMessage(plat::CMsg& msg) {
     case MSG_FAMILY_MAIL_ACK: OnSendAck(msg); break;
     case MSG_BILL_PAY_ACK: OnBillPayAck(msg); break;
     case MSG_FRIEND_LIST_ACK: FillFriendList(); break;
+    // The outcome of a relationship or ring answer (the state shows it) is the answer the list
+    // waited for since the OK; nothing else would enable it again.
+    case MSG_COUPLE_RESULT_NTF:
+    case MSG_RING_CHANGE_RESULT_NTF: EnableControl("WinMailList", true); break;
     default: break;
     }
 }

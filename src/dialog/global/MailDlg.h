@@ -53,6 +53,8 @@ public:
     static constexpr uint16_t MSG_ITEM_BAG_REQ = 7017;
     static constexpr uint16_t MSG_COUPLE_REPLY_REQ = 6504;
     static constexpr uint16_t MSG_RING_CHANGE_REPLY_REQ = 6510;
+    static constexpr uint16_t MSG_COUPLE_RESULT_NTF = 6505;
+    static constexpr uint16_t MSG_RING_CHANGE_RESULT_NTF = 6511;
 
     static constexpr int PAPERS = 17;     // NewMailBG0..16
     static constexpr int MAIL_PAPERS = 19;  // MailBG0..18

@@ -58,7 +58,12 @@ CPartnerInfoDlg::CPartnerInfoDlg() {
 }
 
 CPartnerInfoDlg::~CPartnerInfoDlg() {
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    // Closed while it waits for the team, it takes its lock of the dialog layer along: the layer
+    // outlives it and the next dialog there would take no input. An open box frees it on closing.
+    if (m_bWaitingForTeam && ui->GetMessageBox() == nullptr) ui->EnableDialogScreen(true);
+    ui->CloseDialogScreen();
 }
 
 void CPartnerInfoDlg::Activate() {
@@ -129,6 +134,7 @@ void CPartnerInfoDlg::Create() {
     if (CPartnerMgr* partners = Partners()) partners->SendTeamInfoReq();
     // No input until the team has been shown.
     ui->EnableDialogScreen(false);
+    m_bWaitingForTeam = true;
 }
 
 void CPartnerInfoDlg::Update() {
@@ -218,6 +224,7 @@ void CPartnerInfoDlg::ShowTeam(const PartnerTeam& team, const CPlayerInfo* leade
     ShowAvatars(leader, member);
     ShowPrizeRows(team);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
+    m_bWaitingForTeam = false;
 }
 
 void CPartnerInfoDlg::ShowButtons(const PartnerTeam& team) {
@@ -396,6 +403,7 @@ void CPartnerInfoDlg::OnTransferAck(int32_t result) {
     partner_boxes::Notice("您已成功的移交了队长！");
     // Closed to input until the new team has been shown.
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(false);
+    m_bWaitingForTeam = true;
 }
 
 void CPartnerInfoDlg::OnDisbandAck(int32_t result) {

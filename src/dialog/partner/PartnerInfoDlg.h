@@ -115,4 +115,6 @@ private:
     int m_nSelected = -1;
     uint8_t m_rowAvailable[ROWS] = {};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // The dialog layer is disabled until a team answer has been shown.
+    bool m_bWaitingForTeam = false;
 };

@@ -158,7 +158,8 @@ void CMusicSelDlg::CreateControls() {
         edit->SetText(kPlaceholder);
         edit->SetTextColor(kPlaceholderColour);
         edit->OnEnterListeners().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnSearchEnter));
-        edit->Listeners<Ctl2D::CTL_EVT_LPRESS>().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnSearchBoxClick));
+        // A press in an edit box comes as its command.
+        edit->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CMusicSelDlg::OnSearchBoxClick));
     }
 }
 
@@ -680,7 +681,7 @@ void CMusicSelDlg::OnSearchEnter(Ctl2D::CCtlElement*, uint32_t) {
     ShowPageNumbers();
 }
 
-void CMusicSelDlg::OnSearchBoxClick(Ctl2D::CCtlElement*, uint32_t) {
+void CMusicSelDlg::OnSearchBoxClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
     auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(m_pSearchBox);
     if (edit && edit->GetText() == kPlaceholder) edit->SetText("");
 }

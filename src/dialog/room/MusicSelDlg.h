@@ -87,7 +87,7 @@ public:
     virtual void DisableSongEntries();
     virtual void EnableSongEntries();
     virtual void OnSearchEnter(Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnSearchBoxClick(Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnSearchBoxClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
     // The play-mode table: the mode bytes of an index (0, 0, 0 for an unknown one) and its name.
     struct PlayModeRow {

@@ -152,7 +152,7 @@ TEST_F(AcademyDlgTest, StoppingAStudy) {
     ClickName("NormalClassroom");
     ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(ui.TakeBoxText(), "只有选择了空闲的明星才可以学习哦");
-    stops->GetButtons()[0]->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, stops->GetButtons()[0], 0);
+    ASSERT_TRUE(ui.Pick("Stop", 0));
     ui.Frame();
     ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     peer.Expect(63039).Text("S0");

@@ -133,18 +133,10 @@ TEST(AgencyCustomerTables, CustomerInfoRowsAndThresholds) {
 
 class AgencyDialogsTest : public StateDodozStarTest {
 protected:
-    // A press on a control of any open layout, by its place on the screen; after a pause, so that two
-    // presses never make a double click.
+    // A click after a player's pause, so that two clicks on one place never make a double click.
     void ClickNamed(const std::string& name) {
         ui.Frames(30);
-        Ctl2D::CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        const plat::RECT r = control->LocalRectToScreen(control->m_rcDisplay);
-        const auto x = static_cast<uint32_t>((r.left + r.right) / 2), y = static_cast<uint32_t>((r.top + r.bottom) / 2);
-        // The pointer comes over the control first, as a player's does (a box just enabled lets
-        // that first input pass).
-        ui.Input(PointerInput(INPUT_MOUSE_MOVE, x, y));
-        ui.ClickAt(x, y);
+        ui.Click(name);
         ui.Frame();
     }
     bool Checked(const std::string& name) {

@@ -93,8 +93,8 @@ TEST_F(AgencyFriendsTest, FourteenFriendsMakeTwoPages) {
             EXPECT_TRUE(AgencyVisible("FriendCheck_" + std::to_string(j)));
         }
     }
-    // Past the last page nothing is asked; back to the first page asks for it again.
-    Click("Next_btn");
+    // The last page has no next; back to the first page asks for it again.
+    EXPECT_FALSE(ui.CanClick("Next_btn"));
     Click("Pre_btn");
     ExpectPage(0, 7);
     ASSERT_TRUE(PeerDone());
@@ -166,6 +166,8 @@ TEST_F(AgencyFriendsTest, AVisitShowsTheFriendsStarsAndHelpMovesTheCursor) {
         ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
         EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), h.box);
         ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+        // The box holds the screen until it has faded.
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
         EXPECT_TRUE(Enabled("HelpStudy_btn"));
         EXPECT_EQ(AgencyLabel("Star_Name"), h.after);
         EXPECT_EQ(stars.GetStarByName(friendName, "Ann") != nullptr, h.annKept);
@@ -186,6 +188,32 @@ TEST_F(AgencyFriendsTest, AVisitShowsTheFriendsStarsAndHelpMovesTheCursor) {
     peer.Expect(63001);
     peer.Expect(63058);
     ASSERT_TRUE(FramesUntilPeerDone());
+}
+
+// Leaving for a visit sends no leave request and keeps the store for the new screen, which shows
+// the friend's agency by its level; Back to the own agency sends it and clears the store.
+TEST_F(AgencyFriendsTest, AVisitKeepsTheStoreAndBackClearsIt) {
+    OpenFriendBar(1);
+    CStateDodozStar* own = Agency();
+    PointAndClick("FriendCheck_0");
+    ASSERT_TRUE(RunUntil([&] { return Agency() && Agency() != own && Agency()->GetSubState() == IState::SUB_RUNNING; }));
+    own = nullptr;
+    peer.Expect(63072).Text(FriendName(0));
+    ASSERT_TRUE(FramesUntilPeerDone());
+    ASSERT_NE(store.GetShown(), nullptr);
+    EXPECT_EQ(store.GetShown()->level, 22);
+    EXPECT_EQ(Agency()->GetStage()->GetSceneId(), 57);
+    EXPECT_FALSE(AgencyVisible("CompanyApprove"));
+
+    // The friend bar, with Back, comes with the visited agency's stars.
+    peer.Send(CMsg(63073) << uint32_t{0} << uint32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return AgencyVisible("Back_btn"); }));
+    Click("Back_btn");
+    peer.Expect(63091);
+    peer.Expect(63001);
+    peer.Expect(63058);
+    ASSERT_TRUE(FramesUntilPeerDone());
+    EXPECT_EQ(store.GetShown(), nullptr);
 }
 
 // The customer list keeps levels 1 to 4 only, and every walker gets a listed number however the

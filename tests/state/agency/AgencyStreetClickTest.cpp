@@ -1,21 +1,25 @@
 // The agency street with its figures built: the customers' click rectangles follow their heads,
-// the frame's mouse events leave their marks on the customer under the pointer, a press on a
-// customer who bought serves it, and the signing stars keep their places while the screen updates
-// their tags. Against a scripted server, with the generated figure packs.
+// the mouse's presses leave their marks on the customer under the pointer, a press on a customer
+// who bought serves it (once, and only with satisfaction left), and the signing stars keep their
+// places while the screen updates their tags. Against a scripted server, with the generated figure
+// packs; the presses come from the player's hand at the mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "AgencyScreenFixture.h"
 #include "AvatarFixture.h"
+#include "PlayerHand.h"
+#include "dialog/agency/ApproveDlg.h"
 #include "AvatarWriter.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "state/agency/AgencyBubbles.h"
 #include "store/AgencyStore.h"
 #include "system/CameraMgr.h"
-#include "system/InputEvent.h"
-#include "system/InputMgrDInput.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 #include "CallRef.h"
@@ -40,12 +44,11 @@ protected:
     ~AgencyStreetClickTest() override { ui.States().Release(); }
 
     // A frame as the main loop runs it: the frame's events are read by the screen, then the scene
-    // and the camera move on and the events are gone.
+    // and the camera move on (the next poll drops the events).
     void StreetClickFrame(uint32_t ms = UiSession::kFrameMs) {
         ui.Frame(ms);
         scene.Update();
         cameras.Update();
-        input.ClearEventQueue();
     }
     bool StreetClickUntil(CallRef<bool()> done, int frames = 1200, uint32_t ms = 500) {
         for (int i = 0; i < frames; ++i) {
@@ -54,12 +57,38 @@ protected:
         }
         return false;
     }
-    void Mouse(uint32_t type, int32_t x, int32_t y) {
-        input.PushEvent(InputEvent{type, 0, static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16, 0});
+    // The pointer brought to rest at a point, a frame.
+    void PointerTo(int32_t x, int32_t y) {
+        hand::MovePointer(x, y);
         StreetClickFrame();
     }
-    // The own agency with star "甲" holding records on shelf 0 and one level-1 customer, walking.
-    void OpenFiguredStreet() {
+    // A mouse button pressed or let go where the pointer rests, a frame.
+    void MouseButton(bool right, bool down, int32_t x, int32_t y) {
+        hand::PressPointer(right, down, x, y);
+        StreetClickFrame();
+    }
+    // The pointer over walker 0's figure, aimed again while the figure walks from under it; false
+    // when no point of the figure is found. `x`, `y`: where it rests.
+    bool PointAtFigure(int32_t& x, int32_t& y) {
+        CAvatar* figure = Walker().actor ? Walker().actor->GetCustomerAvatar() : nullptr;
+        for (int aim = 0; aim < 5; ++aim) {
+            if (!FigurePoint(x, y)) return false;
+            PointerTo(x, y);
+            if (figure && figure->HitTest(x, y)) return true;
+        }
+        return false;
+    }
+    // A left click on walker 0's figure.
+    bool ClickFigure() {
+        int32_t x = 0, y = 0;
+        if (!PointAtFigure(x, y)) return false;
+        MouseButton(false, true, x, y);
+        MouseButton(false, false, x, y);
+        return true;
+    }
+    // The own agency with star "甲" (attributes 31, 38, 300) holding 5 records, 3 films and 2
+    // magazines on shelves 0 to 2, and one customer of the level, walking.
+    void OpenFiguredStreet(uint32_t level = 1) {
         EnterOwn(12, 0);
         CMsg list(63004);
         list << uint32_t{0} << uint32_t{1} << uint32_t{5} << std::string("甲");
@@ -67,8 +96,10 @@ protected:
         list << uint32_t{1} << uint32_t{3} << uint32_t{0} << int32_t{0};
         peer.Send(list);
         peer.Expect(63005);
-        peer.Send(CMsg(63036) << uint32_t{0} << uint32_t{1} << uint32_t{0} << uint32_t{5} << uint32_t{1} << uint32_t{5});
-        peer.Send(CMsg(63055) << uint32_t{0} << uint32_t{1} << uint32_t{0} << uint32_t{10} << uint32_t{1});
+        peer.Send(CMsg(63036) << uint32_t{0} << uint32_t{3} << uint32_t{0} << uint32_t{5} << uint32_t{1} << uint32_t{5}
+                              << uint32_t{1} << uint32_t{5} << uint32_t{2} << uint32_t{3} << uint32_t{2} << uint32_t{5}
+                              << uint32_t{3} << uint32_t{2});
+        peer.Send(CMsg(63055) << uint32_t{0} << uint32_t{1} << uint32_t{0} << uint32_t{10} << level);
         ASSERT_TRUE(PeerDone());
         ASSERT_TRUE(StreetClickUntil([&] { return Walker().actor && Walker().clickRect[2] > Walker().clickRect[0]; }, 50,
                                      UiSession::kFrameMs));
@@ -76,24 +107,43 @@ protected:
         for (int i = 0; i < 3; ++i) StreetClickFrame();
     }
     const AgencyWalker& Walker() { return Agency()->GetWalker(0); }
-    // A screen point on walker 0's figure, searched inside its click rectangle.
-    // Any point of the rectangle on the figure. Each hit test poses the whole mesh, so a coarse
-    // grid goes first (the figure is many pixels wide); every pixel only if that finds none.
+    // A point of the screen on walker 0's figure, searched inside its click rectangle: of the points on a
+    // grid over it that hit the figure, the one nearest their middle (a walking figure stays under
+    // it longest). Each hit test poses the whole mesh, so the grid is coarse (the figure is many
+    // pixels wide); every pixel only if that finds none.
     bool FigurePoint(int32_t& x, int32_t& y) {
         CAvatar* figure = Walker().actor ? Walker().actor->GetCustomerAvatar() : nullptr;
         const int32_t* r = Walker().clickRect;
-        for (const int32_t step : {4, 1})
-            for (y = r[1]; figure && y <= r[3]; y += step)
-                for (x = r[0]; x <= r[2]; x += step)
-                    if (figure->HitTest(x, y)) return true;
+        for (const int32_t step : {4, 1}) {
+            std::vector<std::pair<int32_t, int32_t>> hits;
+            for (int32_t py = r[1]; figure && py <= r[3]; py += step)
+                for (int32_t px = r[0]; px <= r[2]; px += step)
+                    if (hand::OnScreen(px, py) && figure->HitTest(px, py)) hits.emplace_back(px, py);
+            if (hits.empty()) continue;
+            int64_t sx = 0, sy = 0;
+            for (const auto& [px, py] : hits) sx += px, sy += py;
+            const auto n = static_cast<int64_t>(hits.size());
+            const auto distance = [&](const std::pair<int32_t, int32_t>& p) {
+                return (p.first * n - sx) * (p.first * n - sx) + (p.second * n - sy) * (p.second * n - sy);
+            };
+            const auto best = std::min_element(hits.begin(), hits.end(),
+                                               [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+            x = best->first;
+            y = best->second;
+            return true;
+        }
         return false;
     }
+    bool PastTheShop() {
+        const AgencyWalker& w = Walker();
+        return w.visitedShop && !w.insideShop && w.position[2] < 40;
+    }
+    const CStarInfo& Star() { return *stars.GetStarByName("小美", "甲"); }
 
     DemoDressScope dress;
     CResourceMgr resources;
     CSceneMgr scene;
     CCameraMgr cameras;
-    CInputMgrDInput input;
 };
 
 // The rectangle sits over the figure's head and follows it down the street; presses on the figure
@@ -103,44 +153,116 @@ TEST_F(AgencyStreetClickTest, PressesOnACustomerMarkItAndServeItOnceItBought) {
     OpenFiguredStreet();
     const AgencyWalker& w = Walker();
     EXPECT_LT(w.clickRect[1], w.clickRect[3]);
-    const int32_t firstTop = w.clickRect[1];
+    // The customer starts off the screen's edge: the player waits for it to walk in.
     int32_t x = 0, y = 0;
-    ASSERT_TRUE(FigurePoint(x, y)) << w.clickRect[0] << "," << w.clickRect[1] << " " << w.clickRect[2] << "," << w.clickRect[3];
+    ASSERT_TRUE(StreetClickUntil([&] { return FigurePoint(x, y); }, 600, 100))
+        << w.clickRect[0] << "," << w.clickRect[1] << " " << w.clickRect[2] << "," << w.clickRect[3];
+    EXPECT_FALSE(w.visitedShop);
+    const int32_t firstTop = w.clickRect[1];
 
+    enum Move { LeftDown, LeftUp, RightDown, RightUp, Off, Back };
     struct Step {
-        uint32_t type;
-        bool onFigure;
+        const char* what;
+        Move move;
         bool pressA, pressB;
     };
-    // Each row: an event, then the marks it leaves (customer not served: it has bought nothing).
-    for (const Step& s : {Step{INPUT_LBUTTON_DOWN, true, true, false}, Step{INPUT_RBUTTON_DOWN, true, false, true},
-                          Step{INPUT_RBUTTON_UP, true, false, false}, Step{INPUT_LBUTTON_DOWN, true, true, false},
-                          Step{INPUT_LBUTTON_UP, true, false, false}, Step{INPUT_RBUTTON_DOWN, true, false, true},
-                          Step{INPUT_MOUSE_MOVE, false, false, false}}) {
-        ASSERT_TRUE(FigurePoint(x, y));
-        if (s.onFigure) Mouse(s.type, x, y);
-        else Mouse(s.type, 5, 5);
-        EXPECT_EQ(w.pressA, s.pressA) << s.type;
-        EXPECT_EQ(w.pressB, s.pressB) << s.type;
-        EXPECT_FALSE(w.eventMarked) << s.type;
+    // Each row: what the hand does, then the marks it leaves (the customer is not served: it has
+    // bought nothing). A button let go reports the pointer where it is as well, which clears the
+    // marks over the figure; the hand moves between two presses of a button (else a double click).
+    ASSERT_TRUE(PointAtFigure(x, y));
+    for (const Step& s : {Step{"left down", LeftDown, true, false}, Step{"off the rectangle", Off, false, false},
+                          Step{"left up off it", LeftUp, false, false}, Step{"back on the figure", Back, false, false},
+                          Step{"right down", RightDown, false, true}, Step{"left down too", LeftDown, true, false},
+                          Step{"left up", LeftUp, false, false}, Step{"right up", RightUp, false, false}}) {
+        switch (s.move) {
+        case LeftDown: MouseButton(false, true, x, y); break;
+        case LeftUp: MouseButton(false, false, x, y); break;
+        case RightDown: MouseButton(true, true, x, y); break;
+        case RightUp: MouseButton(true, false, x, y); break;
+        case Off:
+            x = y = 5;
+            PointerTo(x, y);
+            break;
+        case Back: ASSERT_TRUE(PointAtFigure(x, y)); break;
+        }
+        EXPECT_EQ(w.pressA, s.pressA) << s.what;
+        EXPECT_EQ(w.pressB, s.pressB) << s.what;
+        EXPECT_FALSE(w.eventMarked) << s.what;
     }
     EXPECT_FALSE(w.served);
 
     // Past the shop with a record bought, nearer the camera, not yet at the signing area (z 20):
     // the rectangle has moved down.
-    ASSERT_TRUE(StreetClickUntil([&] { return w.visitedShop && !w.insideShop && w.position[2] < 40; }));
+    ASSERT_TRUE(StreetClickUntil([&] { return PastTheShop(); }));
     EXPECT_FALSE(w.reachedSigning);
     EXPECT_TRUE(w.bought);
     EXPECT_GT(w.clickRect[1], firstTop);
     // A press off the figure serves nothing; one on it serves the customer it carries.
-    Mouse(INPUT_LBUTTON_DOWN, 5, 5);
+    PointerTo(5, 5);
+    MouseButton(false, true, 5, 5);
+    MouseButton(false, false, 5, 5);
     EXPECT_FALSE(w.served);
-    ASSERT_TRUE(FigurePoint(x, y));
-    Mouse(INPUT_LBUTTON_DOWN, x, y);
+    ASSERT_TRUE(PointAtFigure(x, y));
+    MouseButton(false, true, x, y);
     peer.Expect(63056).U32(0).U32(1);
     ASSERT_TRUE(PeerDone());
     EXPECT_TRUE(w.served);
     EXPECT_TRUE(w.pressA);
+    MouseButton(false, false, x, y);
+}
+
+// A level-1 customer buys one record. With satisfaction 0 a click on it asks to buy satisfaction
+// and sends nothing; with satisfaction it serves once, and never twice in the same walk.
+TEST_F(AgencyStreetClickTest, ABuyingCustomerIsServedOnceAndSatisfactionZeroAsks) {
+    OpenFiguredStreet();
+    const int32_t coinsBefore = store.GetShown()->starCoins;
+    ASSERT_TRUE(StreetClickUntil([&] { return PastTheShop(); }));
+    const AgencyWalker& w = Walker();
+    EXPECT_TRUE(w.bought);
+    EXPECT_EQ(Star().activity[8], 4u);
+    EXPECT_EQ(Star().activity[9], 3u);
+    EXPECT_EQ(store.GetShown()->starCoins, coinsBefore + 43);
+
+    peer.Send(CMsg(63090) << uint32_t{0});
+    ASSERT_TRUE(StreetClickUntil([&] { return store.GetShown()->satisfaction == 0; }, 50, UiSession::kFrameMs));
+    ASSERT_TRUE(ClickFigure());
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "满意值为零，是否需要购买满意值？");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
+    EXPECT_FALSE(w.served);
+    EXPECT_EQ(Agency()->GetDialog(), nullptr);
+    // The box holds the street until it has faded; then Yes opens the satisfaction purchase.
+    ASSERT_TRUE(StreetClickUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }, 50, UiSession::kFrameMs));
+    ASSERT_TRUE(ClickFigure());
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_NE(dynamic_cast<CApproveDlg*>(Agency()->GetDialog()), nullptr);
+    ASSERT_TRUE(ui.Click("Btn_ApproveClose"));
+    ASSERT_TRUE(StreetClickUntil([&] { return Agency()->GetDialog() == nullptr; }, 50, UiSession::kFrameMs));
+
+    peer.Send(CMsg(63090) << uint32_t{5});
+    ASSERT_TRUE(StreetClickUntil([&] { return store.GetShown()->satisfaction == 5; }, 50, UiSession::kFrameMs));
+    ASSERT_TRUE(ClickFigure());
+    peer.Expect(63056).U32(0).U32(1);
+    ASSERT_TRUE(PeerDone());
+    EXPECT_TRUE(w.served);
+    EXPECT_EQ(store.GetShown()->satisfaction, 4);
+    EXPECT_TRUE(Agency()->GetEffect(CStateDodozStar::EFFECT_SERVE, 0)->IsRunning());
+    ASSERT_TRUE(ClickFigure());
+    EXPECT_EQ(store.GetShown()->satisfaction, 4);
+}
+
+// A level-4 customer (it buys one of each kind, AgencyStreetTest) is never served: a click on it
+// sends nothing.
+TEST_F(AgencyStreetClickTest, ALevelFourCustomerIsNeverServed) {
+    OpenFiguredStreet(4);
+    ASSERT_TRUE(StreetClickUntil([&] { return PastTheShop(); }));
+    EXPECT_TRUE(Walker().bought);
+    ASSERT_TRUE(ClickFigure());
+    EXPECT_FALSE(Walker().served);
+    // Nothing was sent: the next request is the leave.
+    ASSERT_TRUE(ui.Click("Close_btn"));
+    peer.Expect(63091);
+    ASSERT_TRUE(FramesUntilPeerDone());
 }
 
 // A star sent to sign stands at the first signing place and stays there while the screen updates
@@ -179,11 +301,12 @@ TEST_F(AgencyStreetClickTest, ACustomerWhoBoughtIsSignedForByTheStarOnTheStreet)
 
     CAgencyStore& shop = *CAgencyStore::Instance();
     const int32_t coins = shop.GetShown()->starCoins;
-    EXPECT_TRUE(Agency()->ServeWalker(0));
+    ASSERT_TRUE(ClickFigure());
     peer.Expect(63056).U32(0).U32(2);
     ASSERT_TRUE(PeerDone());
     EXPECT_EQ(shop.GetShown()->starCoins, coins + shop.GetEffectNumber(6, 1));
-    EXPECT_FALSE(Agency()->ServeWalker(0));
+    ASSERT_TRUE(ClickFigure());
+    EXPECT_EQ(shop.GetShown()->starCoins, coins + shop.GetEffectNumber(6, 1));
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The agency street: walkers and their speed by customer base, the sale values, customers buying
-// from the shelves by level on the way through the shop, and serving them, against a scripted
-// server.
+// from the shelves by level on the way through the shop, against a scripted server (serving them
+// by a click on their figures: AgencyStreetClickTest).
 #include <gtest/gtest.h>
 
 #include "AgencyScreenFixture.h"
-#include "dialog/agency/ApproveDlg.h"
 #include "2DControl/CtlStatic.h"
 #include "state/agency/AgencyBubbles.h"
 #include "state/agency/AgencyStreet.h"
@@ -100,8 +99,9 @@ TEST_F(AgencyStreetTest, TheSettlementSetsTheWalkers) {
     }
 }
 
-// A level-4 customer buys one of each kind at the shop and can never be served.
-TEST_F(AgencyStreetTest, ALevelFourCustomerBuysEveryKindAndIsNeverServed) {
+// A level-4 customer buys one of each kind at the shop (that it is never served: AgencyStreetClickTest).
+// Its walk ends at the path's end and a new customer starts from the beginning.
+TEST_F(AgencyStreetTest, ALevelFourCustomerBuysEveryKindAndANewOneFollows) {
     OpenStreet({4});
     ASSERT_TRUE(WalkPastTheShop());
     const AgencyWalker& w = Agency()->GetWalker(0);
@@ -112,53 +112,7 @@ TEST_F(AgencyStreetTest, ALevelFourCustomerBuysEveryKindAndIsNeverServed) {
     EXPECT_EQ(store.GetShown()->starCoins, coinsBefore + 43 + 52 + 385);
     EXPECT_EQ(AgencyLabel("ProduceTip2"), "480");
     EXPECT_TRUE(AgencyVisible("ProduceTipImage"));
-    EXPECT_FALSE(Agency()->ServeWalker(0));
-    // Nothing was sent: the next request is the leave.
-    Click("Close_btn");
-    peer.Expect(63091);
-    ASSERT_TRUE(FramesUntilPeerDone());
-}
 
-// A level-1 customer buys one record. With satisfaction 0 the click asks to buy satisfaction and
-// sends nothing; with satisfaction it serves once, and never twice in the same walk.
-TEST_F(AgencyStreetTest, ABuyingCustomerIsServedOnceAndSatisfactionZeroAsks) {
-    OpenStreet({1});
-    ASSERT_TRUE(WalkPastTheShop());
-    EXPECT_TRUE(Agency()->GetWalker(0).bought);
-    EXPECT_EQ(Star().activity[8], 4u);
-    EXPECT_EQ(Star().activity[9], 3u);
-    EXPECT_EQ(store.GetShown()->starCoins, coinsBefore + 43);
-
-    peer.Send(CMsg(63090) << uint32_t{0});
-    ASSERT_TRUE(RunUntil([&] { return store.GetShown()->satisfaction == 0; }, 50));
-    EXPECT_TRUE(Agency()->ServeWalker(0));
-    ui.Frame();
-    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
-    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "满意值为零，是否需要购买满意值？");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
-    EXPECT_FALSE(Agency()->GetWalker(0).served);
-    EXPECT_EQ(Agency()->GetDialog(), nullptr);
-    // Yes opens the satisfaction purchase.
-    EXPECT_TRUE(Agency()->ServeWalker(0));
-    ui.Frame();
-    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
-    ASSERT_NE(dynamic_cast<CApproveDlg*>(Agency()->GetDialog()), nullptr);
-    Agency()->GetDialog()->SetFinished();
-    ui.Frame();
-    EXPECT_EQ(Agency()->GetDialog(), nullptr);
-
-    peer.Send(CMsg(63090) << uint32_t{5});
-    ASSERT_TRUE(RunUntil([&] { return store.GetShown()->satisfaction == 5; }, 50));
-    EXPECT_TRUE(Agency()->ServeWalker(0));
-    peer.Expect(63056).U32(0).U32(1);
-    ASSERT_TRUE(PeerDone());
-    EXPECT_TRUE(Agency()->GetWalker(0).served);
-    EXPECT_EQ(store.GetShown()->satisfaction, 4);
-    EXPECT_TRUE(Agency()->GetEffect(CStateDodozStar::EFFECT_SERVE, 0)->IsRunning());
-    EXPECT_FALSE(Agency()->ServeWalker(0));
-    EXPECT_EQ(store.GetShown()->satisfaction, 4);
-
-    // The walk ends at the path's end and a new customer starts from the beginning.
     ASSERT_TRUE(WalkUntil([&] { return !Agency()->GetWalker(0).visitedShop; }));
     EXPECT_TRUE(Agency()->GetWalker(0).active);
     EXPECT_FALSE(Agency()->GetWalker(0).served);

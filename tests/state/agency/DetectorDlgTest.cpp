@@ -287,6 +287,8 @@ TEST_F(DetectorDlgTest, CandidatesSigningAndReports) {
     // The next free report follows the interval of scout level 1.
     EXPECT_GE(countdowns.RemainingSeconds(agency::GROUP_SCOUT_REPORT), 1199u);
     EXPECT_LE(countdowns.RemainingSeconds(agency::GROUP_SCOUT_REPORT), 1200u);
+    // The answered box holds the dialog until it has faded.
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
     EXPECT_TRUE(Enabled("Buy_1"));
 }
 

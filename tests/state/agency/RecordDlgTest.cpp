@@ -117,7 +117,6 @@ TEST_F(RecordDlgTest, TheWardrobePagesByEightAndFiltersByPart) {
     const Step steps[] = {{nullptr, 255, 0, "1 / 3", 8, false, true},
                           {"Btn_RecordPageRight", 255, 1, "2 / 3", 8, true, true},
                           {"Btn_RecordPageRight", 255, 2, "3 / 3", 1, true, false},
-                          {"Btn_RecordPageRight", 255, 2, "3 / 3", 1, true, false},
                           {"Btn_RecordLabelTouBu", 0, 0, "1 / 1", 5, false, false},
                           {"Btn_RecordLabelShangZhuang", 1, 0, "1 / 1", 4, false, false},
                           {"Btn_RecordLabelChiBang", 7, 0, "1 / 1", 0, false, false},
@@ -133,6 +132,9 @@ TEST_F(RecordDlgTest, TheWardrobePagesByEightAndFiltersByPart) {
         EXPECT_EQ(ShownPicks(), s.picks);
         EXPECT_EQ(Enabled("Btn_RecordPageLeft"), s.left);
         EXPECT_EQ(Enabled("Btn_RecordPageRight"), s.right);
+        // A page button at its end takes no click.
+        EXPECT_EQ(ui.CanClick("Btn_RecordPageLeft"), s.left);
+        EXPECT_EQ(ui.CanClick("Btn_RecordPageRight"), s.right);
     }
     // The worn coat and hair stand on their take-off buttons (parts 1 and 0), with the figure.
     EXPECT_TRUE(AgencyVisible("Btn_RecordDress_0"));
@@ -209,7 +211,6 @@ TEST_F(RecordDlgTest, TheLevelUpAndItsAnswers) {
     };
     const Shown shown[] = {{nullptr, "甲", true, false, true},
                            {"Btn_RecordNext", "乙", false, true, false},
-                           {"Btn_RecordNext", "乙", false, true, false},
                            {"Btn_RecordPre", "甲", true, false, true}};
     for (const Shown& s : shown) {
         SCOPED_TRACE(s.click ? s.click : "opened");
@@ -220,6 +221,9 @@ TEST_F(RecordDlgTest, TheLevelUpAndItsAnswers) {
         EXPECT_EQ(Enabled("Btn_RecordUpgrade"), s.upgrade);
         EXPECT_EQ(Enabled("Btn_RecordPre"), s.previous);
         EXPECT_EQ(Enabled("Btn_RecordNext"), s.next);
+        // The first and the last star take no step past them.
+        EXPECT_EQ(ui.CanClick("Btn_RecordPre"), s.previous);
+        EXPECT_EQ(ui.CanClick("Btn_RecordNext"), s.next);
     }
     const auto* bar = dynamic_cast<const Ctl2D::CCtlProgressBar*>(FindControl("Pro_RecordLevelUp"));
     ASSERT_NE(bar, nullptr);

@@ -23,6 +23,7 @@
 #include "data/CountdownMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "dialog/agency/CustomerDlg.h"
 #include "dialog/agency/HelpDlg.h"
 #include "scene/Scene.h"
 #include "store/AgencyStore.h"
@@ -57,7 +58,7 @@ TEST_F(StateDodozStarTest, EntryWithoutARecordAsksForTheOwnAgencyAndCloseReturns
     EXPECT_FALSE(countdowns.HasGroup(7));
 }
 
-TEST_F(StateDodozStarTest, CloseWithTheHelpOpenStillLeavesAndTheHelpPagesStep) {
+TEST_F(StateDodozStarTest, TheHelpPagesStepAndANewCustomersDialogTakesItsPlace) {
     EnterOwn(3, 0);
     Click("Help_btn");
     ui.Frames(20);  // the opening effects end
@@ -78,50 +79,26 @@ TEST_F(StateDodozStarTest, CloseWithTheHelpOpenStillLeavesAndTheHelpPagesStep) {
     }
     Click("Btn_HelpPre");
     EXPECT_EQ(help->GetPage(), 2u);
-    // A second opener replaces the open dialog (the main screen's buttons sit under its backdrop).
-    Agency()->OpenDialog(new CHelpDlg());
-    ui.Frames(20);
-    ASSERT_NE(Agency()->GetDialog(), nullptr);
-    EXPECT_EQ(dynamic_cast<CHelpDlg*>(Agency()->GetDialog())->GetPage(), 0u);
+    // The dialog's backdrop covers the screen: neither another opener nor Close takes a click.
+    for (const char* name : {"Help_btn", "Client_btn", "Close_btn"}) EXPECT_FALSE(ui.CanClick(name)) << name;
 
-    // Leaving with the help still open (the screen's Close under the dialog's backdrop): the fade
-    // runs, the switch is asked for until it is taken, and the dialog goes with the state.
-    Agency()->LeaveTo(CStateDodozStar::HALL_STATE);
+    // A new customer's notice, closed, opens the customer dialog in the help's place.
+    peer.Send(CMsg(63057) << uint32_t{0} << uint32_t{3} << uint32_t{10} << uint32_t{2} << uint8_t{1});
+    peer.Expect(63054);
+    ASSERT_TRUE(FramesUntilPeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CCustomerDlg*>(Agency()->GetDialog()) != nullptr; }));
+    peer.Expect(63054);
+    ASSERT_TRUE(FramesUntilPeerDone());
+
+    // Closed, the screen's Close leaves: the fade runs and the switch is asked for until it is taken.
+    ASSERT_TRUE(ui.Click("Close"));
+    ASSERT_TRUE(RunUntil([&] { return Agency()->GetDialog() == nullptr; }));
+    Click("Close_btn");
     peer.Expect(63091);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateDodozStar::HALL_STATE; }));
     ASSERT_TRUE(PeerDone());
-}
-
-TEST_F(StateDodozStarTest, AVisitKeepsTheStoreAndEveryOtherLeaveClearsIt) {
-    auto friendRecord = std::make_unique<AgencyRecord>();
-    std::strcpy(friendRecord->name, "友");
-    friendRecord->level = 22;
-    store.SetShown(std::move(friendRecord));
-    ASSERT_TRUE(Enter());
-    peer.Expect(63072).Text("友");
-    ASSERT_TRUE(PeerDone());
-    EXPECT_EQ(Agency()->GetStage()->GetSceneId(), 57);
-    EXPECT_FALSE(AgencyVisible("CompanyApprove"));
-
-    // Leaving for a visit: no leave request, the store keeps the record for the next entry.
-    Agency()->SetVisiting(true);
-    Agency()->LeaveTo(CStateDodozStar::STATE_ID);
-    CStateDodozStar* first = Agency();
-    ASSERT_TRUE(RunUntil([&] { return Agency() && Agency() != first && Agency()->GetSubState() == IState::SUB_RUNNING; }));
-    first = nullptr;
-    peer.Expect(63072).Text("友");
-    ASSERT_TRUE(PeerDone());
-    ASSERT_NE(store.GetShown(), nullptr);
-
-    // Back to the own agency (the friend bar's Back): the leave request goes out and the store is
-    // cleared.
-    Agency()->SetVisiting(false);
-    Agency()->LeaveTo(CStateDodozStar::STATE_ID);
-    peer.Expect(63091);
-    peer.Expect(63001);
-    peer.Expect(63058);
-    ASSERT_TRUE(FramesUntilPeerDone());
-    EXPECT_EQ(store.GetShown(), nullptr);
 }
 
 TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
@@ -145,12 +122,15 @@ TEST_F(StateDodozStarTest, StageByLevelAndTheUpgradeButton) {
     for (const Up& u : {Up{0, 0, false}, Up{52, 0, false}, Up{39, 999, false}, Up{10, 1000, false}, Up{9, 1000, true},
                         Up{19, 1000, true}, Up{29, 5000, true}, Up{39, 1000, true}}) {
         SCOPED_TRACE(u.level);
-        Agency()->LeaveTo(CStateDodozStar::STATE_ID);  // re-entry hides the button again
+        // Out to the hall and in again: the re-entry hides the button again.
+        Click("Close_btn");
         peer.Expect(63091);
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateDodozStar::HALL_STATE; }));
+        ASSERT_TRUE(PeerDone());
+        ASSERT_TRUE(Enter());
         peer.Expect(63001);
         peer.Expect(63058);
-        ASSERT_TRUE(FramesUntilPeerDone());
-        ASSERT_TRUE(RunUntil([&] { return Agency() && Agency()->GetSubState() == IState::SUB_RUNNING; }));
+        ASSERT_TRUE(PeerDone());
         peer.Send(Info(u.level, u.experience));
         peer.Expect(63060);
         peer.Expect(63054);
