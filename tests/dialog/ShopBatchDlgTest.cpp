@@ -15,6 +15,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
+#include "DialogHand.h"
 #include "DialogControls.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
@@ -144,8 +145,7 @@ TEST_F(ShopBatchDlgTest, BuyAllRowsComeFromTheSlotsInGAndMCoinsOnly) {
     EXPECT_EQ(Text("M_Total"), "1500");
     EXPECT_EQ(Text("G_count"), "367");
     EXPECT_EQ(Text("M_count"), "-500");
-    scroll->LineDown();
-    scroll->LineDown();
+    ASSERT_TRUE(ScrollBarTo(ui, "ItemScroll", 2));
     Frame();
     EXPECT_EQ(Text("ItemName0"), "长裤");
     EXPECT_EQ(Text("ItemName2"), "翅膀");
@@ -155,7 +155,7 @@ TEST_F(ShopBatchDlgTest, BuyAllRowsComeFromTheSlotsInGAndMCoinsOnly) {
     EXPECT_EQ(Text("M_Total"), "1000");
     Press("price1");
     EXPECT_TRUE(Shown("price_list1"));
-    Pick("price_list1", 3);  // the list has one entry
+    EXPECT_FALSE(ui.CanClick("price_list1_3"));  // the list has one entry
     EXPECT_EQ(buyAll->GetRows()[3].chosen, 0u);
 
     // Three rows or fewer: range 0 to 0 and the spare slots hidden; only points items: no row.
@@ -183,6 +183,7 @@ TEST_F(ShopBatchDlgTest, BuyAllOffersAFriendPaymentForMCoinRowsOnly) {
     EXPECT_FALSE(Shown("payment"));
     Press("select0");
     EXPECT_TRUE(Shown("payment"));
+    Press("payment");
     Pick("payment_list", 1);
     EXPECT_EQ(Text("curpayment"), "好友支付");
     Type("PlayerName", "阿甲");
@@ -285,6 +286,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     EXPECT_EQ(buyAll->GetBillsSent(), 0u);
     EXPECT_EQ(Box(), "<no box>");
 
+    Press("payment");
     Pick("payment_list", 1);
     Type("PlayerName", "阿甲");
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(110);
@@ -303,6 +305,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
 
     // A whole chain: one notice after the last bill; a first refusal names its reason.
     OpenBuyAll({&upper, &lower});
+    Press("payment");
     Pick("payment_list", 1);
     Type("PlayerName", "阿乙");
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿乙").U32(110);
@@ -317,6 +320,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     const std::pair<int32_t, const char*> firsts[] = {{-2, "昵称错误"}, {-7, "帐单邮寄失败，对方拒绝支付任何帐单"}, {42, "未知错误"}};
     for (const auto& first : firsts) {
         OpenBuyAll({&upper});
+        Press("payment");
         Pick("payment_list", 1);
         peer.Expect(CShopDlg::MSG_BILL_REQ).Text("").U32(110);
         Press("ok");
@@ -363,12 +367,11 @@ TEST_F(ShopBatchDlgTest, TheBagDiscountStartsAtTheThresholdRowByRow) {
     // A double click on a ticked box unticks every row, also the ones out of view.
     const CItemInfo extra = BatchItem(25, 1, {100});
     bag = OpenBag(90, 1000, {&coat, &dress, &hat, &extra});
-    ASSERT_NE(FindControl("select0"), nullptr);
-    FindControl("select0")->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(FindControl("select0"), 0);
+    ASSERT_TRUE(ui.DoubleClick("select0"));
     for (const CShopRow& row : bag->GetRows()) EXPECT_FALSE(row.selected);
     EXPECT_EQ(Text("M_Total"), "0");
     EXPECT_FALSE(Ticked("select0"));
-    FindControl("select2")->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(FindControl("select2"), 0);
+    ASSERT_TRUE(ui.DoubleClick("select2"));
     for (const CShopRow& row : bag->GetRows()) EXPECT_TRUE(row.selected);
     EXPECT_EQ(Text("M_Total"), "1200");
 }
@@ -476,10 +479,13 @@ TEST_F(ShopBatchDlgTest, APackShowsCountsOfPackagesOnlyAndBuysTheShownGoods) {
 
     // The second option, then a bill to a friend; one request until the answer.
     auto* pack = Open(new CShopPackDlg(package, &mall));
+    Press("price");
     Pick("price_list", 1);
     EXPECT_EQ(Text("CurPrice"), "永久  1500M");
     EXPECT_EQ(pack->GetGoodsId(), 9001u);
-    Pick("price_list", 4);  // no such entry
+    Press("price");
+    EXPECT_FALSE(ui.CanClick("price_list_4"));  // no such entry
+    Press("price");
     EXPECT_EQ(pack->GetGoodsId(), 9001u);
     peer.Expect(CShopDlg::MSG_BUY_REQ).U32(9001).U8(0).U8(0).U32(0);
     Press("ok");
@@ -487,6 +493,7 @@ TEST_F(ShopBatchDlgTest, APackShowsCountsOfPackagesOnlyAndBuysTheShownGoods) {
     Press("ok");
     NothingMoreSent();
     pack = Open(new CShopPackDlg(package, &mall));
+    Press("payment");
     Pick("payment_list", 1);
     Type("PaiderName", "阿甲");
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(9000);
@@ -554,11 +561,14 @@ TEST_F(ShopBatchDlgTest, APackGiftListsThePriceTheGiverPays) {
     mall.context.currency = 255;
     mall.context.discount = 8.0f;
     auto* gift = Open(new CShopPackGiftDlg(BatchSet(14000, {1000, 1500}, {}, {}), &mall));
+    Press("price");
     Pick("price_list", 1);
     EXPECT_EQ(Text("CurPrice"), "永久  1200M");
     EXPECT_EQ(Text("M_count"), "-200 M");
     EXPECT_EQ(gift->GetGoodsId(), 9001u);
-    Pick("price_list", 3);
+    Press("price");
+    EXPECT_FALSE(ui.CanClick("price_list_3"));  // no such entry
+    Press("price");
     EXPECT_EQ(gift->GetGoodsId(), 9001u);
 }
 
@@ -589,9 +599,7 @@ TEST_F(ShopBatchDlgTest, APackGiftAsksTheUpgradeQuestionFirstThenChecksAndGives)
     Press("FriendList");
     EXPECT_TRUE(Shown("Friend"));
     EXPECT_TRUE(Shown("ShopPackDlgMap"));
-    Ctl2D::CCtlBase* friends = FindControl("Friend_List");
-    ASSERT_NE(friends, nullptr);
-    dynamic_cast<Ctl2D::CCtlListCtrl*>(friends)->ChoiceListeners().Fire(friends, 1);
+    ASSERT_TRUE(ui.ClickRow("Friend_List", 1));
     EXPECT_EQ(BatchEditText("PlayerName"), "阿乙");
     EXPECT_FALSE(Shown("Friend"));
     Type("Title", "生日");
@@ -599,12 +607,12 @@ TEST_F(ShopBatchDlgTest, APackGiftAsksTheUpgradeQuestionFirstThenChecksAndGives)
     Press("ok");
     Answer("Dialog-Yes");
     EXPECT_EQ(Box(), "留言字数太长");
-    Type("Content", std::string(149, 'a'));
+    ASSERT_TRUE(Retype(ui, "Content", std::string(149, 'a')));
     Press("ok");
     peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿乙").Text("生日").Text(std::string(149, 'a')).U32(9000).U8(0);
     Answer("Dialog-Yes");
     WaitSent();
-    Press("ok");  // one gift at a time
+    EXPECT_FALSE(ui.CanClick("ok"));  // one gift at a time: the dialog waits for the answer
     NothingMoreSent();
 
     // A refusal keeps the dialog and its input; a success asks for the balance and closes.
@@ -634,6 +642,7 @@ TEST_F(ShopBatchDlgTest, OnSalePricesShowTheNormalPriceBesideTheCurrentOne) {
     EXPECT_EQ(Text("CurPrice"), "永久  400M");
     EXPECT_EQ(Text("NormalPrice"), "永久  500M");
     EXPECT_EQ(Text("M_count"), "600 M");
+    Press("price");
     Pick("price_list", 1);
     EXPECT_EQ(Text("CurPrice"), "永久  640M");
     EXPECT_EQ(Text("NormalPrice"), "永久  800M");
@@ -655,6 +664,7 @@ TEST_F(ShopBatchDlgTest, OnSalePricesShowTheNormalPriceBesideTheCurrentOne) {
     EXPECT_EQ(Text("G_count"), "600 G");
     mall.context.currency = 255;
     Open(new CShopOnsaleDlg(&item, &mall));
+    Press("payment");
     Pick("payment_list", 1);
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("").U32(300);
     Press("ok");
