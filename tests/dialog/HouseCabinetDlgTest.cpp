@@ -61,9 +61,9 @@ void CabStoreDress(int32_t id, int32_t slot) {
 }
 
 void CabDoubleClick(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_DBLCLICK>().Fire(control, 0);
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr) << "no UI session to double-click " << name << " in";
+    ui->DoubleClick(name);
 }
 
 std::string CabTip(const std::string& name) {
@@ -216,11 +216,16 @@ TEST_F(HouseCabinetTest, CategoriesFilterAsTheListArrivesAgain) {
     EXPECT_EQ(ShownIds().size(), 8u);
     struct Case {
         const char* button;
+        int row;  // the category row the button is on
         int32_t category;
         std::vector<uint32_t> shown;
     };
-    for (const Case& c : {Case{"label_glasses", 7, {10007, 10051, 10057}}, Case{"label_necklace", 9, {10009}},
-                          Case{"label_wing", 8, {10008}}, Case{"label_all", 21, {10001, 10007, 10051, 10057, 10008, 10009, 10050, 110003}}}) {
+    for (const Case& c : {Case{"label_glasses", 0, 7, {10007, 10051, 10057}}, Case{"label_necklace", 1, 9, {10009}},
+                          Case{"label_wing", 1, 8, {10008}},
+                          Case{"label_all", 0, 21, {10001, 10007, 10051, 10057, 10008, 10009, 10050, 110003}}}) {
+        // The player steps the rows to the button's first.
+        while (dialog->GetCategoryRow() < c.row) Press("classdown");
+        while (dialog->GetCategoryRow() > c.row) Press("classup");
         peer.Expect(CHouseCabinetDlg::MSG_ITEM_LIST_REQ).U32(0);
         Press(c.button);
         EXPECT_TRUE(peer.WaitDone()) << c.button;
@@ -289,9 +294,7 @@ TEST_F(HouseCabinetTest, CapacityPagesTipsAndTheOtherTab) {
 TEST_F(HouseCabinetTest, TheSplitTakesOnlyPermanentClothes) {
     Open();
     List({{0xFFFF, 10001, -1, 0, 0, "2027-01-01"}, {0xFFFF, 10002, -1, 0, 0, "永久", "外套"}});
-    EXPECT_FALSE(Enabled("DeleteCostume"));
-    Press("DeleteCostume");  // nothing selected: nothing is asked
-    EXPECT_EQ(BoxText(), "");
+    EXPECT_FALSE(ui.CanClick("DeleteCostume"));  // nothing selected: nothing to ask about
     Press("CabinetButton1");
     EXPECT_TRUE(Enabled("DeleteCostume"));
     Press("DeleteCostume");
@@ -299,8 +302,7 @@ TEST_F(HouseCabinetTest, TheSplitTakesOnlyPermanentClothes) {
     EXPECT_FALSE(dialog->IsSplitRequested());
     ui.TakeBoxText();
     // The cell menu's split entry checks the same record.
-    CCtlBase* cell = FindControl("CabinetButton2");
-    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 0);
+    ASSERT_TRUE(ui.RightClick("CabinetButton2"));
     EXPECT_EQ(dialog->GetSelectedItemId(), 10002u);
     Press("Formal_Pop0");
     EXPECT_TRUE(dialog->IsSplitRequested());
@@ -344,8 +346,7 @@ TEST_F(HouseCabinetTest, DoubleClicksUseRenewOrOpen) {
     EXPECT_NE(Text("CurPrice").find("88"), std::string::npos) << Text("CurPrice");
     Press("price");
     EXPECT_TRUE(dialog_controls::Shown("price_list"));
-    CCtlBase* list = FindControl("price_list");
-    list->Listeners<CTL_EVT_SUB_COMMAND>().Fire(list, 1);
+    ASSERT_TRUE(ui.Pick("price_list", 1));
     EXPECT_EQ(dialog->GetChosenGoodsId(), 900u);
     EXPECT_NE(Text("CurPrice").find("176"), std::string::npos) << Text("CurPrice");
     EXPECT_FALSE(dialog_controls::Shown("price_list"));
@@ -404,6 +405,8 @@ TEST_F(HouseCabinetTest, RenewalAnswersSayWhatTheyGained) {
     EXPECT_EQ(BoxText(), "该物品不能续费");
     EXPECT_FALSE(dialog->IsRenewalPending());
     ui.TakeBoxText();
+    // The renewal window the double click opened is left before the next one.
+    Press("notrenew");
     CabDoubleClick("CabinetButton1");
     Deliver(quote(50, 1));
     EXPECT_EQ(BoxText(), "该物品已到期，花费50M币可继续使用7天");

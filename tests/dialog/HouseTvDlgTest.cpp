@@ -47,10 +47,9 @@ std::vector<std::string> TvRows() {
 }
 
 void TvSelect(int32_t row) {
-    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("TvList"));
-    ASSERT_NE(list, nullptr);
-    list->SetCurSel(row);
-    list->ChoiceListeners().Fire(list, row);
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr) << "no UI session to pick a replay in";
+    ui->ClickRow("TvList", row);
 }
 
 TEST(HouseTvLists, DatesPagesAndHeads) {
@@ -203,7 +202,8 @@ TEST_F(HouseTvTest, ScreenshotsAreListedByTheirNames) {
     EXPECT_FALSE(Enabled("Avi"));
     EXPECT_EQ(TvRows(), (std::vector<std::string>{"2016年01月02日 9:8:7", "2015年12月31日 10:10:10"}));
     EXPECT_EQ(dialog->GetSelectedScreenshot(), 0);
-    Press("Play");
+    // A screenshot is not played: Play stays out of reach.
+    EXPECT_FALSE(ui.CanClick("Play"));
     EXPECT_FALSE(dialog->IsPlayRequested());
 }
 

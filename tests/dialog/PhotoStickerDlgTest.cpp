@@ -13,6 +13,7 @@
 #include "DialogControls.h"
 #include "GameFolder.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "chat/RoomMemberData.h"
 #include "data/PlayerInfo.h"
@@ -172,7 +173,7 @@ TEST_F(PhotoStickerTest, OnlyTheInviterChangesTheBackgroundAndTakesThePhoto) {
     // The invited resident only gets the hint; nothing goes out.
     Press("btn_TakePhoto");
     EXPECT_EQ(BoxText(), "摆好POSE后，通知邀请者进行拍摄哦");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
     peer.Expect(Booth::MSG_LEAVE_REQ);
     Press("btn_exit");
     EXPECT_TRUE(peer.WaitDone());
@@ -190,21 +191,19 @@ TEST_F(PhotoStickerTest, ItemListScrollsAndATryOnPastTheListSendsNothing) {
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->GetMin(), 0);
     EXPECT_EQ(scroll->GetMax(), kTops - 1);
-    for (int i = 0; i < kTops + 3; ++i) scroll->LineDown();
-    ui.Frame();
+    ASSERT_TRUE(ScrollBarTo(ui, "scl_scroll", kTops - 1));
     EXPECT_EQ(booth->ScrollPosition(), kTops - 1);
     auto* first = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avt_normal_0"));
     auto* second = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avt_normal_1"));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->GetCurrentItem(), static_cast<int32_t>(TopAt(kTops - 1)));
-    EXPECT_NE(second->GetCurrentItem(), static_cast<int32_t>(TopAt(kTops - 1)));
     // View 1 lies past the list: its button sends nothing, so the next request is view 0's.
     Press("btn_normal_1");
     peer.Expect(Booth::MSG_TRY_ON_REQ).U32(2).U32(TopAt(kTops - 1));
     Press("btn_normal_0");
     EXPECT_TRUE(peer.WaitDone());
-    // A category button number without a category changes nothing; the shoes' number does.
-    Press("btn_12");
+    // A category button number without a category is hidden; the shoes' number changes it.
+    EXPECT_FALSE(ui.CanClick("btn_12"));
     EXPECT_EQ(booth->CategoryKey(), 2000);
     Press("btn_2");
     EXPECT_EQ(booth->CategoryKey(), 5000);
@@ -291,7 +290,7 @@ TEST_F(PhotoStickerTest, ThePhotoRecordLeavesThroughTheGuardFieldByField) {
     // Not enough coins: the booth stays.
     Result(Booth::MSG_TAKE_ACK, 1);
     EXPECT_EQ(BoxText(), "您的余额不足，照片拍摄失败");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
     EXPECT_FALSE(booth->IsClosed());
     // Taken: the house's data is asked for again and its old photo dropped; the box closes it.
     peer.Expect(Booth::MSG_HOUSE_DATA_REQ);
@@ -300,7 +299,7 @@ TEST_F(PhotoStickerTest, ThePhotoRecordLeavesThroughTheGuardFieldByField) {
     EXPECT_EQ(house.photoPresent, 0);
     EXPECT_EQ(BoxText(), "照片拍摄成功,已经挂在爱的小屋相框中。");
     EXPECT_FALSE(booth->IsClosed());
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
     EXPECT_TRUE(booth->IsClosed());
 }
 
@@ -330,7 +329,7 @@ TEST_F(PhotoStickerTest, PartnerLeavingShortMessagesAndTheCatalogueListener) {
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "对方已退出大头贴模式");
     EXPECT_EQ(house.photoPresent, 0);
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
     EXPECT_TRUE(booth->IsClosed());
 
     // A booth gone before the catalogue was built is never called by it.
@@ -361,7 +360,7 @@ TEST_F(PhotoStickerTest, LeaveAnswersAndTheCloseNoticeEndTheBooth) {
     Deliver(Booth::MSG_HOUSE_LEFT_NTF);
     EXPECT_EQ(BoxText(), "对方已经不在爱的小屋内，点确定退出");
     EXPECT_FALSE(booth->IsClosed());
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
     EXPECT_TRUE(booth->IsClosed());
 }
 

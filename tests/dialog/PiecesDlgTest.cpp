@@ -11,6 +11,7 @@
 #include "DemoCrafting.h"
 #include "DemoDialogPictures.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
@@ -179,7 +180,8 @@ protected:
     void AnswerYes() {
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
         Press("Dialog-Yes");
-        ui.Frame();
+        // The box fades before it is gone.
+        for (int i = 0; i < 100 && ui.Mgr().GetMessageBox(); ++i) ui.Frame();
     }
     // Selecting a piece of puzzle 1 by its button.
     void PickPiece(int index) { Press("Piece" + std::to_string(index)); }
@@ -225,7 +227,8 @@ TEST_F(PiecesDlgTest, TheOpeningShowsTheTaskAndAsksForPiecesRecordAndPrices) {
     EXPECT_EQ(Text("Rank"), "未装备");
     // Choosing a title sends its row number.
     peer.Expect(CPiecesDlg::MSG_TITLE_REQ).U32(CPiecesDlg::kTitleCard).U32(2);
-    ranks->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(ranks, 1);
+    Press("RankButton");
+    ASSERT_TRUE(ui.Pick("RankListBody", 1));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(Text("Rank"), "拼拼更健康");
 }
@@ -281,7 +284,9 @@ TEST_F(PiecesDlgTest, PaidStepsWaitForTheSecurityPassword) {
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CPiecesDlg::MSG_ACCEPT_REQ);
     dialog->Process();
     EXPECT_FALSE(Enabled("WinPiecesSys"));
-    guard->GiveUp();
+    // The player gives up at the password dialog.
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ui.Frame();
     dialog->Process();
     EXPECT_TRUE(Enabled("WinPiecesSys"));
     EXPECT_TRUE(dialog->GetAwaitedIds().empty());
@@ -291,9 +296,18 @@ TEST_F(PiecesDlgTest, PaidStepsWaitForTheSecurityPassword) {
     AnswerYes();
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CPiecesDlg::MSG_CHANGE_REQ);
+    // The password typed and confirmed by the server.
+    peer.Expect(CSecurityPassword::MSG_CHECK_REQ).AndMore();
+    ASSERT_TRUE(Retype(ui, "SecPassword", "1234"));
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_TRUE(peer.WaitDone());
     peer.Expect(CPiecesDlg::MSG_CHANGE_REQ);
-    guard->ResendHeld();
+    plat::CMsg correct(CSecurityPassword::MSG_CHECK_ACK);
+    correct << uint8_t{0};
+    correct.Clear();
+    guard->OnCheckAck(correct);
     EXPECT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
     dialog->Process();
     EXPECT_FALSE(Enabled("WinPiecesSys"));
     Deliver(plat::CMsg(CPiecesDlg::MSG_CHANGE_ACK) << int32_t{1});
@@ -308,7 +322,8 @@ TEST_F(PiecesDlgTest, PaidStepsWaitForTheSecurityPassword) {
     Press("Transform");
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CPiecesDlg::MSG_TRANSFORM_REQ);
-    guard->GiveUp();
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ui.Frame();
     dialog->Process();
     EXPECT_TRUE(dialog->GetAwaitedIds().empty());
     Press("TransformNext");
@@ -438,6 +453,9 @@ TEST_F(PiecesDlgTest, TransformingPicksATargetAndRefusesACompletePuzzle) {
     Deliver(plat::CMsg(CPiecesDlg::MSG_TRANSFORM_ACK) << int32_t{0} << uint32_t{500014});
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog->GetAwardPicture(), "PiecesDlg\\male\\show\\5\\4.png");
+    // The player closes the award box; the dialog takes clicks again once the pieces are in.
+    ASSERT_TRUE(ui.AnswerBox("closebaoxiang"));
+    Inventory(pieces);
 
     // Alchemy: a known element is named and the inventory asked again; an unknown one does nothing.
     peer.Expect(CPiecesDlg::MSG_ALCHEMY_REQ).U32(100011);

@@ -309,14 +309,22 @@ TEST_F(PlantSheetsTest, TheOwnHousesFlowerOffersWaterBelowItsWetnessAndTheOtherT
     peer.Expect(plant_sheet::MSG_PLANT_CARE_REQ).U8(1).U8(4).U8(1).U8(0).Text("园丁").U8(1).U8(0);
     peer.Expect(plant_sheet::MSG_PLANT_CARE_REQ).U8(1).U8(3).U8(1).U8(0).Text("园丁").U8(0).U8(1);
     peer.Expect(plant_sheet::MSG_PLANT_HARVEST_REQ).Text("园丁").U8(1).U8(20).U32(1).Text("园丁");
+    // The kettle below the need, the other tools at it.
+    garden.wetness = 4;
     Open(new CPlantDoDlg(1));
     Press("Btn_GrowJiaoShuiQi");
+    ui.States().SetOverlayDialog(nullptr);
+    garden.wetness = 5;
+    Open(new CPlantDoDlg(1));
     Press("Btn_GrowShiFeiJi");
     Press("Btn_GrowShouHuoQi");
-    // Raising together takes a carried partner.
+    Received();
+    ui.States().SetOverlayDialog(nullptr);
+    // Raising together, offered for plants other than the flowers, takes a carried partner.
+    garden.currentGarden.kind = 1;
+    Open(new CPlantDoDlg(1));
     Press("DoublePlant");
     EXPECT_EQ(BoxText(), "请携带伙伴之后，再一起培养~");
-    Received();
 }
 
 // The growth sheet never shows a negative rest; the double flag picks its pictures.

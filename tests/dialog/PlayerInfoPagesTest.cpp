@@ -15,9 +15,11 @@
 #include "DialogControls.h"
 #include "MsgHelpers.h"
 #include "PlayerDetailWriter.h"
+#include "PlayerHand.h"
 #include "PlayerInfoDialogTest.h"
 #include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
@@ -166,6 +168,13 @@ protected:
         Answer(PlayerDetailMsg(fields));
         ASSERT_TRUE(peer.WaitDone());
     }
+    // The player opens the profile's page of that number by its tab.
+    void Page(int number) {
+        const std::string n = std::to_string(number);
+        Press("playerTabCheck" + n);
+        for (int i = 0; i < 50 && !Shown("playerTabWindow" + n); ++i) Frame();
+        ASSERT_TRUE(Shown("playerTabWindow" + n));
+    }
     static plat::CMsg Zodiac(const std::string& name, const uint8_t (&progress)[12], const uint8_t (&passed)[12],
                              uint8_t guardian, uint32_t spirits) {
         plat::CMsg msg(Info::MSG_CONSTELLATION_ACK);
@@ -201,6 +210,7 @@ TEST_F(PlayerInfoPagesTest, TheOwnAchievementsDrawTheListAndEquipIntoTheFirstFre
     EXPECT_EQ(dialog()->EffortSlotTip(1), BuildAchieveTip(0, 3, "7天"));
 
     // Row 2 (achievement 1) selected: its free slot is the first, slot 2 being worn.
+    Page(1);
     Press("BtnEffort1");
     EXPECT_EQ(dialog()->SelectedEffortRow(), 2);
     EXPECT_TRUE(Enabled("EffortOk"));
@@ -237,10 +247,11 @@ TEST_F(PlayerInfoPagesTest, TheOwnAchievementsDrawTheListAndEquipIntoTheFirstFre
     peer.Expect(2031);
     SendToServer(plat::CMsg(2031), 0);
     EXPECT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    for (int i = 0; i < 100 && ui.Mgr().GetMessageBox(); ++i) Frame();  // it fades first
 
     // Scrolling one row moves the rows: position 12 shows in the last row.
-    scroll->SetPos(1);
-    dialog()->OnEffortScroll(scroll, 1);
+    ASSERT_TRUE(ScrollBarTo(ui, "Effort_scroll", 1));
     EXPECT_EQ(dialog()->EffortScroll(), 1);
     EXPECT_EQ(dialog()->EffortRowTip(11), BuildAchieveTip(0, 12, ""));
 }
@@ -293,6 +304,7 @@ TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
     Detail("星光");
     players.AddHonourEntry("星光", 100155, 60, 0);
     players.AddHonourEntry("星光", 100163, 100, 1);
+    Page(1);
     Press("BtnHonourShow");
     EXPECT_TRUE(Shown("playerHonour"));
     EXPECT_FALSE(Enabled("WinPlayerInfo"));
@@ -362,6 +374,7 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
     EXPECT_FALSE(Shown("ZoTabGrayCheck1"));
     EXPECT_TRUE(Shown("ZoTabGrayCheck2"));
     EXPECT_TRUE(Shown("ZoCallAngelX"));
+    Page(3);
     Press("ZoTabCheck1");
     EXPECT_TRUE(Shown("ZoStar"));
     EXPECT_FALSE(Enabled("WinPlayerInfo"));
@@ -380,21 +393,23 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
     }
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(dialog()->StarPulse(1, i, false)->IsRunning()) << i;
     // The pointer over the next star shows its background pulsing and takes both away as it
-    // leaves; over a lit star or one beyond the next nothing changes.
-    auto hover = [&](const std::string& star, uint32_t state) {
+    // leaves; over a lit star or where the one beyond the next would be nothing changes.
+    auto restOver = [&](const std::string& star) {
         Ctl2D::CCtlBase* control = FindControl(star);
         ASSERT_NE(control, nullptr);
-        control->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(dynamic_cast<Ctl2D::CCtlElement*>(control), state);
+        const plat::RECT r = control->LocalRectToScreen(control->m_rcDisplay);
+        hand::MovePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Frame();
     };
     CEftAlphaBlend* next = dialog()->StarPulse(1, 5, true);
-    hover("Star15", 0);
+    ASSERT_TRUE(ui.PointAt("Star15"));
     EXPECT_TRUE(Shown("StarBG15"));
     EXPECT_TRUE(next->IsRunning());
-    hover("Star15", 1);
+    ASSERT_TRUE(ui.PointAt("StarTask"));
     EXPECT_FALSE(Shown("StarBG15"));
     EXPECT_FALSE(next->IsRunning());
-    hover("Star13", 0);
-    hover("Star16", 0);
+    restOver("Star13");
+    restOver("Star16");
     EXPECT_TRUE(Shown("StarBG13"));
     EXPECT_FALSE(Shown("StarBG16"));
     EXPECT_FALSE(dialog()->StarPulse(1, 3, true)->IsRunning());
@@ -434,6 +449,7 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
     EXPECT_EQ(BoxText(), "成功召唤星座守护神！你同时只能召唤1个星座守护神或星座天使。");
     EXPECT_TRUE(Shown("StarHide"));
     EXPECT_TRUE(Shown("ZoCallAngelX"));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
 
     // Another player's page: the same stars, no arrow, no action.
     delete slot;
@@ -441,6 +457,7 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
     Open("小舞", false);
     Detail("小舞");
     Answer(Zodiac("小舞", progress, passed, 255, 5));
+    Page(3);
     Press("ZoTabCheck1");
     for (int i = 0; i < 10; ++i) {
         const std::string n = "1" + std::to_string(i);
@@ -473,6 +490,7 @@ TEST_F(PlayerInfoPagesTest, MedalTabsEmblemsAndPuzzlesFollowTheRecord) {
     EXPECT_FALSE(Shown("PinTu7"));  // another player's puzzle is not merged here
     EXPECT_TRUE(Shown("BtnDuiHuanGray"));
     EXPECT_TRUE(Shown("PinTuTabWindow2"));  // the first puzzle with pieces is selected
+    Page(2);
     Press("xunzhang1");
     EXPECT_TRUE(Shown("playerxunzhang"));
     EXPECT_FALSE(Shown("playerfamilly"));
@@ -495,7 +513,7 @@ TEST_F(PlayerInfoPagesTest, MedalTabsEmblemsAndPuzzlesFollowTheRecord) {
     auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("emblem_scroll"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->GetMax(), 1);
-    dialog()->OnEmblemScroll(scroll, 1);
+    ASSERT_TRUE(ScrollBarTo(ui, "emblem_scroll", 1));
     EXPECT_EQ(Text("emblemnum1"), "X12");
     EXPECT_EQ(Text("emblemnum10"), "X21");
     // A list that runs short is dropped whole: nothing listed.
@@ -519,6 +537,8 @@ TEST_F(PlayerInfoPagesTest, ACompletePuzzleMergesOnTheOwnProfile) {
     Detail("星光", fields);
     EXPECT_TRUE(Shown("PinTu7"));
     EXPECT_FALSE(Shown("BtnDuiHuanGray"));
+    Page(2);
+    Press("PinTuTabCheck7");
     Press("PinTu7");
     EXPECT_EQ(BoxText(), "确定要合并该碎片吗?");
     peer.Expect(Info::MSG_FRAGMENT_COMBINE_REQ).U8(7);

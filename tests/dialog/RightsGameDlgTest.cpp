@@ -435,6 +435,10 @@ TEST_F(RightsGameDlgTest, TheDemoServersAnswersFillThePanel) {
     EXPECT_EQ(demo.List().servants.size(), 1u);
     EXPECT_EQ(Rows("AllUserList"), 1u);
 
+    // The rescue page asks for the friends' news as it opens.
+    peer.Expect(rights_game::MSG_NEWS_REQ);
+    Press("RescueBT");
+    ASSERT_TRUE(peer.WaitDone());
     ask(plat::CMsg(rights_game::MSG_NEWS_REQ));
     EXPECT_EQ(Text("RCLB"), "2");
     EXPECT_EQ(Text("Nobility3"), "老王");

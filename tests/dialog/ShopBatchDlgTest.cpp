@@ -14,6 +14,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
+#include "DialogHand.h"
 #include "DialogControls.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
@@ -143,8 +144,7 @@ TEST_F(ShopBatchDlgTest, BuyAllRowsComeFromTheSlotsInGAndMCoinsOnly) {
     EXPECT_EQ(Text("M_Total"), "1500");
     EXPECT_EQ(Text("G_count"), "367");
     EXPECT_EQ(Text("M_count"), "-500");
-    scroll->LineDown();
-    scroll->LineDown();
+    ASSERT_TRUE(ScrollBarTo(ui, "ItemScroll", 2));
     Frame();
     EXPECT_EQ(Text("ItemName0"), "长裤");
     EXPECT_EQ(Text("ItemName2"), "翅膀");
@@ -182,6 +182,7 @@ TEST_F(ShopBatchDlgTest, BuyAllOffersAFriendPaymentForMCoinRowsOnly) {
     EXPECT_FALSE(Shown("payment"));
     Press("select0");
     EXPECT_TRUE(Shown("payment"));
+    Press("payment");
     Pick("payment_list", 1);
     EXPECT_EQ(Text("curpayment"), "好友支付");
     Type("PlayerName", "阿甲");
@@ -284,6 +285,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     EXPECT_EQ(buyAll->GetBillsSent(), 0u);
     EXPECT_EQ(Box(), "<no box>");
 
+    Press("payment");
     Pick("payment_list", 1);
     Type("PlayerName", "阿甲");
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(110);
@@ -302,6 +304,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
 
     // A whole chain: one notice after the last bill; a first refusal names its reason.
     OpenBuyAll({&upper, &lower});
+    Press("payment");
     Pick("payment_list", 1);
     Type("PlayerName", "阿乙");
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿乙").U32(110);
@@ -316,6 +319,7 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     const std::pair<int32_t, const char*> firsts[] = {{-2, "昵称错误"}, {-7, "帐单邮寄失败，对方拒绝支付任何帐单"}, {42, "未知错误"}};
     for (const auto& first : firsts) {
         OpenBuyAll({&upper});
+        Press("payment");
         Pick("payment_list", 1);
         peer.Expect(CShopDlg::MSG_BILL_REQ).Text("").U32(110);
         Press("ok");
@@ -474,11 +478,12 @@ TEST_F(ShopBatchDlgTest, APackShowsCountsOfPackagesOnlyAndBuysTheShownGoods) {
 
     // The second option, then a bill to a friend; one request until the answer.
     auto* pack = Open(new CShopPackDlg(package, &mall));
+    Press("price");
     Pick("price_list", 1);
     EXPECT_EQ(Text("CurPrice"), "永久  1500M");
     EXPECT_EQ(pack->GetGoodsId(), 9001u);
     Press("price");
-    EXPECT_FALSE(ui.CanClick("price_list_4"));  // no such entry: its button stays hidden
+    EXPECT_FALSE(ui.CanClick("price_list_4"));  // no such entry
     Press("price");
     EXPECT_EQ(pack->GetGoodsId(), 9001u);
     peer.Expect(CShopDlg::MSG_BUY_REQ).U32(9001).U8(0).U8(0).U32(0);
@@ -487,6 +492,7 @@ TEST_F(ShopBatchDlgTest, APackShowsCountsOfPackagesOnlyAndBuysTheShownGoods) {
     Press("ok");
     NothingMoreSent();
     pack = Open(new CShopPackDlg(package, &mall));
+    Press("payment");
     Pick("payment_list", 1);
     Type("PaiderName", "阿甲");
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(9000);
@@ -554,12 +560,14 @@ TEST_F(ShopBatchDlgTest, APackGiftListsThePriceTheGiverPays) {
     mall.context.currency = 255;
     mall.context.discount = 8.0f;
     auto* gift = Open(new CShopPackGiftDlg(BatchSet(14000, {1000, 1500}, {}, {}), &mall));
+    Press("price");
     Pick("price_list", 1);
     EXPECT_EQ(Text("CurPrice"), "永久  1200M");
     EXPECT_EQ(Text("M_count"), "-200 M");
     EXPECT_EQ(gift->GetGoodsId(), 9001u);
     Press("price");
-    EXPECT_FALSE(ui.CanClick("price_list_3"));
+    EXPECT_FALSE(ui.CanClick("price_list_3"));  // no such entry
+    Press("price");
     EXPECT_EQ(gift->GetGoodsId(), 9001u);
 }
 
@@ -598,12 +606,12 @@ TEST_F(ShopBatchDlgTest, APackGiftAsksTheUpgradeQuestionFirstThenChecksAndGives)
     Press("ok");
     Answer("Dialog-Yes");
     EXPECT_EQ(Box(), "留言字数太长");
-    Type("Content", std::string(149, 'a'));
+    ASSERT_TRUE(Retype(ui, "Content", std::string(149, 'a')));
     Press("ok");
     peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿乙").Text("生日").Text(std::string(149, 'a')).U32(9000).U8(0);
     Answer("Dialog-Yes");
     WaitSent();
-    Press("ok");  // one gift at a time
+    EXPECT_FALSE(ui.CanClick("ok"));  // one gift at a time: the dialog waits for the answer
     NothingMoreSent();
 
     // A refusal keeps the dialog and its input; a success asks for the balance and closes.
@@ -633,6 +641,7 @@ TEST_F(ShopBatchDlgTest, OnSalePricesShowTheNormalPriceBesideTheCurrentOne) {
     EXPECT_EQ(Text("CurPrice"), "永久  400M");
     EXPECT_EQ(Text("NormalPrice"), "永久  500M");
     EXPECT_EQ(Text("M_count"), "600 M");
+    Press("price");
     Pick("price_list", 1);
     EXPECT_EQ(Text("CurPrice"), "永久  640M");
     EXPECT_EQ(Text("NormalPrice"), "永久  800M");
@@ -654,6 +663,7 @@ TEST_F(ShopBatchDlgTest, OnSalePricesShowTheNormalPriceBesideTheCurrentOne) {
     EXPECT_EQ(Text("G_count"), "600 G");
     mall.context.currency = 255;
     Open(new CShopOnsaleDlg(&item, &mall));
+    Press("payment");
     Pick("payment_list", 1);
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("").U32(300);
     Press("ok");
