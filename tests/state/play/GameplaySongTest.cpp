@@ -24,6 +24,7 @@
 #include "DancerFixture.h"
 #include "DemoCameras.h"
 #include "ModelWriter.h"
+#include "PlayerHand.h"
 #include "system/SceneNode.h"
 #include "GlobalRandom.h"
 #include "platform/core/Rand.h"
@@ -76,8 +77,6 @@
 #include "scene/Scene.h"
 #include "state/play/StateGameplay.h"
 #include "system/Camera.h"
-#include "system/InputActionMap.h"
-#include "system/InputEvent.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UIPicMngr.h"
@@ -128,7 +127,6 @@ protected:
 
     std::unique_ptr<SongTestWorld> world;  // goes after the session, as the session came first
     CScriptMgr scripts;
-    CInputActionMap actions;
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
@@ -190,7 +188,7 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     EXPECT_EQ(play->Song().startTime, start);
 
     // The first beat (the music's start in the chart) begins the dance; the first note follows
-    // a measure later on lane 1, where a key is pressed on time.
+    // a measure later on lane 1, where the player presses that lane's key (S of A S W D) on time.
     ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 400));
     EXPECT_EQ(play->Song().musicBegun, 1);
     const uint32_t press = SongTestLocalNow() + uint32_t(std::lround((192.0 - note->m_position) / 0.096));
@@ -199,11 +197,11 @@ TEST_F(GameplaySongTest, ANormalPlayRunsFromLoadingThroughTheIntroAndTheDanceToT
     ASSERT_TRUE(RunUntil([&] {
         const uint32_t now = SongTestLocalNow();
         if (!pressed && int32_t(now - press) >= 0) {
-            actions.AppendEvent({INPUT_KEY_DOWN, 32, 0, press});
-            pressed = true;
+            pressed = hand::ChangeKey(31, 'S', true);
+            EXPECT_TRUE(pressed);
         } else if (pressed && !released && int32_t(now - press) >= 60) {
-            actions.AppendEvent({INPUT_KEY_UP, 32, 0, press + 60});
-            released = true;
+            released = hand::ChangeKey(31, 'S', false);
+            EXPECT_TRUE(released);
         }
         return released && play->Song().judgeTotals[0] > before[0];
     }));
@@ -368,8 +366,7 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     peer.Send(DemoNoPrizes());
     ASSERT_TRUE(RunUntil([&] { return !FindControl("ok")->IsDisabled(); }));
     peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
-    Ctl2D::CCtlBase* ok = FindControl("ok");
-    ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+    ASSERT_TRUE(ui.Click("ok"));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kSongTestRoomState; }));
     room->seatPlayers[0] = nullptr;
     players->ownPlayer = nullptr;
@@ -804,7 +801,6 @@ TEST_F(GameplaySongOnGl, ThePlayScreenMidSongMatchesTheGolden) {
         ASSERT_FALSE(ui.Env().Device().IsNullBackend());
         SongTestWorld world(ui);
         CScriptMgr scripts;
-        CInputActionMap actions;
         ASSERT_TRUE(ui.Connect(peer));
         ASSERT_TRUE(ui.StartState());
         ui.States().RequestState(CStateGameplay::STATE_ID);
@@ -884,7 +880,6 @@ std::vector<std::string> SongGlSixDancers(void* window, bool dancing, SongGlStan
     std::array<CPlayerInfo, 6> seated{};
     const SongTestReleaseFirst release{ui};
     CScriptMgr scripts;
-    CInputActionMap actions;
     SongGlSeatSix(*world.room, seated, standings && (standings->gameMode == 2 || standings->gameMode == 12));
     if (standings) world.room->gameMode = standings->gameMode;
     auto play = [&] { return dynamic_cast<CStateGameplay*>(ui.States().GetState()); };
