@@ -35,10 +35,24 @@ protected:
         for (const auto& r : rows) msg << std::string(r.first) << std::string(r.second);
         return msg;
     }
+    // The own profile opened in the hall, where its promoter buttons show.
+    void OpenInHall() {
+        ASSERT_TRUE(ui.RunUntilState(16));
+        Open("星光", true);
+    }
+    // Opens the point exchange as the player does: its button asks for the points, the answer shows it.
+    void OpenExchange(uint32_t points) {
+        peer.Expect(Info::MSG_STUDY_QUERY_REQ);
+        ASSERT_TRUE(ui.Click("PointChange"));
+        ASSERT_TRUE(peer.WaitDone());
+        Answer(plat::CMsg(Info::MSG_STUDY_QUERY_ACK) << int32_t{0} << points);
+        ASSERT_TRUE(Shown("PointChangeWindow"));
+    }
 };
 
 TEST_F(PlayerPromoterPageTest, TheExchangeStepsItsTypeAndAmountAndAsksWithTheChosenEntries) {
-    Open("星光", true);
+    OpenInHall();
+    OpenExchange(5000);
     struct Step {
         const char* button;
         const char* type;
@@ -78,7 +92,8 @@ TEST_F(PlayerPromoterPageTest, TheExchangeStepsItsTypeAndAmountAndAsksWithTheCho
 }
 
 TEST_F(PlayerPromoterPageTest, TheExperienceCapRefusesOnlyExperienceAtACappedLevel) {
-    Open("星光", true);
+    OpenInHall();
+    OpenExchange(5000);
     struct Case {
         uint16_t level;
         int32_t belowNext;  // experience short of the next level
@@ -95,10 +110,10 @@ TEST_F(PlayerPromoterPageTest, TheExperienceCapRefusesOnlyExperienceAtACappedLev
         Own().level = c.level;
         Own().experience = ExperienceThreshold(c.level) - c.belowNext;
         // Back to the first entries, then step.
-        while (dialog()->ExchangeType() != 3) Press("PC_TypeNext");
-        Press("PC_TypeNext");
-        for (int i = 0; i < c.typeSteps; ++i) Press("PC_TypeNext");
-        for (int i = 0; i < c.amountSteps; ++i) Press("PC_CountNext");
+        for (int i = 0; i < 4 && dialog()->ExchangeType() != 3; ++i) ASSERT_TRUE(ui.Click("PC_TypeNext"));
+        ASSERT_TRUE(ui.Click("PC_TypeNext"));
+        for (int i = 0; i < c.typeSteps; ++i) ASSERT_TRUE(ui.Click("PC_TypeNext"));
+        for (int i = 0; i < c.amountSteps; ++i) ASSERT_TRUE(ui.Click("PC_CountNext"));
         EXPECT_EQ(dialog()->IsExperienceCapped() && c.typeSteps == 0, c.capped);
         Press("PC_Change");
         const std::string box = BoxText();
@@ -108,9 +123,10 @@ TEST_F(PlayerPromoterPageTest, TheExperienceCapRefusesOnlyExperienceAtACappedLev
 }
 
 TEST_F(PlayerPromoterPageTest, TheStudentListFillsItsRowsAndAPickedRowIsDismissedThroughTheMenu) {
-    Open("星光", true);
+    Own().promoterFlag = 1;  // a promoter: the students' button shows
+    OpenInHall();
     peer.Expect(Info::MSG_STUDENT_LIST_REQ);
-    Press("Accepter");
+    ASSERT_TRUE(ui.Click("Accepter"));
     ASSERT_TRUE(peer.WaitDone());
     Answer(StudentList(40, {{"小舞", "在线"}, {"阿杰", "离线"}}));
     EXPECT_TRUE(Shown("AccepterWindow"));
@@ -123,7 +139,7 @@ TEST_F(PlayerPromoterPageTest, TheStudentListFillsItsRowsAndAPickedRowIsDismisse
     EXPECT_EQ(Row(1, 1), "阿杰");
     EXPECT_EQ(Row(1, 2), "离线");
 
-    Students()->ChoiceListeners().Fire(Students(), 1);
+    ASSERT_TRUE(ui.ClickRow("AccepterList", 1));
     EXPECT_TRUE(Shown("Pop_Menu"));
     EXPECT_FALSE(Shown("PopBtn_SpInfo"));
     EXPECT_EQ(dialog()->GetPickedAccepterName(), "阿杰");
@@ -196,9 +212,10 @@ TEST_F(PlayerPromoterPageTest, AnswersShowTheirTextsAndOpenOrCloseTheirWindows) 
 }
 
 TEST_F(PlayerPromoterPageTest, ThePromotersFiguresFillTheStudentsWindow) {
-    Open("星光", true);
+    Own().listByteA = 1;  // a student: the promoter's button shows
+    OpenInHall();
     peer.Expect(Info::MSG_PROMOTER_INFO_REQ);
-    Press("Spreader");
+    ASSERT_TRUE(ui.Click("Spreader"));
     ASSERT_TRUE(peer.WaitDone());
     Answer(plat::CMsg(Info::MSG_PROMOTER_INFO_ACK) << int32_t{0} << uint32_t{35} << uint32_t{7} << uint32_t{900}
                                                    << std::string("老师") << uint32_t{12});

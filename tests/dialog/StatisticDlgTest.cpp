@@ -47,9 +47,9 @@ std::string SdText(const std::string& name) {
     return label ? label->GetText() : "<no label>";
 }
 void SdPress(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 
 ResultRow SdRow(const char* name, uint8_t seat, uint8_t rank) {
@@ -189,6 +189,13 @@ protected:
         ui.Frame(ms);
         return owner->Process(replay.get());
     }
+    // The contest's item notice with nothing won: it gives the contest's OK (disabled till then).
+    void NoContestItems() {
+        plat::CMsg none(CStatisticDlg::MSG_MATCH_ITEM_NTF);
+        none << int32_t{1};
+        none.Clear();
+        owner->Forward(none);
+    }
     void Results(std::vector<ResultRow> rows) {
         owner->Dialog()->SetExtraValue(static_cast<int32_t>(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) owner->Dialog()->ShowResult(rows[i], static_cast<int>(i));
@@ -239,7 +246,11 @@ TEST_F(StatisticDlgTest, CreationTellsTheServerInEachForm) {
             peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
         }
         Open(c.playMode);
-        if (!c.asksActivity) SdPress("ok");
+        if (!c.asksActivity) {
+            EXPECT_FALSE(ui.CanClick("ok"));
+            NoContestItems();
+            SdPress("ok");
+        }
         ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
         owner.reset();
     }
@@ -448,6 +459,7 @@ TEST_F(StatisticDlgTest, NextStateByHowTheDialogIsLeft) {
             plat::CMsg reply(c.reply);
             owner->Forward(reply);
         } else {
+            if (c.roomKind == 5) NoContestItems();
             SdPress("ok");
             if (c.reply) {
                 Step();
@@ -550,7 +562,7 @@ TEST_F(StatisticDlgTest, SavedRecordIsWrittenAfterTheFadeAndTheRoomRequested) {
     Open(0, 1);
     Results({SdRow("他", 1, 1)});
     EXPECT_FALSE(SdShown("saverecord"));
-    SdPress("saverecord");
+    EXPECT_FALSE(ui.CanClick("saverecord"));
     SdPress("ok");
     EXPECT_EQ(RunOut(), CStatisticOwner::STEP_DONE);
     EXPECT_FALSE(owner->WroteReplay());

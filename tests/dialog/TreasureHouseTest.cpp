@@ -53,9 +53,9 @@ std::string ThTestText(const std::string& name) {
 }
 
 void ThTestPress(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    UiSession* session = UiSession::Current();
+    ASSERT_NE(session, nullptr) << name;
+    session->Click(name);
 }
 
 bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
@@ -206,6 +206,7 @@ TEST_F(TreasureHouseTest, BuyingChancesAndExchangingTickets) {
     HouseState s;
     s.tickets = 12;
     Deliver(HouseAck(s));
+    ThTestPress("AddHammer");  // opens the chances' panel
     ThTestPress("BuyHammer3");
     EXPECT_EQ(ThTestText("NoticeokTip31"), "您确定要购买3次砸罐子机会吗？");
     Deliver(Answer(63210, {0, 3}));
@@ -269,6 +270,9 @@ TEST(TreasureHouseRequests, OpeningAsksForTheHouseSmashSendsTheJarAndOnlyEscapeA
     ThTestPress("jar5");
     ThTestPress("Refresh");
     ThTestPress("Noticeokok2");
+    // The window waits for the refresh's answer before it takes a click again.
+    plat::CMsg refreshed = Answer(63206, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    dlg->OnMessage(refreshed);
     ThTestPress("close");
     ui.Frames(20);
     ASSERT_EQ(ui.States().GetOverlayDialog(), nullptr);

@@ -144,8 +144,8 @@ std::string SecurityPasswordLayout() {
 
 
 // The treasure house: the jars in a grid, counters, today's prizes, the tabs, and the panels and
-// notices that lie in front of the main window (children of the root, so hiding the main window
-// leaves them usable).
+// notices that lie in front of the main window (its siblings, so hiding the main window leaves
+// them usable).
 std::string TreasureHouseLayout() {
     std::string main = Box("Window", "TreasureHouseBack", 0, 0, 600, 440) + Button("close", 510, 10, "关闭") +
                        Button("Play", 400, 60, "开始") + Button("Remake", 400, 90, "翻牌") +
@@ -175,8 +175,7 @@ std::string TreasureHouseLayout() {
         Label("volumesNum", 280, 140, 100, 20) + Button("confirmChange", 10, 160, "兑换") +
         Button("cancelChange", 100, 160, "取消") + Button("closeMoShi", 190, 160, "关闭") +
         Box("Window", "winForscrollInAct", 270, 10, 10, 110);
-    std::string panels = Box("Window", "WinMainTH", 100, 80, 600, 440, "", main) +
-                         Box("Window", "WinMainBuyHammer", 520, 260, 90, 140, "", buy) +
+    std::string panels = Box("Window", "WinMainBuyHammer", 520, 260, 90, 140, "", buy) +
                          Box("Window", "WinMainChange", 200, 150, 400, 200, "", change);
     for (int n = 1; n <= 2; ++n) {
         const std::string k = std::to_string(n);
@@ -194,6 +193,8 @@ std::string TreasureHouseLayout() {
     panels += Window("WinMainDevil1", Label("Devil1", 10, 40, 380, 60, "恶魔出现了") + Button("Devilok1", 80, 150, "赶走") +
                                           Button("Devilclose1", 240, 150, "关闭")) +
               Window("WinMainDevil2", Label("Devil2", 10, 40, 380, 60, "恶魔还在") + Button("Devilok2", 160, 150, "确定"));
+    // Earlier windows lie in front (they take a press first): the main window goes last.
+    panels += Box("Window", "WinMainTH", 100, 80, 600, 440, "", main);
     return Head() + Box("Window", "WinMainEffect", 0, 0, 800, 600, "", panels) + "</Screen>\n";
 }
 

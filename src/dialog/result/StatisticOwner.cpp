@@ -36,6 +36,8 @@ CStatisticOwner::Step CStatisticOwner::Process(CReplayRecord* replay) {
         if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(m_nRequested);
     }
     m_dlg.reset();
+    // OK locked the dialog layer for the fade; the next dialog there must take input again.
+    if (CVogUIMgr* layers = CVogUIMgr::Instance()) layers->EnableDialogScreen(true);
     return STEP_DONE;
 }
 
