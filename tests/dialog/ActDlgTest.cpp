@@ -106,7 +106,7 @@ TEST_F(ActDlgTest, TheSelectionOffersTheActivitiesAndASecondChoiceOpensTheSecond
     EXPECT_EQ(Text("LabelTimeSect"), "开始时段:18:00 ~ 22:00");
     EXPECT_EQ(Text("LabelLevel"), "等级限制:10级以上玩家");
 
-    Press("ActSelBtn2");
+    FireClick("ActSelBtn2");
     EXPECT_FALSE(Shown("ActDlg_Sel"));
     EXPECT_TRUE(Shown("ActDlg_Event"));
     EXPECT_EQ(dialog->GetActivity(), 1u);
@@ -150,8 +150,8 @@ TEST_F(ActDlgTest, EarlyMessagesWaitAndThePackedCountsFillTheProgressLabels) {
 
 TEST_F(ActDlgTest, ThePrizeListWrapsAndTheExchangeCarriesItsMode) {
     Open();
-    Press("ActSelBtn1");
-    Press("redeem");
+    FireClick("ActSelBtn1");
+    FireClick("redeem");
     EXPECT_TRUE(Shown("MoShiClass"));
     EXPECT_FALSE(Enabled("ActDlg"));
     // Only the three captioned rows of the first activity, with the male names.
@@ -165,10 +165,10 @@ TEST_F(ActDlgTest, ThePrizeListWrapsAndTheExchangeCarriesItsMode) {
     EXPECT_EQ(cell, "自由点数:20");
 
     // "prev" on the first of five prizes goes to the last, "next" from there back to the first.
-    Press("prev");
+    FireClick("prev");
     EXPECT_EQ(dialog->GetPrize(), 4u);
     EXPECT_EQ(Text("Labelidx"), "奖品5");
-    Press("next");
+    FireClick("next");
     EXPECT_EQ(dialog->GetPrize(), 0u);
 
     struct Case {
@@ -179,20 +179,20 @@ TEST_F(ActDlgTest, ThePrizeListWrapsAndTheExchangeCarriesItsMode) {
         PickRow(c.row);
         EXPECT_EQ(dialog->GetExchangeMode(), c.mode) << c.row;
         peer.Expect(CActDlg::MSG_REWARD_REQ).U32(0).U32(static_cast<uint32_t>(c.row)).U32(c.mode);
-        Press("confirmChange");
+        FireClick("confirmChange");
         EXPECT_TRUE(peer.WaitDone()) << c.row;
     }
     // The sports prize: the second choice on prize index 2 asks for prize 7 in mode 0.
     PickRow(2);
-    Press("itemChoose2");
+    FireClick("itemChoose2");
     EXPECT_TRUE(Ticked("itemChoose2"));
     EXPECT_FALSE(Ticked("itemChoose1"));
     EXPECT_EQ(Text("CupNeeded"), "40");
     peer.Expect(CActDlg::MSG_REWARD_REQ).U32(0).U32(7).U32(0);
-    Press("AwardSP");
+    FireClick("AwardSP");
     EXPECT_TRUE(peer.WaitDone());
 
-    Press("closeMoShi");
+    FireClick("closeMoShi");
     EXPECT_FALSE(Shown("MoShiClass"));
     EXPECT_TRUE(Enabled("ActDlg"));
     EXPECT_EQ(dialog->GetPrize(), 0u);
@@ -202,8 +202,8 @@ TEST_F(ActDlgTest, TheSecondActivitysRowsFollowThePlayersGender) {
     for (uint8_t gender : {uint8_t{1}, uint8_t{0}}) {
         players.GetOwnPlayer()->gender = gender;
         Open();
-        Press("ActSelBtn2");
-        Press("redeem");
+        FireClick("ActSelBtn2");
+        FireClick("redeem");
         auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("PrizeList"));
         ASSERT_NE(list, nullptr);
         std::string cell;
@@ -224,20 +224,20 @@ TEST_F(ActDlgTest, PetPrizesStartAboveTheMillionAndShowWithTheMaleFlag) {
     ASSERT_TRUE(prizes.ReadFile(folder / "ActAddPrizeFile.dat"));
     players.GetOwnPlayer()->gender = 0;
     Open();
-    Press("ActSelBtn1");
-    Press("redeem");
+    FireClick("ActSelBtn1");
+    FireClick("redeem");
     auto* viewer = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtShowForPrize"));
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->GetCurrentItem(), 1000000);
     EXPECT_EQ(viewer->GetGender(), 0);
-    Press("next");
+    FireClick("next");
     EXPECT_EQ(viewer->GetCurrentItem(), 1000001);
     EXPECT_EQ(viewer->GetGender(), 1);
 }
 
 TEST_F(ActDlgTest, AnswersShowTheirNoticesAndAWonPrizeItsWindow) {
     Open();
-    Press("ActSelBtn1");
+    FireClick("ActSelBtn1");
     struct Case {
         int32_t result;
         uint32_t kind;
@@ -279,7 +279,7 @@ TEST_F(ActDlgTest, AnswersShowTheirNoticesAndAWonPrizeItsWindow) {
     EXPECT_EQ(Text("NameOfPrize"), "花蕾吉他");
     EXPECT_EQ(dialog->GetPrizeItem(), 1000);
     peer.Expect(CActDlg::MSG_ITEM_BAG_REQ);
-    Press("confirmGetPrize");
+    FireClick("confirmGetPrize");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("GetPrize"));
     EXPECT_EQ(dialog->GetPrizeName(), "");

@@ -63,10 +63,10 @@ std::vector<std::string> MatchRows() {
     return rows;
 }
 
-void Press(const std::string& name) {
-    UiSession* session = UiSession::Current();
-    ASSERT_NE(session, nullptr) << name;
-    session->Click(name);
+void FireClick(const std::string& name) {
+    CCtlBase* control = FindControl(name);
+    ASSERT_NE(control, nullptr) << name;
+    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
 }
 
 class ActiveDegreeTest : public ::testing::Test {
@@ -189,11 +189,11 @@ TEST_F(ActiveDegreeTest, RemindersAndButtonsSetTheirRequestFlags) {
         {7, CActiveDegreeDlg::REQ_ALCHEMY},     {8, CActiveDegreeDlg::REQ_PLANTING}};
     for (auto [button, request] : rows) {
         EXPECT_EQ(panel->RequestFlag(request), 0);
-        Press("MsgBoxBtn" + std::to_string(button));
+        FireClick("MsgBoxBtn" + std::to_string(button));
         EXPECT_EQ(panel->RequestFlag(request), 1) << button;
     }
-    Press("GoShopping");
-    Press("MatchReq");
+    FireClick("GoShopping");
+    FireClick("MatchReq");
     EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_SHOPPING), 1);
     EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH), 1);
     EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_NINTH), 0);
@@ -202,10 +202,10 @@ TEST_F(ActiveDegreeTest, RemindersAndButtonsSetTheirRequestFlags) {
 
     panel->Refresh(3);  // scrolled: the reminders do nothing
     panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER) = 0;
-    Press("MsgBoxBtn3");
+    FireClick("MsgBoxBtn3");
     EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER), 0);
 
-    Press("ComeBack");
+    FireClick("ComeBack");
     ui.Frame();
     EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
     EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(6));
@@ -329,7 +329,7 @@ TEST(ActiveDegreeRequests, ThePanelAsksForItsDataAndTheTimeOnceWhenTheCountdownE
     peer.Expect(1009);
     ui.Frame(2000);
     ui.Frames(5);
-    Press("PkStar");
+    FireClick("PkStar");
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     ui.Frame();

@@ -11,7 +11,6 @@
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
-#include "DialogHand.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -156,18 +155,18 @@ TEST_F(BabyInfoDlgTest, ANameThatTheFilterChangesIsRefusedAndAGoodOneAdoptsTheBr
     peer.Expect(CBabyInfoDlg::MSG_ADOPT_REQ).U32(777).Text("小宝");
     peer.Expect(CBabyInfoDlg::MSG_INFO_REQ);
     Open();
-    Press("HaveBaby");
+    FireClick("HaveBaby");
     EXPECT_TRUE(Shown("wineditname"));
     auto* name = dynamic_cast<CCtlEdit*>(FindControl("Petname"));
     ASSERT_NE(name, nullptr);
-    ASSERT_TRUE(Retype(ui, "Petname", "坏蛋"));
-    Press("Changenameok");
+    name->SetText("坏蛋");
+    FireClick("Changenameok");
     EXPECT_EQ(BoxText(), "宝宝名含有非法字符");
     EXPECT_FALSE(Shown("wineditname"));  // closed all the same
     EXPECT_EQ(name->GetText(), "");
-    Press("HaveBaby");
-    ASSERT_TRUE(Retype(ui, "Petname", "小宝"));
-    Press("Changenameok");
+    FireClick("HaveBaby");
+    name->SetText("小宝");
+    FireClick("Changenameok");
     Deliver(BabyAnswer(CBabyInfoDlg::MSG_ADOPT_ACK, {2}));
     EXPECT_EQ(BoxText(), "对不起，该宝宝名称已存在");
     EXPECT_EQ(dialog->GetAdoptedCount(), 1);
@@ -188,15 +187,16 @@ TEST_F(BabyInfoDlgTest, ACareItemIsConfirmedSentAndItsAnswerNamesWhatItDid) {
     Open();
     // The clothes tab lists no care items: their slots stay disabled.
     EXPECT_FALSE(Enabled("check0"));
-    Press("Item");
+    FireClick("Item");
     EXPECT_EQ(dialog->GetTab(), CBabyInfoDlg::TAB_ITEM);
     EXPECT_TRUE(Enabled("check1"));
     EXPECT_FALSE(Enabled("check3"));
     EXPECT_EQ(Text("itemNum0"), "X2");
-    ASSERT_TRUE(ui.DoubleClick("check1"));
+    CCtlBase* slot = FindControl("check1");
+    slot->Listeners<CTL_EVT_DBLCLICK>().Fire(slot, 0);
     EXPECT_EQ(BoxText(), "要给宝宝大宝使用体力丸吗？");
     ui.Frame();
-    Press("Dialog-OK");
+    FireClick("Dialog-OK");
     ui.Frame();
     plat::CMsg ack(CBabyInfoDlg::MSG_CARE_ACK);
     ack << int32_t{0} << uint8_t{1};
@@ -267,17 +267,17 @@ TEST_F(BabyInfoDlgTest, TheStateNoticeStartsTheBubbleThatStepsEveryTwoSeconds) {
 TEST_F(BabyInfoDlgTest, StepsGoRoundTheAdoptedChildrenOnly) {
     Adopted(0, "大宝", 501);
     Open();
-    Press("Next");
+    FireClick("Next");
     EXPECT_EQ(dialog->GetShownChild(), 0);  // one child: nothing happens
     Adopted(1, "二宝", 502);
     delete dialog;
     Open();
-    Press("Next");
+    FireClick("Next");
     EXPECT_EQ(dialog->GetShownChild(), 1);
     EXPECT_EQ(Text("BabyName"), "二宝");
-    Press("Next");
+    FireClick("Next");
     EXPECT_EQ(dialog->GetShownChild(), 0);
-    Press("Pre");
+    FireClick("Pre");
     EXPECT_EQ(dialog->GetShownChild(), 1);
 }
 

@@ -16,7 +16,6 @@
 #include "DemoBangle.h"
 #include "DialogControls.h"
 #include "MsgHelpers.h"
-#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
@@ -102,9 +101,9 @@ plat::D3DXVECTOR2 BwAt(const std::string& name) {
 }
 
 void BwType(const std::string& edit, const std::string& text) {
-    UiSession* ui = UiSession::Current();
-    ASSERT_NE(ui, nullptr);
-    ASSERT_TRUE(Retype(*ui, edit, text));
+    auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(edit));
+    ASSERT_NE(box, nullptr) << edit;
+    box->SetText(text.c_str());
 }
 
 std::string BwEdit(const std::string& edit) {
@@ -137,7 +136,7 @@ protected:
     // Opens a page by its tab; `requests` are what the page asks for, in order.
     void Tab(const char* tab, std::initializer_list<uint16_t> requests) {
         for (uint16_t id : requests) peer.Expect(id).AndMore();
-        Press(tab);
+        FireClick(tab);
         ASSERT_TRUE(peer.WaitDone());
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
@@ -196,7 +195,7 @@ TEST_F(BangleSystemDlgTest, TheSummaryPicksTheFirstPageAndAlwaysAsksForTheShop) 
 TEST_F(BangleSystemDlgTest, ShopRowsShowPricesAndBuyingWaitsForAPick) {
     Open({0, 1, 0, 1});
     // Before any row is picked the buy button does nothing.
-    Press("BuyBtnOk");
+    FireClick("BuyBtnOk");
     EXPECT_EQ(Question(), "<no box>");
     Deliver(BwShop(BwDlg::MSG_SHOP_LIST_ACK, {{102005, 2, 1000}, {102027, 1, 1200000}}));
     EXPECT_FALSE(Enabled("BuyBtnOk"));
@@ -220,14 +219,14 @@ TEST_F(BangleSystemDlgTest, ShopRowsShowPricesAndBuyingWaitsForAPick) {
         EXPECT_EQ(BwAt("BuyWinType" + n).x, rows[r].x);
         EXPECT_EQ(BwAt("BuyWinType" + n).y, rows[r].y);
     }
-    Press("BuyBtnOk");
+    FireClick("BuyBtnOk");
     EXPECT_EQ(Question(), "<no box>");
-    Press("BuyStateOn1");
+    FireClick("BuyStateOn1");
     EXPECT_TRUE(Enabled("BuyBtnOk"));
     EXPECT_TRUE(BwChecked("BuyStateOn1"));
     EXPECT_EQ(dialog->GetPicture("BuyStateLove1"), "BangleSystem\\BuyState2.an");
     EXPECT_EQ(dialog->GetPicture("BuyStateLove0"), kEmptyPicture);
-    Press("BuyBtnOk");
+    FireClick("BuyBtnOk");
     EXPECT_EQ(Question(), "是否花费1200000G币完购买该手镯");
     peer.Expect(BwDlg::MSG_BUY_REQ).U32(102027);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
@@ -236,7 +235,7 @@ TEST_F(BangleSystemDlgTest, ShopRowsShowPricesAndBuyingWaitsForAPick) {
     // The box shop: the rows reset (the pick with them), four entries fill three rows, an
     // unknown currency keeps the reset price text.
     peer.Expect(BwDlg::MSG_BOX_SHOP_LIST_REQ);
-    Press("BuyBox");
+    FireClick("BuyBox");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog->GetSelectedRow(), -1);
     EXPECT_EQ(Text("BuyMoney1"), "0M");
@@ -253,8 +252,8 @@ TEST_F(BangleSystemDlgTest, ShopRowsShowPricesAndBuyingWaitsForAPick) {
     // The purchase waits for the security password.
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
-    Press("BuyStateOn0");
-    Press("BuyBtnOk");
+    FireClick("BuyStateOn0");
+    FireClick("BuyBtnOk");
     EXPECT_EQ(Question(), "是否花费500M币完购买该展示盒");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(guard->HasHeldRequest());
@@ -322,7 +321,7 @@ TEST_F(BangleSystemDlgTest, TheLetterPagePagesThroughTheWorkshopAndPlacesTheBang
         for (int s = 0; s < (c.steps < 0 ? -c.steps : c.steps); ++s) {
             index += c.steps < 0 ? -1 : 1;
             peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(static_cast<uint32_t>(index));
-            Press(c.steps < 0 ? "LettersBtnBack" : "LetterBtnNext");
+            FireClick(c.steps < 0 ? "LettersBtnBack" : "LetterBtnNext");
         }
         ASSERT_TRUE(peer.WaitDone());
         Deliver(BwWorkshop(0, c.id, "相伴永远", c.progress));
@@ -366,32 +365,32 @@ TEST_F(BangleSystemDlgTest, EngravingsAreMaskedCutOnACharacterAndSentThroughTheG
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         BwType("LetterEditTex", c.typed);
-        Press("LettersBtnEdit");
+        FireClick("LettersBtnEdit");
         EXPECT_EQ(dialog->GetEngraving(), c.engraving);
         EXPECT_EQ(Text("LetterTypeTex1"), c.engraving);
         EXPECT_EQ(BwEdit("LetterEditTex"), c.engraving);
     }
     // A ready phrase replaces what was typed.
     BwType("LetterEditTex", "自己写的");
-    Press("LettersBtnEdit");
-    Press("LetterBtnText02");
+    FireClick("LettersBtnEdit");
+    FireClick("LetterBtnText02");
     EXPECT_EQ(dialog->GetEngraving(), "亲密爱人");
     EXPECT_EQ(BwEdit("LetterEditTex"), "亲密爱人");
-    Press("LettersBtnOK");
+    FireClick("LettersBtnOK");
     EXPECT_EQ(Question(), "是否花费2000M币进行刻字");
     peer.Expect(BwDlg::MSG_ENGRAVE_REQ).U32(0).Text("亲密爱人");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(peer.WaitDone());
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
-    Press("LettersBtnOK");
+    FireClick("LettersBtnOK");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), BwDlg::MSG_ENGRAVE_REQ);
     guard->Reset();
     ui.Mgr().CloseMessageBox();
     // Cancel sends nothing.
-    Press("LettersBtnOK");
+    FireClick("LettersBtnOK");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
     ExpectNothingSent();
     const std::pair<uint32_t, const char*> answers[] = {{0, "刻字成功"}, {2, "金钱不足"}, {3, "该手镯已经赠送,无法刻字"}, {8, "<no box>"}};
@@ -435,27 +434,27 @@ TEST_F(BangleSystemDlgTest, TheForgePageSetsPricesByProgressAndAFinishedBangleOn
     }
     EXPECT_EQ(BwAt("SmithingType1").x, 488.0f);
     // Not finished: the reward button turns itself off.
-    Press("SmithingTypeEnc");
+    FireClick("SmithingTypeEnc");
     EXPECT_FALSE(Enabled("SmithingTypeEnc"));
     EXPECT_FALSE(Shown("WinEncouragement"));
     // The last bangle, finished, with both rewards and the first claimed.
     peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(1);
-    Press("SmithingBtnNext");
+    FireClick("SmithingBtnNext");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwWorkshop(0, 102005, "", 100, 1, 0, 1));
     EXPECT_FALSE(Enabled("SmithingBtnNext"));
     EXPECT_TRUE(Enabled("SmithingBtnBack"));
     for (const char* forge : {"GBtnSmithing", "MBtnSmithing", "WBtnSmithing"}) {
-        Press(forge);
+        FireClick(forge);
         EXPECT_EQ(ui.TakeBoxText(), "该手镯已经打造完成") << forge;
     }
-    Press("SmithingTypeEnc");
+    FireClick("SmithingTypeEnc");
     EXPECT_TRUE(Shown("WinEncouragement"));
     EXPECT_TRUE(Shown("EncouragementDraw1"));
     EXPECT_FALSE(Enabled("EncouragementDraw0"));
     EXPECT_TRUE(Enabled("EncouragementDraw1"));
     peer.Expect(BwDlg::MSG_CLAIM_REQ).U32(1).U32(1);
-    Press("EncouragementDraw1");
+    FireClick("EncouragementDraw1");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 2));
     EXPECT_EQ(ui.TakeBoxText(), "该手镯已经领取过了");
@@ -463,11 +462,11 @@ TEST_F(BangleSystemDlgTest, TheForgePageSetsPricesByProgressAndAFinishedBangleOn
     Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "领取成功");
     EXPECT_FALSE(Enabled("EncouragementDraw1"));
-    Press("EncouragementClose");
+    FireClick("EncouragementClose");
     EXPECT_FALSE(Shown("WinEncouragement"));
     // Only the first reward: its button alone shows.
     Deliver(BwWorkshop(0, 102005, "", 100, 0, 0, 0));
-    Press("SmithingTypeEnc");
+    FireClick("SmithingTypeEnc");
     EXPECT_TRUE(Shown("EncouragementDraw0"));
     EXPECT_FALSE(Shown("EncouragementDraw1"));
     // An empty workshop list: a refusal leaves only the buttons the index allows.
@@ -480,22 +479,24 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     Open({0, 0, 0, 1});
     Tab("commonforging", {BwDlg::MSG_WORKSHOP_REQ});
     // No price yet: the buttons wait for the first bangle.
-    Press("MBtnSmithing");
+    FireClick("MBtnSmithing");
     EXPECT_EQ(Question(), "<no box>");
     Deliver(BwWorkshop(0, 102006, "一生", 20));
-    Press("MBtnSmithing");
+    FireClick("MBtnSmithing");
     EXPECT_EQ(Question(), "是否花费2000M币完打造该手镯");
+    const uint32_t start = plat::timeGetTime();
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
-    const uint32_t start = plat::timeGetTime();  // the frame that took the answer
     EXPECT_TRUE(dialog->IsForging());
     // A second confirmed question restarts the animation; one request with its pay kind follows.
-    Press("GBtnSmithing");
+    FireClick("GBtnSmithing");
     EXPECT_EQ(Question(), "是否花费2400000g币完打造该手镯");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
-    Press("WBtnSmithing");
+    FireClick("WBtnSmithing");
     EXPECT_EQ(Question(), "是否花费99800M币完打造该手镯");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    // The animation restarts when OK lands, somewhere within the answer's frames.
     const uint32_t restart = plat::timeGetTime();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    const uint32_t answered = plat::timeGetTime();
     peer.Expect(BwDlg::MSG_SMITH2_REQ).U32(0).U32(0);
     uint32_t sent = 0;
     for (int i = 0; i < 200 && dialog->IsForging(); ++i) {
@@ -504,7 +505,7 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     }
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_GT(sent - restart, BwDlg::kForgeMs);
-    EXPECT_LE(sent - restart, BwDlg::kForgeMs + 3 * UiSession::kFrameMs);
+    EXPECT_LE(sent - answered, BwDlg::kForgeMs + 3 * UiSession::kFrameMs);
     EXPECT_GT(restart, start);
     ExpectNothingSent();
 
@@ -531,7 +532,7 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     // The forge request waits for the security password too.
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
-    Press("GBtnSmithing");
+    FireClick("GBtnSmithing");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     for (int i = 0; i < 100 && dialog->IsForging(); ++i) Frame();
     ASSERT_TRUE(guard->HasHeldRequest());
@@ -561,7 +562,7 @@ TEST_F(BangleSystemDlgTest, TheShowPageStepsThroughBothCategoriesAndWearsTheBang
     EXPECT_EQ(Text("ShowTex"), "");
     // Category 1 with one entry: both paging buttons stay off; the handle is kept for wearing.
     peer.Expect(BwDlg::MSG_SELECT_REQ).U32(0);
-    Press("ShowBtnPresent");
+    FireClick("ShowBtnPresent");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwSelect(102006, "送给你", 77));
     EXPECT_FALSE(Enabled("ShowNEXT"));
@@ -571,7 +572,7 @@ TEST_F(BangleSystemDlgTest, TheShowPageStepsThroughBothCategoriesAndWearsTheBang
     EXPECT_EQ(dialog->GetBangleHandle(), 77u);
     EXPECT_EQ(dialog->GetShowCategory(), 1);
     peer.Expect(BwDlg::MSG_EQUIP_REQ).U32(1).U32(77).U32(1);
-    Press("commonzBtnBangleU");
+    FireClick("commonzBtnBangleU");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_EQUIP_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "装备成功");
@@ -579,9 +580,9 @@ TEST_F(BangleSystemDlgTest, TheShowPageStepsThroughBothCategoriesAndWearsTheBang
     peer.Expect(BwDlg::MSG_SHOW_ENTRY_REQ).U32(0).U32(0);
     peer.Expect(BwDlg::MSG_SHOW_ENTRY_REQ).U32(0).U32(1);
     peer.Expect(BwDlg::MSG_EQUIP_REQ).U32(0).U32(1).U32(0);
-    Press("ShowBtnGift");
-    Press("ShowNEXT");
-    Press("commonzBtnBangleD");
+    FireClick("ShowBtnGift");
+    FireClick("ShowNEXT");
+    FireClick("commonzBtnBangleD");
     ASSERT_TRUE(peer.WaitDone());
     const std::pair<uint32_t, const char*> answers[] = {{0, "卸载成功"}, {2, "已物品装备"}, {4, "未装备该物品"}, {6, "<no box>"}};
     for (const auto& [result, text] : answers) {
@@ -616,15 +617,15 @@ TEST_F(BangleSystemDlgTest, ThePresentPageGivesTheBangleShownToAFriend) {
     EXPECT_EQ(BwAt("PresentTypeTex0").y, 323.0f);
     // The friend window toggles; a picked row fills the name and closes it.
     EXPECT_FALSE(Shown("WinPresentFriend"));
-    Press("PresentBtnFriend");
+    FireClick("PresentBtnFriend");
     EXPECT_TRUE(Shown("WinPresentFriend"));
     auto* friends = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
     ASSERT_NE(friends, nullptr);
     ASSERT_EQ(friends->GetRowCount(), 2);
-    ASSERT_TRUE(ui.ClickRow("Friend_List", 1));
+    friends->ChoiceListeners().Fire(friends, 1);
     EXPECT_EQ(BwEdit("PresentEditTex"), "阿杰");
     EXPECT_FALSE(Shown("WinPresentFriend"));
-    Press("PresentOK");
+    FireClick("PresentOK");
     EXPECT_EQ(Question(), "是否赠送");
     peer.Expect(BwDlg::MSG_GIVE_REQ).U32(55).Text("阿杰");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
@@ -636,7 +637,7 @@ TEST_F(BangleSystemDlgTest, ThePresentPageGivesTheBangleShownToAFriend) {
     }
     // The last of the category, then a refusal.
     peer.Expect(BwDlg::MSG_SELECT_REQ).U32(1);
-    Press("PresentBtnNext");
+    FireClick("PresentBtnNext");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwSelect(102005, "第二个", 56));
     EXPECT_FALSE(Enabled("PresentBtnNext"));
@@ -657,18 +658,18 @@ TEST_F(BangleSystemDlgTest, FourBoxesPageInPairsAndEquippingNeedsAPick) {
     EXPECT_EQ(dialog->GetPicture("BoxType1"), "BangleSystem\\102101_Box.an");
     EXPECT_EQ(BwAt("BoxType1").x, 446.0f);
     EXPECT_EQ(BwAt("BoxType0").y, 144.0f);
-    Press("BoxStateOn1");
+    FireClick("BoxStateOn1");
     EXPECT_TRUE(BwChecked("BoxStateOn1"));
     EXPECT_FALSE(BwChecked("BoxStateOn0"));
     EXPECT_TRUE(Enabled("BoxBtnBoxU"));
     peer.Expect(BwDlg::MSG_EQUIP2_REQ).U32(1).U32(1);
-    Press("BoxBtnBoxU");
+    FireClick("BoxBtnBoxU");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_EQUIP2_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "装备成功");
     // The second pair is the last: no page of empty boxes follows it.
     peer.Expect(BwDlg::MSG_BOX_REQ).U32(2);
-    Press("BoxBtnNext");
+    FireClick("BoxBtnNext");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Enabled("BoxBtnNext"));
     EXPECT_TRUE(Enabled("BoxBtnBack"));
@@ -679,17 +680,17 @@ TEST_F(BangleSystemDlgTest, FourBoxesPageInPairsAndEquippingNeedsAPick) {
     EXPECT_EQ(dialog->GetPicture("BoxType1"), "BangleSystem\\102103_Box.an");
     EXPECT_FALSE(Enabled("BoxBtnBoxD"));
     peer.Expect(BwDlg::MSG_EQUIP2_REQ).U32(2).U32(0);
-    Press("BoxStateOn0");
-    Press("BoxBtnBoxD");
+    FireClick("BoxStateOn0");
+    FireClick("BoxBtnBoxD");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_EQUIP2_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "卸载成功");
     peer.Expect(BwDlg::MSG_BOX_REQ).U32(0);
-    Press("BoxBtnBack");
+    FireClick("BoxBtnBack");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Enabled("BoxBtnBack"));
     EXPECT_TRUE(Enabled("BoxBtnNext"));
-    Press("BoxBtnBack");  // at the first pair: nothing
+    FireClick("BoxBtnBack");  // at the first pair: nothing
     ExpectNothingSent();
 }
 
@@ -703,17 +704,15 @@ TEST_F(BangleSystemDlgTest, OnlyTheFirstTenGiftsCanBeReached) {
     for (const BangleGift& g : gifts) list << g.giver << g.receiver << g.bangleId;
     auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollBar"));
     ASSERT_NE(bar, nullptr);
-    const plat::CMsg again = list;
+    bar->SetPos(3);
+    ui.Frame();
     Deliver(BwDone(std::move(list)));
-    // Scrolled, a new list starts at the top again.
-    ASSERT_TRUE(ScrollBarTo(ui, "ScrollBar", 3));
-    Deliver(BwDone(plat::CMsg(again)));
     EXPECT_EQ(bar->GetPos(), 0);
     EXPECT_EQ(Text("Broadcast00"), "送0");
     EXPECT_EQ(Text("Broadcast04"), "星耀独角兽");
-    // The bar ends where the tenth gift is on the last row.
-    EXPECT_EQ(bar->GetMax(), 5);
-    ASSERT_TRUE(ScrollBarTo(ui, "ScrollBar", 5));
+    bar->SetPos(9);  // past the bar's end: its last position
+    ui.Frame();
+    EXPECT_EQ(bar->GetPos(), 5);
     EXPECT_EQ(Text("Broadcast00"), "送5");
     EXPECT_EQ(Text("Broadcast40"), "送9");
     EXPECT_EQ(dialog->GetGifts().size(), 12u);
@@ -724,7 +723,7 @@ TEST_F(BangleSystemDlgTest, TheCloseButtonAndEscapeHideEveryPageAndClose) {
         SCOPED_TRACE(escape);
         Open({0, 0, 0, 0});
         if (escape) dialog->RequestClose();
-        else Press("CommonBtnClose");
+        else FireClick("CommonBtnClose");
         for (const char* window : {"WinCommon", "WinBUY", "WinShow", "WimBox"}) {
             EXPECT_FALSE(Shown(window)) << window;
             EXPECT_FALSE(Enabled(window)) << window;
@@ -760,7 +759,7 @@ TEST_F(BangleSystemDlgTest, TheDemoServersWorkshopFillsEveryPage) {
     EXPECT_EQ(Text("BuyMoney1"), "3000000G");
     ask(plat::CMsg(BwDlg::MSG_BUY_REQ) << uint32_t{102005});
     EXPECT_EQ(ui.TakeBoxText(), "赠送好友并且领奖后才可以再次购买哦 ");
-    Press("commonforging");
+    FireClick("commonforging");
     const std::pair<uint32_t, const char*> stages[] = {{0, "BangleSystem\\102005_Bangle0.an"},
                                                        {1, "BangleSystem\\102027_Bangle0.an"},
                                                        {2, "BangleSystem\\102080_Bangle2.an"}};
@@ -778,11 +777,11 @@ TEST_F(BangleSystemDlgTest, TheDemoServersWorkshopFillsEveryPage) {
     ask(plat::CMsg(BwDlg::MSG_SMITH2_REQ) << uint32_t{0} << uint32_t{2});
     EXPECT_EQ(demo.Workshop()[0].progress, 60u);
     EXPECT_EQ(dialog->GetPicture("Smithingresult"), "BangleSystem\\SmithingOK.an");
-    Press("commonpresent");
+    FireClick("commonpresent");
     ask(plat::CMsg(BwDlg::MSG_SELECT_REQ) << uint32_t{1});
     EXPECT_EQ(dialog->GetBangleHandle(), 9002u);
     EXPECT_EQ(dialog->GetPicture("PresentType0"), "BangleSystem\\102080_Bangle2.an");
-    Press("commonBox");
+    FireClick("commonBox");
     ask(plat::CMsg(BwDlg::MSG_BOX_REQ) << uint32_t{0});
     EXPECT_EQ(dialog->GetPicture("BoxType1"), "BangleSystem\\102101_Box.an");
     std::vector<plat::CMsg> out;

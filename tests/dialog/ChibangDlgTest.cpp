@@ -65,10 +65,10 @@ protected:
         msg.Clear();
         dialog->OnMessage(msg);
     }
-    static void Press(const std::string& name) {
-        UiSession* session = UiSession::Current();
-        ASSERT_NE(session, nullptr) << name;
-        session->Click(name);
+    static void FireClick(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
     }
     static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
     static std::string Text(const std::string& name) {
@@ -100,15 +100,15 @@ TEST_F(ChibangDlgTest, PagingFollowsTheWingCount) {
     EXPECT_FALSE(Enabled("BackButton"));
     EXPECT_TRUE(Enabled("NextButton"));
     peer.Expect(D::MSG_GROW_TASK_REQ).U32(5);
-    Press("NextButton");
+    FireClick("NextButton");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog->GetWingIndex(), 1);
     EXPECT_FALSE(Enabled("NextButton"));
     EXPECT_TRUE(Enabled("BackButton"));
-    Press("NextButton");  // past the last wing: nothing
+    FireClick("NextButton");  // past the last wing: nothing
     EXPECT_EQ(dialog->GetWingIndex(), 1);
     peer.Expect(D::MSG_GROW_TASK_REQ).U32(2);
-    Press("BackButton");
+    FireClick("BackButton");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Enabled("BackButton"));
     EXPECT_TRUE(Enabled("NextButton"));
@@ -153,7 +153,7 @@ TEST_F(ChibangDlgTest, ALevelThreeKindSixWingScrollsThroughItsEightTasks) {
 
     // The bought tasks' tab shows three rows whatever the scroll.
     peer.Expect(D::MSG_TASK_LIST_REQ).U32(6);
-    Press("ServerNow1");
+    FireClick("ServerNow1");
     ASSERT_TRUE(peer.WaitDone());
     Receive(TaskStatesMsg(D::MSG_TASK_LIST_ACK, {0, 1, 2}));
     EXPECT_FALSE(dialog->OnLevelTab());
@@ -167,13 +167,13 @@ TEST_F(ChibangDlgTest, ALevelThreeKindSixWingScrollsThroughItsEightTasks) {
 TEST_F(ChibangDlgTest, PricesFollowTheLevelAndTheTaskState) {
     // Completing all at level 2 with three open tasks.
     OpenWith({1}, 7288, 2, 100, {1, 2, 1, 1, 2});
-    Press("immediacyButton");
+    FireClick("immediacyButton");
     EXPECT_EQ(Box(), "一共需要1800M币,是否全部完成(额外任务除外)");
     // A done task is answered here.
-    Press("ServerState1");
+    FireClick("ServerState1");
     EXPECT_EQ(Box(), "你已经完成该任务");
     peer.Expect(D::MSG_COMPLETE_REQ).U32(1).U32(2);
-    Press("ServerState2");
+    FireClick("ServerState2");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费600M币完成此任务");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(peer.WaitDone());
@@ -184,13 +184,13 @@ TEST_F(ChibangDlgTest, PricesFollowTheLevelAndTheTaskState) {
     // a bought one costs 800 and sends 10 to 12.
     OpenWith({3}, 7293, 4, 100, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     peer.Expect(D::MSG_TASK_LIST_REQ).U32(3);
-    Press("ServerNow1");
+    FireClick("ServerNow1");
     ASSERT_TRUE(peer.WaitDone());
     Receive(TaskStatesMsg(D::MSG_TASK_LIST_ACK, {0, 1, 2}));
     CSecurityPassword* security = CSecurityPassword::GetInstance();
     security->m_bPasswordSet = 1;
     security->m_bCheckEnabled = 1;
-    Press("ServerState0");
+    FireClick("ServerState0");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费2000M币购买任务");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(security->HasHeldRequest());
@@ -198,20 +198,20 @@ TEST_F(ChibangDlgTest, PricesFollowTheLevelAndTheTaskState) {
     security->Reset();
     ui.Mgr().CloseMessageBox();
     peer.Expect(D::MSG_COMPLETE_REQ).U32(3).U32(11);
-    Press("ServerState1");
+    FireClick("ServerState1");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费800M币完成此任务");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(peer.WaitDone());
-    Press("ServerState2");
+    FireClick("ServerState2");
     EXPECT_EQ(Box(), "你已经完成该任务");
 }
 
 TEST_F(ChibangDlgTest, AnUpgradeWearsTheNextLevelsWingAndItsEffectEnds) {
     OpenWith({3}, 7293, 4, 3665, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
-    Press("immediacyButton");
+    FireClick("immediacyButton");
     EXPECT_EQ(Box(), "任务已经全部完成");
     peer.Expect(D::MSG_UPGRADE_REQ).U32(3);
-    Press("upButton");
+    FireClick("upButton");
     ASSERT_TRUE(peer.WaitDone());
     peer.Expect(D::MSG_USE_ITEM_REQ).U32(7231);
     peer.Expect(D::MSG_GROW_TASK_REQ).U32(3);

@@ -15,7 +15,6 @@
 #include "DialogControls.h"
 #include "GardenLayout.h"
 #include "ScriptedPeer.h"
-#include "DialogHand.h"
 #include "UiSession.h"
 #include "dialog/garden/GardenDlg.h"
 #include "dialog/global/SecurityPassword.h"
@@ -55,7 +54,7 @@ plat::CMsg GtBag(const std::vector<std::array<uint32_t, 3>>& rows) {
 
 class GardenDlgTest : public ::testing::Test {
 protected:
-    static void Press(const std::string& name) { dialog_controls::Press(name); }
+    static void FireClick(const std::string& name) { dialog_controls::FireClick(name); }
     static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
     static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
     static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
@@ -145,11 +144,11 @@ TEST_F(GardenDlgTest, TheGardenAnswerDrawsPlotsAndMarkersAndPlotsBeyondTheLandIg
     EXPECT_EQ(Text("Name"), "demo");
     EXPECT_EQ(dialog->Info().m_nLandCount, 6);
     // Watering plot 7 (beyond the land) sends nothing: the next request is plot 2's.
-    Press("BtnWatering");
+    FireClick("BtnWatering");
     EXPECT_EQ(dialog->Cursor(), 11);
-    Press("BtnField7");
+    FireClick("BtnField7");
     peer.Expect(garden::MSG_FIELD_REQ).U32(1).U32(0).U32(2);
-    Press("BtnField2");
+    FireClick("BtnField2");
     EXPECT_TRUE(peer.WaitDone());
     // More than 18 plots: the first 18 are read.
     plat::CMsg many = GtGarden(garden::MSG_INFO_ACK, 20, 0, {});
@@ -197,32 +196,32 @@ TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " on plot " + std::to_string(c.plot));
-        Press(c.tool);
+        FireClick(c.tool);
         if (c.pick) PressDown("BtnItemSquare1");
         if (!c.request.empty()) peer.Expect(garden::MSG_FIELD_REQ).U32(c.request[0]).U32(c.request[1]).U32(c.plot);
-        Press(N("BtnField", c.plot));
+        FireClick(N("BtnField", c.plot));
         EXPECT_EQ(Box(), c.refusal ? c.refusal : "<no box>");
         // A click that sends nothing is followed by a marker request, which must come next.
         if (c.request.empty()) {
             peer.Expect(garden::MSG_LAND_REQ).U32(8);
-            Press("BtnTamableness");
+            FireClick("BtnTamableness");
         }
         EXPECT_TRUE(peer.WaitDone());
     }
     // Harvest comes from hovering a ripe clean plot: the watering can becomes the harvest tool.
-    Press("BtnWatering");
+    FireClick("BtnWatering");
     Hover("BtnField2", true);
     EXPECT_EQ(dialog->Tool(), 2);
     EXPECT_EQ(dialog->Cursor(), 12);
     peer.Expect(garden::MSG_FIELD_REQ).U32(6).U32(0).U32(2);
-    Press("BtnField2");
+    FireClick("BtnField2");
     EXPECT_TRUE(peer.WaitDone());
     Hover("BtnField2", false);
     EXPECT_EQ(dialog->Tool(), 0);
     EXPECT_EQ(dialog->Cursor(), 0);
     // Harvest refusals in their order: insects, weeds, dry.
     Hover("BtnField2", true);
-    Press("BtnField7");
+    FireClick("BtnField7");
     EXPECT_EQ(Box(), "请先除虫");
     // The picked item decides the cursor.
     const struct {
@@ -232,8 +231,8 @@ TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
     } cursors[] = {{"BtnBag", kRoseSeed, 14}, {"BtnPyrethrum", kInsectKiller, 6}, {"BtnHerbicide", kWeedKiller, 4},
                    {"BtnFertilize", kFertiliser, 8}};
     for (const auto& c : cursors) {
-        Press(c.tool);
-        if (!Shown("ItemWindow")) Press(c.tool);
+        FireClick(c.tool);
+        if (!Shown("ItemWindow")) FireClick(c.tool);
         PressDown("BtnItemSquare1");
         EXPECT_EQ(dialog->SlotItem(0), c.item);
         EXPECT_EQ(dialog->Cursor(), c.cursor) << c.tool;
@@ -332,7 +331,7 @@ TEST_F(GardenDlgTest, TheItemPanelShowsCountsAndLosesACategoryToGoBuy) {
     for (const auto& c : counts) EXPECT_EQ(CGardenDlg::CountDigits(c.count), c.digits) << c.count;
     Deliver(GtGarden(garden::MSG_INFO_ACK, 4, 0, {}));
     Deliver(GtBag({{kRoseSeed, 1234, 1}, {kTulipSeed, 2, 11}}));
-    Press("BtnBag");
+    FireClick("BtnBag");
     EXPECT_TRUE(Shown("ItemWindow"));
     EXPECT_FALSE(Shown("GoBuy"));
     EXPECT_TRUE(Shown("ItemNumF1") && Shown("ItemNumS1") && Shown("ItemNumT1"));
@@ -350,9 +349,9 @@ TEST_F(GardenDlgTest, TheItemPanelShowsCountsAndLosesACategoryToGoBuy) {
     EXPECT_EQ(dialog->Bag().count(1), 0u);
     EXPECT_TRUE(Shown("GoBuy") && Enabled("GoBuy"));
     // The same tool button again hides the panel; a missing category shows "GoBuy".
-    Press("BtnBag");
+    FireClick("BtnBag");
     EXPECT_FALSE(Shown("ItemWindow"));
-    Press("BtnPyrethrum");
+    FireClick("BtnPyrethrum");
     EXPECT_TRUE(Shown("ItemWindow"));
     EXPECT_TRUE(Shown("GoBuy"));
     EXPECT_EQ(dialog->SlotItem(0), 0u);
@@ -371,21 +370,21 @@ TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
                 << (20 - i);
     Deliver(std::move(friends));
     // Opening the list sorts it by garden level once; a second click on the order does nothing.
-    Press("BtnFriend1");
+    FireClick("BtnFriend1");
     EXPECT_TRUE(Shown("FriendWindow") && Shown("BtnFriend2") && !Shown("BtnFriend1"));
     EXPECT_EQ(dialog->FriendSort(), 1);
     EXPECT_EQ(dialog->Friends().front().gardenLevel, 4u);
     EXPECT_EQ(dialog->Friends().front().name, "lily4");  // equal keys keep their order
     const std::string firstRow = Text("FriendName1");
-    Press("GardenOrder");
+    FireClick("GardenOrder");
     EXPECT_EQ(Text("FriendName1"), firstRow);
     EXPECT_EQ(Scroll("FriendList_Scroll")->GetMax(), 12);
-    Press("SkillOrder");
+    FireClick("SkillOrder");
     EXPECT_EQ(dialog->Friends().front().skillLevel, 20u);
     EXPECT_EQ(Text("FriendName1"), "lily0");
     // Searching "rose": three of twenty match, rows 4 to 8 are empty.
-    ASSERT_TRUE(Retype(ui, "SearchName", "rose"));
-    Press("SearchFriend");
+    dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SearchName"))->SetText("rose");
+    FireClick("SearchFriend");
     EXPECT_EQ(Text("FriendName1"), "rose3");
     EXPECT_EQ(Text("FriendName2"), "rose10");
     EXPECT_EQ(Text("FriendName3"), "rose17");
@@ -402,10 +401,10 @@ TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
     EXPECT_FALSE(Shown("BtnCloseGarden") || Shown("BtnGardenShop") || Shown("BtnTamableness") || Shown("BtnWasteland"));
     EXPECT_FALSE(Enabled("BtnWatering"));
     EXPECT_FALSE(Shown("Field3") && Enabled("BtnField3"));
-    Press("BtnWatering");
+    FireClick("BtnWatering");
     peer.Expect(garden::MSG_ENTER_REQ).Text("demo");
-    Press("BtnField1");  // nothing while visiting
-    Press("BtnBack");
+    FireClick("BtnField1");  // nothing while visiting
+    FireClick("BtnBack");
     EXPECT_TRUE(peer.WaitDone());
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
     EXPECT_TRUE(dialog->IsMyGarden());
@@ -436,7 +435,7 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
     } ranges[] = {{4, 0}, {6, 1}, {5, 1}};
     for (const auto& r : ranges) {
         peer.Expect(garden::MSG_SHOP_LIST_REQ);
-        Press("BtnGardenShop");
+        FireClick("BtnGardenShop");
         EXPECT_TRUE(peer.WaitDone());
         EXPECT_TRUE(Shown("GardenShop"));
         EXPECT_FALSE(Enabled("BtnField1") || Enabled("BtnTamableness"));
@@ -450,7 +449,7 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
         EXPECT_EQ(Text("Name1"), "玫瑰种子");
         if (r.seeds != 5) {
             peer.Expect(garden::MSG_SHOP_LIST_REQ);
-            Press("BtnGardenShop");
+            FireClick("BtnGardenShop");
             EXPECT_TRUE(peer.WaitDone());
             EXPECT_TRUE(Enabled("BtnField1"));
         }
@@ -462,38 +461,38 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
     EXPECT_EQ(dialog->ShopRowItem(2), kTulipSeed);
     EXPECT_EQ(dialog->ShopRowItem(3), 0u);
     // The item tab: its "All" category; the fertiliser category holds the two items.
-    Press("ShopItem");
+    FireClick("ShopItem");
     EXPECT_EQ(dialog->ShopTab(), 2);
     EXPECT_EQ(dialog->ShopRowItem(0), kFertiliser);
     EXPECT_EQ(Text("Price1"), "50M币");
-    Press("ItemPyrethrum");
+    FireClick("ItemPyrethrum");
     EXPECT_EQ(dialog->ShopRowItem(0), 0u);
-    Press("ItemFertilize");
+    FireClick("ItemFertilize");
     EXPECT_EQ(dialog->ShopRowItem(1), kFertiliser);
     // Quantities stay within 0 and 99; buying 0 sends nothing, 3 goes through the guard.
-    Press("BtnLeft1");
+    FireClick("BtnLeft1");
     EXPECT_EQ(Text("Number1"), "0");
-    Press("BtnBuy1");
-    for (int i = 0; i < 105; ++i) Press("BtnRight1");
+    FireClick("BtnBuy1");
+    for (int i = 0; i < 105; ++i) FireClick("BtnRight1");
     EXPECT_EQ(Text("Number1"), "99");
-    for (int i = 0; i < 96; ++i) Press("BtnLeft1");
+    for (int i = 0; i < 96; ++i) FireClick("BtnLeft1");
     EXPECT_EQ(Text("Number1"), "3");
-    Press("BtnRight3");  // an empty row
+    FireClick("BtnRight3");  // an empty row
     EXPECT_EQ(Text("Number3"), "");
     // With the security password on, the guard holds the purchase until the password is given.
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
     guard->m_bCheckEnabled = 1;
-    Press("BtnBuy1");
+    FireClick("BtnBuy1");
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), garden::MSG_BUY_REQ);
     guard->Reset();
     ui.Mgr().CloseMessageBox();
     peer.Expect(garden::MSG_BUY_REQ).U32(kFertiliser).U32(3);
-    Press("BtnBuy1");
+    FireClick("BtnBuy1");
     EXPECT_TRUE(peer.WaitDone());
     // Closing with its own button empties the lists and the tab.
-    Press("BtnCloseShop");
+    FireClick("BtnCloseShop");
     EXPECT_FALSE(Shown("GardenShop"));
     EXPECT_EQ(dialog->ShopTab(), 0);
     EXPECT_TRUE(Enabled("BtnField1"));
@@ -502,7 +501,7 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
 TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
     peer.Expect(garden::MSG_STORE_REQ);
-    Press("BtnGardenStore");
+    FireClick("BtnGardenStore");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Shown("GardenStore"));
     std::vector<std::array<uint32_t, 3>> rows;
@@ -519,16 +518,16 @@ TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     EXPECT_EQ(Text("ItemNumber1"), "5");  // line 1 shows items 5 to 12
     EXPECT_EQ(Text("ItemNumber8"), "12");
     // The flowers: the rose and its bouquet merged in one record.
-    Press("StoreFlower");
+    FireClick("StoreFlower");
     ASSERT_EQ(dialog->StoreFlowers().size(), 2u);
     EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 1u);
     EXPECT_EQ(dialog->FlowerRowKey(0), kRoseRow);
     EXPECT_EQ(Text("FlowerName1"), "玫瑰");
     EXPECT_EQ(Text("FlowerNum1" + std::string("1")), "8");
     // Packing: "no" sends nothing; "yes" sends the flower's bag id; the answer sets the count.
-    Press("BtnPacking1");
+    FireClick("BtnPacking1");
     EXPECT_TRUE(ui.AnswerBox("Dialog-No"));
-    Press("BtnPacking1");
+    FireClick("BtnPacking1");
     peer.Expect(garden::MSG_PACK_REQ).U32(kRoseFlower);
     EXPECT_TRUE(ui.AnswerBox("Dialog-Yes"));
     EXPECT_TRUE(peer.WaitDone());
@@ -536,27 +535,27 @@ TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     EXPECT_EQ(dialog->StoreFlowers()[0].count, 5u);
     EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 2u);
     // Giving opens the send window; sending, then the answer, leaves one bouquet fewer.
-    Press("BtnGive2");  // the tulip has no bouquet
+    FireClick("BtnGive2");  // the tulip has no bouquet
     EXPECT_FALSE(Shown("SFSendFlower"));
-    Press("BtnGive1");
+    FireClick("BtnGive1");
     EXPECT_TRUE(Shown("SFSendFlower"));
     EXPECT_EQ(Text("SFFlowerName"), "玫瑰花束");
     Deliver(plat::CMsg(garden::MSG_FRIEND_LIST_ACK) << uint32_t{0} << uint32_t{3} << std::string("a") << uint8_t{0}
                                                     << uint32_t{1} << uint32_t{1} << std::string("b") << uint8_t{0}
                                                     << uint32_t{2} << uint32_t{2} << std::string("c") << uint8_t{0}
                                                     << uint32_t{3} << uint32_t{3});
-    Press("SFBtnFriend");
+    FireClick("SFBtnFriend");
     EXPECT_EQ(dialog->SendListCount(), 3);
-    Press("SFSelect5");  // no name there
+    FireClick("SFSelect5");  // no name there
     EXPECT_TRUE(Shown("SFFriendList"));
-    Press("SFSelect2");
+    FireClick("SFSelect2");
     EXPECT_FALSE(Shown("SFFriendList"));
     // A packing question asked meanwhile leaves the bouquet to send as it was.
-    Press("BtnPacking1");
+    FireClick("BtnPacking1");
     EXPECT_TRUE(ui.AnswerBox("Dialog-No"));
     EXPECT_EQ(dialog->BouquetSel(), static_cast<int32_t>(kRoseBouquet));
     peer.Expect(garden::MSG_SEND_FLOWER_REQ).Text("b").U32(kRoseBouquet);
-    Press("SFBtnSend");
+    FireClick("SFBtnSend");
     EXPECT_TRUE(peer.WaitDone());
     Deliver(plat::CMsg(garden::MSG_SEND_FLOWER_ACK) << uint32_t{0});
     EXPECT_EQ(Box(), "送花成功");

@@ -15,7 +15,6 @@
 #include "HallDialogLayouts.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
-#include "DialogHand.h"
 #include "UiSession.h"
 #include "chat/RoomMemberData.h"
 #include "chat/WordFilter.h"
@@ -66,12 +65,16 @@ protected:
         if (dialog) dialog->Process();
         ui.Frame();
     }
-    static void Press(const std::string& name) {
-        UiSession* session = UiSession::Current();
-        ASSERT_NE(session, nullptr) << name;
-        session->Click(name);
+    static void FireClick(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
     }
-    void Pick(const std::string& list, int index) { ui.Pick(list, index); }
+    static void Pick(const std::string& list, uint32_t index) {
+        CCtlBase* control = FindControl(list);
+        ASSERT_NE(control, nullptr) << list;
+        control->Listeners<CTL_EVT_SUB_COMMAND>().Fire(control, index);
+    }
     static bool Ticked(const char* name) {
         auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
         return box && box->IsChecked();
@@ -82,7 +85,11 @@ protected:
         auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
         return label ? label->GetText() : "<none>";
     }
-    void Type(const char* name, const std::string& text) { Retype(ui, name, text); }
+    static void Type(const char* name, const std::string& text) {
+        auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->SetText(text.c_str());
+    }
     void HouseAnswer(int32_t id, uint8_t dissolving) {
         house.cohabit.id = id;
         house.cohabit.byteC = dissolving;
@@ -125,11 +132,11 @@ TEST_F(HallRoomDialogsTest, TheHouseBoxesFollowTheLoveHouseAndThePlayersChoiceSu
         EXPECT_EQ(create->GetHouse(), c.houseOffered ? 1 : 0);
     }
     // The player prefers the ordinary room; opening the list locks OK, Cancel and both boxes.
-    Press("NorHouse");
-    Press("NorHouse");  // a ticked box stays ticked
+    FireClick("NorHouse");
+    FireClick("NorHouse");  // a ticked box stays ticked
     EXPECT_TRUE(Ticked("NorHouse"));
     EXPECT_EQ(create->GetHouse(), 0);
-    Press("mode");
+    FireClick("mode");
     EXPECT_TRUE(Shown("gamemode"));
     EXPECT_TRUE(Shown("NewSign4Monster"));
     for (const char* locked : {"Dialog-OK", "Dialog-Cancel", "NorHouse", "CohHouse"}) EXPECT_FALSE(Enabled(locked)) << locked;
@@ -144,7 +151,7 @@ TEST_F(HallRoomDialogsTest, TheHouseBoxesFollowTheLoveHouseAndThePlayersChoiceSu
 
     peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).Text("星光的舞蹈室").Text("123").U8(2).U8(0);
     Type("password", "123");
-    Press("Dialog-OK");
+    FireClick("Dialog-OK");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Closes());
     EXPECT_EQ(settings.m_byLastStageMode, 2);
@@ -166,7 +173,7 @@ TEST_F(HallRoomDialogsTest, NamesAreReplacedWhenEmptyOrBannedAndCutOnACharacter)
         delete dialog;
         Open(new CRoomCreateDlg());
         Type("roomname", c.typed);
-        Press("Dialog-OK");
+        FireClick("Dialog-OK");
         EXPECT_TRUE(peer.WaitDone()) << c.typed;
     }
 }
@@ -187,7 +194,7 @@ TEST_F(HallRoomDialogsTest, AWeddingRoomSendsItsTwoWordsAndLocksTheChoices) {
     EXPECT_FALSE(Enabled("NorHouse"));
     EXPECT_FALSE(Enabled("CohHouse"));
     peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).Text("星光的婚礼礼堂").Text("").U32(4).U32(1);
-    Press("Dialog-OK");
+    FireClick("Dialog-OK");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(settings.m_byLastStageMode, 3);
     EXPECT_EQ(room.stageMode, 4u);
@@ -217,7 +224,7 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     EXPECT_FALSE(Shown("TaskZemstar"));
     EXPECT_FALSE(Shown("SubmitTask"));
     peer.Expect(12104).U32(203);
-    Press("AcceptTask");
+    FireClick("AcceptTask");
     EXPECT_TRUE(peer.WaitDone());
     answer(12105, 1, 0);
     EXPECT_EQ(box(), "任务已接受");
@@ -239,7 +246,7 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     EXPECT_TRUE(Shown("SubmitTask"));
     EXPECT_TRUE(Enabled("SubmitTask"));
     peer.Expect(12106).U32(203);
-    Press("SubmitTask");
+    FireClick("SubmitTask");
     EXPECT_TRUE(peer.WaitDone());
     answer(12107, 1, 0);
     EXPECT_EQ(box(), "任务未完成");
@@ -250,20 +257,20 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     EXPECT_FALSE(Shown("WinDailyTask"));
     EXPECT_TRUE(Shown("WinNotice"));
     EXPECT_EQ(Text("NoticeInfo"), "任务完成,获得物品【丘比之心】,请到兑换界面查看.");
-    Press("NoticeOK");
+    FireClick("NoticeOK");
     EXPECT_TRUE(Closes());
 }
 
 TEST_F(HallRoomDialogsTest, ThePasswordIsKeptOnlyAfterOk) {
     auto* cancelled = Open(new CPasswordDlg(7));
     Type("password", "secret");
-    Press("btn_cancel");
+    FireClick("btn_cancel");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(cancelled->TakePassword(), "");
     delete dialog;
     auto* confirmed = Open(new CPasswordDlg(7));
     Type("password", "secret");
-    Press("btn_OK");
+    FireClick("btn_OK");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(confirmed->GetRoom(), 7);
     EXPECT_EQ(confirmed->TakePassword(), "secret");
@@ -292,10 +299,10 @@ TEST_F(HallRoomDialogsTest, TheQuickEnterChoiceKeepsWhatTheFamiliesLeave) {
         delete dialog;
         auto* quick = Open(new CQuickEnterDlg());
         for (const Step& s : c.steps) {
-            Press(s.list == Step::Family ? "dragdown_2" : "dragdown_1");
+            FireClick(s.list == Step::Family ? "dragdown_2" : "dragdown_1");
             Pick(s.list == Step::Family ? "gamemode_list" : "notesmode_list", s.index);
         }
-        Press("btn_OK");
+        FireClick("btn_OK");
         EXPECT_TRUE(quick->IsConfirmed());
         EXPECT_EQ(quick->GetChoiceKind(), c.kind);
         EXPECT_EQ(quick->GetPlayMode(), c.play);
@@ -307,7 +314,7 @@ TEST_F(HallRoomDialogsTest, TheQuickEnterChoiceKeepsWhatTheFamiliesLeave) {
         delete dialog;
         auto* quick = Open(new CQuickEnterDlg());
         Pick("gamemode_list", 2);
-        Press("btn_OK");
+        FireClick("btn_OK");
         return quick->GetChoice();
     }();
     EXPECT_EQ(sky.category, 1);
@@ -317,18 +324,18 @@ TEST_F(HallRoomDialogsTest, TheQuickEnterChoiceKeepsWhatTheFamiliesLeave) {
 
 TEST_F(HallRoomDialogsTest, OpenListsLockOkOrCancelAndCancelConfirmsNothing) {
     auto* quick = Open(new CQuickEnterDlg());
-    Press("dragdown_2");
+    FireClick("dragdown_2");
     EXPECT_TRUE(Shown("gamemode_list"));
     EXPECT_FALSE(Enabled("btn_OK"));
     Pick("gamemode_list", 1);
     EXPECT_TRUE(Enabled("btn_OK"));
     EXPECT_EQ(Text("GameModeName"), "时尚云梭");
-    Press("dragdown_1");
+    FireClick("dragdown_1");
     EXPECT_FALSE(Enabled("btn_cancel"));
     Pick("notesmode_list", 13);
     EXPECT_EQ(Text("NotesModeName"), "自由模式");
     EXPECT_EQ(quick->GetPlayMode(), 11);
-    Press("btn_cancel");
+    FireClick("btn_cancel");
     EXPECT_TRUE(Closes());
     EXPECT_FALSE(quick->IsConfirmed());
 }
@@ -336,7 +343,7 @@ TEST_F(HallRoomDialogsTest, OpenListsLockOkOrCancelAndCancelConfirmsNothing) {
 TEST_F(HallRoomDialogsTest, EscapeLeavesTheQuickEnterLikeCancel) {
     // The layout names no close control: Escape still closes, and confirms nothing.
     auto* quick = Open(new CQuickEnterDlg());
-    Press("dragdown_2");
+    FireClick("dragdown_2");
     Pick("gamemode_list", 2);
     quick->RequestClose();
     EXPECT_TRUE(Closes());
@@ -461,36 +468,36 @@ TEST_F(HallRoomDialogsTest, ThePlayerMenuActsOnTheClickedRow) {
     EXPECT_TRUE(peer.WaitDone());
     auto* list = dynamic_cast<CCtlReportList*>(FindControl("RoomPlayerList"));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(ui.ClickRow("RoomPlayerList", 3));
+    list->ChoiceListeners().Fire(list, 3);
     EXPECT_EQ(info->GetSelectedName(), "舞者3");
     EXPECT_TRUE(Shown("Pop_Menu"));
     EXPECT_EQ(Text("Pop_Button0"), "添加好友");
 
     peer.Expect(CRoomInFormationDlg::MSG_FRIEND_ADD_REQ).Text("舞者3");
-    Press("Pop_Button0");
+    FireClick("Pop_Button0");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("Pop_Menu"));
 
     std::string text;
-    Press("Pop_Button2");
+    FireClick("Pop_Button2");
     ASSERT_TRUE(info->GetWhisperPrefix(text));
     EXPECT_EQ(text, "[舞者3] ");
     EXPECT_FALSE(info->GetWhisperPrefix(text));
-    Press("Pop_Button1");
+    FireClick("Pop_Button1");
     ASSERT_TRUE(info->TakeProfileRequest(text));
     EXPECT_EQ(text, "舞者3");
     EXPECT_FALSE(info->TakeProfileRequest(text));
 
     // The blacklist asks first; OK sends it.
     peer.Expect(CRoomInFormationDlg::MSG_BLACK_ADD_REQ).Text("舞者3");
-    Press("Pop_Button4");
+    FireClick("Pop_Button4");
     ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要将该玩家加入黑名单吗？");
     info->OnBlacklistConfirm(1);
     EXPECT_TRUE(peer.WaitDone());
 
     EXPECT_FALSE(info->GetMailTarget(text));
-    Press("Pop_Button3");
+    FireClick("Pop_Button3");
     EXPECT_TRUE(Closes());
     ASSERT_TRUE(info->GetMailTarget(text));
     EXPECT_EQ(text, "舞者3");
@@ -499,10 +506,10 @@ TEST_F(HallRoomDialogsTest, ThePlayerMenuActsOnTheClickedRow) {
 
 TEST_F(HallRoomDialogsTest, EnterSetsTheJoinRequestAndAnEmptySelectionWarns) {
     auto* info = Open(new CRoomInFormationDlg(5));
-    Press("Pop_Button0");
+    FireClick("Pop_Button0");
     ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "请选择邀请对象");
-    Press("enter");
+    FireClick("enter");
     EXPECT_TRUE(Closes());
     EXPECT_TRUE(info->GetEnterFlag());
     EXPECT_EQ(info->GetRoomNumber(), 5);
@@ -527,7 +534,7 @@ TEST_F(HallRoomDialogsTest, TheRenameSendsTheNameByTheRulesAndAMaskedPasswordAnd
         EXPECT_NE(password->GetStyle() & CEditEngine::kPassword, 0u);
         Type("roomname", c.typed);
         Type("password", "pw1");
-        Press("Dialog-OK");
+        FireClick("Dialog-OK");
         EXPECT_TRUE(peer.WaitDone()) << c.typed;
         EXPECT_TRUE(Closes());
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
@@ -549,7 +556,7 @@ TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListL
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetText(), "狩猎场");
     // The open list disables OK and Cancel; a pick enables them again.
-    Press("mode");
+    FireClick("mode");
     EXPECT_FALSE(Enabled("Dialog-OK"));
     EXPECT_TRUE(Shown("NewSign4Monster"));
     Pick("gamemode", 0);
@@ -559,7 +566,7 @@ TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListL
     plat::CMsg scene;
     peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(0);
     peer.Expect(CRoomNameEditDlg::MSG_ROOM_SCENE_REQ).Skip(4).U32(1).Into(&scene);
-    Press("Dialog-OK");
+    FireClick("Dialog-OK");
     ASSERT_TRUE(peer.WaitDone());
     uint32_t picked = 0;
     scene >> picked;
@@ -572,7 +579,7 @@ TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListL
         Open(new CRoomNameEditDlg());
         Pick("gamemode", mode);
         peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(mode);
-        Press("Dialog-OK");
+        FireClick("Dialog-OK");
         ASSERT_TRUE(peer.WaitDone());
         ui.Mgr().CloseMessageBox();
     }
@@ -581,7 +588,7 @@ TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListL
     delete dialog;
     Open(new CRoomNameEditDlg());
     peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(2);
-    Press("Dialog-OK");
+    FireClick("Dialog-OK");
     ASSERT_TRUE(peer.WaitDone());
 }
 

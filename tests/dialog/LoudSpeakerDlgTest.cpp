@@ -9,7 +9,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ChatKit.h"
-#include "DialogHand.h"
+#include "DialogControls.h"
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/LoudSpeakerDlg.h"
@@ -43,16 +43,18 @@ class LoudSpeakerDlgTest : public ::testing::Test {
 protected:
     LoudSpeakerDlgTest() {
         kit.Enter(16);
-        EXPECT_TRUE(kit.ui.Type(kit.Edit()->GetName(), "聊天行"));
+        kit.Edit()->SetText("聊天行");
         kit.Frames(1, 5000);  // far from the time the client started
         kit.peer.Expect(2153).U32(1);
-        kit.Click("BannerButton");
+        dialog_controls::FireClick("BannerButton");
         kit.Frames(3);
         dialog = dynamic_cast<CLoudSpeakerDlg*>(kit.ui.Mgr().GetOwnedDialog(CVogUIMgr::OWNED_SPEAKER));
     }
 
     void SetEdit(const char* name, const std::string& text) {
-        ASSERT_TRUE(Retype(kit.ui, name, text));
+        auto* edit = dynamic_cast<CCtlEdit*>(kit.Control(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->SetText(text.c_str());
     }
     std::string Text(const char* name) {
         if (auto* edit = dynamic_cast<CCtlEdit*>(kit.Control(name))) return edit->GetText();
@@ -64,7 +66,7 @@ protected:
         return box ? box->GetText() : "<no box>";
     }
     void Answer(const char* button) {
-        kit.Click(button);
+        dialog_controls::FireClick(button);
         kit.Frames(1);
     }
     void Horns(const std::string& content, const std::string& times, const std::string& interval) {
@@ -96,9 +98,9 @@ TEST_F(LoudSpeakerDlgTest, TheDialogTakesTheChatLineAndShowsThePrices) {
     auto* pens = dynamic_cast<CCtlReportList*>(kit.Control("PenColorList"));
     ASSERT_NE(pens, nullptr);
     ASSERT_EQ(pens->GetRowCount(), CLoudSpeakerDlg::kPens);
-    kit.Click("DrawDown");
+    dialog_controls::FireClick("DrawDown");
     EXPECT_TRUE(pens->IsVisible());
-    ASSERT_TRUE(kit.ui.ClickRow("PenColorList", 3));
+    pens->ChoiceListeners().Fire(pens, 3);
     EXPECT_FALSE(pens->IsVisible());
     EXPECT_EQ(Text("PenColorName"), "紫色铅笔");
     EXPECT_EQ(Text("PenPrice"), "7");
@@ -117,12 +119,12 @@ TEST_F(LoudSpeakerDlgTest, TheTotalCountsWhatIsNotOwnedAndMoneyIsAskedFor) {
     kit.Frames(1);
     EXPECT_EQ(dialog->GetTotalPrice(), 20u);
     EXPECT_EQ(Text("TotalPrice"), "20");
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     EXPECT_EQ(BoxText(), "你的发送消费总金额超出了你的实际拥有金额");
     EXPECT_FALSE(dialog->IsSending());
     Answer("Dialog-Close");
     kit.Receive(HornPrices(20, 10, 3, 30, 0));
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     EXPECT_EQ(BoxText(), "您本次操作需要总计花费20 M币，是否确定继续？");
     EXPECT_FALSE(dialog->IsSending());
     ExpectHorn();
@@ -150,7 +152,7 @@ TEST_F(LoudSpeakerDlgTest, MissingOrWrongFieldsGetTheirOwnBox) {
     };
     for (const auto& c : cases) {
         Horns(c.content, c.times, c.interval);
-        kit.Click("submit");
+        dialog_controls::FireClick("submit");
         EXPECT_EQ(BoxText(), c.box) << c.content << "/" << c.times << "/" << c.interval;
         EXPECT_FALSE(dialog->IsSending());
         Answer("Dialog-Close");
@@ -168,7 +170,7 @@ TEST_F(LoudSpeakerDlgTest, RepeatsRunOnTheClockAndStopAtTheCount) {
         kit.Own().useSlots[3] = ItemUseSlot{1, 100000};
         kit.Own().itemCount100000 = 10;
         Horns("hi", "3", "2");
-        kit.Click("submit");
+        dialog_controls::FireClick("submit");
         EXPECT_TRUE(kit.ui.Mgr().GetMessageBox() == nullptr);
         ExpectHorn();
         kit.Frames(1);
@@ -192,15 +194,15 @@ TEST_F(LoudSpeakerDlgTest, RepeatsRunOnTheClockAndStopAtTheCount) {
 TEST_F(LoudSpeakerDlgTest, PressingAgainPausesAndTheNextPressChecksAgain) {
     kit.Receive(HornPrices(0, 10, 10, 30, 0));
     Horns("hi", "5", "2");
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     ExpectHorn();
     kit.Frames(1);
-    kit.Click("pause");
+    dialog_controls::FireClick("pause");
     kit.Frames(1, 5000);
     EXPECT_FALSE(dialog->IsSending());
     EXPECT_EQ(Text("submittimes"), "4");
     SetEdit("intervaltimes", "0");
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     EXPECT_EQ(BoxText(), "您输入的喇叭发送间隔时间有误，请重新输入");
     kit.ExpectNothingMore();
     EXPECT_TRUE(kit.Done());
@@ -209,31 +211,31 @@ TEST_F(LoudSpeakerDlgTest, PressingAgainPausesAndTheNextPressChecksAgain) {
 TEST_F(LoudSpeakerDlgTest, TheBannerCycleQueuesConfirmsAndPosts) {
     kit.peer.Expect(2153).U32(2);
     kit.peer.Expect(2031);
-    kit.Click("Banner");
+    dialog_controls::FireClick("Banner");
     EXPECT_TRUE(dialog->IsBannerPageShown());
     kit.Receive(BannerPrices(500, {0, 1, 0, 0}, {10, 20, 30, 40}));
     EXPECT_EQ(Text("BannerRemainPrice"), "500");
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     EXPECT_EQ(BoxText(), "请选择横幅。");
     Answer("Dialog-Close");
     auto* banners = dynamic_cast<CCtlReportList*>(kit.Control("BannerList"));
     ASSERT_NE(banners, nullptr);
-    ASSERT_TRUE(kit.ui.ClickRow("BannerList", 1));
+    banners->ChoiceListeners().Fire(banners, 1);
     EXPECT_EQ(Text("BannerName"), "春节横幅");
     EXPECT_EQ(Text("BannerDefine"), "让整个大区的朋友都能看到您真诚的新春祝福。");
     EXPECT_EQ(Text("BannerPrice"), "20");
     EXPECT_EQ(Text("BannerNum"), "1");
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     EXPECT_EQ(BoxText(), "请输入横幅内容。");
     Answer("Dialog-Close");
     SetEdit("BannerContent", "新年快乐");
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     EXPECT_EQ(BoxText(), "请输入横幅发送对象。");
     Answer("Dialog-Close");
     SetEdit("PlayerName", "Amy");
 
     kit.peer.Expect(2159);
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{0} << int32_t{5});
     EXPECT_EQ(BoxText(), "您的横幅排在第6位,预计还需要6分钟排队时间!是否确认发送横幅。");
     kit.peer.Expect(2054).U32(100887).Text("Amy").Text("新年快乐").U8(1);
@@ -245,17 +247,17 @@ TEST_F(LoudSpeakerDlgTest, TheBannerCycleQueuesConfirmsAndPosts) {
 
     // A queue of 99 offers the hundredth place; a full queue refuses; a free queue posts at once.
     kit.peer.Expect(2159);
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{0} << int32_t{99});
     EXPECT_EQ(BoxText(), "您的横幅排在第100位,预计还需要100分钟排队时间!是否确认发送横幅。");
     Answer("Dialog-No");
     kit.peer.Expect(2159);
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{0} << int32_t{100});
     EXPECT_EQ(BoxText(), "排列上限已满,请稍后再发！");
     Answer("Dialog-Close");
     kit.peer.Expect(2159);
-    kit.Click("submit");
+    dialog_controls::FireClick("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{1});
     kit.peer.Expect(2054).U32(100887).Text("Amy").Text("新年快乐").U8(1);
     kit.Receive(plat::CMsg(2161) << int32_t{-2});
@@ -275,9 +277,9 @@ TEST_F(LoudSpeakerDlgTest, TheFriendListFillsTheAddressee) {
     auto* list = dynamic_cast<CCtlReportList*>(kit.Control("ChatFriendList"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetRowCount(), 2);
-    kit.Click("BannerFriendList");
+    dialog_controls::FireClick("BannerFriendList");
     EXPECT_TRUE(kit.Control("Friend")->IsVisible());
-    ASSERT_TRUE(kit.ui.ClickRow("ChatFriendList", 1));
+    list->ChoiceListeners().Fire(list, 1);
     EXPECT_EQ(Text("PlayerName"), "Zoe");
     EXPECT_FALSE(kit.Control("Friend")->IsVisible());
 }
@@ -288,11 +290,11 @@ TEST_F(LoudSpeakerDlgTest, EmotesGoToTheShownPageCutAtTheLimit) {
     EXPECT_EQ(Text("content"), std::string(258, 'a') + "/");
     kit.peer.Expect(2153).U32(2);
     kit.peer.Expect(2031);
-    kit.Click("Banner");
+    dialog_controls::FireClick("Banner");
     dialog->InsertEmote(1);
     EXPECT_EQ(Text("BannerContent"), "/GO");
     // Picked in the chat's picker while the dialog is open, an emote comes here too.
-    kit.Click("expression");
+    dialog_controls::FireClick("expression");
     kit.chat.OnEmotePickedSpeaker(0);
     EXPECT_EQ(Text("BannerContent"), "/GO/开始");
     kit.ExpectNothingMore();
@@ -301,7 +303,7 @@ TEST_F(LoudSpeakerDlgTest, EmotesGoToTheShownPageCutAtTheLimit) {
 
 TEST_F(LoudSpeakerDlgTest, ClosingDropsTheDialogEverywhere) {
     kit.peer.Expect(2000);
-    kit.Click("Close");
+    dialog_controls::FireClick("Close");
     kit.Frames(80);
     EXPECT_EQ(kit.ui.Mgr().GetOwnedDialog(CVogUIMgr::OWNED_SPEAKER), nullptr);
     EXPECT_EQ(kit.chat.GetLoudSpeakerDlg(), nullptr);
@@ -317,13 +319,13 @@ TEST_F(LoudSpeakerDlgTest, ClosingDropsTheDialogEverywhere) {
 }
 
 TEST_F(LoudSpeakerDlgTest, TheSpeakerChoiceIsTheOnePlayerMgrUsesUp) {
-    kit.Click("largeSpeaker");
+    dialog_controls::FireClick("largeSpeaker");
     EXPECT_FALSE(kit.chat.m_bSmallSpeaker);
     kit.Own().useSlots[3] = ItemUseSlot{1, 100140};
     kit.Own().itemCounts2[0] = 2;
     kit.players.ConsumeChatItems();
     EXPECT_EQ(kit.Own().itemCounts2[0], 1);
-    kit.Click("littleSpeaker");
+    dialog_controls::FireClick("littleSpeaker");
     EXPECT_TRUE(kit.chat.m_bSmallSpeaker);
     kit.players.ConsumeChatItems();
     EXPECT_EQ(kit.Own().itemCounts2[0], 1);

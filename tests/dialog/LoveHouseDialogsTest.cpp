@@ -109,7 +109,7 @@ protected:
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
     // The bar's label after a frame has drawn it.
     std::string BarText() {
-        Press("PlantInfo");
+        FireClick("PlantInfo");
         ui.Frame();
         auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("progressbar"));
         return bar && bar->GetLabel() ? bar->GetLabel()->GetText() : "<none>";
@@ -174,15 +174,15 @@ TEST_F(LoveHouseInfoTest, PlantPageWalksThePlantedPotsAndCapsTheGrowth) {
     EXPECT_EQ(BarText(), "800/800");
     EXPECT_TRUE(Shown("Show2"));
     EXPECT_FALSE(Shown("Show5"));
-    Press("rightarrow");
+    FireClick("rightarrow");
     EXPECT_EQ(dialog->SelectedPot(), 4);
     EXPECT_EQ(Text("PlantName"), "许愿树");
     EXPECT_EQ(BarText(), "650/650");
     EXPECT_TRUE(Shown("Show5"));
     EXPECT_FALSE(Shown("Show2"));
-    Press("rightarrow");
+    FireClick("rightarrow");
     EXPECT_EQ(dialog->SelectedPot(), 1);
-    Press("leftarrow");
+    FireClick("leftarrow");
     EXPECT_EQ(dialog->SelectedPot(), 4);
     // Ninety harvested: the first two medals only.
     EXPECT_TRUE(Shown("count1"));
@@ -197,13 +197,13 @@ TEST_F(LoveHouseInfoTest, PlantPageWalksThePlantedPotsAndCapsTheGrowth) {
     EXPECT_EQ(Text("Address"), "星光花苑");
     EXPECT_EQ(Text("Time"), "2026-12-01");
     // The tabs switch the pages.
-    Press("PlantInfo");
+    FireClick("PlantInfo");
     EXPECT_TRUE(Checked("PlantInfo"));
     EXPECT_FALSE(Checked("BaseInfo"));
     EXPECT_TRUE(Shown("HousePlantInfo"));
     EXPECT_FALSE(Shown("HouseBase"));
     EXPECT_FALSE(Shown("InfoPic_2"));
-    Press("BaseInfo");
+    FireClick("BaseInfo");
     EXPECT_TRUE(Shown("HouseBase"));
     EXPECT_TRUE(Shown("InfoPic_2"));
 }
@@ -235,7 +235,7 @@ TEST_F(LoveHouseInfoTest, EmptyHousesAndBadAnswersShowNothing) {
     Answer(empty, "阿甲");
     EXPECT_EQ(dialog->SelectedPot(), CCohabitHouseInfoDlg::NO_POT);
     EXPECT_FALSE(Enabled("PlantInfo"));
-    Press("rightarrow");
+    FireClick("rightarrow");
     EXPECT_EQ(dialog->SelectedPot(), CCohabitHouseInfoDlg::NO_POT);
 
     // Broken answers are dropped whole, each with a log entry; pots outside 1-6 are skipped.
@@ -331,7 +331,7 @@ TEST_F(LoveHouseInfoTest, OnlyTheApplicantTakesTheDissolveBack) {
         h.applicant = c.applicant;
         Answer(h, "星光");
         ui.Mgr().CloseMessageBox();
-        Press("CHI_CancleDis");
+        FireClick("CHI_CancleDis");
         EXPECT_EQ(dialog->CancelRequested(), c.taken) << c.applicant;
         EXPECT_EQ(dialog->IsClosed() || RunUntilClosed(*dialog, ui), c.taken) << c.applicant;
         if (!c.taken) {
@@ -339,7 +339,7 @@ TEST_F(LoveHouseInfoTest, OnlyTheApplicantTakesTheDissolveBack) {
         }
     }
     Open("星光");
-    Press("disband");
+    FireClick("disband");
     EXPECT_TRUE(dialog->DisbandRequested());
 }
 
@@ -428,13 +428,13 @@ TEST_F(LoveHouseStyleTest, SlotsPreviewsAndPricesFollowTheCategory) {
     EXPECT_EQ(Text("Price4"), "2000G币");  // currency 5 is gold
     EXPECT_EQ(Text("Cost"), "1000M币");
     EXPECT_TRUE(Shown("WP_5"));
-    Press("style3");
+    FireClick("style3");
     EXPECT_EQ(dialog->Selection(), 2);
     EXPECT_TRUE(Shown("WP_7"));
     EXPECT_FALSE(Shown("WP_5"));
     EXPECT_EQ(Text("Cost"), "1200M币");
     // Two house effects: the slot number stays, two slots stay empty and off, the cost as it was.
-    Press("houseeffect");
+    FireClick("houseeffect");
     EXPECT_EQ(dialog->Category(), 2);
     EXPECT_EQ(dialog->Selection(), 2);
     EXPECT_TRUE(Shown("HouseEft_3"));
@@ -444,21 +444,21 @@ TEST_F(LoveHouseStyleTest, SlotsPreviewsAndPricesFollowTheCategory) {
     EXPECT_FALSE(Enabled("style3"));
     EXPECT_EQ(Text("Cost"), "1200M币");
     // The choice past the shorter list buys nothing.
-    Press("singlebreed");
+    FireClick("singlebreed");
     EXPECT_EQ(TakeBox(), "<no box>");
 }
 
 TEST_F(LoveHouseStyleTest, PurchaseAsksSendsThroughTheGuardAndFollowsTheAnswer) {
     Open();
-    Press("style2");
-    Press("singlebreed");
+    FireClick("style2");
+    FireClick("singlebreed");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "",
               "您选择了海洋风格的装潢,一共花费1500G币,是否真的购买?");
     // Cancel: nothing goes out.
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
-    Press("houseeffect");
-    Press("style1");
-    Press("singlebreed");
+    FireClick("houseeffect");
+    FireClick("style1");
+    FireClick("singlebreed");
     EXPECT_NE(ui.Mgr().GetMessageBox()->GetText().find("（特效需在选项界面中打开场景特效选项才能看到）"), std::string::npos);
     peer.Expect(CCohabitHouseSetDlg::MSG_HOUSE_STYLE_REQ).U32(0).U32(0).U32(400201);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));

@@ -63,7 +63,7 @@ protected:
     // A check box's click: its own handler toggles it before the dialog's run.
     static void Tick(const std::string& name) {
         ASSERT_NE(dynamic_cast<CCtl3StateButton*>(FindControl(name)), nullptr) << name;
-        Press(name);
+        FireClick(name);
     }
     static bool Ticked(const std::string& name) {
         auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
@@ -87,7 +87,7 @@ protected:
         return box ? box->GetText() : "<no box>";
     }
     void Answer(const char* button) {
-        Press(button);
+        FireClick(button);
         for (int i = 0; i < 3; ++i) Frame();
     }
     void ExpectNothingMore() {
@@ -165,7 +165,7 @@ TEST_F(PanelDialogsTest, ClosingGivesTheOpeningVolumesBackButKeepsTheEffectClick
     EXPECT_EQ(settings.GetPlayerEffects(), 0);
     Tick("k4-1");
     Key("Label4-1", 44);
-    Press("close");
+    FireClick("close");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(settings.GetBGVolume(), 60);
     EXPECT_EQ(settings.GetSEVolume(), 127);
@@ -192,13 +192,13 @@ TEST_F(PanelDialogsTest, SaveStoresEverythingSendsTheSettingsAndMovesTheRestoreP
     expected[24] = 1;                   // fixed camera
     expected[43] = 1;                   // call messages shown during dances
     peer.Expect(2039).Bytes(expected);
-    Press("save");
+    FireClick("save");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(settings.GetCallCardsOff(), 1);
     EXPECT_EQ(settings.GetFourKeyCodes()[0], 44);
     EXPECT_EQ(expected.size(), CUserSettings::kSettingsPayloadSize);
     EXPECT_FALSE(options->TakeDisplayChanged());  // the display mode was left alone
-    Press("exit");
+    FireClick("exit");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(settings.GetBGVolume(), 0);  // saved, so closing keeps it
 }
@@ -213,7 +213,7 @@ TEST_F(PanelDialogsTest, DefaultsComeBackOnTheControlsWithoutTouchingTheSoundOrT
     auto* options = Open(new COptionDlg());
     EXPECT_TRUE(Ticked("fullscreen"));
     Tick("window");
-    Press("defaultoption");
+    FireClick("defaultoption");
     for (int i = 0; i < 3; ++i) Frame();
     const uint8_t defaults[8] = {30, 31, 17, 32, 203, 208, 200, 205};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(options->FourKeys()[i], defaults[i]) << i;
@@ -280,19 +280,19 @@ TEST_F(PanelDialogsTest, TheNoticesAreWalkedOneByOneAndConfirmTakesTheShownOne) 
     EXPECT_TRUE(Shown("Next"));
     EXPECT_TRUE(Enabled("AddFriend"));
     peer.Expect(2033).Text("阿甲");
-    Press("AddFriend");
+    FireClick("AddFriend");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(notices.GetCount(), 3);  // adding back leaves the notice
 
-    Press("Next");
+    FireClick("Next");
     EXPECT_EQ(Text("Text"), "阿乙已将你添加至好友列表");
     EXPECT_TRUE(Shown("Next"));
-    Press("Next");
+    FireClick("Next");
     EXPECT_EQ(Text("Text"), "阿丙已将你添加至好友列表");
     EXPECT_FALSE(Shown("Next"));
     Frame();
     EXPECT_FALSE(Enabled("AddFriend"));  // already a friend
-    Press("Confirm");
+    FireClick("Confirm");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(notices.GetCount(), 0);
 
@@ -304,14 +304,14 @@ TEST_F(PanelDialogsTest, TheNoticesAreWalkedOneByOneAndConfirmTakesTheShownOne) 
 
 TEST_F(PanelDialogsTest, AddingAFriendNeedsANameAndSendsIt) {
     Open(new CAddFriendDlg());
-    Press("btn_OK");
+    FireClick("btn_OK");
     EXPECT_EQ(BoxText(), "请选择邀请对象");
     EXPECT_FALSE(dialog->IsClosed());
     auto* edit = dynamic_cast<CCtlEdit*>(FindControl("playername"));
     ASSERT_NE(edit, nullptr);
     edit->SetText("舞者");
     peer.Expect(2033).Text("舞者");
-    Press("btn_OK");
+    FireClick("btn_OK");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Closes());
 }
@@ -439,10 +439,10 @@ TEST_F(RainbowDlgTest, TheMCoinBoxAsksWithTheMPriceAndOnlyAYesSendsTheRefresh) {
     EXPECT_TRUE(Enabled("RainbowDlg_Transform"));
     EXPECT_EQ(Text("RainbowBaseBG"), "60%+");
     EXPECT_EQ(Text("RainbowBaseAddBG"), "15%");
-    Press("RainbowDlg_Transform");
+    FireClick("RainbowDlg_Transform");
     EXPECT_EQ(BoxText(), "七彩变幻任务需要花费20M币,是否继续?");
     Answer("Dialog-No");
-    Press("RainbowDlg_Transform");
+    FireClick("RainbowDlg_Transform");
     peer.Expect(CRainbowDlg::MSG_REFRESH_REQ).Field<uint32_t>(2);
     Answer("Dialog-Yes");
     EXPECT_TRUE(peer.WaitDone());
@@ -494,14 +494,14 @@ TEST_F(RainbowDlgTest, TheFastCompletionGoesOutAsOneSubmitAndNothingGoesOutAbove
     EXPECT_FALSE(Enabled("RainbowDlg_Mission_FastA"));
     Tick("RainbowDlg_FastMissionA_GB_chk");
     EXPECT_TRUE(Enabled("RainbowDlg_Mission_FastA"));
-    Press("RainbowDlg_Mission_FastA");
+    FireClick("RainbowDlg_Mission_FastA");
     peer.Expect(CRainbowDlg::MSG_SUBMIT_REQ).Field<uint8_t>(3).Field<uint8_t>(1).Field<uint8_t>(0);
     Answer("Dialog-Yes");
     EXPECT_TRUE(peer.WaitDone());
 
     State(7, 0, 0);
     Open(new CRainbowDlg());
-    Press("RainbowDlg_Mission_Accept");
+    FireClick("RainbowDlg_Mission_Accept");
     ExpectNothingMore();
     EXPECT_TRUE(peer.WaitDone());
 }
@@ -518,7 +518,7 @@ TEST_F(RainbowDlgTest, CloseAsksForTheBalanceAndTheCountdownRunsFromTheOwnersSta
     EXPECT_EQ(Text("RainbowTimeBG"), "00:0:0");
     EXPECT_FALSE(rainbow->IsCountdownRunning());
     peer.Expect(CRainbowDlg::MSG_BALANCE_REQ);
-    Press("RainbowDlg_Close");
+    FireClick("RainbowDlg_Close");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Closes());
 }

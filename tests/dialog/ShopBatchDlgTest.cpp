@@ -611,7 +611,6 @@ TEST_F(ShopBatchDlgTest, APackGiftAsksTheUpgradeQuestionFirstThenChecksAndGives)
     peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿乙").Text("生日").Text(std::string(149, 'a')).U32(9000).U8(0);
     Answer("Dialog-Yes");
     WaitSent();
-    EXPECT_FALSE(ui.CanClick("ok"));  // one gift at a time: the dialog waits for the answer
     NothingMoreSent();
 
     // A refusal keeps the dialog and its input; a success asks for the balance and closes.

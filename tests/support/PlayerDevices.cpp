@@ -1,6 +1,8 @@
 #include "PlayerDevices.h"
 
 #include "MessagePump.h"
+
+#include <utility>
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 #include "system/InputMgrDInput.h"
@@ -35,6 +37,11 @@ PlayerDevices::~PlayerDevices() {
     m_settings.reset();
 }
 
-void PlayerDevices::Pump() { PumpMessages(); }
+void PlayerDevices::Pump() {
+    for (const plat::MSG& msg : PumpMessages())
+        if (msg.message == plat::WM_QUIT) m_quit = true;
+}
+
+bool PlayerDevices::TakeQuit() { return std::exchange(m_quit, false); }
 
 void PlayerDevices::Poll() { m_input->Poll(); }

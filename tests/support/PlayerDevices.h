@@ -21,6 +21,8 @@ public:
     // What the main loop does between frames: every queued window message dispatched (characters
     // and keys reach the edit boxes, activation reacquires the devices).
     void Pump();
+    // True once a pump met the quit message (the main loop ends there); taking it clears it.
+    bool TakeQuit();
     // The frame's input poll: key records, the mouse, the events handed to the UI.
     void Poll();
 
@@ -28,4 +30,5 @@ private:
     std::unique_ptr<CUserSettings> m_settings;
     std::unique_ptr<CWindowWnd> m_window;
     std::unique_ptr<CInputMgrDInput> m_input;
+    bool m_quit = false;
 };

@@ -305,6 +305,8 @@ bool UiSession::Connect(ScriptedPeer& peer) {
     return net.Connect("127.0.0.1", peer.Port()) && ::PumpUntil(net, [&] { return net.IsConnected(); });
 }
 
+bool UiSession::TakeQuit() { return m_devices->TakeQuit(); }
+
 bool UiSession::PumpUntil(CallRef<bool()> done, uint32_t timeoutMs) {
     return ::PumpUntil(*CInstanceMgr::Instance()->GetNetHandler(), done, timeoutMs);
 }

@@ -137,6 +137,8 @@ public:
     bool Connect(ScriptedPeer& peer);
     // Services the link until `done` holds (bounded real-time wait for data, never a timing).
     bool PumpUntil(CallRef<bool()> done, uint32_t timeoutMs = 5000);
+    // True when a frame's message pump met the quit message since the last call.
+    bool TakeQuit();
 
 private:
     enum class PressKind { Left, Double, Right };

@@ -51,6 +51,7 @@ std::vector<std::pair<std::string, std::string>> FdLayouts() {
     // The demo's pictures: the panel's bar takes a press on its arrows where their pictures are.
     for (auto& file : FamilyRoomPictureFiles()) layouts.push_back(std::move(file));
     for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
+    for (auto& file : PlainPictureSetFiles("SecurityPassword\\")) layouts.push_back(std::move(file));
     return layouts;
 }
 

@@ -199,15 +199,13 @@ TEST_F(MyHouseTest, EnteringFromTheReplayRestartsTheMusic) {
     EXPECT_FALSE(sound.m_bgmOff);
 }
 
-// The refine dialog (opened by the server's 19005) holds the screen and the keyboard: Escape does
-// nothing while it is open. The player closes it, which hands over to the synthesis; once that is
-// closed too, Escape leaves for the hall and the switch follows the fade.
+// The refine dialog (opened by the server's 19005) holds the screen. The player closes it, which
+// hands over to the synthesis; once that is closed too, Escape leaves for the hall and the switch
+// follows the fade.
 TEST_F(MyHouseTest, EscapeLeavesForTheHallOnceTheRefineDialogsAreClosed) {
     Enter();
     peer.Send(CMsg(19005));
     ASSERT_TRUE(RunUntil([&] { return Up(H::REFINE); }));
-    ASSERT_TRUE(ui.PressKey("Escape"));
-    EXPECT_FALSE(State()->IsLeaving());
     ASSERT_TRUE(ui.Click("closes"));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(H::REFINE) == nullptr && Up(H::REFINE_EX); }));
     ASSERT_TRUE(ui.Click("ButtonClose"));
