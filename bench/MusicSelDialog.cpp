@@ -117,7 +117,7 @@ void BM_MusicSelDialogSearch(benchmark::State& state) {
     MusicSelDialogBench& bench = DialogBench();
     CMusicSelDlg* dialog = bench.Open();
     auto* box = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SearchBox"));
-    if (box) dialog->OnSearchBoxClick(box, 0);
+    if (box) dialog->OnSearchBoxClick(Ctl2D::CTL_CMD_CLICK, box, 0);  // the click that empties the placeholder
     int k = 0;
     for (auto _ : state) {
         if (!box) break;
