@@ -13,6 +13,7 @@
 #include "AgencyLayouts.h"
 #include "ControlLookup.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "UiSession.h"
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
@@ -100,8 +101,7 @@ Ctl2D::CCtlBase* AgencyFuzzClickable(const char* name) {
 }
 
 void AgencyFuzzClick(const char* name) {
-    if (Ctl2D::CCtlBase* control = AgencyFuzzClickable(name))
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    if (AgencyFuzzClickable(name)) FuzzPress(name);
 }
 
 // One of a line's buttons in a column of them (the handlers look at whether it is shown).

@@ -9,6 +9,7 @@
 #include "DialogLayouts.h"
 #include "DlgResult.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "UiSession.h"
 #include "dialog/angel/AngelDlgs.h"
 #include "dialog/angel/WishListDlgs.h"
@@ -46,8 +47,7 @@ void FuzzAngelWellRun(const uint8_t* data, size_t size) {
     for (int n = 0; n < 8 && !in.Empty(); ++n) {
         const uint8_t pick = in.Byte();
         const uint16_t id = kAngelFuzzIds[pick % std::size(kAngelFuzzIds)];
-        if (Ctl2D::CCtlBase* control = FindControl(kAngelFuzzMoves[(pick / 8) % std::size(kAngelFuzzMoves)]))
-            control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+        FuzzPress(kAngelFuzzMoves[(pick / 8) % std::size(kAngelFuzzMoves)]);
         const std::string payload = n < 7 ? in.Part() : in.Rest();
         plat::CMsg msg(id);
         msg.WriteData(payload.data(), payload.size());

@@ -6,6 +6,7 @@
 #include "2DControl/CtlBase.h"
 #include "ControlLookup.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "UiSession.h"
 #include "dialog/bangle/BangleSystemDlg.h"
 #include "dialog/bangle/BangleWorkshopWire.h"
@@ -22,9 +23,7 @@ struct BangleSystemFuzzScreen {
     BangleSystemFuzzScreen() {
         dialog->Create();
         // The show and forge pages take the entry and workshop answers.
-        for (const char* tab : {"commonShow", "commonforging"})
-            if (Ctl2D::CCtlBase* control = FindControl(tab))
-                control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+        for (const char* tab : {"commonShow", "commonforging"}) FuzzPress(tab);
     }
     ~BangleSystemFuzzScreen() { delete dialog; }
 };

@@ -5,6 +5,7 @@
 
 #include "FamilyRoomLayouts.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "HallDialogLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
@@ -23,11 +24,6 @@ std::vector<std::pair<std::string, std::string>> RoomFuzzLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyRoomLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
     return layouts;
-}
-
-void RoomFuzzPress(const char* name) {
-    if (Ctl2D::CCtlBase* control = FindControl(name))
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
 }
 
 struct RoomFuzzScreen {
@@ -52,7 +48,7 @@ struct RoomFuzzScreen {
         room->Initialize();
         // The four dialogs are open and built, so their readers run too.
         for (const char* furniture : {"BnFamCheckIn0", "BnFamBBS0", "afficheamend", "BadgeExchange"}) {
-            RoomFuzzPress(furniture);
+            FuzzPress(furniture);
             room->MainStep();
         }
     }

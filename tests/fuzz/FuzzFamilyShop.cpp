@@ -7,6 +7,7 @@
 #include "FamilyRoomLayouts.h"
 #include "FamilyShopLayouts.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "HallDialogLayouts.h"
 #include "StoreFiles.h"
 #include "TempFolder.h"
@@ -29,11 +30,6 @@ std::vector<std::pair<std::string, std::string>> ShopFuzzLayouts() {
     for (auto& file : FamilyRoomLayouts()) layouts.push_back(std::move(file));
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
     return layouts;
-}
-
-void ShopFuzzPress(const char* name) {
-    if (Ctl2D::CCtlBase* control = FindControl(name))
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
 }
 
 struct ShopFuzzScreen {
@@ -65,13 +61,13 @@ struct ShopFuzzScreen {
         room = new CStateFamilyRoom();
         room->Load2DInterface();
         room->Initialize();
-        ShopFuzzPress("RoomDisposal");
+        FuzzPress("RoomDisposal");
         vault = new CFamilyFortuneDlg();
         vault->Process();
         shop = new CStateFamilyShop();
         shop->Load2DInterface();
         shop->Initialize();
-        ShopFuzzPress("buynormal_1");
+        FuzzPress("buynormal_1");
     }
     ~ShopFuzzScreen() {
         delete vault;

@@ -9,6 +9,7 @@
 
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "FuzzPress.h"
 #include "FuzzTarget.h"
 #include "UiSession.h"
 #include "dialog/house/HouseTvDlg.h"
@@ -38,11 +39,6 @@ std::string TvFuzzName(std::string name, uint8_t extension) {
     if (name.size() > 100) name.resize(100);
     if (name.empty() || name == "." || name == "..") name = "f";
     return name + kTvFuzzExtensions[extension % std::size(kTvFuzzExtensions)];
-}
-
-void TvFuzzPress(const char* name) {
-    if (Ctl2D::CCtlBase* control = FindControl(name))
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
 }
 
 void TvFuzzSelect(int32_t row) {
@@ -77,7 +73,7 @@ void FuzzHouseTvRun(const uint8_t* data, size_t size) {
         const auto op = static_cast<uint8_t>(actions[a]);
         const size_t buttons = std::size(kTvFuzzButtons);
         if (op % 12 < buttons) {
-            TvFuzzPress(kTvFuzzButtons[op % 12]);
+            FuzzPress(kTvFuzzButtons[op % 12]);
         } else if (op % 12 == buttons) {
             TvFuzzSelect(op / 12 % 11 - 1);
         } else if (op % 12 == buttons + 1) {

@@ -8,6 +8,7 @@
 #include "2DControl/CtlBase.h"
 #include "ControlLookup.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "UiSession.h"
 #include "data/ItemCatalog.h"
 #include "data/PlayerInfo.h"
@@ -71,8 +72,7 @@ void FuzzItemBagRun(const uint8_t* data, size_t size) {
                                                "AvatarChangeOk",  "SendInvitation",   "SendBanner",    "CloseBanner"};
         // Now and then a box the answers opened is closed, so that the next one opens afresh.
         if ((pick & 0xC0) == 0xC0) screen.ui.Mgr().CloseMessageBox();
-        if (Ctl2D::CCtlBase* control = FindControl(kPresses[(pick >> 2) % std::size(kPresses)]))
-            control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+        FuzzPress(kPresses[(pick >> 2) % std::size(kPresses)]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "2DControl/CtlBase.h"
 #include "ControlLookup.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -24,11 +25,6 @@ const uint16_t kPetFuzzIds[] = {
     CPetInfoDlg::MSG_PET_EXPLORE_ACK, CPetInfoDlg::MSG_PET_SPACE_ACK,  CPetInfoDlg::MSG_PET_SPACE2_ACK,
     CPetInfoDlg::MSG_PET_RENEW_ACK,   CPetInfoDlg::MSG_PET_RECALL_ACK, CPetInfoDlg::MSG_PET_EVOLVE_ACK,
     CPetInfoDlg::MSG_PET_LEARN_ACK};
-
-void FuzzPetClick(const std::string& name) {
-    if (Ctl2D::CCtlBase* control = FindControl(name))
-        control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-}
 
 struct PetFuzzScreen {
     CPlayerMgr players;
@@ -54,7 +50,7 @@ void FuzzPetInfoRun(const uint8_t* data, size_t size) {
         msg.Clear();
         screen.pets->OnMessage(msg);
         static const char* const kPetFuzzClicks[] = {"prev", "next", "cloth", "item", "motion", "elevel1", "price", "notrenew"};
-        FuzzPetClick(kPetFuzzClicks[(pick >> 5) & 7]);
+        FuzzPress(kPetFuzzClicks[(pick >> 5) & 7]);
         if (Ctl2D::CCtlBase* slot = FindControl("CabinetButton" + std::to_string(1 + (pick >> 3) % 8)))
             slot->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(slot, 0);
         screen.pets->Update();

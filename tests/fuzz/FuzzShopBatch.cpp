@@ -9,6 +9,7 @@
 #include "2DControl/CtlEdit.h"
 #include "ControlLookup.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "ShopDlgLayouts.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
@@ -77,7 +78,7 @@ struct BatchFuzzScreen {
             dialog->Process();
             // A friend pays: the chain's first bill is out.
             if (Ctl2D::CCtlBase* list = FindControl("payment_list")) list->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(list, 1);
-            if (Ctl2D::CCtlBase* ok = FindControl("ok")) ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+            FuzzPress("ok");
             return dialog;
         });
         Keep(bag, [this] { return new CShoppingBagDlg(90, 0, "", {}, {&item}, ShopBagLists{&bagItems, &bagPacks}, &mall); });
@@ -87,7 +88,7 @@ struct BatchFuzzScreen {
             dialog->Process();
             // A gift is out: its answer is awaited.
             if (auto* name = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PlayerName"))) name->SetText("a");
-            if (Ctl2D::CCtlBase* ok = FindControl("ok")) ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+            FuzzPress("ok");
             return dialog;
         });
         Keep(onsale, [this] {
@@ -98,7 +99,7 @@ struct BatchFuzzScreen {
                 if (Ctl2D::CCtlBase* list = FindControl("payment_list")) list->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().Fire(list, 1);
                 if (auto* name = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PlayerName"))) name->SetText("a");
             }
-            if (Ctl2D::CCtlBase* ok = FindControl("ok")) ok->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, ok, 0);
+            FuzzPress("ok");
             return dialog;
         });
     }

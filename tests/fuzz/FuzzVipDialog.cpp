@@ -7,6 +7,7 @@
 #include "2DControl/CtlBase.h"
 #include "ControlLookup.h"
 #include "FuzzMessages.h"
+#include "FuzzPress.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/vip/VipSystemDlg.h"
@@ -48,9 +49,7 @@ void FuzzVipDialogRun(const uint8_t* data, size_t size) {
         if (VipOfferAnswer::Read(msg, offer) && offer.result == 0) (void)offer.Text();
         screen.ui.Mgr().CloseMessageBox();
     }, 6);
-    for (const char* button : {"VipButtonNext", "VipButtonBack"})
-        if (auto* control = FindControl(button))
-            control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
+    for (const char* button : {"VipButtonNext", "VipButtonBack"}) FuzzPress(button);
 }
 
 FuzzSeeds FuzzVipDialogSeeds() {
