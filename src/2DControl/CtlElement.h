@@ -113,6 +113,8 @@ public:
     float GetTipY() const { return m_fTipY; }
     bool GetInheritedVisible() const { return m_bInhVisible != 0; }
     bool GetInheritedDisabled() const { return m_bInhDisabled != 0; }
+    // Disabled by its own Enable(false), whatever its parents say.
+    bool IsSelfDisabled() const { return m_bDisabled != 0; }
 
 protected:
     // Before hiding or disabling this element: a captured focus element frees the capture.
