@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
@@ -23,6 +24,7 @@
 #include "UiSession.h"
 #include "chat/WordFilter.h"
 #include "dialog/global/SecurityPassword.h"
+#include "data/WornItems.h"
 #include "dialog/rich/PlutocratDlg.h"
 
 namespace {
@@ -478,4 +480,32 @@ TEST(RichListWornItems, ACardsItemsLandInTheSlotTheirKindNames) {
     EXPECT_EQ(card.record.wornItems[16], 9003);
     for (int slot : {0, 1, 4, 5, 7, 11, 19})
         EXPECT_NE(card.record.wornItems[slot], 9005) << slot;
+}
+
+// A listed player's ninth item from the reset list is shown as the one the player owns there;
+// any other ninth item stays.
+TEST(RichListWornItems, ANinthItemOfTheResetListShowsTheOwnedOne) {
+    int32_t ninthKind = -1;
+    for (int32_t kind = 0; kind < 100 && ninthKind < 0; ++kind)
+        if (WornSlotOfPartType(kind) == 8) ninthKind = kind;
+    ASSERT_GE(ninthKind, 0);
+    const PartTypeLookup partType = [&](int32_t) { return ninthKind; };
+    for (const auto& [id, reset] : {std::pair{18197, true}, std::pair{28197, false}, std::pair{28940, true}}) {
+        SCOPED_TRACE(id);
+        plat::CMsg msg(CPlutocratDlg::MSG_SEARCH_ACK);
+        msg << uint32_t{0} << std::string("阿丁") << uint8_t{0} << uint32_t{0} << uint16_t{1} << uint32_t{0}
+            << uint32_t{0} << uint8_t{0} << uint32_t{10} << uint32_t{30} << uint32_t{0} << uint32_t{0} << uint32_t{50}
+            << uint32_t{25} << uint32_t{15} << uint32_t{10} << uint8_t{2} << uint8_t{1} << uint32_t{0};
+        for (int slot = 0; slot < 4; ++slot) msg << uint32_t{0};
+        msg << uint32_t{1} << int32_t{id};
+        msg << int16_t{100} << uint32_t{10} << uint8_t{1} << uint32_t{1};
+        msg.Clear();
+        RichCard card;
+        ASSERT_TRUE(ReadRichSearchAck(msg, card, partType));
+        if (reset) {
+            EXPECT_EQ(card.record.wornItems[8], card.record.baseParts[8]);
+        } else {
+            EXPECT_EQ(card.record.wornItems[8], id);
+        }
+    }
 }

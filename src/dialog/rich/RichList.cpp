@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ItemDisplay.h"
 #include "MsgHelpers.h"
 #include "dialog/bangle/BangleParts.h"
 #include "platform/core/Gbk.h"
@@ -48,6 +49,8 @@ bool RlReadLooks(plat::CMsg& msg, CPlayerInfo& record, const PartTypeLookup& par
         ApplyWornItem(record, id, partType, WornRule::Full);
     }
     record.FillDefaultParts();
+    // Some ninth items are not shown on a listed player: the owned one stands in for them.
+    ResetListedWornItem(record);
     return !msg.IsBad();
 }
 
