@@ -5,6 +5,7 @@
 #include "data/RoomInfo.h"
 #include "platform/core/Gbk.h"
 #include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -72,9 +73,11 @@ void CItemExpiryMgr::OnItemPage(CMsg& msg) {
     std::vector<ItemExpiryRecord> records;
     CMsgReadU32(msg, count);
     CMsgReadU8(msg, reset);
-    if (msg.IsBad() || !ReadRecords(msg, count, records)) return;
-    CMsgReadU8(msg, more);
-    if (msg.IsBad()) return;
+    const bool whole = !msg.IsBad() && ReadRecords(msg, count, records) && !CMsgReadU8(msg, more).IsBad();
+    if (!whole) {
+        LOG_WARNING("CItemExpiryMgr::OnMessage", "damaged item list page dropped");
+        return;
+    }
     // The next page starts after the last item received, in this page or an earlier one.
     if (reset == 1) {
         m_permanentIds.clear();
@@ -133,7 +136,10 @@ bool ReadItemUpdate(CMsg& msg, uint32_t& playerValue, std::vector<ItemExpiryReco
 void CItemExpiryMgr::OnItemUpdate(CMsg& msg) {
     uint32_t playerValue = 0;
     std::vector<ItemExpiryRecord> records;
-    if (!ReadItemUpdate(msg, playerValue, records)) return;
+    if (!ReadItemUpdate(msg, playerValue, records)) {
+        LOG_WARNING("CItemExpiryMgr::OnMessage", "damaged item list update dropped");
+        return;
+    }
     ApplyToOwnPlayer(playerValue, records);
     for (ItemExpiryRecord& record : records) m_records.push_back(std::move(record));
 }

@@ -13,6 +13,7 @@
 #include "StateMgr.h"
 #include "data/PlayerMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -113,6 +114,10 @@ TEST(ItemExpiryMgr, ResetShortTermsAndDamagedPages) {
     EXPECT_TRUE(items.m_records.empty());
     EXPECT_TRUE(items.m_permanentIds.empty());
 
+    // Each damaged page is dropped whole with one log entry.
+    CRuntimeLog log;
+    const auto entries = [&] { return log.MainWriter() ? log.MainWriter()->m_nEventCount : -1; };
+    const int before = entries();
     CMsg huge(7001);
     huge << uint32_t{0xFFFFFFFF} << uint8_t{1};  // a count far beyond the message
     items.OnMessage(huge);
@@ -120,7 +125,11 @@ TEST(ItemExpiryMgr, ResetShortTermsAndDamagedPages) {
     CMsg shortened(7001);
     shortened.WriteData(cut.GetPayload(), cut.GetPayloadSize() - 3);
     items.OnMessage(shortened);
+    CMsg noMore(7001);
+    noMore.WriteData(cut.GetPayload(), cut.GetPayloadSize() - 1);  // the last record whole, "more" missing
+    items.OnMessage(noMore);
     EXPECT_TRUE(items.m_records.empty());
+    EXPECT_EQ(entries() - before, 3);
 
     CMsg other(7020);
     EXPECT_EQ(items.OnMessage(other), 2);
@@ -155,8 +164,11 @@ TEST(ItemExpiryMgr, UpdateWritesTheOwnPlayerRecord) {
     CMsg cut = Update({{100876, "", 0, 9}});
     CMsg shortUpdate(7018);
     shortUpdate.WriteData(cut.GetPayload(), cut.GetPayloadSize() - 1);
+    CRuntimeLog log;
+    const int before = log.MainWriter()->m_nEventCount;
     items.OnMessage(shortUpdate);
     EXPECT_EQ(me.itemCount100876, 7);
+    EXPECT_EQ(log.MainWriter()->m_nEventCount - before, 1);
 }
 
 TEST(ItemDisplay, ListedShownItemsInSlot8GiveWayToTheOwnedOne) {
