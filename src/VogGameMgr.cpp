@@ -110,11 +110,11 @@ void CVogGameMgr::Release() {
     if (m_pMotionLib) m_pMotionLib->ReleaseAll();
     delete m_pMotionLib;
     m_pMotionLib = nullptr;
-    delete m_pActPrizeCache;
-    m_pActPrizeCache = nullptr;
     if (m_pWebRadio) m_pWebRadio->Stop();
     delete m_pWebRadio;
     m_pWebRadio = nullptr;
+    delete m_pActPrizeCache;
+    m_pActPrizeCache = nullptr;
     CArcFile::EndArc();
 }
 
@@ -205,6 +205,7 @@ void CVogGameMgr::Render() {
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
     if (ui) ui->Render();
     if (m_pStateMgr) m_pStateMgr->RenderStateOverlay();
+    if (m_pBlur) m_pBlur->Render();
     ApplyCamera();
     render->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
     RenderInterfaceEffects();
