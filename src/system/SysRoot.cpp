@@ -409,12 +409,12 @@ void CSysRoot::DestroyAll() {
     DeleteInstance<CBabyData>();
     DeleteInstance<CServerConfig>();
     DeleteInstance<CTextHelper>();
-    DeleteInstance<CMailStore>();
-    DeleteInstance<CRecruitPostList>();
     DeleteInstance<CBulletinBoard>();
     DeleteInstance<CMarqueeNotice>();
     DeleteInstance<CBannerMgr>();
     DeleteInstance<CRollingNotice>();
+    DeleteInstance<CMailStore>();
+    DeleteInstance<CRecruitPostList>();
     DeleteInstance<CRoomInfo>();
     DeleteInstance<CItemExpiryMgr>();
     DeleteInstance<CGenderOptionList>();

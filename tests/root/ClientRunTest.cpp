@@ -239,8 +239,8 @@ TEST(ClientRun, TheRootKeepsItsOrdersAndLogsItsStartUpSteps) {
     EXPECT_EQ(shutDown, (Names{"CUIPreloader", "ReleaseDomTables", "ResetPack", "CBannerMgr", "CUIPicMgr", "CVogGameMgr", "CVogUIMgr",
                                "ReleaseHierarchies", "C3DEftMgr", "CResourceMgr", "CFontMgr", "CInputMgrDInput", "CCameraMgr",
                                "CRenderSysD3D", "CWindowWnd", "CSysMusic", "CPartnerMgr", "CMonsterHuntMgr", "CProifoTable", "CAngelBadgeMgr"}));
-    EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CTextHelper", "CMailStore", "CRecruitPostList",
-                                "CBulletinBoard", "CMarqueeNotice", "CBannerMgr", "CRollingNotice",
+    EXPECT_EQ(destroyed, (Names{"CCursorMgr", "CBabyData", "CServerConfig", "CTextHelper", "CBulletinBoard",
+                                "CMarqueeNotice", "CBannerMgr", "CRollingNotice", "CMailStore", "CRecruitPostList",
                                 "CRoomInfo", "CItemExpiryMgr", "CGenderOptionList", "CFamilyShopData",
                                 "C3DEftMgr", "CResourceMgr", "CVogUIMgr", "CFontMgr", "CUIPicMgr", "CInputMgrDInput",
                                 "CInstanceMgr", "CCameraMgr", "CRenderSysD3D", "CWindowWnd", "CSoundPlayer",
