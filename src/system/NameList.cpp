@@ -1,8 +1,10 @@
 #include "system/NameList.h"
 
 #include <algorithm>
+#include <string>
 
 #include "MsgHelpers.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -10,6 +12,10 @@ CNameList* g_pNameList = nullptr;
 
 // Names travel in 20-byte fields: at most 19 characters.
 constexpr size_t NAME_BUFFER = 20;
+
+void LogDamaged(const CMsg& msg) {
+    LOG_WARNING("CNameList::OnMessage", "damaged name list message " + std::to_string(msg.GetID()) + " dropped");
+}
 
 bool ReadName(CMsg& msg, std::string& name) {
     char buffer[NAME_BUFFER];
@@ -42,17 +48,18 @@ void CNameList::OnFullList(CMsg& msg) {
     uint32_t result = 1, count = 0;
     CMsgReadU32(msg, result);
     CMsgReadU32(msg, count);
-    if (msg.IsBad() || result != 0) return;
+    if (msg.IsBad()) return LogDamaged(msg);
+    if (result != 0) return;
     std::vector<std::string> names;
     for (uint32_t i = 0; i < count; ++i) {
         std::string name;
         uint8_t skip8 = 0;
         uint32_t skip32 = 0;
-        if (!ReadName(msg, name)) return;
+        if (!ReadName(msg, name)) return LogDamaged(msg);
         CMsgReadU8(msg, skip8);
         CMsgReadU8(msg, skip8);
         CMsgReadU32(msg, skip32);
-        if (msg.IsBad()) return;
+        if (msg.IsBad()) return LogDamaged(msg);
         names.push_back(std::move(name));
     }
     m_names = std::move(names);
@@ -62,9 +69,8 @@ void CNameList::OnFullList(CMsg& msg) {
 void CNameList::OnAdded(CMsg& msg) {
     std::string name;
     uint32_t result = 1;
-    ReadName(msg, name);
-    CMsgReadU32(msg, result);
-    if (msg.IsBad() || result != 0) return;
+    if (!ReadName(msg, name) || CMsgReadU32(msg, result).IsBad()) return LogDamaged(msg);
+    if (result != 0) return;
     m_names.push_back(std::move(name));
     ++m_nCount;
 }
@@ -72,9 +78,8 @@ void CNameList::OnAdded(CMsg& msg) {
 void CNameList::OnRemoved(CMsg& msg) {
     std::string name;
     uint32_t result = 1;
-    ReadName(msg, name);
-    CMsgReadU32(msg, result);
-    if (msg.IsBad() || result != 0) return;
+    if (!ReadName(msg, name) || CMsgReadU32(msg, result).IsBad()) return LogDamaged(msg);
+    if (result != 0) return;
     auto it = std::find(m_names.begin(), m_names.end(), name);
     if (it == m_names.end()) return;
     m_names.erase(it);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "system/RuntimeLog.h"
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -49,6 +51,8 @@ TEST(NameList, FollowsTheFullListAdditionsAndRemovals) {
 // what is held.
 TEST(NameList, DamagedMessagesChangeNothing) {
     CNameList list;
+    CRuntimeLog log;  // each damaged message leaves one entry
+    const int before = log.MainWriter()->m_nEventCount;
     Feed(list, FullList(0, {"ann"}));
     Feed(list, Change(2034, std::string(20, 'n'), 0));
     Feed(list, Change(2034, std::string(19, 'n'), 0));
@@ -62,6 +66,7 @@ TEST(NameList, DamagedMessagesChangeNothing) {
     Feed(list, cut);
     EXPECT_EQ(list.m_names, (Names{"ann", std::string(19, 'n')}));
     EXPECT_EQ(list.m_nCount, 2);
+    EXPECT_EQ(log.MainWriter()->m_nEventCount - before, 3);
 }
 
 }  // namespace
