@@ -1,5 +1,6 @@
 // Octree parts: scene geometry whose visible triangles are gathered again every frame.
 #include <cstring>
+#include <iterator>
 
 #include "system/HwBufferMgrD3D.h"
 #include "system/MeshPart.h"
@@ -63,8 +64,9 @@ bool COctreeMeshPart::UpdateVisibility() {
                 }
                 continue;
             }
-            for (uint32_t child : node.m_children)
-                if (child != 0) m_pending.push_back(child);
+            // Pushed last child first, so that the children are visited in their order.
+            for (auto child = std::rbegin(node.m_children); child != std::rend(node.m_children); ++child)
+                if (*child != 0) m_pending.push_back(*child);
         }
     }
     uint32_t total = 0;

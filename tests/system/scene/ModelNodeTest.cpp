@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <memory>
 
 using namespace plat;
@@ -248,6 +250,40 @@ TEST_F(Models, AnOctreeModelOutOfViewDrawsNothing) {
         EXPECT_EQ(octree->GetPart(0)->m_subsets[0].m_nFaceCount, 1u);
         model.Draw();
         EXPECT_EQ(render.Device()->GetStats().drawCalls, before.drawCalls + 1);
+    }
+    delete octree;
+}
+
+// Leaves are gathered in child order: the triangles of the first child's leaf come first.
+TEST_F(Models, AnOctreeGathersItsLeavesInChildOrder) {
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    CCamera eye;
+    eye.InitLookAt(D3DXVECTOR3(0, 0, -10), D3DXVECTOR3(0, 0, 0));
+    eye.m_nDuration = 0xFFFFFFFF;
+    cameras.ChangeCamera(&eye);
+    cameras.Update();
+    MshPart part = TrianglePart(1);
+    part.kind = 2;
+    part.indices = {0, 1, 2, 2, 1, 0};
+    part.subsets = {{0, 0, 2, 0, 3, {0}}};
+    part.leafTriangles = {1, 0};
+    MshOctreeNode root, first, second;
+    for (MshOctreeNode* node : {&root, &first, &second}) node->high = D3DXVECTOR3(1, 1, 1);
+    root.children[0] = 1;
+    root.children[1] = 2;
+    first.leafCount = 1;
+    second.firstLeaf = 1;
+    second.leafCount = 1;
+    part.nodes = {root, first, second};
+    CMeshResource* octree = Parse<CMeshResource>(WriteMeshFile({part}));
+    {
+        CModelNode model(octree, hierarchy);
+        model.Collect();
+        const std::vector<uint8_t>& bytes = octree->GetPart(0)->m_indexData;
+        std::vector<uint16_t> indices(bytes.size() / 2);
+        std::memcpy(indices.data(), bytes.data(), indices.size() * 2);
+        EXPECT_EQ(indices, (std::vector<uint16_t>{2, 1, 0, 0, 1, 2}));
     }
     delete octree;
 }
