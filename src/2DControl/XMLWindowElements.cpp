@@ -27,25 +27,34 @@ CCtlBase* CreateStaticElement(CXMLInterfacePharse& builder, const plat::CXmlNode
     return CreateStatic(builder, element, parent);
 }
 
-// Restores the name prefix and picture folder however the included layout's build ends.
-class IncludedLayoutScope {
+// Keeps the picture folder, or the name prefix, of the outer layout and restores it however the
+// included layout's build ends.
+class PicFolderScope {
 public:
-    IncludedLayoutScope(CXMLInterfacePharse& builder, const std::string& prefix, const std::string& folder)
-        : m_builder(builder), m_prefix(builder.GetNamePrefix()), m_folder(GetCurrentPicFolder()) {
-        builder.SetNamePrefix(prefix);
+    explicit PicFolderScope(const std::string& folder) : m_folder(GetCurrentPicFolder()) {
         SetCurrentPicFolder(folder);
     }
-    ~IncludedLayoutScope() {
-        m_builder.SetNamePrefix(m_prefix);
-        SetCurrentPicFolder(m_folder);
+    ~PicFolderScope() { SetCurrentPicFolder(m_folder); }
+    PicFolderScope(const PicFolderScope&) = delete;
+    PicFolderScope& operator=(const PicFolderScope&) = delete;
+
+private:
+    std::string m_folder;
+};
+
+class NamePrefixScope {
+public:
+    NamePrefixScope(CXMLInterfacePharse& builder, const std::string& prefix)
+        : m_builder(builder), m_prefix(builder.GetNamePrefix()) {
+        builder.SetNamePrefix(prefix);
     }
-    IncludedLayoutScope(const IncludedLayoutScope&) = delete;
-    IncludedLayoutScope& operator=(const IncludedLayoutScope&) = delete;
+    ~NamePrefixScope() { m_builder.SetNamePrefix(m_prefix); }
+    NamePrefixScope(const NamePrefixScope&) = delete;
+    NamePrefixScope& operator=(const NamePrefixScope&) = delete;
 
 private:
     CXMLInterfacePharse& m_builder;
     std::string m_prefix;
-    std::string m_folder;
 };
 
 // An interface window nested in its own layout would never end; real layouts are a few deep.
@@ -63,17 +72,15 @@ CCtlBase* CreateInterfaceWindow(CXMLInterfacePharse& builder, const plat::CXmlNo
     if (!content) content = document.SelectSingleNode("Screen");
     if (!content) return nullptr;
 
-    std::string folder = GetDirectoryPart(path);
-    CCtlStatic* window = nullptr;
-    {
-        // The window's own attributes are read under the outer folder and prefix.
-        window = CreateStatic(builder, element, parent);
-    }
+    // The included layout's folder is current from here on, for the window's own background too;
+    // its name is still read under the outer prefix.
+    PicFolderScope folder(GetDirectoryPart(path));
+    CCtlStatic* window = CreateStatic(builder, element, parent);
     if (window == nullptr) return nullptr;
     ++g_interfaceDepth;
     bool built = false;
     try {
-        IncludedLayoutScope scope(builder, window->GetName() + ":", folder);
+        NamePrefixScope prefix(builder, window->GetName() + ":");
         built = builder.BuildTree(content, window);
     } catch (...) {
         --g_interfaceDepth;

@@ -3,8 +3,11 @@
 #include "2DControl/CtlStatic.h"
 #include "2DControl/UIEffect.h"
 #include "2DControl/XMLInterfacePharse.h"
+#include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 #include "CtlTestUtil.h"
+#include "HallLayouts.h"
 #include "LayoutFixture.h"
 #include "Render2DEnv.h"
 
@@ -218,6 +221,28 @@ TEST(LayoutBuilder, InterfaceWindowsChainPrefixesAndRestoreThem) {
     CCtlStatic otherRoot;
     EXPECT_FALSE(b.builder.CreateScreen(&otherRoot, "Self\\s.xml"));
     EXPECT_EQ(b.builder.GetNamePrefix(), "");
+    Ctl2D::SetCurrentPicFolder("");
+}
+
+// The included layout's folder is current while its window is made: the window's own background
+// is one of that folder's pictures.
+TEST(LayoutBuilder, AnInterfaceWindowsBackgroundComesFromItsLayoutsFolder) {
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"Main\\s.xml", ScreenXml("<InterfaceWindow name=\"Bag\" x=\"10\" y=\"10\" background=\"plain.an\" "
+                                   "xmlpath=\"Bag\\Bag.xml\"/>")},
+        {"Bag\\Bag.xml", ScreenXml(WindowElement("Close", 1, 1, 5, 5))}};
+    for (auto& file : PlainPictureSetFiles("Bag\\")) files.push_back(std::move(file));
+    LayoutPack pack(files);
+    LayoutBuilt b;
+    CUIPicMgr pictures;
+    ASSERT_TRUE(pictures.LoadPics("Bag\\", 0));
+    SelectPack("Datas\\UI.bin");
+    Ctl2D::SetCurrentPicFolder("Main\\");
+    ASSERT_TRUE(b.builder.CreateScreen(&b.root, "Main\\s.xml"));
+    const CCtlBase* bag = b.registry.Find("Bag");
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->m_rcDisplay.right - bag->m_rcDisplay.left, 8);  // the picture's size
+    EXPECT_EQ(Ctl2D::GetCurrentPicFolder(), "Main\\");
     Ctl2D::SetCurrentPicFolder("");
 }
 
