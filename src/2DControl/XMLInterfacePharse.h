@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <string>
 
 #include "platform/win32/Window.h"
@@ -161,9 +162,11 @@ void RegisterTipElements(CXMLInterfacePharse& builder);
 void ReadListRows(CXMLInterfacePharse& builder, const plat::CXmlNode& element, const plat::RECT& rect,
                   CCtlReportList& list, const char* function);
 
-// The font attributes label-like elements read: font, fontheight, bold, italic.
-void ReadLabelFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
-                           const char* function);
+// The font attributes label-like elements read: font, fontheight, bold, italic. `afterHeight` runs
+// between the height and the weight (the check box reads its tab id there); its false ends the
+// reading with false.
+bool ReadLabelFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
+                           const char* function, const std::function<bool()>& afterHeight = {});
 
 // A picture attribute for a Create call: an absent picture is passed as null.
 inline const char* PictureOrNull(const std::string& picture) { return picture.empty() ? nullptr : picture.c_str(); }

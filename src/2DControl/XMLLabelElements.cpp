@@ -1,6 +1,7 @@
 // The caption elements: Label, Label2, and the buttons Button, CheckBox and ComboButton.
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -100,16 +101,23 @@ T* CreateButtonKind(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, C
     builder.ReadPicture(attrs, "bgfocus", focus);
     std::string abnormal;
     builder.ReadPicture(attrs, "bgabnormal", abnormal);
-    std::string tabid;
-    // A tab id that is no integer fails the build with the builder's own text.
-    if (attrs.GetAttribute("tabid", tabid) && !IsInteger(tabid)) return nullptr;
+    // A tab id that is no integer fails the build with the builder's own text. The check box reads
+    // it after the font height, the other buttons before their caption.
+    const auto tabIdReads = [&attrs] {
+        std::string tabid;
+        return !attrs.GetAttribute("tabid", tabid) || IsInteger(tabid);
+    };
+    constexpr bool kCheckBox = std::is_same_v<T, CCtl3StateButton>;
+    if (!kCheckBox && !tabIdReads()) return nullptr;
     std::string text;
     if (builder.ReadText(attrs, "labeltext", text)) button->SetText(text);
     uint32_t align = 0;
     if (builder.ReadAlign(attrs, align)) button->SetAlign(align);
     uint32_t colour = 0;
     if (builder.ReadColour(attrs, "color", colour)) button->SetColor(colour);
-    ReadLabelFontSettings(builder, attrs, *button, function);
+    if (!ReadLabelFontSettings(builder, attrs, *button, function,
+                               kCheckBox ? std::function<bool()>(tabIdReads) : std::function<bool()>()))
+        return nullptr;
     if constexpr (std::is_same_v<T, CCtlComboButton>) button->SetSubFontHeight(button->GetFontHeight());
     bool isDefault = false;
     if (defaultButton && builder.ReadBool(attrs, "defaultbutton", isDefault, function))

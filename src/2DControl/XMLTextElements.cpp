@@ -47,16 +47,18 @@ CCtlBase* CreateComboBox(CXMLInterfacePharse& builder, const plat::CXmlNode& ele
 
 }  // namespace
 
-void ReadLabelFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
-                           const char* function) {
+bool ReadLabelFontSettings(CXMLInterfacePharse& builder, const plat::CXmlNode& attrs, CCtlLabel& label,
+                           const char* function, const std::function<bool()>& afterHeight) {
     std::string face;
     if (builder.ReadText(attrs, "font", face)) label.SetFontName(face);
     uint32_t height = 0;
     if (builder.ReadUInt(attrs, "fontheight", height, function)) label.SetFontHeight(static_cast<int32_t>(height));
+    if (afterHeight && !afterHeight()) return false;
     bool flag = false;
     if (builder.ReadBool(attrs, "bold", flag, function) && flag) label.SetBold();
     flag = false;
     if (builder.ReadBool(attrs, "italic", flag, function) && flag) label.SetItalic(true);
+    return true;
 }
 
 void RegisterTextElements(CXMLInterfacePharse& builder) {

@@ -54,6 +54,11 @@ TEST(BasicElements, BadValuesStopTheLayoutWithTheirAttributeNamed) {
         {R"(<Button x="0" y="0" bgnormal="a" defaultbutton="yes"/>)", "xml error at defaultbutton=\"yes\""},
         {R"(<Button x="0" y="0" bgnormal="a" fontheight="big"/>)", "xml error at fontheight=\"big\""},
         {R"(<Button x="0" y="0" bgnormal="a" tabid="first"/>)", "failed"},
+        // the first bad value in reading order is reported: a button reads its tab id before the
+        // font height, a check box after it
+        {R"(<Button x="0" y="0" bgnormal="a" tabid="first" fontheight="big"/>)", "failed"},
+        {R"(<CheckBox x="0" y="0" bgnormal="a" tabid="first" fontheight="big"/>)", "xml error at fontheight=\"big\""},
+        {R"(<CheckBox x="0" y="0" bgnormal="a" tabid="first" italic="perhaps"/>)", "failed"},
         {R"(<CheckBox x="0" y="0" bgnormal="a" italic="perhaps"/>)", "xml error at italic=\"perhaps\""},
         {R"(<CheckBox x="0" y="0"/>)", "xml error: bgnormal must be specified"},
         {R"(<ComboButton x="0" y="0"/>)", "xml error: combonum must be specified"},
