@@ -176,7 +176,7 @@ void CPlayerMgr::RemovePlayer(const char* name) {
     if (it != players.end()) RemoveEntry(it);
 }
 
-void CPlayerMgr::RefreshList() {
+void CPlayerMgr::SortPlayers() {
     std::list<CPlayerInfo> own;
     std::list<CPlayerInfo> close;
     if (ownPlayer) {

@@ -40,7 +40,7 @@ public:
     void RemovePlayer(const char* name);
     // Puts the list in its display order: the own player, the close friend, then by sort key.
     // Records are relinked, not copied, so pointers to them stay valid.
-    void RefreshList();
+    void SortPlayers();
     void Clear();
     void RequestPlayerInfo(const char* name);
     // After the own loudspeaker line: uses up the speaker of the kind the chat manager holds as

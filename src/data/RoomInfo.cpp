@@ -60,7 +60,7 @@ int32_t CRoomInfo::NormalizeSceneId(int32_t scene) {
     return (static_cast<uint32_t>(scene) >> 24) == 2 ? (scene & 0xFFFFFF) : scene;
 }
 
-int CRoomInfo::CountReadySeats() const {
+int CRoomInfo::CountOccupiedSeats() const {
     return static_cast<int>(std::count(seatStates, seatStates + PLAY_SEATS, 1));
 }
 

@@ -39,7 +39,7 @@ public:
     bool OnMessage(plat::CMsg& msg);
 
     // How many of the six play seats are occupied (state 1).
-    int CountReadySeats() const;
+    int CountOccupiedSeats() const;
     // How many of the teams 0 to 3 have a player in the six play seats.
     int CountTeams() const;
     // The first of the six play seats whose player is `name`; -1 for none.

@@ -347,7 +347,7 @@ void CQkMode::MissWithoutSpace(bool freeRule) {
     }
     const CRoomInfo* room = CRoomInfo::Instance();
     // Alone in the room, the first miss of the song waits for a press.
-    if (!m_judgedOnce && room != nullptr && room->CountReadySeats() == 1) return;
+    if (!m_judgedOnce && room != nullptr && room->CountOccupiedSeats() == 1) return;
     ClassJudge(0);
 }
 

@@ -126,7 +126,7 @@ TEST(PlayerMgr, SortKeepsOwnAndCloseFirstThenHighestKey) {
     mgr.AddPlayer(PlayerRecord("B", 9), false, false);
     mgr.AddPlayer(PlayerRecord("C", 5), false, false);
     CPlayerInfo* b = mgr.FindPlayer("B");
-    mgr.RefreshList();
+    mgr.SortPlayers();
     EXPECT_EQ(Names(mgr), "Own,A,B,C");
     EXPECT_EQ(mgr.FindPlayer("B"), b);
     EXPECT_STREQ(mgr.GetOwnPlayer()->name, "Own");
@@ -136,7 +136,7 @@ TEST(PlayerMgr, SortKeepsOwnAndCloseFirstThenHighestKey) {
     mgr.AddPlayer(PlayerRecord("x", 1), false, false);
     mgr.AddPlayer(PlayerRecord("y", 3), false, false);
     mgr.AddPlayer(PlayerRecord("z", 1), false, false);
-    mgr.RefreshList();
+    mgr.SortPlayers();
     EXPECT_EQ(Names(mgr), "y,x,z");
 }
 

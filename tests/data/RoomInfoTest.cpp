@@ -81,7 +81,7 @@ TEST(RoomInfo, CountsReadySeatsAndTeamsOfThePlaySeats) {
             players[s].team = static_cast<uint8_t>(c.teams[s]);
             room.seatPlayers[s] = &players[s];
         }
-        EXPECT_EQ(room.CountReadySeats(), c.ready);
+        EXPECT_EQ(room.CountOccupiedSeats(), c.ready);
         EXPECT_EQ(room.CountTeams(), c.teamCount);
     }
 }

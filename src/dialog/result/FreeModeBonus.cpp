@@ -24,7 +24,7 @@ FreeBonusBlink& FreeBonusBlinkState() {
 
 int FreeBonusReadySeats() {
     const CRoomInfo* room = CRoomInfo::Instance();
-    return room ? room->CountReadySeats() : 0;
+    return room ? room->CountOccupiedSeats() : 0;
 }
 
 void FreeBonusSetNumber(Ctl2D::CCtlBase* control, int32_t value) {

@@ -200,7 +200,7 @@ void CStatisticDlg::TestWin(const ResultRow& row) {
         return;
     }
     const bool teams = m_nPlayMode == 1 || m_nPlayMode == 7 || m_room.teamPlay != 0;
-    const int count = room == nullptr ? 0 : teams ? room->CountTeams() : room->CountReadySeats();
+    const int count = room == nullptr ? 0 : teams ? room->CountTeams() : room->CountOccupiedSeats();
     m_bWon = row.rank <= count / 2 ? 1 : 0;
     if (!teams && count <= 1) m_bWon = 1;
     if (m_bPartnerRoom && row.rank == 3) m_bWon = 0;

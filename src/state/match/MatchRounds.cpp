@@ -226,7 +226,7 @@ void CStateGameplayMatch::SetupRound() {
     delete m_pStage;
     m_pStage = new CScene(room->sceneId);
     m_followSeats = {room->teamLayout == 0 ? static_cast<int>(room->frontSeat) : -1, -1, -1};
-    m_nDancerCount = room->CountReadySeats();
+    m_nDancerCount = room->CountOccupiedSeats();
     CreateDancers();
     for (CDancer* dancer : m_dancers)
         if (dancer) dancer->LoadRandomRoutines();
@@ -242,7 +242,7 @@ void CStateGameplayMatch::SetupRound() {
     GameplayHeadInput in;
     in.random = GlobalRandom();
     in.scene = room->sceneId;
-    in.readySeats = room->CountReadySeats();
+    in.readySeats = room->CountOccupiedSeats();
     in.musicId = static_cast<int32_t>(m_roundMusicIds[0]);
     in.ownSeat = room->ownSeat;
     in.songSeconds = notes ? notes->Note()->GetSongTime() : 0;

@@ -84,7 +84,7 @@ CStateGameplayMatch::CStateGameplayMatch() {
         }
         m_byKeyKind = room->keyboardMode;
         m_byTeamLayout = room->teamLayout;
-        m_nDancerCount = room->CountReadySeats();
+        m_nDancerCount = room->CountOccupiedSeats();
     }
     if (CFontMgr* fonts = CFontMgr::Instance()) fonts->GetFont("SimSun", 0, 12, 14, false);
     for (int i = 0; i < SEATS; ++i) {

@@ -392,7 +392,7 @@ void CStateGameplay::UpdatePkMode() {
     if (m_nPhase == 0) {
         ShowLoadingPicture(0, 1, 8);
         if (WaitLoading() != 0 || m_bLoadErrorShown) return;
-        m_nSeatedCount = room ? room->CountReadySeats() : 0;
+        m_nSeatedCount = room ? room->CountOccupiedSeats() : 0;
         if (m_nSeatedCount == 0 && room && room->firstLeaveFlag) {
             m_nPhase = 7;
             m_nNextState = HALL_STATE;

@@ -103,7 +103,7 @@ bool CStateGameplay::StartSong() {
     InitScoring();
     delete m_pStage;
     m_pStage = new CScene(room->sceneId);
-    m_nDancerCount = m_nSeatedCount = room->CountReadySeats();
+    m_nDancerCount = m_nSeatedCount = room->CountOccupiedSeats();
     m_song.standingOrder.clear();
     for (int i = m_nDancerCount - 2; i >= 0; --i) m_song.standingOrder.push_back(i);
     const int mode = m_modes.playMode;
@@ -312,7 +312,7 @@ void CStateGameplay::BeginReplay(const CSongEntry& song) {
     in.random = GlobalRandom();
     in.scene = room->sceneId;
     in.roomKind = room->roomKind;
-    in.readySeats = room->CountReadySeats();
+    in.readySeats = room->CountOccupiedSeats();
     in.musicId = room->roomKind == 2 ? room->monsterSongId : m_modes.roomType == 4 ? room->ravAdizSongId : room->songId;
     in.ownSeat = room->ownSeat;
     in.songSeconds = note->GetSongTime();

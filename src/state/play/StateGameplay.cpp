@@ -131,7 +131,7 @@ CStateGameplay::CStateGameplay() {
             m_cameras[static_cast<size_t>(i)] = new CCamera();
             m_cameras[static_cast<size_t>(i)]->InitLookAt(kGameplayCameras[i].eye, kGameplayCameras[i].at);
         }
-        m_nDancerCount = m_nSeatedCount = room ? room->CountReadySeats() : 0;
+        m_nDancerCount = m_nSeatedCount = room ? room->CountOccupiedSeats() : 0;
 
         const uint32_t random = GlobalRandom();
         m_nLoadingPicture = LoadingPictureNumber(m_modes, random);
@@ -305,7 +305,7 @@ void CStateGameplay::StepLoadingPhase() {
     ShowLoadingPicture(0, 1, 8);
     if (WaitLoading() != 0 || m_bLoadErrorShown) return;
     CRoomInfo* room = CRoomInfo::Instance();
-    m_nSeatedCount = room ? room->CountReadySeats() : 0;
+    m_nSeatedCount = room ? room->CountOccupiedSeats() : 0;
     if (m_nSeatedCount == 0 && room && room->firstLeaveFlag) {
         m_nPhase = 7;
         if (CBackgroundMgr* backgrounds = CBackgroundMgr::Instance()) backgrounds->Request(HALL_STATE);

@@ -179,7 +179,7 @@ plat::D3DXVECTOR3 CStateGamePlay_QK::StagePlace(uint32_t count, uint32_t index) 
 void CStateGamePlay_QK::LoadEffects() {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
-    m_dancerCount = static_cast<uint32_t>(room->CountReadySeats());
+    m_dancerCount = static_cast<uint32_t>(room->CountOccupiedSeats());
     std::array<bool, SEATS> occupied{};
     std::array<int, SEATS> teams{};
     for (size_t seat = 0; seat < SEATS; ++seat) {
@@ -300,7 +300,7 @@ std::array<uint8_t, 188> CStateGamePlay_QK::MakeGameInfo(const GameInfoInput& in
 
 void CStateGamePlay_QK::StepFirstFrame() {
     CRoomInfo* room = CRoomInfo::Instance();
-    m_readyCount = room ? static_cast<uint32_t>(room->CountReadySeats()) : 0;
+    m_readyCount = room ? static_cast<uint32_t>(room->CountOccupiedSeats()) : 0;
     if (m_readyCount == 0 && room && room->firstLeaveFlag) {
         m_playPhase = 7;
         RequestNext(HALL_STATE);

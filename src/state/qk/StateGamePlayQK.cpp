@@ -91,7 +91,7 @@ CStateGamePlay_QK::CStateGamePlay_QK() {
         m_seatCameras[static_cast<size_t>(i)] = new CCamera();
         m_seatCameras[static_cast<size_t>(i)]->InitLookAt(kQkPlayCameras[i].eye, kQkPlayCameras[i].at);
     }
-    m_dancerCount = m_readyCount = room ? static_cast<uint32_t>(room->CountReadySeats()) : 0;
+    m_dancerCount = m_readyCount = room ? static_cast<uint32_t>(room->CountOccupiedSeats()) : 0;
     // The keypad keys are read by scan code whatever NumLock says, so the user's NumLock stays
     // as it is.
 }

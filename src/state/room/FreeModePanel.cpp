@@ -122,7 +122,7 @@ void CFreeModePanel::Refresh() {
     }
     m_bActive = 1;
     FreePanelShow(m_pPanel, false);
-    const int ready = room->CountReadySeats();
+    const int ready = room->CountOccupiedSeats();
     const auto& row = ProfitTable()[static_cast<size_t>(ready > 1 ? std::min(ready, 6) - 1 : 0)];
     for (size_t i = 0; i < m_profits.size(); ++i)
         if (auto* number = dynamic_cast<Ctl2D::CCtlNumLabel*>(m_profits[i])) number->SetNumber(row[i]);

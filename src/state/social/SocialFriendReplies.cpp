@@ -39,7 +39,7 @@ void FriendsAddCount(int32_t delta, bool tidy) {
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (players == nullptr) return;
     players->friendCount += delta;
-    if (tidy) players->RefreshList();
+    if (tidy) players->SortPlayers();
 }
 
 }  // namespace

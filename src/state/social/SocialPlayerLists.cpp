@@ -73,7 +73,7 @@ void CSocialPlayerLists::OnUserListAck(plat::CMsg& msg) {
     m_userListPending = more;
     if (more != 0) return;
     CPlayerMgr* players = ListsPlayers();
-    if (players && m_host.Form() != SocialForm::Lobby) players->RefreshList();
+    if (players && m_host.Form() != SocialForm::Lobby) players->SortPlayers();
     RedrawAllUsers();
 }
 
@@ -167,7 +167,7 @@ void CSocialPlayerLists::OnUserAddNtf(plat::CMsg& msg) {
         player->listByteA = student;
         player->listByteB = promoter;
         player->statCountA = record.statCountA;
-        players->RefreshList();
+        players->SortPlayers();
     }
     if (m_userListPending != 0) return;
 
@@ -342,7 +342,7 @@ void CSocialPlayerLists::OnFriendListAck(plat::CMsg& msg) {
     CPlayerMgr* players = ListsPlayers();
     if (players != nullptr) {
         players->friendCount = count;
-        if (form == SocialForm::Hall) players->RefreshList();
+        if (form == SocialForm::Hall) players->SortPlayers();
     }
     for (const Entry& e : entries) {
         if (list == nullptr) break;
