@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2DControl/CtlListCtrl.h"
+#include "CatalogFixture.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "HallDialogLayouts.h"
@@ -144,6 +145,19 @@ TEST_F(ExchangeAwardDlgTest, TheSlotsOfferWhatTheStarsAndHeartsAffordAndExchange
     ASSERT_TRUE(ui.ClickRow("AwardStyleList_2", 0));
     EXPECT_EQ(Text("AwardCurStyle_2"), "14天有效");
     EXPECT_FALSE(Shown("AwardStyleList_2"));
+}
+
+TEST_F(ExchangeAwardDlgTest, AnAwardIsNamedAfterItsItemInTheShop) {
+    RecordingCatalog catalog;
+    auto* row = new CItemInfo();
+    row->itemId = static_cast<uint32_t>(awards.maleAwards[0].itemId);
+    std::snprintf(row->name, sizeof row->name, "%s", "清爽短发");
+    catalog.items.push_back(row);
+    AddOwn(1, 0, 0);
+    Open();
+    EXPECT_EQ(Text("AwardName_0"), "清爽短发");
+    // The second award's item is not in the catalogue: the list's own name stands in.
+    EXPECT_EQ(Text("AwardName_1"), awards.maleAwards[1].name);
 }
 
 TEST_F(ExchangeAwardDlgTest, AcceptedTasksAreListedAndHandedInForTheirReward) {

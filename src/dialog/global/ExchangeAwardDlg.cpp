@@ -10,6 +10,7 @@
 #include "2DControl/CtlScrollBar.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
+#include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/BannerPost.h"
@@ -27,6 +28,16 @@ std::string AwardName(const char* format, int index) {
 const CPlayerInfo* AwardOwn() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     return players ? players->GetOwnPlayer() : nullptr;
+}
+
+// An award shows under the shop's name of its item; the list's own name stands in only for an
+// item the catalogue does not hold.
+std::string AwardDisplayName(const AwardRecord& award) {
+    CatalogStarItem item;
+    const CItemCatalog* catalog = CItemCatalog::Instance();
+    if (catalog && award.itemId > 0 && catalog->FindItemById(static_cast<uint32_t>(award.itemId), item) && item.name[0])
+        return item.name;
+    return std::string(award.name, strnlen(award.name, sizeof award.name));
 }
 
 // The task currencies the own record holds: stars, then hearts.
@@ -164,7 +175,7 @@ void CExchangeAwardDlg::ShowAwards(int32_t position) {
             viewer->ShowItem(award.itemId, gender);
         // The names are shown as plain text.
         if (auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(AwardName("AwardName_%d", j))))
-            name->SetText(std::string(award.name, strnlen(award.name, sizeof award.name)));
+            name->SetText(AwardDisplayName(award));
         SetLabelText(AwardName("AwardCurStyle_%d", j), ValidityText(award));
         SetLabelText(AwardName("ExchangeANum_%d", j), std::to_string(award.costA) + " 个");
         SetLabelText(AwardName("ExchangeBNum_%d", j), std::to_string(award.costB) + " 个");
