@@ -204,8 +204,6 @@ public:
     void ShowItemAnimation(int32_t n);
     void ShowBanner(int32_t n, int32_t value);
     void ShowBanner2(int32_t n);
-    uint8_t m_itemDisplay1 = 0;
-    uint8_t m_itemDisplay2 = 0;
     int32_t m_blink = 0;
 
     // The item box and the auto-play, blink and random-speed items (NoteItemSlots.h); the gem

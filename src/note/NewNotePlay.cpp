@@ -233,14 +233,17 @@ void CNewNote::AutoPlayOwnJudge(int32_t m, int32_t c, int32_t j) {
 }
 
 void CNewNote::BeginItemEffect(int32_t kind) {
+    // A new effect first ends the smoke of the last one.
+    m_pItems->StopSmoke();
     m_pEffects->StopItemsA();
-    m_itemDisplay1 = 0;
     int32_t kept = kind;
     if (kind == 1 || kind == 103) {
-        m_itemDisplay1 = 1;
+        m_pItems->m_smokeActive = 1;
     } else if (kind == 12) {
-        m_itemDisplay2 = 1;
         kept = 13;
+        m_pItems->m_clownActive = 1;
+        m_pItems->m_clownSteps = 0;
+        m_pItems->m_clownTimer = 0;
     } else if (kind == 15) {
         m_autoPlayItem = 1;
     }
@@ -252,10 +255,12 @@ void CNewNote::BeginItemEffect(int32_t kind) {
 void CNewNote::EndItemEffect(int32_t kind) {
     if (kind < 1 || kind > 103) return;
     if (kind == 1 || kind == 103) {
-        m_itemDisplay1 = 0;
+        m_pItems->StopSmoke();
         m_pEffects->StopItemsA();
     } else if (kind == 12) {
-        m_itemDisplay2 = 0;
+        m_pItems->m_clownActive = 0;
+        m_pItems->m_clownSteps = 0;
+        m_pItems->m_clownTimer = 0;
         m_pEffects->StopItemsB();
     } else if (kind == 15) {
         m_autoPlayItem = 0;

@@ -70,3 +70,9 @@ void CNoteItemSlots::EndStepEffect() {
     m_stepEffect = 0;
     m_stepEffectCount = 0;
 }
+
+void CNoteItemSlots::StopSmoke() {
+    m_smokeActive = 0;
+    m_smokeSteps = 0;
+    m_smokeTimer = 0;
+}

@@ -32,6 +32,8 @@ public:
     void OnEffectEvent(int32_t event);
     // Ends the 100-step effect once it has run its steps.
     void EndStepEffect();
+    // Clears the smoke's flag, steps and timer; the caller ends the sequencer's animations.
+    void StopSmoke();
 
     std::array<uint32_t, 16> m_pictures{};  // "Items\Item%d.png"
     uint32_t m_backPicture = 0;             // "Items\ItemBack.png"
@@ -41,9 +43,13 @@ public:
     int32_t m_stepEffect = 0;
     int32_t m_stepEffectCount = 0;
     uint32_t m_stepEffectTimer = 0;
+    // The sequencer's smoke (item kinds 1 and 103) and clown (kind 12) animations are running.
     int32_t m_smokeActive = 0;
     int32_t m_smokeSteps = 0;
     uint32_t m_smokeTimer = 0;
+    int32_t m_clownActive = 0;
+    int32_t m_clownSteps = 0;
+    uint32_t m_clownTimer = 0;
     std::function<void()> m_layMarks;
 
 private:

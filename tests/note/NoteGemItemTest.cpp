@@ -193,15 +193,20 @@ TEST(NoteItemSlots, EffectsOnTheEngine) {
     CNewNote note(NoteRoom(0));
     note.BeginItemEffect(12);
     EXPECT_EQ(note.m_itemKind, 13);
-    EXPECT_EQ(note.m_itemDisplay2, 1);
+    EXPECT_EQ(note.Items().m_clownActive, 1);
     note.EndItemEffect(12);
-    EXPECT_EQ(note.m_itemDisplay2, 0);
+    EXPECT_EQ(note.Items().m_clownActive, 0);
     EXPECT_EQ(note.m_itemKind, 0);
     note.BeginItemEffect(1);  // smoke, then flash: the flash stops the smoke
-    EXPECT_EQ(note.m_itemDisplay1, 1);
+    EXPECT_EQ(note.Items().m_smokeActive, 1);
     note.BeginItemEffect(5);
-    EXPECT_EQ(note.m_itemDisplay1, 0);
+    EXPECT_EQ(note.Items().m_smokeActive, 0);
     EXPECT_EQ(note.m_itemKind, 5);
+    // Smoke the sequencer started is the same smoke: the next effect ends it too.
+    note.Items().OnEffectEvent(2);
+    EXPECT_EQ(note.Items().m_smokeActive, 1);
+    note.BeginItemEffect(7);
+    EXPECT_EQ(note.Items().m_smokeActive, 0);
     // An item's own animation and the two banners, all at the screen's centre.
     CNoteEftMgr* effects = note.Effects();
     note.ShowItemAnimation(2);

@@ -219,7 +219,7 @@ TEST(NoteMgr, ItemEffectsAndTheAutoPlayItem) {
     struct ItemCase {
         int32_t begin;
         int32_t kept;
-        uint8_t display1, display2;
+        int32_t smoke, clown;
         bool autoPlay;
     };
     const std::vector<ItemCase> cases = {
@@ -233,8 +233,8 @@ TEST(NoteMgr, ItemEffectsAndTheAutoPlayItem) {
         mgr.BeginItemEffect(c.begin);
         EXPECT_EQ(note->m_itemKind, c.kept);
         EXPECT_EQ(note->m_itemStart, 5000u);
-        EXPECT_EQ(note->m_itemDisplay1, c.display1);
-        EXPECT_EQ(note->m_itemDisplay2, c.display2);
+        EXPECT_EQ(note->Items().m_smokeActive, c.smoke);
+        EXPECT_EQ(note->Items().m_clownActive, c.clown);
         EXPECT_EQ(mgr.AutoPlayItem(), c.autoPlay);
         // While the auto-play item runs the keys are dropped and the key-down flags stay.
         std::vector<InputEvent> events = {{12, 57, 0, 5000}};
@@ -242,8 +242,8 @@ TEST(NoteMgr, ItemEffectsAndTheAutoPlayItem) {
         EXPECT_EQ(mgr.m_laneKeyDown[3], c.autoPlay ? 0 : 1);
         mgr.EndItemEffect(c.begin);
         EXPECT_EQ(note->m_itemKind, 0);
-        EXPECT_EQ(note->m_itemDisplay1, 0);
-        EXPECT_EQ(note->m_itemDisplay2, 0);
+        EXPECT_EQ(note->Items().m_smokeActive, 0);
+        EXPECT_EQ(note->Items().m_clownActive, 0);
         EXPECT_FALSE(mgr.AutoPlayItem());
     }
     CNoteMgr mgr(NoteRoom(0), NoteSkinChoice{}, 0, clock.Local());
