@@ -316,7 +316,10 @@ void DemoDevLayouts(std::vector<PackEntry>& files) {
                          DemoLabel("PartModelTitle", 0, 240, 160, 20, "模型") + DemoList("PartModel", 0, 262, 160, 200);
     files.push_back({"UI\\avatar.xml", DemoLayoutHead() +
                                            "<Window name=\"AvatarViewer\" x=\"20\" y=\"40\" w=\"170\" h=\"480\">\n" +
-                                           viewer + "</Window>\n</Screen>\n"});
+                                           viewer + "</Window>\n" +
+                                           "<Window name=\"AvatarViewShow\" x=\"600\" y=\"40\" w=\"180\" h=\"280\">\n" +
+                                           "<AvtShow name=\"AvatarShow\" x=\"0\" y=\"0\" w=\"180\" h=\"280\"/>\n" +
+                                           "</Window>\n</Screen>\n"});
 }
 
 // The viewer's default bodies ("m0007_" and "w0007_" parts) and rest motions, made from the

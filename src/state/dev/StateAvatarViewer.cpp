@@ -6,6 +6,7 @@
 #include "ControlLookup.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlListCtrl.h"
 #include "scene/Avatar.h"
 #include "state/dev/DevStates.h"
@@ -62,6 +63,7 @@ void CStateAvatarViewer::Initialize() {
     SelectPack("Datas\\UI.bin");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CreateMainScreen("avatar.xml");
     ResetPack();
+    ShowViewerHead();
     if (Ctl2D::CCtlListCtrl* genders = AvatarViewerList("Gender")) {
         for (const char* gender : kAvatarViewerGenders) genders->AddItem(gender);
         genders->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateAvatarViewer::OnGenderChanged));
@@ -87,6 +89,21 @@ void CStateAvatarViewer::Initialize() {
         file.Close();
     }
     FillPartModels();
+}
+
+// The screen's own view shows the bare male skeleton with the default head, beside the
+// avatar dressed in the scene.
+void CStateAvatarViewer::ShowViewerHead() {
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"));
+    if (!view) return;
+    SelectPack("datas\\avatar.bin");
+    view->SetModelFile("male.hrc", 1);
+    if (CAvatar* model = view->GetAvatar()) {
+        CMeshResource* head = LoadPartMesh("m0007_head.msh");
+        model->SetPartPlain(0, head, false);
+        if (head && g_pResourceMgr) g_pResourceMgr->Release(head);
+    }
+    ResetPack();
 }
 
 void CStateAvatarViewer::BuildDefaultAvatar(bool male) {

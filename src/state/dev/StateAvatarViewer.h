@@ -52,6 +52,7 @@ public:
     bool IsMale() const { return m_bMale; }
 
 private:
+    void ShowViewerHead();
     void BuildDefaultAvatar(bool male);
     void DeleteAvatar();
     void Cleanup();

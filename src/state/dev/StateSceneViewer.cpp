@@ -94,3 +94,8 @@ void CStateSceneViewer::MainStep() {
     held(kViewerKeyRight, s_fOffset2, 0.1f, 2);
     ApplyView();
 }
+
+// Drawn on top of the frame's own effect pass, after the camera is set again.
+void CStateSceneViewer::Render() {
+    if (g_p3DEftMgr) g_p3DEftMgr->Render(0, nullptr);
+}

@@ -17,7 +17,7 @@ public:
     void Initialize() override;
     void Leave() override {}
     void MainStep() override;
-    void Render() override {}
+    void Render() override;
     void RenderOverlay() override {}
 
     CEntityNode* GetModel() const { return m_pModel; }
