@@ -23,7 +23,8 @@ inline bool ScrollBarTo(UiSession& ui, const std::string& name, int32_t position
         ADD_FAILURE() << "no scroll bar '" << name << "'";
         return false;
     }
-    const bool vertical = dynamic_cast<Ctl2D::CCtlScrollBarH*>(bar) == nullptr;
+    // Sliders lie across, as the horizontal bars do.
+    const bool vertical = dynamic_cast<Ctl2D::CCtlScrollBarV*>(bar) != nullptr;
     while (bar->GetPos() != position) {
         const hand::ControlReach reach = hand::ReachThis(*bar);
         if (!reach.Reachable()) {

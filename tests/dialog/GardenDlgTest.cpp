@@ -13,7 +13,9 @@
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "GardenLayout.h"
+#include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "dialog/garden/GardenDlg.h"
@@ -30,6 +32,7 @@ struct GtPlot {
 };
 
 constexpr GardenDate kGtNow{2026, 12, 17, 12, 0, 0};
+constexpr uint16_t kGtMarker = 60000;
 
 plat::CMsg GtGarden(uint16_t id, uint32_t land, uint32_t reclaim, const std::vector<GtPlot>& plots) {
     plat::CMsg msg(id);
@@ -54,27 +57,15 @@ plat::CMsg GtBag(const std::vector<std::array<uint32_t, 3>>& rows) {
 
 class GardenDlgTest : public ::testing::Test {
 protected:
-    static void FireClick(const std::string& name) { dialog_controls::FireClick(name); }
+    // A player's click; the test stops where a click cannot land.
+    void Click(const std::string& name) { ASSERT_TRUE(ui.Click(name)); }
     static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
     static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
     static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
     static std::string N(const char* prefix, int n) { return prefix + std::to_string(n); }
-    static void Hover(const std::string& name, bool entering) {
-        Ctl2D::CCtlBase* c = FindControl(name);
-        ASSERT_NE(c, nullptr) << name;
-        // As the buttons tell it: 0 entering, 1 leaving.
-        c->Listeners<Ctl2D::CTL_EVT_HOVER>().Fire(c, entering ? 0u : 1u);
-    }
-    static void PressDown(const std::string& name) {
-        Ctl2D::CCtlBase* c = FindControl(name);
-        ASSERT_NE(c, nullptr) << name;
-        c->Listeners<Ctl2D::CTL_EVT_LPRESS>().Fire(c, 0u);
-    }
-    static void DoubleClick(const std::string& name) {
-        Ctl2D::CCtlBase* c = FindControl(name);
-        ASSERT_NE(c, nullptr) << name;
-        c->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(c, 0u);
-    }
+    // The pointer comes to rest on the control; leaving it, the pointer moves on to the tool bar's
+    // watering can, whose hover does nothing.
+    void Hover(const std::string& name, bool entering) { ASSERT_TRUE(ui.PointAt(entering ? name : "BtnWatering")); }
     static Ctl2D::CCtlScrollBar* Scroll(const std::string& name) {
         return dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl(name));
     }
@@ -143,12 +134,12 @@ TEST_F(GardenDlgTest, TheGardenAnswerDrawsPlotsAndMarkersAndPlotsBeyondTheLandIg
     EXPECT_EQ(Text("MyGarden"), "我的花园");
     EXPECT_EQ(Text("Name"), "demo");
     EXPECT_EQ(dialog->Info().m_nLandCount, 6);
-    // Watering plot 7 (beyond the land) sends nothing: the next request is plot 2's.
-    FireClick("BtnWatering");
+    // Plot 7 lies beyond the land: its button stays off, the watering can reaches plot 2 only.
+    Click("BtnWatering");
     EXPECT_EQ(dialog->Cursor(), 11);
-    FireClick("BtnField7");
+    EXPECT_FALSE(ui.CanClick("BtnField7"));
     peer.Expect(garden::MSG_FIELD_REQ).U32(1).U32(0).U32(2);
-    FireClick("BtnField2");
+    Click("BtnField2");
     EXPECT_TRUE(peer.WaitDone());
     // More than 18 plots: the first 18 are read.
     plat::CMsg many = GtGarden(garden::MSG_INFO_ACK, 20, 0, {});
@@ -165,6 +156,8 @@ TEST_F(GardenDlgTest, TheGardenAnswerDrawsPlotsAndMarkersAndPlotsBeyondTheLandIg
 
 TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
     // 1 plant on dry land, 2 ripe and clean, 3 dry, 4 plain, 5 dead, 6 harvested, 7 bugs and weeds.
+    // The pointer on plot 2 takes up the harvest tool whatever is in hand, so the other tools are
+    // tried on the other plots.
     GtPlot dryPlant{kRoseSeed, 1, 1, 1, 1, 3, {}, 0, 0, 1, 0};
     GtPlot ripe{kTulipSeed, 1, 1, 1, 1, 5};
     GtPlot dry{0, 0, 1, 1, 1, 0, {}, 0, 0, 1, 0};
@@ -186,42 +179,51 @@ TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
         {"BtnWatering", false, 3, nullptr, {1, 0}},
         {"BtnWatering", false, 4, nullptr, {}},
         {"BtnWipe", false, 6, nullptr, {8, 0}},
-        {"BtnWipe", false, 2, nullptr, {}},
+        {"BtnWipe", false, 1, nullptr, {}},
         {"BtnReborn", false, 5, nullptr, {7, kReviveWater}},
-        {"BtnReborn", false, 2, nullptr, {}},
+        {"BtnReborn", false, 1, nullptr, {}},
         {"BtnPyrethrum", true, 7, nullptr, {3, kInsectKiller}},
-        {"BtnPyrethrum", true, 2, nullptr, {}},
+        {"BtnPyrethrum", true, 1, nullptr, {}},
         {"BtnHerbicide", true, 7, nullptr, {4, kWeedKiller}},
-        {"BtnFertilize", true, 2, nullptr, {5, kFertiliser}},
+        {"BtnFertilize", true, 7, nullptr, {5, kFertiliser}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " on plot " + std::to_string(c.plot));
-        FireClick(c.tool);
-        if (c.pick) PressDown("BtnItemSquare1");
+        // A second click on the same item tool folds its panel away: the player clicks once more.
+        Click(c.tool);
+        if (c.pick && !Shown("ItemWindow")) Click(c.tool);
+        if (c.pick) Click("BtnItemSquare1");
         if (!c.request.empty()) peer.Expect(garden::MSG_FIELD_REQ).U32(c.request[0]).U32(c.request[1]).U32(c.plot);
-        FireClick(N("BtnField", c.plot));
+        Click(N("BtnField", c.plot));
         EXPECT_EQ(Box(), c.refusal ? c.refusal : "<no box>");
-        // A click that sends nothing is followed by a marker request, which must come next.
+        // A click that sends nothing is followed by a marker, which must come next.
         if (c.request.empty()) {
-            peer.Expect(garden::MSG_LAND_REQ).U32(8);
-            FireClick("BtnTamableness");
+            peer.Expect(kGtMarker);
+            SendToServer(plat::CMsg(kGtMarker), 0);
         }
         EXPECT_TRUE(peer.WaitDone());
     }
     // Harvest comes from hovering a ripe clean plot: the watering can becomes the harvest tool.
-    FireClick("BtnWatering");
+    Click("BtnWatering");
     Hover("BtnField2", true);
     EXPECT_EQ(dialog->Tool(), 2);
     EXPECT_EQ(dialog->Cursor(), 12);
     peer.Expect(garden::MSG_FIELD_REQ).U32(6).U32(0).U32(2);
-    FireClick("BtnField2");
+    Click("BtnField2");
     EXPECT_TRUE(peer.WaitDone());
     Hover("BtnField2", false);
     EXPECT_EQ(dialog->Tool(), 0);
     EXPECT_EQ(dialog->Cursor(), 0);
-    // Harvest refusals in their order: insects, weeds, dry.
+    // The harvest tool is only in hand over a ripe clean plot: leaving it for plot 7 drops it.
     Hover("BtnField2", true);
-    FireClick("BtnField7");
+    Hover("BtnField7", true);
+    EXPECT_EQ(dialog->Tool(), 0);
+    // Insects come to the plot under the harvest tool: the click is refused for them.
+    Hover("BtnField2", true);
+    EXPECT_EQ(dialog->Tool(), 2);
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 7, 0,
+                     {dryPlant, GtPlot{kTulipSeed, 1, 1, 1, 1, 5, {}, 1, 0, 0, 0}, dry, GtPlot{}, dead, harvested, pests}));
+    Click("BtnField2");
     EXPECT_EQ(Box(), "请先除虫");
     // The picked item decides the cursor.
     const struct {
@@ -231,9 +233,9 @@ TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
     } cursors[] = {{"BtnBag", kRoseSeed, 14}, {"BtnPyrethrum", kInsectKiller, 6}, {"BtnHerbicide", kWeedKiller, 4},
                    {"BtnFertilize", kFertiliser, 8}};
     for (const auto& c : cursors) {
-        FireClick(c.tool);
-        if (!Shown("ItemWindow")) FireClick(c.tool);
-        PressDown("BtnItemSquare1");
+        Click(c.tool);
+        if (!Shown("ItemWindow")) Click(c.tool);
+        Click("BtnItemSquare1");
         EXPECT_EQ(dialog->SlotItem(0), c.item);
         EXPECT_EQ(dialog->Cursor(), c.cursor) << c.tool;
     }
@@ -331,7 +333,7 @@ TEST_F(GardenDlgTest, TheItemPanelShowsCountsAndLosesACategoryToGoBuy) {
     for (const auto& c : counts) EXPECT_EQ(CGardenDlg::CountDigits(c.count), c.digits) << c.count;
     Deliver(GtGarden(garden::MSG_INFO_ACK, 4, 0, {}));
     Deliver(GtBag({{kRoseSeed, 1234, 1}, {kTulipSeed, 2, 11}}));
-    FireClick("BtnBag");
+    Click("BtnBag");
     EXPECT_TRUE(Shown("ItemWindow"));
     EXPECT_FALSE(Shown("GoBuy"));
     EXPECT_TRUE(Shown("ItemNumF1") && Shown("ItemNumS1") && Shown("ItemNumT1"));
@@ -349,9 +351,9 @@ TEST_F(GardenDlgTest, TheItemPanelShowsCountsAndLosesACategoryToGoBuy) {
     EXPECT_EQ(dialog->Bag().count(1), 0u);
     EXPECT_TRUE(Shown("GoBuy") && Enabled("GoBuy"));
     // The same tool button again hides the panel; a missing category shows "GoBuy".
-    FireClick("BtnBag");
+    Click("BtnBag");
     EXPECT_FALSE(Shown("ItemWindow"));
-    FireClick("BtnPyrethrum");
+    Click("BtnPyrethrum");
     EXPECT_TRUE(Shown("ItemWindow"));
     EXPECT_TRUE(Shown("GoBuy"));
     EXPECT_EQ(dialog->SlotItem(0), 0u);
@@ -370,28 +372,28 @@ TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
                 << (20 - i);
     Deliver(std::move(friends));
     // Opening the list sorts it by garden level once; a second click on the order does nothing.
-    FireClick("BtnFriend1");
+    Click("BtnFriend1");
     EXPECT_TRUE(Shown("FriendWindow") && Shown("BtnFriend2") && !Shown("BtnFriend1"));
     EXPECT_EQ(dialog->FriendSort(), 1);
     EXPECT_EQ(dialog->Friends().front().gardenLevel, 4u);
     EXPECT_EQ(dialog->Friends().front().name, "lily4");  // equal keys keep their order
     const std::string firstRow = Text("FriendName1");
-    FireClick("GardenOrder");
+    Click("GardenOrder");
     EXPECT_EQ(Text("FriendName1"), firstRow);
     EXPECT_EQ(Scroll("FriendList_Scroll")->GetMax(), 12);
-    FireClick("SkillOrder");
+    Click("SkillOrder");
     EXPECT_EQ(dialog->Friends().front().skillLevel, 20u);
     EXPECT_EQ(Text("FriendName1"), "lily0");
     // Searching "rose": three of twenty match, rows 4 to 8 are empty.
-    dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SearchName"))->SetText("rose");
-    FireClick("SearchFriend");
+    ASSERT_TRUE(Retype(ui, "SearchName", "rose"));
+    Click("SearchFriend");
     EXPECT_EQ(Text("FriendName1"), "rose3");
     EXPECT_EQ(Text("FriendName2"), "rose10");
     EXPECT_EQ(Text("FriendName3"), "rose17");
     for (int r = 4; r <= 8; ++r) EXPECT_EQ(Text(N("FriendName", r)), "") << r;
     // A double-click visits: the friend's garden with the way back, tools off.
     peer.Expect(garden::MSG_VISIT_REQ).Text("rose10");
-    DoubleClick("CFriend2");
+    ASSERT_TRUE(ui.DoubleClick("CFriend2"));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("CFriend2"))->IsChecked());
     Deliver(GtGarden(garden::MSG_VISIT_ACK, 2, 0, {GtPlot{kRoseSeed, 1}}));
@@ -401,10 +403,13 @@ TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
     EXPECT_FALSE(Shown("BtnCloseGarden") || Shown("BtnGardenShop") || Shown("BtnTamableness") || Shown("BtnWasteland"));
     EXPECT_FALSE(Enabled("BtnWatering"));
     EXPECT_FALSE(Shown("Field3") && Enabled("BtnField3"));
-    FireClick("BtnWatering");
+    EXPECT_FALSE(ui.CanClick("BtnWatering"));
+    // The ripe plot under the pointer hands the harvest tool over, but a friend's plot takes no
+    // action: the next request is the way back.
     peer.Expect(garden::MSG_ENTER_REQ).Text("demo");
-    FireClick("BtnField1");  // nothing while visiting
-    FireClick("BtnBack");
+    Click("BtnField1");
+    EXPECT_EQ(dialog->Tool(), 2);
+    Click("BtnBack");
     EXPECT_TRUE(peer.WaitDone());
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
     EXPECT_TRUE(dialog->IsMyGarden());
@@ -435,7 +440,7 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
     } ranges[] = {{4, 0}, {6, 1}, {5, 1}};
     for (const auto& r : ranges) {
         peer.Expect(garden::MSG_SHOP_LIST_REQ);
-        FireClick("BtnGardenShop");
+        Click("BtnGardenShop");
         EXPECT_TRUE(peer.WaitDone());
         EXPECT_TRUE(Shown("GardenShop"));
         EXPECT_FALSE(Enabled("BtnField1") || Enabled("BtnTamableness"));
@@ -449,50 +454,48 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
         EXPECT_EQ(Text("Name1"), "玫瑰种子");
         if (r.seeds != 5) {
             peer.Expect(garden::MSG_SHOP_LIST_REQ);
-            FireClick("BtnGardenShop");
+            Click("BtnGardenShop");
             EXPECT_TRUE(peer.WaitDone());
             EXPECT_TRUE(Enabled("BtnField1"));
         }
     }
     // Scrolling to line 1 of five seeds shows seeds 3 to 5 (the last one reachable).
-    Scroll("GardenShop_Scroll")->SetPos(1);
-    Scroll("GardenShop_Scroll")->MarkPlayerChange();
-    ui.Frame();
+    ASSERT_TRUE(ScrollBarTo(ui, "GardenShop_Scroll", 1));
     EXPECT_EQ(dialog->ShopRowItem(2), kTulipSeed);
     EXPECT_EQ(dialog->ShopRowItem(3), 0u);
     // The item tab: its "All" category; the fertiliser category holds the two items.
-    FireClick("ShopItem");
+    Click("ShopItem");
     EXPECT_EQ(dialog->ShopTab(), 2);
     EXPECT_EQ(dialog->ShopRowItem(0), kFertiliser);
     EXPECT_EQ(Text("Price1"), "50M币");
-    FireClick("ItemPyrethrum");
+    Click("ItemPyrethrum");
     EXPECT_EQ(dialog->ShopRowItem(0), 0u);
-    FireClick("ItemFertilize");
+    Click("ItemFertilize");
     EXPECT_EQ(dialog->ShopRowItem(1), kFertiliser);
     // Quantities stay within 0 and 99; buying 0 sends nothing, 3 goes through the guard.
-    FireClick("BtnLeft1");
+    Click("BtnLeft1");
     EXPECT_EQ(Text("Number1"), "0");
-    FireClick("BtnBuy1");
-    for (int i = 0; i < 105; ++i) FireClick("BtnRight1");
+    Click("BtnBuy1");
+    for (int i = 0; i < 105; ++i) Click("BtnRight1");
     EXPECT_EQ(Text("Number1"), "99");
-    for (int i = 0; i < 96; ++i) FireClick("BtnLeft1");
+    for (int i = 0; i < 96; ++i) Click("BtnLeft1");
     EXPECT_EQ(Text("Number1"), "3");
-    FireClick("BtnRight3");  // an empty row
+    Click("BtnRight3");  // an empty row
     EXPECT_EQ(Text("Number3"), "");
     // With the security password on, the guard holds the purchase until the password is given.
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
     guard->m_bCheckEnabled = 1;
-    FireClick("BtnBuy1");
+    Click("BtnBuy1");
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), garden::MSG_BUY_REQ);
     guard->Reset();
     ui.Mgr().CloseMessageBox();
     peer.Expect(garden::MSG_BUY_REQ).U32(kFertiliser).U32(3);
-    FireClick("BtnBuy1");
+    Click("BtnBuy1");
     EXPECT_TRUE(peer.WaitDone());
     // Closing with its own button empties the lists and the tab.
-    FireClick("BtnCloseShop");
+    Click("BtnCloseShop");
     EXPECT_FALSE(Shown("GardenShop"));
     EXPECT_EQ(dialog->ShopTab(), 0);
     EXPECT_TRUE(Enabled("BtnField1"));
@@ -501,7 +504,7 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
 TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
     peer.Expect(garden::MSG_STORE_REQ);
-    FireClick("BtnGardenStore");
+    Click("BtnGardenStore");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Shown("GardenStore"));
     std::vector<std::array<uint32_t, 3>> rows;
@@ -512,22 +515,20 @@ TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     Deliver(GtBag(rows));
     EXPECT_EQ(dialog->StoreItems().size(), 12u);
     EXPECT_EQ(Scroll("GardenStore_Scroll")->GetMax(), 1);
-    Scroll("GardenStore_Scroll")->SetPos(1);
-    Scroll("GardenStore_Scroll")->MarkPlayerChange();
-    ui.Frame();
+    ASSERT_TRUE(ScrollBarTo(ui, "GardenStore_Scroll", 1));
     EXPECT_EQ(Text("ItemNumber1"), "5");  // line 1 shows items 5 to 12
     EXPECT_EQ(Text("ItemNumber8"), "12");
     // The flowers: the rose and its bouquet merged in one record.
-    FireClick("StoreFlower");
+    Click("StoreFlower");
     ASSERT_EQ(dialog->StoreFlowers().size(), 2u);
     EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 1u);
     EXPECT_EQ(dialog->FlowerRowKey(0), kRoseRow);
     EXPECT_EQ(Text("FlowerName1"), "玫瑰");
     EXPECT_EQ(Text("FlowerNum1" + std::string("1")), "8");
     // Packing: "no" sends nothing; "yes" sends the flower's bag id; the answer sets the count.
-    FireClick("BtnPacking1");
+    Click("BtnPacking1");
     EXPECT_TRUE(ui.AnswerBox("Dialog-No"));
-    FireClick("BtnPacking1");
+    Click("BtnPacking1");
     peer.Expect(garden::MSG_PACK_REQ).U32(kRoseFlower);
     EXPECT_TRUE(ui.AnswerBox("Dialog-Yes"));
     EXPECT_TRUE(peer.WaitDone());
@@ -535,27 +536,27 @@ TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     EXPECT_EQ(dialog->StoreFlowers()[0].count, 5u);
     EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 2u);
     // Giving opens the send window; sending, then the answer, leaves one bouquet fewer.
-    FireClick("BtnGive2");  // the tulip has no bouquet
+    Click("BtnGive2");  // the tulip has no bouquet
     EXPECT_FALSE(Shown("SFSendFlower"));
-    FireClick("BtnGive1");
+    Click("BtnGive1");
     EXPECT_TRUE(Shown("SFSendFlower"));
     EXPECT_EQ(Text("SFFlowerName"), "玫瑰花束");
     Deliver(plat::CMsg(garden::MSG_FRIEND_LIST_ACK) << uint32_t{0} << uint32_t{3} << std::string("a") << uint8_t{0}
                                                     << uint32_t{1} << uint32_t{1} << std::string("b") << uint8_t{0}
                                                     << uint32_t{2} << uint32_t{2} << std::string("c") << uint8_t{0}
                                                     << uint32_t{3} << uint32_t{3});
-    FireClick("SFBtnFriend");
+    Click("SFBtnFriend");
     EXPECT_EQ(dialog->SendListCount(), 3);
-    FireClick("SFSelect5");  // no name there
+    Click("SFSelect5");  // no name there
     EXPECT_TRUE(Shown("SFFriendList"));
-    FireClick("SFSelect2");
+    Click("SFSelect2");
     EXPECT_FALSE(Shown("SFFriendList"));
     // A packing question asked meanwhile leaves the bouquet to send as it was.
-    FireClick("BtnPacking1");
+    Click("BtnPacking1");
     EXPECT_TRUE(ui.AnswerBox("Dialog-No"));
     EXPECT_EQ(dialog->BouquetSel(), static_cast<int32_t>(kRoseBouquet));
     peer.Expect(garden::MSG_SEND_FLOWER_REQ).Text("b").U32(kRoseBouquet);
-    FireClick("SFBtnSend");
+    Click("SFBtnSend");
     EXPECT_TRUE(peer.WaitDone());
     Deliver(plat::CMsg(garden::MSG_SEND_FLOWER_ACK) << uint32_t{0});
     EXPECT_EQ(Box(), "送花成功");

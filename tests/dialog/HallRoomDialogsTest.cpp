@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
@@ -12,6 +15,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "DialogHand.h"
 #include "HallDialogLayouts.h"
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
@@ -33,9 +37,17 @@ using namespace Ctl2D;
 
 namespace {
 
+// The dialogs' layouts and a bare screen standing for the hall they open over.
+std::vector<std::pair<std::string, std::string>> HallScreenAndDialogs() {
+    auto layouts = HallDialogLayouts();
+    layouts.emplace_back("StateCommunityHall\\HallBelow.xml",
+                         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Screen>\n</Screen>\n");
+    return layouts;
+}
+
 class HallRoomDialogsTest : public ::testing::Test {
 protected:
-    HallRoomDialogsTest() : ui(HallDialogLayouts()) {
+    HallRoomDialogsTest() : ui(HallScreenAndDialogs()) {
         CPlayerInfo own;
         std::snprintf(own.name, sizeof own.name, "%s", "星光");
         own.level = 20;
@@ -65,16 +77,10 @@ protected:
         if (dialog) dialog->Process();
         ui.Frame();
     }
-    static void FireClick(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static void Pick(const std::string& list, uint32_t index) {
-        CCtlBase* control = FindControl(list);
-        ASSERT_NE(control, nullptr) << list;
-        control->Listeners<CTL_EVT_SUB_COMMAND>().Fire(control, index);
-    }
+    // A player's click; the test stops where a click cannot land.
+    void Click(const std::string& name) { ASSERT_TRUE(ui.Click(name)); }
+    // A row of the combo picked by a click.
+    void Pick(const std::string& list, int index) { ASSERT_TRUE(ui.Pick(list, index)); }
     static bool Ticked(const char* name) {
         auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
         return box && box->IsChecked();
@@ -85,11 +91,8 @@ protected:
         auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
         return label ? label->GetText() : "<none>";
     }
-    static void Type(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
-    }
+    // The box emptied and the text typed in at the keyboard.
+    void Type(const char* name, const std::string& text) { ASSERT_TRUE(Retype(ui, name, text)); }
     void HouseAnswer(int32_t id, uint8_t dissolving) {
         house.cohabit.id = id;
         house.cohabit.byteC = dissolving;
@@ -132,11 +135,11 @@ TEST_F(HallRoomDialogsTest, TheHouseBoxesFollowTheLoveHouseAndThePlayersChoiceSu
         EXPECT_EQ(create->GetHouse(), c.houseOffered ? 1 : 0);
     }
     // The player prefers the ordinary room; opening the list locks OK, Cancel and both boxes.
-    FireClick("NorHouse");
-    FireClick("NorHouse");  // a ticked box stays ticked
+    Click("NorHouse");
+    Click("NorHouse");  // a ticked box stays ticked
     EXPECT_TRUE(Ticked("NorHouse"));
     EXPECT_EQ(create->GetHouse(), 0);
-    FireClick("mode");
+    Click("mode");
     EXPECT_TRUE(Shown("gamemode"));
     EXPECT_TRUE(Shown("NewSign4Monster"));
     for (const char* locked : {"Dialog-OK", "Dialog-Cancel", "NorHouse", "CohHouse"}) EXPECT_FALSE(Enabled(locked)) << locked;
@@ -151,7 +154,7 @@ TEST_F(HallRoomDialogsTest, TheHouseBoxesFollowTheLoveHouseAndThePlayersChoiceSu
 
     peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).Text("星光的舞蹈室").Text("123").U8(2).U8(0);
     Type("password", "123");
-    FireClick("Dialog-OK");
+    Click("Dialog-OK");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Closes());
     EXPECT_EQ(settings.m_byLastStageMode, 2);
@@ -173,7 +176,7 @@ TEST_F(HallRoomDialogsTest, NamesAreReplacedWhenEmptyOrBannedAndCutOnACharacter)
         delete dialog;
         Open(new CRoomCreateDlg());
         Type("roomname", c.typed);
-        FireClick("Dialog-OK");
+        Click("Dialog-OK");
         EXPECT_TRUE(peer.WaitDone()) << c.typed;
     }
 }
@@ -194,7 +197,7 @@ TEST_F(HallRoomDialogsTest, AWeddingRoomSendsItsTwoWordsAndLocksTheChoices) {
     EXPECT_FALSE(Enabled("NorHouse"));
     EXPECT_FALSE(Enabled("CohHouse"));
     peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).Text("星光的婚礼礼堂").Text("").U32(4).U32(1);
-    FireClick("Dialog-OK");
+    Click("Dialog-OK");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(settings.m_byLastStageMode, 3);
     EXPECT_EQ(room.stageMode, 4u);
@@ -224,7 +227,7 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     EXPECT_FALSE(Shown("TaskZemstar"));
     EXPECT_FALSE(Shown("SubmitTask"));
     peer.Expect(12104).U32(203);
-    FireClick("AcceptTask");
+    Click("AcceptTask");
     EXPECT_TRUE(peer.WaitDone());
     answer(12105, 1, 0);
     EXPECT_EQ(box(), "任务已接受");
@@ -246,7 +249,7 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     EXPECT_TRUE(Shown("SubmitTask"));
     EXPECT_TRUE(Enabled("SubmitTask"));
     peer.Expect(12106).U32(203);
-    FireClick("SubmitTask");
+    Click("SubmitTask");
     EXPECT_TRUE(peer.WaitDone());
     answer(12107, 1, 0);
     EXPECT_EQ(box(), "任务未完成");
@@ -257,20 +260,20 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     EXPECT_FALSE(Shown("WinDailyTask"));
     EXPECT_TRUE(Shown("WinNotice"));
     EXPECT_EQ(Text("NoticeInfo"), "任务完成,获得物品【丘比之心】,请到兑换界面查看.");
-    FireClick("NoticeOK");
+    Click("NoticeOK");
     EXPECT_TRUE(Closes());
 }
 
 TEST_F(HallRoomDialogsTest, ThePasswordIsKeptOnlyAfterOk) {
     auto* cancelled = Open(new CPasswordDlg(7));
     Type("password", "secret");
-    FireClick("btn_cancel");
+    Click("btn_cancel");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(cancelled->TakePassword(), "");
     delete dialog;
     auto* confirmed = Open(new CPasswordDlg(7));
     Type("password", "secret");
-    FireClick("btn_OK");
+    Click("btn_OK");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(confirmed->GetRoom(), 7);
     EXPECT_EQ(confirmed->TakePassword(), "secret");
@@ -299,10 +302,10 @@ TEST_F(HallRoomDialogsTest, TheQuickEnterChoiceKeepsWhatTheFamiliesLeave) {
         delete dialog;
         auto* quick = Open(new CQuickEnterDlg());
         for (const Step& s : c.steps) {
-            FireClick(s.list == Step::Family ? "dragdown_2" : "dragdown_1");
+            Click(s.list == Step::Family ? "dragdown_2" : "dragdown_1");
             Pick(s.list == Step::Family ? "gamemode_list" : "notesmode_list", s.index);
         }
-        FireClick("btn_OK");
+        Click("btn_OK");
         EXPECT_TRUE(quick->IsConfirmed());
         EXPECT_EQ(quick->GetChoiceKind(), c.kind);
         EXPECT_EQ(quick->GetPlayMode(), c.play);
@@ -313,8 +316,9 @@ TEST_F(HallRoomDialogsTest, TheQuickEnterChoiceKeepsWhatTheFamiliesLeave) {
     const QuickEnterChoice sky = [&] {
         delete dialog;
         auto* quick = Open(new CQuickEnterDlg());
+        Click("dragdown_2");
         Pick("gamemode_list", 2);
-        FireClick("btn_OK");
+        Click("btn_OK");
         return quick->GetChoice();
     }();
     EXPECT_EQ(sky.category, 1);
@@ -324,28 +328,29 @@ TEST_F(HallRoomDialogsTest, TheQuickEnterChoiceKeepsWhatTheFamiliesLeave) {
 
 TEST_F(HallRoomDialogsTest, OpenListsLockOkOrCancelAndCancelConfirmsNothing) {
     auto* quick = Open(new CQuickEnterDlg());
-    FireClick("dragdown_2");
+    Click("dragdown_2");
     EXPECT_TRUE(Shown("gamemode_list"));
     EXPECT_FALSE(Enabled("btn_OK"));
     Pick("gamemode_list", 1);
     EXPECT_TRUE(Enabled("btn_OK"));
     EXPECT_EQ(Text("GameModeName"), "时尚云梭");
-    FireClick("dragdown_1");
+    Click("dragdown_1");
     EXPECT_FALSE(Enabled("btn_cancel"));
     Pick("notesmode_list", 13);
     EXPECT_EQ(Text("NotesModeName"), "自由模式");
     EXPECT_EQ(quick->GetPlayMode(), 11);
-    FireClick("btn_cancel");
+    Click("btn_cancel");
     EXPECT_TRUE(Closes());
     EXPECT_FALSE(quick->IsConfirmed());
 }
 
 TEST_F(HallRoomDialogsTest, EscapeLeavesTheQuickEnterLikeCancel) {
-    // The layout names no close control: Escape still closes, and confirms nothing.
+    // The layout names no close control: Escape at the hall still closes, and confirms nothing.
+    ui.Mgr().CreateMainScreen("StateCommunityHall\\HallBelow.xml");
     auto* quick = Open(new CQuickEnterDlg());
-    FireClick("dragdown_2");
+    Click("dragdown_2");
     Pick("gamemode_list", 2);
-    quick->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_TRUE(Closes());
     EXPECT_FALSE(quick->IsConfirmed());
 }
@@ -466,38 +471,43 @@ TEST_F(HallRoomDialogsTest, ThePlayerMenuActsOnTheClickedRow) {
     answer.Clear();
     info->OnMessage(answer);
     EXPECT_TRUE(peer.WaitDone());
-    auto* list = dynamic_cast<CCtlReportList*>(FindControl("RoomPlayerList"));
-    ASSERT_NE(list, nullptr);
-    list->ChoiceListeners().Fire(list, 3);
+    // Each entry folds the menu away: the row is clicked again for the next one.
+    auto menuEntry = [&](const char* entry) {
+        ASSERT_TRUE(ui.ClickRow("RoomPlayerList", 3));
+        EXPECT_TRUE(Shown("Pop_Menu"));
+        Click(entry);
+        EXPECT_FALSE(Shown("Pop_Menu")) << entry;
+    };
+    ASSERT_TRUE(ui.ClickRow("RoomPlayerList", 3));
     EXPECT_EQ(info->GetSelectedName(), "舞者3");
     EXPECT_TRUE(Shown("Pop_Menu"));
     EXPECT_EQ(Text("Pop_Button0"), "添加好友");
 
     peer.Expect(CRoomInFormationDlg::MSG_FRIEND_ADD_REQ).Text("舞者3");
-    FireClick("Pop_Button0");
+    Click("Pop_Button0");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("Pop_Menu"));
 
     std::string text;
-    FireClick("Pop_Button2");
+    menuEntry("Pop_Button2");
     ASSERT_TRUE(info->GetWhisperPrefix(text));
     EXPECT_EQ(text, "[舞者3] ");
     EXPECT_FALSE(info->GetWhisperPrefix(text));
-    FireClick("Pop_Button1");
+    menuEntry("Pop_Button1");
     ASSERT_TRUE(info->TakeProfileRequest(text));
     EXPECT_EQ(text, "舞者3");
     EXPECT_FALSE(info->TakeProfileRequest(text));
 
     // The blacklist asks first; OK sends it.
     peer.Expect(CRoomInFormationDlg::MSG_BLACK_ADD_REQ).Text("舞者3");
-    FireClick("Pop_Button4");
+    menuEntry("Pop_Button4");
     ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要将该玩家加入黑名单吗？");
-    info->OnBlacklistConfirm(1);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     EXPECT_TRUE(peer.WaitDone());
 
     EXPECT_FALSE(info->GetMailTarget(text));
-    FireClick("Pop_Button3");
+    menuEntry("Pop_Button3");
     EXPECT_TRUE(Closes());
     ASSERT_TRUE(info->GetMailTarget(text));
     EXPECT_EQ(text, "舞者3");
@@ -506,10 +516,17 @@ TEST_F(HallRoomDialogsTest, ThePlayerMenuActsOnTheClickedRow) {
 
 TEST_F(HallRoomDialogsTest, EnterSetsTheJoinRequestAndAnEmptySelectionWarns) {
     auto* info = Open(new CRoomInFormationDlg(5));
-    FireClick("Pop_Button0");
-    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
-    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "请选择邀请对象");
-    FireClick("enter");
+    // A player listed without a name: the menu opens on the row, adding a friend warns.
+    RoomInfoRecord r = InfoRoom();
+    r.list[0].name = "";
+    plat::CMsg answer = RoomInfoAckMsg(r);
+    answer.Clear();
+    info->OnMessage(answer);
+    ASSERT_TRUE(ui.ClickRow("RoomPlayerList", 0));
+    EXPECT_EQ(info->GetSelectedName(), "");
+    Click("Pop_Button0");
+    EXPECT_EQ(ui.TakeBoxText(), "请选择邀请对象");
+    Click("enter");
     EXPECT_TRUE(Closes());
     EXPECT_TRUE(info->GetEnterFlag());
     EXPECT_EQ(info->GetRoomNumber(), 5);
@@ -534,7 +551,7 @@ TEST_F(HallRoomDialogsTest, TheRenameSendsTheNameByTheRulesAndAMaskedPasswordAnd
         EXPECT_NE(password->GetStyle() & CEditEngine::kPassword, 0u);
         Type("roomname", c.typed);
         Type("password", "pw1");
-        FireClick("Dialog-OK");
+        Click("Dialog-OK");
         EXPECT_TRUE(peer.WaitDone()) << c.typed;
         EXPECT_TRUE(Closes());
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
@@ -556,7 +573,7 @@ TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListL
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetText(), "狩猎场");
     // The open list disables OK and Cancel; a pick enables them again.
-    FireClick("mode");
+    Click("mode");
     EXPECT_FALSE(Enabled("Dialog-OK"));
     EXPECT_TRUE(Shown("NewSign4Monster"));
     Pick("gamemode", 0);
@@ -566,20 +583,22 @@ TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListL
     plat::CMsg scene;
     peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(0);
     peer.Expect(CRoomNameEditDlg::MSG_ROOM_SCENE_REQ).Skip(4).U32(1).Into(&scene);
-    FireClick("Dialog-OK");
+    Click("Dialog-OK");
     ASSERT_TRUE(peer.WaitDone());
     uint32_t picked = 0;
     scene >> picked;
     EXPECT_TRUE(picked >= 5 && picked <= 7) << picked;
     EXPECT_EQ(settings.m_byLastStageMode, 0);
+    EXPECT_EQ(ui.TakeBoxText(), "更改舞台模式中，请稍候。");
     // Hunting again keeps the scene: no scene request; an empty scene list has none to draw.
     for (uint8_t mode : {uint8_t{2}, uint8_t{0}}) {
         if (mode == 0) CServerConfig::Instance()->SetSceneList({});
         delete dialog;
         Open(new CRoomNameEditDlg());
+        Click("mode");
         Pick("gamemode", mode);
         peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(mode);
-        FireClick("Dialog-OK");
+        Click("Dialog-OK");
         ASSERT_TRUE(peer.WaitDone());
         ui.Mgr().CloseMessageBox();
     }
@@ -588,7 +607,7 @@ TEST_F(HallRoomDialogsTest, LeavingAStageWithItsOwnSceneDrawsOneSceneAndTheListL
     delete dialog;
     Open(new CRoomNameEditDlg());
     peer.Expect(CRoomNameEditDlg::MSG_ROOM_SET_REQ).Text("狩猎场").Text("").U8(2);
-    FireClick("Dialog-OK");
+    Click("Dialog-OK");
     ASSERT_TRUE(peer.WaitDone());
 }
 

@@ -109,7 +109,7 @@ protected:
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
     // The bar's label after a frame has drawn it.
     std::string BarText() {
-        FireClick("PlantInfo");
+        Press("PlantInfo");
         ui.Frame();
         auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("progressbar"));
         return bar && bar->GetLabel() ? bar->GetLabel()->GetText() : "<none>";
@@ -174,15 +174,15 @@ TEST_F(LoveHouseInfoTest, PlantPageWalksThePlantedPotsAndCapsTheGrowth) {
     EXPECT_EQ(BarText(), "800/800");
     EXPECT_TRUE(Shown("Show2"));
     EXPECT_FALSE(Shown("Show5"));
-    FireClick("rightarrow");
+    Press("rightarrow");
     EXPECT_EQ(dialog->SelectedPot(), 4);
     EXPECT_EQ(Text("PlantName"), "许愿树");
     EXPECT_EQ(BarText(), "650/650");
     EXPECT_TRUE(Shown("Show5"));
     EXPECT_FALSE(Shown("Show2"));
-    FireClick("rightarrow");
+    Press("rightarrow");
     EXPECT_EQ(dialog->SelectedPot(), 1);
-    FireClick("leftarrow");
+    Press("leftarrow");
     EXPECT_EQ(dialog->SelectedPot(), 4);
     // Ninety harvested: the first two medals only.
     EXPECT_TRUE(Shown("count1"));
@@ -197,13 +197,13 @@ TEST_F(LoveHouseInfoTest, PlantPageWalksThePlantedPotsAndCapsTheGrowth) {
     EXPECT_EQ(Text("Address"), "星光花苑");
     EXPECT_EQ(Text("Time"), "2026-12-01");
     // The tabs switch the pages.
-    FireClick("PlantInfo");
+    Press("PlantInfo");
     EXPECT_TRUE(Checked("PlantInfo"));
     EXPECT_FALSE(Checked("BaseInfo"));
     EXPECT_TRUE(Shown("HousePlantInfo"));
     EXPECT_FALSE(Shown("HouseBase"));
     EXPECT_FALSE(Shown("InfoPic_2"));
-    FireClick("BaseInfo");
+    Press("BaseInfo");
     EXPECT_TRUE(Shown("HouseBase"));
     EXPECT_TRUE(Shown("InfoPic_2"));
 }
@@ -235,8 +235,7 @@ TEST_F(LoveHouseInfoTest, EmptyHousesAndBadAnswersShowNothing) {
     Answer(empty, "阿甲");
     EXPECT_EQ(dialog->SelectedPot(), CCohabitHouseInfoDlg::NO_POT);
     EXPECT_FALSE(Enabled("PlantInfo"));
-    FireClick("rightarrow");
-    EXPECT_EQ(dialog->SelectedPot(), CCohabitHouseInfoDlg::NO_POT);
+    EXPECT_FALSE(ui.CanClick("rightarrow"));  // on the plant page, which cannot be opened
 
     // Broken answers are dropped whole, each with a log entry; pots outside 1-6 are skipped.
     Open("阿甲");
@@ -323,6 +322,9 @@ TEST_F(LoveHouseInfoTest, OnlyTheApplicantTakesTheDissolveBack) {
         uint32_t applicant;
         bool taken;
     };
+    // The buttons are offered in the love house only: the profile is opened there.
+    ASSERT_TRUE(ui.StartState());
+    ASSERT_TRUE(ui.RunUntilState(CCohabitHouseInfoDlg::LOVE_HOUSE_STATE));
     for (const Case& c : {Case{4711, true}, Case{99, false}, Case{0xffff, false}}) {
         if (c.applicant == 0xffff) players.accountId = 0xffff;
         Open("星光");
@@ -331,15 +333,16 @@ TEST_F(LoveHouseInfoTest, OnlyTheApplicantTakesTheDissolveBack) {
         h.applicant = c.applicant;
         Answer(h, "星光");
         ui.Mgr().CloseMessageBox();
-        FireClick("CHI_CancleDis");
+        Press("CHI_CancleDis");
         EXPECT_EQ(dialog->CancelRequested(), c.taken) << c.applicant;
         EXPECT_EQ(dialog->IsClosed() || RunUntilClosed(*dialog, ui), c.taken) << c.applicant;
         if (!c.taken) {
-            EXPECT_EQ(BoxText(), "对不起，只有提出解散要求的玩家才能恢复爱的小屋");
+            EXPECT_EQ(ui.TakeBoxText(), "对不起，只有提出解散要求的玩家才能恢复爱的小屋");
         }
     }
     Open("星光");
-    FireClick("disband");
+    Answer(InfoHouse{}, "星光");  // no dissolve pending: the disband button is offered
+    Press("disband");
     EXPECT_TRUE(dialog->DisbandRequested());
 }
 
@@ -428,13 +431,13 @@ TEST_F(LoveHouseStyleTest, SlotsPreviewsAndPricesFollowTheCategory) {
     EXPECT_EQ(Text("Price4"), "2000G币");  // currency 5 is gold
     EXPECT_EQ(Text("Cost"), "1000M币");
     EXPECT_TRUE(Shown("WP_5"));
-    FireClick("style3");
+    Press("style3");
     EXPECT_EQ(dialog->Selection(), 2);
     EXPECT_TRUE(Shown("WP_7"));
     EXPECT_FALSE(Shown("WP_5"));
     EXPECT_EQ(Text("Cost"), "1200M币");
     // Two house effects: the slot number stays, two slots stay empty and off, the cost as it was.
-    FireClick("houseeffect");
+    Press("houseeffect");
     EXPECT_EQ(dialog->Category(), 2);
     EXPECT_EQ(dialog->Selection(), 2);
     EXPECT_TRUE(Shown("HouseEft_3"));
@@ -444,21 +447,21 @@ TEST_F(LoveHouseStyleTest, SlotsPreviewsAndPricesFollowTheCategory) {
     EXPECT_FALSE(Enabled("style3"));
     EXPECT_EQ(Text("Cost"), "1200M币");
     // The choice past the shorter list buys nothing.
-    FireClick("singlebreed");
+    Press("singlebreed");
     EXPECT_EQ(TakeBox(), "<no box>");
 }
 
 TEST_F(LoveHouseStyleTest, PurchaseAsksSendsThroughTheGuardAndFollowsTheAnswer) {
     Open();
-    FireClick("style2");
-    FireClick("singlebreed");
+    Press("style2");
+    Press("singlebreed");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "",
               "您选择了海洋风格的装潢,一共花费1500G币,是否真的购买?");
     // Cancel: nothing goes out.
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
-    FireClick("houseeffect");
-    FireClick("style1");
-    FireClick("singlebreed");
+    Press("houseeffect");
+    Press("style1");
+    Press("singlebreed");
     EXPECT_NE(ui.Mgr().GetMessageBox()->GetText().find("（特效需在选项界面中打开场景特效选项才能看到）"), std::string::npos);
     peer.Expect(CCohabitHouseSetDlg::MSG_HOUSE_STYLE_REQ).U32(0).U32(0).U32(400201);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2DControl/CtlButton.h"
@@ -9,8 +11,11 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
+#include "DemoDialogPictures.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "MsgHelpers.h"
+#include "PicSetWriter.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -23,6 +28,7 @@
 #include "dialog/global/SecurityPassword.h"
 #include "platform/core/Time.h"
 #include "store/SmallStores.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
@@ -32,6 +38,17 @@ namespace {
 
 constexpr uint16_t kPanelMarker = 60000;
 
+// The demo's "OptionDlg\" pictures as the UI pack holds them: the sliders' handles have their width,
+// so a click at a track's far end reaches the end value.
+std::vector<std::pair<std::string, std::string>> OptionTestPictures() {
+    DemoPicSetPart part = DemoDialogPictures("optiondlg\\", 0);
+    const PicSetTables tables = WritePicSet(part.pictures, part.animations);
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"OptionDlg\\pid.dat", tables.pid}, {"OptionDlg\\ani.dat", tables.ani}, {"OptionDlg\\ann.dat", tables.ann}};
+    for (auto& [name, bytes] : part.files) entries.push_back({name.substr(3), bytes});  // below "UI\"
+    return entries;
+}
+
 class PanelDialogsTest : public ::testing::Test {
 protected:
     PanelDialogsTest() {
@@ -40,6 +57,7 @@ protected:
         own.gender = 1;
         players.AddPlayer(own, true, true);
         EXPECT_TRUE(ui.Connect(peer));
+        EXPECT_TRUE(pictures.LoadPics("OptionDlg\\", 0));  // one of the sets start-up loads
     }
     ~PanelDialogsTest() override {
         delete dialog;
@@ -60,34 +78,54 @@ protected:
         for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) Frame();
         return dialog->IsClosed();
     }
+    // Turns the options to the page the control lies on, as the player does with the page's tab;
+    // a key slot also needs its key mode's row shown.
+    static bool IsKeySlot(const std::string& name) {
+        return name.rfind("k4", 0) == 0 || name.rfind("k6", 0) == 0 || name.rfind("Drumk", 0) == 0;
+    }
+    void ShowPageOf(const std::string& name) {
+        // The tabs themselves, and the password page the tests open with its tab.
+        if (dynamic_cast<COptionDlg*>(dialog) == nullptr || name.rfind("Option", 0) == 0 || name.rfind("SP", 0) == 0)
+            return;
+        const bool volume = name.find("Volume") != std::string::npos || name == "Transparence";
+        const char* page = IsKeySlot(name) ? "OptionKeyWindow" : volume ? "OptionVolumeWindow" : "OptionGameWindow";
+        if (!Shown(page)) Press(IsKeySlot(name) ? "OptionKeyCheck" : volume ? "OptionVolumeCheck" : "OptionGameCheck");
+        if (!IsKeySlot(name)) return;
+        const bool drum = name.rfind("Drumk", 0) == 0, six = name.rfind("k6", 0) == 0;
+        if (!Shown(drum ? "Windrumkey" : six ? "Win6key" : "Win4key")) Press(drum ? "DrumCheck" : six ? "SixKeyCheck" : "FourKeyCheck");
+    }
     // A check box's click: its own handler toggles it before the dialog's run.
-    static void Tick(const std::string& name) {
+    void Tick(const std::string& name) {
         ASSERT_NE(dynamic_cast<CCtl3StateButton*>(FindControl(name)), nullptr) << name;
-        FireClick(name);
+        ShowPageOf(name);
+        Press(name);
     }
     static bool Ticked(const std::string& name) {
         auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
         return box && box->IsChecked();
     }
-    static void Key(const std::string& label, uint32_t code) {
-        CCtlBase* control = FindControl(label);
-        ASSERT_NE(control, nullptr) << label;
-        control->Listeners<CTL_EVT_KEYDOWN>().Fire(code, 0u, control);
+    // The key of that scan code pressed at the keyboard (the label's group takes the ticked slot's
+    // keys).
+    void Key(const std::string& label, uint32_t code) {
+        ASSERT_NE(FindControl(label), nullptr) << label;
+        const std::map<uint32_t, const char*> names = {{1, "Escape"}, {30, "A"},     {36, "J"},
+                                                       {44, "Z"},     {57, "Space"}, {203, "Left"}};
+        ASSERT_TRUE(names.count(code)) << code;
+        ASSERT_TRUE(ui.PressKey(names.at(code)));
     }
-    // The player drags the slider's handle to its far end (right: the maximum).
-    static void Drag(const std::string& name, bool right) {
+    // The player moves the slider to its far end (right: the maximum) by clicks on its track.
+    void Drag(const std::string& name, bool right) {
         auto* slider = dynamic_cast<CCtlScrollBar*>(FindControl(name));
         ASSERT_NE(slider, nullptr) << name;
-        ASSERT_NE(slider->GetHandle(), nullptr);
-        const uint32_t x = right ? 790 : 5, y = 300;
-        slider->OnCommand(CTL_CMD_LDRAG, slider->GetHandle(), x | (y << 16));
+        ShowPageOf(name);
+        ASSERT_TRUE(ScrollBarTo(ui, name, right ? slider->GetMax() : slider->GetMin()));
     }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
     }
     void Answer(const char* button) {
-        FireClick(button);
+        ASSERT_TRUE(ui.AnswerBox(button));
         for (int i = 0; i < 3; ++i) Frame();
     }
     void ExpectNothingMore() {
@@ -100,7 +138,8 @@ protected:
     CFriendNoticeQueue notices;
     ScriptedPeer peer;
     TrustedCa trust{peer};
-    UiSession ui;
+    UiSession ui{OptionTestPictures()};
+    CUIPicMgr pictures;
     CDlgBase* dialog = nullptr;
 };
 
@@ -165,7 +204,7 @@ TEST_F(PanelDialogsTest, ClosingGivesTheOpeningVolumesBackButKeepsTheEffectClick
     EXPECT_EQ(settings.GetPlayerEffects(), 0);
     Tick("k4-1");
     Key("Label4-1", 44);
-    FireClick("close");
+    Press("close");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(settings.GetBGVolume(), 60);
     EXPECT_EQ(settings.GetSEVolume(), 127);
@@ -192,13 +231,13 @@ TEST_F(PanelDialogsTest, SaveStoresEverythingSendsTheSettingsAndMovesTheRestoreP
     expected[24] = 1;                   // fixed camera
     expected[43] = 1;                   // call messages shown during dances
     peer.Expect(2039).Bytes(expected);
-    FireClick("save");
+    Press("save");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(settings.GetCallCardsOff(), 1);
     EXPECT_EQ(settings.GetFourKeyCodes()[0], 44);
     EXPECT_EQ(expected.size(), CUserSettings::kSettingsPayloadSize);
     EXPECT_FALSE(options->TakeDisplayChanged());  // the display mode was left alone
-    FireClick("exit");
+    Press("exit");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(settings.GetBGVolume(), 0);  // saved, so closing keeps it
 }
@@ -213,7 +252,7 @@ TEST_F(PanelDialogsTest, DefaultsComeBackOnTheControlsWithoutTouchingTheSoundOrT
     auto* options = Open(new COptionDlg());
     EXPECT_TRUE(Ticked("fullscreen"));
     Tick("window");
-    FireClick("defaultoption");
+    Press("defaultoption");
     for (int i = 0; i < 3; ++i) Frame();
     const uint8_t defaults[8] = {30, 31, 17, 32, 203, 208, 200, 205};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(options->FourKeys()[i], defaults[i]) << i;
@@ -237,7 +276,7 @@ TEST_F(PanelDialogsTest, ThePasswordPageNeedsAPasswordAndItsSwitchGoesThroughThe
     Tick("OptionSPSwitch");
     EXPECT_FALSE(Ticked("OptionSPSwitch"));
     EXPECT_FALSE(Shown("OptionSPSwitchWindow"));
-    EXPECT_NE(BoxText().find("安全密码"), std::string::npos);
+    EXPECT_NE(ui.TakeBoxText().find("安全密码"), std::string::npos);
 
     guard->m_bPasswordSet = 1;
     guard->m_bCheckEnabled = 0;
@@ -280,19 +319,19 @@ TEST_F(PanelDialogsTest, TheNoticesAreWalkedOneByOneAndConfirmTakesTheShownOne) 
     EXPECT_TRUE(Shown("Next"));
     EXPECT_TRUE(Enabled("AddFriend"));
     peer.Expect(2033).Text("阿甲");
-    FireClick("AddFriend");
+    Press("AddFriend");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(notices.GetCount(), 3);  // adding back leaves the notice
 
-    FireClick("Next");
+    Press("Next");
     EXPECT_EQ(Text("Text"), "阿乙已将你添加至好友列表");
     EXPECT_TRUE(Shown("Next"));
-    FireClick("Next");
+    Press("Next");
     EXPECT_EQ(Text("Text"), "阿丙已将你添加至好友列表");
     EXPECT_FALSE(Shown("Next"));
     Frame();
     EXPECT_FALSE(Enabled("AddFriend"));  // already a friend
-    FireClick("Confirm");
+    Press("Confirm");
     EXPECT_TRUE(Closes());
     EXPECT_EQ(notices.GetCount(), 0);
 
@@ -304,14 +343,12 @@ TEST_F(PanelDialogsTest, TheNoticesAreWalkedOneByOneAndConfirmTakesTheShownOne) 
 
 TEST_F(PanelDialogsTest, AddingAFriendNeedsANameAndSendsIt) {
     Open(new CAddFriendDlg());
-    FireClick("btn_OK");
-    EXPECT_EQ(BoxText(), "请选择邀请对象");
+    Press("btn_OK");
+    EXPECT_EQ(ui.TakeBoxText(), "请选择邀请对象");
     EXPECT_FALSE(dialog->IsClosed());
-    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("playername"));
-    ASSERT_NE(edit, nullptr);
-    edit->SetText("舞者");
+    ASSERT_TRUE(Retype(ui, "playername", "舞者"));
     peer.Expect(2033).Text("舞者");
-    FireClick("btn_OK");
+    Press("btn_OK");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Closes());
 }
@@ -439,10 +476,10 @@ TEST_F(RainbowDlgTest, TheMCoinBoxAsksWithTheMPriceAndOnlyAYesSendsTheRefresh) {
     EXPECT_TRUE(Enabled("RainbowDlg_Transform"));
     EXPECT_EQ(Text("RainbowBaseBG"), "60%+");
     EXPECT_EQ(Text("RainbowBaseAddBG"), "15%");
-    FireClick("RainbowDlg_Transform");
+    Press("RainbowDlg_Transform");
     EXPECT_EQ(BoxText(), "七彩变幻任务需要花费20M币,是否继续?");
     Answer("Dialog-No");
-    FireClick("RainbowDlg_Transform");
+    Press("RainbowDlg_Transform");
     peer.Expect(CRainbowDlg::MSG_REFRESH_REQ).Field<uint32_t>(2);
     Answer("Dialog-Yes");
     EXPECT_TRUE(peer.WaitDone());
@@ -494,14 +531,14 @@ TEST_F(RainbowDlgTest, TheFastCompletionGoesOutAsOneSubmitAndNothingGoesOutAbove
     EXPECT_FALSE(Enabled("RainbowDlg_Mission_FastA"));
     Tick("RainbowDlg_FastMissionA_GB_chk");
     EXPECT_TRUE(Enabled("RainbowDlg_Mission_FastA"));
-    FireClick("RainbowDlg_Mission_FastA");
+    Press("RainbowDlg_Mission_FastA");
     peer.Expect(CRainbowDlg::MSG_SUBMIT_REQ).Field<uint8_t>(3).Field<uint8_t>(1).Field<uint8_t>(0);
     Answer("Dialog-Yes");
     EXPECT_TRUE(peer.WaitDone());
 
     State(7, 0, 0);
     Open(new CRainbowDlg());
-    FireClick("RainbowDlg_Mission_Accept");
+    Press("RainbowDlg_Mission_Accept");
     ExpectNothingMore();
     EXPECT_TRUE(peer.WaitDone());
 }
@@ -518,7 +555,7 @@ TEST_F(RainbowDlgTest, CloseAsksForTheBalanceAndTheCountdownRunsFromTheOwnersSta
     EXPECT_EQ(Text("RainbowTimeBG"), "00:0:0");
     EXPECT_FALSE(rainbow->IsCountdownRunning());
     peer.Expect(CRainbowDlg::MSG_BALANCE_REQ);
-    FireClick("RainbowDlg_Close");
+    Press("RainbowDlg_Close");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Closes());
 }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "DialogLayouts.h"
 #include "EventDialogLayouts.h"
+#include "PlayerHand.h"
 #include "PlayerInfoDialogTest.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/SecurityPassword.h"
@@ -128,10 +130,20 @@ TEST_F(PlayerServantsPageTest, NewsRowsAndTheCountdownFollowTheGame) {
     EXPECT_EQ(Text("MyAttendantsNum"), "3/4");
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Enabled("Torment" + std::to_string(i))) << i;
 
-    // Scrolled by one, row 1's release names the third servant.
+    // A fourth servant makes the three rows scroll. A click on the list's bar below its handle
+    // scrolls by one (the last row reachable); row 1's release names the third servant.
+    rights_game::ServantList four = ThreeServants();
+    four.count = 4;
+    four.servants.push_back({"丁", 600});
+    Answer(rights_game::WriteServantList(0, rights_game::ROLE_NOBLE, four));
     Ctl2D::CCtlListCtrl* servants = dialog()->ServantGame().ServantListControl();
     ASSERT_NE(servants, nullptr);
-    servants->ScrollListeners().Fire(servants, 1);
+    ASSERT_NE(servants->GetScrollBar(), nullptr);
+    const hand::ControlReach bar = hand::ReachThis(*servants->GetScrollBar());
+    ASSERT_TRUE(bar.Reachable()) << bar.Describe();
+    ASSERT_TRUE(ui.ClickAt(bar.x, bar.y));
+    ui.Frame();
+    EXPECT_EQ(servants->GetScrollBar()->GetPos(), 1);
     peer.Expect(rights_game::MSG_RELEASE_REQ).Text("丙");
     Press("Release1");
     ASSERT_TRUE(peer.WaitDone());

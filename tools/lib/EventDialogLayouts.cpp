@@ -22,15 +22,16 @@ std::string EvTextList(const std::string& name, int x, int y, int w, int h) {
                          "<Columns count=\"1\"><Column width=\"" + std::to_string(w - 20) + "\"/></Columns>\n");
 }
 
-// The noble page: the servants, their rows of torment and release buttons, the counters.
+// The noble page: the servants, their rows of torment and release buttons, the counters. The
+// list shows the buttons' three rows (a 2-pixel margin above and below) and scrolls through more.
 std::string RgCapture(const std::string& panel) {
     std::string body = LayoutElement("Window", "CaptureBG", 0, 0, 330, 250, "") +
                        LayoutElement("Window", "Crown", 10, 10, 40, 40, "background=\"CrownGray.an\"") +
                        EvLabel("MyNobility", 60, 10, 140) + EvLabel("FledCountdown", 60, 30, 140) +
                        EvLabel("InteractiveNum", 210, 10, 40) + EvLabel("MyAttendantsNum", 210, 30, 40) +
                        EvButton("Attendantadd", 260, 30, "扩充") + EvButton("Curse", 260, 6, "诅咒") +
-                       LayoutElement("ReportList", "AllUserList", 10, 60, 150, 78, "height=\"26\"",
-                                     "<Columns count=\"1\"><Column width=\"130\"/></Columns>\n");
+                       LayoutElement("ReportList", "AllUserList", 10, 60, 150, 82, "height=\"26\"",
+                                     "<Columns count=\"1\"><Column width=\"130\"/></Columns>\n<ScrollBar/>\n");
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
         body += LayoutElement("Window", "MyAttendants" + n, 10, 60 + 26 * i, 150, 26, "") +
