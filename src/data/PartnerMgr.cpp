@@ -222,7 +222,7 @@ void CPartnerMgr::ProcessHeldMessage() {
 
 // --- requests ---
 
-void CPartnerMgr::SendCreateTeam(const std::string& name) { Send(CMsg(MSG_CREATE_REQ) << name, 1); }
+CMsg CPartnerMgr::CreateTeamRequest(const std::string& name) { return CMsg(MSG_CREATE_REQ) << name; }
 
 void CPartnerMgr::SendTeamInfoReq() {
     Send(CMsg(MSG_TEAM_INFO_REQ), 1);

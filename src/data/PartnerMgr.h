@@ -74,7 +74,8 @@ public:
     // Once per frame.
     void Update() { ProcessHeldMessage(); }
 
-    void SendCreateTeam(const std::string& name);
+    // The team creation (1,000 M coins): the creation dialog sends it as a paid request.
+    static plat::CMsg CreateTeamRequest(const std::string& name);
     void SendTeamInfoReq();
     void SendPrizeExchange(uint32_t prizeId);
     // Asks whether the team name is free (12004).

@@ -7,6 +7,7 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "ControlLookup.h"
+#include "MsgHelpers.h"
 #include "PartnerFixture.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -89,7 +90,7 @@ TEST(PartnerWiring, EveryRequestCarriesItsFields) {
     ASSERT_NE(mgr.GetPartnerRecord(), nullptr);
     mgr.SendTeamInfoReq();
     EXPECT_EQ(mgr.GetPartnerRecord(), nullptr);  // until the answer comes
-    mgr.SendCreateTeam("星光");
+    SendToServer(CPartnerMgr::CreateTeamRequest("星光"), 1);
     mgr.SendCheckTeamName("月光");
     mgr.SendTransferLeader();
     mgr.SendDisband();

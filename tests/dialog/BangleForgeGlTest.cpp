@@ -63,6 +63,13 @@ TEST_F(BangleForgeOnGl, TheForgePageOfABangleAtSixtyPercentMatchesTheGolden) {
         ForgeReceive(dialog, plat::CMsg(CBangleSystemDlg::MSG_WORKSHOP_ACK) << uint32_t{0} << uint32_t{102027}
                                                                              << std::string("天生一对") << uint32_t{60}
                                                                              << uint32_t{0} << uint32_t{0} << uint32_t{1});
+        // The player forges a step; once the animation has sent it, its success comes back.
+        dialog_controls::Press("MBtnSmithing");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        for (int i = 0; i < 200 && dialog.IsForging(); ++i) {
+            dialog.Process();
+            ui.Frame(20);
+        }
         ForgeReceive(dialog, plat::CMsg(CBangleSystemDlg::MSG_SMITH2_ACK) << uint32_t{0} << uint32_t{0});
         for (int i = 0; i < 30; ++i) {
             dialog.Process();

@@ -1,7 +1,9 @@
 // The bangle workshop against a scripted server: the summary that picks the first page, the shop
 // rows with their prices and purchases, engraving and forging with paging, prices by progress,
 // the forging animation on the driven clock, the rewards, and the collection pages (show,
-// present, boxes) with the gift list. Damaged answers change nothing.
+// present, boxes) with the gift list. Damaged answers change nothing. The paid requests (purchases,
+// engraving, forging, gifts) go once through the security password, stay with what the player
+// confirmed and keep their windows locked until the answer. Clicks go through the player's hand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,13 +138,35 @@ protected:
     // Opens a page by its tab; `requests` are what the page asks for, in order.
     void Tab(const char* tab, std::initializer_list<uint16_t> requests) {
         for (uint16_t id : requests) peer.Expect(id).AndMore();
-        FireClick(tab);
+        Press(tab);
         ASSERT_TRUE(peer.WaitDone());
+    }
+    // The question box's OK, then the frames until the paid request has gone out (`id`).
+    void Confirm(uint16_t id) {
+        peer.Expect(id).AndMore();
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        for (int i = 0; i < 200 && !peer.Done(); ++i) Frame();
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Mgr().CloseMessageBox();  // the answered question, still fading
+    }
+    // The security password box the guard opened for a held request, cancelled by the player:
+    // the dialog's window `back` can be pressed again within a few frames.
+    void CancelPassword(const std::string& back) {
+        ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+        ASSERT_TRUE(ui.Click("Cancel"));
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            Frame();
+            return ui.CanClick(back);
+        }));
+        EXPECT_FALSE(CSecurityPassword::GetInstance()->HasHeldRequest());
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
     void Frame(uint32_t ms = UiSession::kFrameMs) {
         dialog->Process();
         ui.Frame(ms);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) Frame();
     }
     // Nothing went out before the probe.
     void ExpectNothingSent() {
@@ -195,7 +219,7 @@ TEST_F(BangleSystemDlgTest, TheSummaryPicksTheFirstPageAndAlwaysAsksForTheShop) 
 TEST_F(BangleSystemDlgTest, ShopRowsShowPricesAndBuyingWaitsForAPick) {
     Open({0, 1, 0, 1});
     // Before any row is picked the buy button does nothing.
-    FireClick("BuyBtnOk");
+    Press("BuyBtnOk");
     EXPECT_EQ(Question(), "<no box>");
     Deliver(BwShop(BwDlg::MSG_SHOP_LIST_ACK, {{102005, 2, 1000}, {102027, 1, 1200000}}));
     EXPECT_FALSE(Enabled("BuyBtnOk"));
@@ -219,23 +243,30 @@ TEST_F(BangleSystemDlgTest, ShopRowsShowPricesAndBuyingWaitsForAPick) {
         EXPECT_EQ(BwAt("BuyWinType" + n).x, rows[r].x);
         EXPECT_EQ(BwAt("BuyWinType" + n).y, rows[r].y);
     }
-    FireClick("BuyBtnOk");
-    EXPECT_EQ(Question(), "<no box>");
-    FireClick("BuyStateOn1");
+    EXPECT_FALSE(ui.CanClick("BuyBtnOk"));
+    Press("BuyStateOn1");
     EXPECT_TRUE(Enabled("BuyBtnOk"));
     EXPECT_TRUE(BwChecked("BuyStateOn1"));
     EXPECT_EQ(dialog->GetPicture("BuyStateLove1"), "BangleSystem\\BuyState2.an");
     EXPECT_EQ(dialog->GetPicture("BuyStateLove0"), kEmptyPicture);
-    FireClick("BuyBtnOk");
+    Press("BuyBtnOk");
     EXPECT_EQ(Question(), "是否花费1200000G币完购买该手镯");
     peer.Expect(BwDlg::MSG_BUY_REQ).U32(102027);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(peer.WaitDone());
+    // Out until its answer: neither a second purchase nor the other half of the shop.
+    EXPECT_FALSE(ui.CanClick("BuyBtnOk"));
+    EXPECT_FALSE(ui.CanClick("BuyBox"));
+    peer.Expect(BwDlg::MSG_SUMMARY_REQ);
+    Deliver(BwResult(BwDlg::MSG_BUY_ACK, 4));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(ui.TakeBoxText(), "买不起");
+    EXPECT_TRUE(ui.CanClick("BuyBtnOk"));
 
     // The box shop: the rows reset (the pick with them), four entries fill three rows, an
     // unknown currency keeps the reset price text.
     peer.Expect(BwDlg::MSG_BOX_SHOP_LIST_REQ);
-    FireClick("BuyBox");
+    Press("BuyBox");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog->GetSelectedRow(), -1);
     EXPECT_EQ(Text("BuyMoney1"), "0M");
@@ -249,22 +280,53 @@ TEST_F(BangleSystemDlgTest, ShopRowsShowPricesAndBuyingWaitsForAPick) {
     EXPECT_EQ(dialog->GetPicture("BuyWinType0"), "BangleSystem\\102100_BoxS.an");
     EXPECT_EQ(BwAt("BuyWinType1").x, 386.0f);
     EXPECT_EQ(BwAt("BuyWinType1").y, 218.0f);
-    // The purchase waits for the security password.
+    // The purchase waits for the security password; its cancel gives the shop back, and a later
+    // OK asks again.
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
-    FireClick("BuyStateOn0");
-    FireClick("BuyBtnOk");
-    EXPECT_EQ(Question(), "是否花费500M币完购买该展示盒");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
-    ASSERT_TRUE(guard->HasHeldRequest());
-    EXPECT_EQ(guard->GetHeldRequest().GetID(), BwDlg::MSG_BOX_BUY_REQ);
-    guard->Reset();
-    ui.Mgr().CloseMessageBox();
+    Press("BuyStateOn0");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Press("BuyBtnOk");
+        EXPECT_EQ(Question(), "是否花费500M币完购买该展示盒");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        ASSERT_TRUE(guard->HasHeldRequest());
+        EXPECT_EQ(guard->GetHeldRequest().GetID(), BwDlg::MSG_BOX_BUY_REQ);
+        EXPECT_FALSE(ui.CanClick("BuyBtnOk"));
+        CancelPassword("BuyBtnOk");
+    }
+    ExpectNothingSent();
     // A damaged list changes no row.
     plat::CMsg damaged(BwDlg::MSG_SHOP_LIST_ACK);
     damaged << uint32_t{0} << uint32_t{70000} << uint32_t{1};
     Deliver(BwDone(std::move(damaged)));
     EXPECT_EQ(Text("BuyMoney0"), "500M");
+}
+
+TEST_F(BangleSystemDlgTest, ALateBoxListNeverFillsTheBangleShop) {
+    Open({0, 1, 0, 1});
+    peer.Expect(BwDlg::MSG_BOX_SHOP_LIST_REQ);
+    Press("BuyBox");
+    ASSERT_TRUE(peer.WaitDone());
+    // Back to the bangles before the box list came: the late box list fills nothing.
+    peer.Expect(BwDlg::MSG_SHOP_LIST_REQ);
+    Press("BuyBangle");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(BwShop(BwDlg::MSG_BOX_SHOP_LIST_ACK, {{102100, 2, 500}}));
+    EXPECT_EQ(Text("BuyMoney0"), "0M");
+    EXPECT_FALSE(Enabled("BuyStateOn0"));
+    // The same for a late bangle list on another page.
+    Tab("commonBox", {BwDlg::MSG_BOX_REQ});
+    Deliver(BwShop(BwDlg::MSG_SHOP_LIST_ACK, {{102005, 2, 1000}}));
+    EXPECT_EQ(Text("BuyMoney0"), "0M");
+    // The bangle list of the shop shown fills it, and Buy sends the bangle picked.
+    Tab("commondesign", {BwDlg::MSG_SHOP_LIST_REQ});
+    Deliver(BwShop(BwDlg::MSG_SHOP_LIST_ACK, {{102005, 2, 1000}}));
+    Press("BuyStateOn0");
+    Press("BuyBtnOk");
+    EXPECT_EQ(Question(), "是否花费1000M币完购买该手镯");
+    peer.Expect(BwDlg::MSG_BUY_REQ).U32(102005);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 TEST_F(BangleSystemDlgTest, PurchaseAnswersShowTheirNoticeAndAskForTheSummary) {
@@ -283,11 +345,27 @@ TEST_F(BangleSystemDlgTest, PurchaseAnswersShowTheirNoticeAndAskForTheSummary) {
                           {BwDlg::MSG_BUY_ACK, 0, "购买成功", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << "/" << c.result);
+        const bool box = c.id == BwDlg::MSG_BOX_BUY_ACK;
+        // The purchase this answer answers, picked in its half of the shop.
+        peer.Expect(box ? BwDlg::MSG_BOX_SHOP_LIST_REQ : BwDlg::MSG_SHOP_LIST_REQ);
+        Press(box ? "BuyBox" : "BuyBangle");
+        ASSERT_TRUE(peer.WaitDone());
+        Deliver(BwShop(box ? BwDlg::MSG_BOX_SHOP_LIST_ACK : BwDlg::MSG_SHOP_LIST_ACK, {{box ? 102100u : 102005u, 2, 500}}));
+        Press("BuyStateOn0");
+        Press("BuyBtnOk");
+        Confirm(box ? BwDlg::MSG_BOX_BUY_REQ : BwDlg::MSG_BUY_REQ);
+        // An answer of the other kind answers nothing.
+        Deliver(BwResult(box ? BwDlg::MSG_BUY_ACK : BwDlg::MSG_BOX_BUY_ACK, 0));
+        EXPECT_EQ(ui.TakeBoxText(), "<no box>");
         peer.Expect(BwDlg::MSG_SUMMARY_REQ);
         Deliver(BwResult(c.id, c.result));
         ASSERT_TRUE(peer.WaitDone());
         EXPECT_EQ(ui.TakeBoxText(), c.text);
         EXPECT_EQ(dialog->IsRefreshPending(), c.refresh);
+        // A repeated answer answers nothing either.
+        Deliver(BwResult(c.id, c.result));
+        EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+        ExpectNothingSent();
     }
     // The bought bangle moves the dialog to the shop page and asks for the list again.
     peer.Expect(BwDlg::MSG_SHOP_LIST_REQ);
@@ -318,12 +396,15 @@ TEST_F(BangleSystemDlgTest, TheLetterPagePagesThroughTheWorkshopAndPlacesTheBang
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        for (int s = 0; s < (c.steps < 0 ? -c.steps : c.steps); ++s) {
+        const int steps = c.steps < 0 ? -c.steps : c.steps;
+        for (int s = 0; s < steps; ++s) {
             index += c.steps < 0 ? -1 : 1;
             peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(static_cast<uint32_t>(index));
-            FireClick(c.steps < 0 ? "LettersBtnBack" : "LetterBtnNext");
+            Press(c.steps < 0 ? "LettersBtnBack" : "LetterBtnNext");
         }
         ASSERT_TRUE(peer.WaitDone());
+        // The records of the indexes passed on the way come first and are not shown.
+        for (int s = 1; s < steps; ++s) Deliver(BwWorkshop(0, 102006, "路过", 80));
         Deliver(BwWorkshop(0, c.id, "相伴永远", c.progress));
         EXPECT_EQ(Enabled("LetterBtnNext"), c.next);
         EXPECT_EQ(Enabled("LettersBtnBack"), c.back);
@@ -365,36 +446,45 @@ TEST_F(BangleSystemDlgTest, EngravingsAreMaskedCutOnACharacterAndSentThroughTheG
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         BwType("LetterEditTex", c.typed);
-        FireClick("LettersBtnEdit");
+        Press("LettersBtnEdit");
         EXPECT_EQ(dialog->GetEngraving(), c.engraving);
         EXPECT_EQ(Text("LetterTypeTex1"), c.engraving);
         EXPECT_EQ(BwEdit("LetterEditTex"), c.engraving);
     }
     // A ready phrase replaces what was typed.
     BwType("LetterEditTex", "自己写的");
-    FireClick("LettersBtnEdit");
-    FireClick("LetterBtnText02");
+    Press("LettersBtnEdit");
+    Press("LetterBtnText02");
     EXPECT_EQ(dialog->GetEngraving(), "亲密爱人");
     EXPECT_EQ(BwEdit("LetterEditTex"), "亲密爱人");
-    FireClick("LettersBtnOK");
+    Press("LettersBtnOK");
     EXPECT_EQ(Question(), "是否花费2000M币进行刻字");
     peer.Expect(BwDlg::MSG_ENGRAVE_REQ).U32(0).Text("亲密爱人");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(peer.WaitDone());
+    // Out until its answer: no second engraving, no page turn.
+    EXPECT_FALSE(ui.CanClick("LettersBtnOK"));
+    EXPECT_FALSE(ui.CanClick("LetterBtnNext"));
+    Deliver(BwResult(BwDlg::MSG_ENGRAVE_ACK, 0));
+    EXPECT_EQ(ui.TakeBoxText(), "刻字成功");
+    Deliver(BwResult(BwDlg::MSG_ENGRAVE_ACK, 2));  // answers nothing
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
-    FireClick("LettersBtnOK");
+    Press("LettersBtnOK");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), BwDlg::MSG_ENGRAVE_REQ);
+    CancelPassword("LettersBtnOK");
     guard->Reset();
-    ui.Mgr().CloseMessageBox();
     // Cancel sends nothing.
-    FireClick("LettersBtnOK");
+    Press("LettersBtnOK");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
     ExpectNothingSent();
-    const std::pair<uint32_t, const char*> answers[] = {{0, "刻字成功"}, {2, "金钱不足"}, {3, "该手镯已经赠送,无法刻字"}, {8, "<no box>"}};
+    const std::pair<uint32_t, const char*> answers[] = {{2, "金钱不足"}, {3, "该手镯已经赠送,无法刻字"}, {8, "<no box>"}};
     for (const auto& [result, text] : answers) {
+        Press("LettersBtnOK");
+        Confirm(BwDlg::MSG_ENGRAVE_REQ);
         Deliver(BwResult(BwDlg::MSG_ENGRAVE_ACK, result));
         EXPECT_EQ(ui.TakeBoxText(), text) << result;
     }
@@ -433,28 +523,27 @@ TEST_F(BangleSystemDlgTest, TheForgePageSetsPricesByProgressAndAFinishedBangleOn
         EXPECT_FALSE(Enabled("SmithingBtnBack"));
     }
     EXPECT_EQ(BwAt("SmithingType1").x, 488.0f);
-    // Not finished: the reward button turns itself off.
-    FireClick("SmithingTypeEnc");
-    EXPECT_FALSE(Enabled("SmithingTypeEnc"));
+    // Not finished: no reward to open.
+    EXPECT_FALSE(ui.CanClick("SmithingTypeEnc"));
     EXPECT_FALSE(Shown("WinEncouragement"));
     // The last bangle, finished, with both rewards and the first claimed.
     peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(1);
-    FireClick("SmithingBtnNext");
+    Press("SmithingBtnNext");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwWorkshop(0, 102005, "", 100, 1, 0, 1));
     EXPECT_FALSE(Enabled("SmithingBtnNext"));
     EXPECT_TRUE(Enabled("SmithingBtnBack"));
     for (const char* forge : {"GBtnSmithing", "MBtnSmithing", "WBtnSmithing"}) {
-        FireClick(forge);
+        Press(forge);
         EXPECT_EQ(ui.TakeBoxText(), "该手镯已经打造完成") << forge;
     }
-    FireClick("SmithingTypeEnc");
+    Press("SmithingTypeEnc");
     EXPECT_TRUE(Shown("WinEncouragement"));
     EXPECT_TRUE(Shown("EncouragementDraw1"));
     EXPECT_FALSE(Enabled("EncouragementDraw0"));
     EXPECT_TRUE(Enabled("EncouragementDraw1"));
     peer.Expect(BwDlg::MSG_CLAIM_REQ).U32(1).U32(1);
-    FireClick("EncouragementDraw1");
+    Press("EncouragementDraw1");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 2));
     EXPECT_EQ(ui.TakeBoxText(), "该手镯已经领取过了");
@@ -462,11 +551,11 @@ TEST_F(BangleSystemDlgTest, TheForgePageSetsPricesByProgressAndAFinishedBangleOn
     Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "领取成功");
     EXPECT_FALSE(Enabled("EncouragementDraw1"));
-    FireClick("EncouragementClose");
+    Press("EncouragementClose");
     EXPECT_FALSE(Shown("WinEncouragement"));
     // Only the first reward: its button alone shows.
     Deliver(BwWorkshop(0, 102005, "", 100, 0, 0, 0));
-    FireClick("SmithingTypeEnc");
+    Press("SmithingTypeEnc");
     EXPECT_TRUE(Shown("EncouragementDraw0"));
     EXPECT_FALSE(Shown("EncouragementDraw1"));
     // An empty workshop list: a refusal leaves only the buttons the index allows.
@@ -479,24 +568,22 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     Open({0, 0, 0, 1});
     Tab("commonforging", {BwDlg::MSG_WORKSHOP_REQ});
     // No price yet: the buttons wait for the first bangle.
-    FireClick("MBtnSmithing");
+    Press("MBtnSmithing");
     EXPECT_EQ(Question(), "<no box>");
     Deliver(BwWorkshop(0, 102006, "一生", 20));
-    FireClick("MBtnSmithing");
-    EXPECT_EQ(Question(), "是否花费2000M币完打造该手镯");
-    const uint32_t start = plat::timeGetTime();
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
-    EXPECT_TRUE(dialog->IsForging());
-    // A second confirmed question restarts the animation; one request with its pay kind follows.
-    FireClick("GBtnSmithing");
+    Press("GBtnSmithing");
     EXPECT_EQ(Question(), "是否花费2400000g币完打造该手镯");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
-    FireClick("WBtnSmithing");
+    EXPECT_FALSE(dialog->IsForging());
+    Press("WBtnSmithing");
     EXPECT_EQ(Question(), "是否花费99800M币完打造该手镯");
-    // The animation restarts when OK lands, somewhere within the answer's frames.
-    const uint32_t restart = plat::timeGetTime();
+    // The animation starts when OK lands, somewhere within the answer's frames.
+    const uint32_t start = plat::timeGetTime();
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     const uint32_t answered = plat::timeGetTime();
+    EXPECT_TRUE(dialog->IsForging());
+    // One step per confirmation: the other forge buttons are out of reach until the answer.
+    for (const char* forge : {"GBtnSmithing", "MBtnSmithing", "WBtnSmithing"}) EXPECT_FALSE(ui.CanClick(forge)) << forge;
     peer.Expect(BwDlg::MSG_SMITH2_REQ).U32(0).U32(0);
     uint32_t sent = 0;
     for (int i = 0; i < 200 && dialog->IsForging(); ++i) {
@@ -504,10 +591,11 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
         if (!dialog->IsForging()) sent = plat::timeGetTime();
     }
     ASSERT_TRUE(peer.WaitDone());
-    EXPECT_GT(sent - restart, BwDlg::kForgeMs);
+    EXPECT_GT(sent - start, BwDlg::kForgeMs);
     EXPECT_LE(sent - answered, BwDlg::kForgeMs + 3 * UiSession::kFrameMs);
-    EXPECT_GT(restart, start);
+    Frames(5);
     ExpectNothingSent();
+    EXPECT_FALSE(ui.CanClick("MBtnSmithing"));
 
     // The outcome picture stands 1.8 s; the page is asked for again.
     peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(0);
@@ -515,6 +603,7 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     success << uint32_t{0} << uint32_t{0};
     Deliver(BwDone(std::move(success)));
     ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(ui.CanClick("MBtnSmithing"));
     EXPECT_EQ(dialog->GetPicture("Smithingresult"), "BangleSystem\\SmithingOK.an");
     Frame(BwDlg::kResultMs);
     Frame();
@@ -522,21 +611,91 @@ TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcome
     Frame();
     EXPECT_FALSE(dialog->IsResultShown());
     EXPECT_EQ(dialog->GetPicture("Smithingresult"), kEmptyPicture);
+    // A repeated answer answers nothing: no outcome, no request.
+    Deliver(BwResult(BwDlg::MSG_SMITH2_ACK, 3));
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+    ExpectNothingSent();
     const std::pair<uint32_t, const char*> refusals[] = {{1, "数据库错误"}, {2, "打造次数已用完"}, {5, "需要刻字以后才可以打造"}, {9, "<no box>"}};
     for (const auto& [result, text] : refusals) {
+        Press("MBtnSmithing");
+        Confirm(BwDlg::MSG_SMITH2_REQ);
         peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(0);
         Deliver(BwResult(BwDlg::MSG_SMITH2_ACK, result));
         ASSERT_TRUE(peer.WaitDone());
         EXPECT_EQ(ui.TakeBoxText(), text) << result;
+        EXPECT_TRUE(ui.CanClick("MBtnSmithing"));
     }
-    // The forge request waits for the security password too.
+    // The forge request waits for the security password too; the cancelled password box gives
+    // the page back and a later OK asks again.
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
-    FireClick("GBtnSmithing");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Press("GBtnSmithing");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        for (int i = 0; i < 100 && dialog->IsForging(); ++i) Frame();
+        ASSERT_TRUE(guard->HasHeldRequest());
+        EXPECT_EQ(guard->GetHeldRequest().GetID(), BwDlg::MSG_SMITH2_REQ);
+        CancelPassword("GBtnSmithing");
+    }
+    ExpectNothingSent();
+}
+
+TEST_F(BangleSystemDlgTest, AForgingStepStaysWithTheConfirmedBangleWhateverPageComesMeanwhile) {
+    Open({0, 0, 0, 3});
+    Tab("commonforging", {BwDlg::MSG_WORKSHOP_REQ});
+    Deliver(BwWorkshop(0, 102005, "一生", 20));
+    peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(1);
+    Press("SmithingBtnNext");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(BwWorkshop(0, 102027, "永远", 40));
+    Press("MBtnSmithing");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
-    for (int i = 0; i < 100 && dialog->IsForging(); ++i) Frame();
-    ASSERT_TRUE(guard->HasHeldRequest());
-    EXPECT_EQ(guard->GetHeldRequest().GetID(), BwDlg::MSG_SMITH2_REQ);
+    // The page cannot turn while the step is out.
+    EXPECT_FALSE(ui.CanClick("SmithingBtnNext"));
+    EXPECT_FALSE(ui.CanClick("SmithingBtnBack"));
+    // The player opens the letter page during the animation: the step still goes out for
+    // bangle 1, the one confirmed.
+    Tab("commonlettering", {BwDlg::MSG_WORKSHOP_REQ});
+    peer.Expect(BwDlg::MSG_SMITH2_REQ).U32(1).U32(2);
+    for (int i = 0; i < 200 && dialog->IsForging(); ++i) Frame();
+    ASSERT_TRUE(peer.WaitDone());
+    // The forge answer comes before the letter page's record: it asks for no record that could
+    // land on the letter page, and shows no outcome there.
+    plat::CMsg success(BwDlg::MSG_SMITH2_ACK);
+    success << uint32_t{0} << uint32_t{0};
+    Deliver(BwDone(std::move(success)));
+    ExpectNothingSent();
+    EXPECT_NE(dialog->GetPicture("Smithingresult"), "BangleSystem\\SmithingOK.an");
+    Deliver(BwWorkshop(0, 102005, "一生", 20));
+    EXPECT_EQ(dialog->GetPicture("LetterType0"), "BangleSystem\\102005_Bangle0.an");
+    // What the letter page shows is what its OK engraves.
+    Press("LetterBtnText01");
+    Press("LettersBtnOK");
+    peer.Expect(BwDlg::MSG_ENGRAVE_REQ).U32(0).Text("天生一对");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(peer.WaitDone());
+
+    // A record asked for by the forge page that comes after the player turned to the letter page
+    // is not shown there.
+    Tab("commonforging", {BwDlg::MSG_WORKSHOP_REQ});
+    Tab("commonlettering", {BwDlg::MSG_WORKSHOP_REQ});
+    Deliver(BwWorkshop(0, 102080, "迟到", 100));
+    EXPECT_EQ(dialog->GetPicture("LetterType0"), "BangleSystem\\102005_Bangle0.an");
+    Deliver(BwWorkshop(0, 102046, "此页", 0));
+    EXPECT_EQ(dialog->GetPicture("LetterType0"), "BangleSystem\\102046_Bangle0.an");
+    EXPECT_EQ(dialog->GetEngraving(), "此页");
+}
+
+TEST_F(BangleSystemDlgTest, ClosingDuringTheAnimationSendsNoForgingStep) {
+    Open({0, 0, 0, 1});
+    Tab("commonforging", {BwDlg::MSG_WORKSHOP_REQ});
+    Deliver(BwWorkshop(0, 102005, "一生", 20));
+    Press("MBtnSmithing");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Press("CommonBtnClose");
+    EXPECT_TRUE(RunUntilClosed(*dialog, ui));
+    Frames(100);
+    ExpectNothingSent();
 }
 
 // --- collection pages --------------------------------------------------------------------------
@@ -562,7 +721,7 @@ TEST_F(BangleSystemDlgTest, TheShowPageStepsThroughBothCategoriesAndWearsTheBang
     EXPECT_EQ(Text("ShowTex"), "");
     // Category 1 with one entry: both paging buttons stay off; the handle is kept for wearing.
     peer.Expect(BwDlg::MSG_SELECT_REQ).U32(0);
-    FireClick("ShowBtnPresent");
+    Press("ShowBtnPresent");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwSelect(102006, "送给你", 77));
     EXPECT_FALSE(Enabled("ShowNEXT"));
@@ -572,17 +731,19 @@ TEST_F(BangleSystemDlgTest, TheShowPageStepsThroughBothCategoriesAndWearsTheBang
     EXPECT_EQ(dialog->GetBangleHandle(), 77u);
     EXPECT_EQ(dialog->GetShowCategory(), 1);
     peer.Expect(BwDlg::MSG_EQUIP_REQ).U32(1).U32(77).U32(1);
-    FireClick("commonzBtnBangleU");
+    Press("commonzBtnBangleU");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_EQUIP_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "装备成功");
     // Category 0 wears by index.
     peer.Expect(BwDlg::MSG_SHOW_ENTRY_REQ).U32(0).U32(0);
+    Press("ShowBtnGift");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(BwEntry(0, 102005));
     peer.Expect(BwDlg::MSG_SHOW_ENTRY_REQ).U32(0).U32(1);
     peer.Expect(BwDlg::MSG_EQUIP_REQ).U32(0).U32(1).U32(0);
-    FireClick("ShowBtnGift");
-    FireClick("ShowNEXT");
-    FireClick("commonzBtnBangleD");
+    Press("ShowNEXT");
+    Press("commonzBtnBangleD");
     ASSERT_TRUE(peer.WaitDone());
     const std::pair<uint32_t, const char*> answers[] = {{0, "卸载成功"}, {2, "已物品装备"}, {4, "未装备该物品"}, {6, "<no box>"}};
     for (const auto& [result, text] : answers) {
@@ -594,6 +755,18 @@ TEST_F(BangleSystemDlgTest, TheShowPageStepsThroughBothCategoriesAndWearsTheBang
     EXPECT_EQ(dialog->GetPicture("ShowBoxType"), "BangleSystem\\102100_BoxOpen.an");
     EXPECT_EQ(BwAt("ShowBoxType").x, 210.0f);
     EXPECT_EQ(BwAt("ShowBoxType").y, 139.0f);
+
+    // A category-1 answer without a bangle, or a refusal, leaves no handle to wear: the buttons
+    // send nothing.
+    for (bool refused : {false, true}) {
+        peer.Expect(BwDlg::MSG_SELECT_REQ).U32(0);
+        Press("ShowBtnPresent");
+        ASSERT_TRUE(peer.WaitDone());
+        Deliver(refused ? BwResult(BwDlg::MSG_SELECT_ACK, 1) : BwSelect(0, "", 0));
+        EXPECT_FALSE(dialog->HasBangleHandle());
+        Press("commonzBtnBangleU");
+        ExpectNothingSent();
+    }
 
     // A player whose category 1 is empty: entering the page turns the paging off before any answer.
     Open({0, 0, 1, 0});
@@ -617,27 +790,34 @@ TEST_F(BangleSystemDlgTest, ThePresentPageGivesTheBangleShownToAFriend) {
     EXPECT_EQ(BwAt("PresentTypeTex0").y, 323.0f);
     // The friend window toggles; a picked row fills the name and closes it.
     EXPECT_FALSE(Shown("WinPresentFriend"));
-    FireClick("PresentBtnFriend");
+    Press("PresentBtnFriend");
     EXPECT_TRUE(Shown("WinPresentFriend"));
     auto* friends = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
     ASSERT_NE(friends, nullptr);
     ASSERT_EQ(friends->GetRowCount(), 2);
-    friends->ChoiceListeners().Fire(friends, 1);
+    ASSERT_TRUE(ui.ClickRow("Friend_List", 1));
     EXPECT_EQ(BwEdit("PresentEditTex"), "阿杰");
     EXPECT_FALSE(Shown("WinPresentFriend"));
-    FireClick("PresentOK");
-    EXPECT_EQ(Question(), "是否赠送");
-    peer.Expect(BwDlg::MSG_GIVE_REQ).U32(55).Text("阿杰");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
-    ASSERT_TRUE(peer.WaitDone());
     const std::pair<uint32_t, const char*> answers[] = {{0, "赠送成功"}, {2, "该手环已经赠送过了"}, {3, "<no box>"}};
     for (const auto& [result, text] : answers) {
+        Press("PresentOK");
+        EXPECT_EQ(Question(), "是否赠送");
+        peer.Expect(BwDlg::MSG_GIVE_REQ).U32(55).Text("阿杰");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        ASSERT_TRUE(peer.WaitDone());
+        ui.Mgr().CloseMessageBox();
+        // Out until its answer: no second gift, no page turn.
+        EXPECT_FALSE(ui.CanClick("PresentOK"));
+        EXPECT_FALSE(ui.CanClick("PresentBtnNext"));
         Deliver(BwResult(BwDlg::MSG_GIVE_ACK, result));
         EXPECT_EQ(ui.TakeBoxText(), text) << result;
+        EXPECT_TRUE(ui.CanClick("PresentOK"));
     }
-    // The last of the category, then a refusal.
+    Deliver(BwResult(BwDlg::MSG_GIVE_ACK, 0));  // answers nothing
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+    // The last of the category, then a refusal: the emptied page gives nothing away.
     peer.Expect(BwDlg::MSG_SELECT_REQ).U32(1);
-    FireClick("PresentBtnNext");
+    Press("PresentBtnNext");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwSelect(102005, "第二个", 56));
     EXPECT_FALSE(Enabled("PresentBtnNext"));
@@ -646,6 +826,54 @@ TEST_F(BangleSystemDlgTest, ThePresentPageGivesTheBangleShownToAFriend) {
     EXPECT_EQ(ui.TakeBoxText(), "数据错误");
     EXPECT_EQ(dialog->GetPicture("PresentType0"), kEmptyPicture);
     EXPECT_EQ(Text("PresentTypeTex0"), "");
+    Press("PresentOK");
+    EXPECT_EQ(Question(), "<no box>");
+    // So does an answer without a bangle, and a category-0 entry (it carries no handle).
+    Deliver(BwSelect(0, "", 0));
+    Press("PresentOK");
+    EXPECT_EQ(Question(), "<no box>");
+    Deliver(BwEntry(0, 102027));
+    Press("PresentOK");
+    EXPECT_EQ(Question(), "<no box>");
+    ExpectNothingSent();
+}
+
+TEST_F(BangleSystemDlgTest, AGiftGoesThroughThePasswordToANameTheFilterLeavesAlone) {
+    Open({0, 1, 0, 0});
+    Tab("commonpresent", {BwDlg::MSG_SUMMARY_REQ, BwDlg::MSG_SELECT_REQ});
+    Deliver(BwSelect(102027, "永远", 55));
+    // A name the word filter would change is refused here: it would address someone else.
+    BwType("PresentEditTex", "大坏蛋");
+    Press("PresentOK");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_EQ(ui.TakeBoxText(), "好友名字含有非法字符");
+    ExpectNothingSent();
+    EXPECT_TRUE(ui.CanClick("PresentOK"));
+    // With a security password the gift is held; the cancelled box gives the page back and a
+    // later OK asks again; the password confirmed sends it once.
+    BwType("PresentEditTex", "小舞");
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    Press("PresentOK");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), BwDlg::MSG_GIVE_REQ);
+    EXPECT_FALSE(ui.CanClick("PresentOK"));
+    CancelPassword("PresentOK");
+    // The page the question was asked on changes before OK: the bangle asked about is gone.
+    Press("PresentOK");
+    Deliver(BwSelect(102005, "别的", 66));
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_FALSE(guard->HasHeldRequest());
+    Press("PresentOK");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(guard->HasHeldRequest());
+    peer.Expect(BwDlg::MSG_GIVE_REQ).U32(66).Text("小舞");
+    guard->ResendHeld();
+    ASSERT_TRUE(peer.WaitDone());
+    Frames(2);
+    EXPECT_FALSE(ui.CanClick("PresentOK"));
+    ExpectNothingSent();
 }
 
 TEST_F(BangleSystemDlgTest, FourBoxesPageInPairsAndEquippingNeedsAPick) {
@@ -658,18 +886,18 @@ TEST_F(BangleSystemDlgTest, FourBoxesPageInPairsAndEquippingNeedsAPick) {
     EXPECT_EQ(dialog->GetPicture("BoxType1"), "BangleSystem\\102101_Box.an");
     EXPECT_EQ(BwAt("BoxType1").x, 446.0f);
     EXPECT_EQ(BwAt("BoxType0").y, 144.0f);
-    FireClick("BoxStateOn1");
+    Press("BoxStateOn1");
     EXPECT_TRUE(BwChecked("BoxStateOn1"));
     EXPECT_FALSE(BwChecked("BoxStateOn0"));
     EXPECT_TRUE(Enabled("BoxBtnBoxU"));
     peer.Expect(BwDlg::MSG_EQUIP2_REQ).U32(1).U32(1);
-    FireClick("BoxBtnBoxU");
+    Press("BoxBtnBoxU");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_EQUIP2_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "装备成功");
     // The second pair is the last: no page of empty boxes follows it.
     peer.Expect(BwDlg::MSG_BOX_REQ).U32(2);
-    FireClick("BoxBtnNext");
+    Press("BoxBtnNext");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Enabled("BoxBtnNext"));
     EXPECT_TRUE(Enabled("BoxBtnBack"));
@@ -680,18 +908,17 @@ TEST_F(BangleSystemDlgTest, FourBoxesPageInPairsAndEquippingNeedsAPick) {
     EXPECT_EQ(dialog->GetPicture("BoxType1"), "BangleSystem\\102103_Box.an");
     EXPECT_FALSE(Enabled("BoxBtnBoxD"));
     peer.Expect(BwDlg::MSG_EQUIP2_REQ).U32(2).U32(0);
-    FireClick("BoxStateOn0");
-    FireClick("BoxBtnBoxD");
+    Press("BoxStateOn0");
+    Press("BoxBtnBoxD");
     ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_EQUIP2_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "卸载成功");
     peer.Expect(BwDlg::MSG_BOX_REQ).U32(0);
-    FireClick("BoxBtnBack");
+    Press("BoxBtnBack");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Enabled("BoxBtnBack"));
     EXPECT_TRUE(Enabled("BoxBtnNext"));
-    FireClick("BoxBtnBack");  // at the first pair: nothing
-    ExpectNothingSent();
+    EXPECT_FALSE(ui.CanClick("BoxBtnBack"));  // at the first pair
 }
 
 TEST_F(BangleSystemDlgTest, OnlyTheFirstTenGiftsCanBeReached) {
@@ -723,7 +950,7 @@ TEST_F(BangleSystemDlgTest, TheCloseButtonAndEscapeHideEveryPageAndClose) {
         SCOPED_TRACE(escape);
         Open({0, 0, 0, 0});
         if (escape) dialog->RequestClose();
-        else FireClick("CommonBtnClose");
+        else Press("CommonBtnClose");
         for (const char* window : {"WinCommon", "WinBUY", "WinShow", "WimBox"}) {
             EXPECT_FALSE(Shown(window)) << window;
             EXPECT_FALSE(Enabled(window)) << window;
@@ -736,53 +963,79 @@ TEST_F(BangleSystemDlgTest, TheCloseButtonAndEscapeHideEveryPageAndClose) {
 // their stages, an engraving and a forging step, the given bangles and the boxes.
 TEST_F(BangleSystemDlgTest, TheDemoServersWorkshopFillsEveryPage) {
     CDemoBangleWorkshop demo;
-    Open({0, 0, 0, 0});
+    Open({0, 1, 0, 3});
     // What the pages ask the scripted peer for is the demo's to answer here.
     for (uint16_t id : {BwDlg::MSG_WORKSHOP_REQ, BwDlg::MSG_SUMMARY_REQ, BwDlg::MSG_SELECT_REQ, BwDlg::MSG_BOX_REQ})
         peer.Ignore(id);
-    auto ask = [&](plat::CMsg request) {
+    auto answer = [&](plat::CMsg request) {
         request.Clear();
         std::vector<plat::CMsg> out;
         std::string problem;
         ASSERT_TRUE(CDemoBangleWorkshop::Handles(request.GetID()));
         ASSERT_TRUE(demo.Handle(request, out, problem)) << problem;
-        for (plat::CMsg& answer : out) {
-            answer.Clear();
-            Deliver(std::move(answer));
+        for (plat::CMsg& reply : out) {
+            reply.Clear();
+            Deliver(std::move(reply));
         }
     };
-    ask(plat::CMsg(BwDlg::MSG_SUMMARY_REQ));
+    // A paid request the player confirmed, as it reached the peer, answered by the demo.
+    auto answerSent = [&](uint16_t id) {
+        plat::CMsg sent;
+        peer.Expect(id).AndMore().Into(&sent);
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        for (int i = 0; i < 200 && !peer.Done(); ++i) Frame();
+        ASSERT_TRUE(peer.WaitDone());
+        answer(sent);
+    };
+    answer(plat::CMsg(BwDlg::MSG_SUMMARY_REQ));
     EXPECT_EQ(dialog->GetCounts().workshop, 3u);
     EXPECT_EQ(dialog->GetCounts().boxes, 2u);
-    ask(plat::CMsg(BwDlg::MSG_SHOP_LIST_REQ));
+    answer(plat::CMsg(BwDlg::MSG_SHOP_LIST_REQ));
     EXPECT_EQ(Text("BuyMoney0"), "5200M");
     EXPECT_EQ(Text("BuyMoney1"), "3000000G");
-    ask(plat::CMsg(BwDlg::MSG_BUY_REQ) << uint32_t{102005});
+    Press("BuyStateOn0");
+    Press("BuyBtnOk");
+    answerSent(BwDlg::MSG_BUY_REQ);
     EXPECT_EQ(ui.TakeBoxText(), "赠送好友并且领奖后才可以再次购买哦 ");
-    FireClick("commonforging");
+    Press("commonforging");
     const std::pair<uint32_t, const char*> stages[] = {{0, "BangleSystem\\102005_Bangle0.an"},
                                                        {1, "BangleSystem\\102027_Bangle0.an"},
                                                        {2, "BangleSystem\\102080_Bangle2.an"}};
     for (const auto& [index, picture] : stages) {
-        ask(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << index);
+        answer(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << index);
         EXPECT_EQ(dialog->GetPicture("SmithingType0"), picture) << index;
     }
     EXPECT_TRUE(dialog->IsFinished());
-    // An unengraved bangle is refused; the engraved first one moves on a step.
-    ask(plat::CMsg(BwDlg::MSG_SMITH2_REQ) << uint32_t{1} << uint32_t{2});
-    EXPECT_EQ(ui.TakeBoxText(), "需要刻字以后才可以打造");
-    ask(plat::CMsg(BwDlg::MSG_ENGRAVE_REQ) << uint32_t{1} << std::string("永结同心"));
-    EXPECT_EQ(ui.TakeBoxText(), "刻字成功");
-    EXPECT_EQ(demo.Workshop()[1].engraving, "永结同心");
-    ask(plat::CMsg(BwDlg::MSG_SMITH2_REQ) << uint32_t{0} << uint32_t{2});
+    // The engraved first bangle moves on a step.
+    answer(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << uint32_t{0});
+    Press("MBtnSmithing");
+    answerSent(BwDlg::MSG_SMITH2_REQ);
     EXPECT_EQ(demo.Workshop()[0].progress, 60u);
     EXPECT_EQ(dialog->GetPicture("Smithingresult"), "BangleSystem\\SmithingOK.an");
-    FireClick("commonpresent");
-    ask(plat::CMsg(BwDlg::MSG_SELECT_REQ) << uint32_t{1});
+    answer(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << uint32_t{0});  // the page asks again
+    // The unengraved second one is refused, engraved on the letter page, then forged.
+    Press("SmithingBtnNext");
+    answer(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << uint32_t{1});
+    Press("MBtnSmithing");
+    answerSent(BwDlg::MSG_SMITH2_REQ);
+    EXPECT_EQ(ui.TakeBoxText(), "需要刻字以后才可以打造");
+    answer(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << uint32_t{1});
+    Press("commonlettering");
+    answer(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << uint32_t{0});
+    Press("LetterBtnNext");
+    answer(plat::CMsg(BwDlg::MSG_WORKSHOP_REQ) << uint32_t{1});
+    BwType("LetterEditTex", "永结同心");
+    Press("LettersBtnEdit");
+    Press("LettersBtnOK");
+    answerSent(BwDlg::MSG_ENGRAVE_REQ);
+    EXPECT_EQ(ui.TakeBoxText(), "刻字成功");
+    EXPECT_EQ(demo.Workshop()[1].engraving, "永结同心");
+    Press("commonpresent");
+    answer(plat::CMsg(BwDlg::MSG_SELECT_REQ) << uint32_t{1});
     EXPECT_EQ(dialog->GetBangleHandle(), 9002u);
     EXPECT_EQ(dialog->GetPicture("PresentType0"), "BangleSystem\\102080_Bangle2.an");
-    FireClick("commonBox");
-    ask(plat::CMsg(BwDlg::MSG_BOX_REQ) << uint32_t{0});
+    Press("commonBox");
+    answer(plat::CMsg(BwDlg::MSG_BOX_REQ) << uint32_t{0});
     EXPECT_EQ(dialog->GetPicture("BoxType1"), "BangleSystem\\102101_Box.an");
     std::vector<plat::CMsg> out;
     std::string problem;

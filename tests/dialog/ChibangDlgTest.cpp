@@ -1,6 +1,7 @@
 // The growth-wings dialog against a scripted server: paging the wings, the growth bar, the task
 // rows of both tabs with their texts and scrolling, what the purchases and completions cost and
-// send, and the upgrade that wears the wing of the next level.
+// send (once, through the security password, the rows locked until the answer), and the upgrade
+// that wears the wing of the next level. Clicks go through the player's hand.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +36,7 @@ protected:
         own.gender = 1;
         players.AddPlayer(own, true, true);
         EXPECT_TRUE(ui.Connect(peer));
+        EXPECT_TRUE(ui.StartState());  // whose router hands the password check's answer to the guard
     }
     ~ChibangDlgTest() override {
         delete dialog;
@@ -65,10 +67,30 @@ protected:
         msg.Clear();
         dialog->OnMessage(msg);
     }
-    static void FireClick(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    // The player's click (the hand fails the test when the control cannot be reached).
+    void Press(const std::string& name) { ASSERT_TRUE(ui.Click(name)); }
+    // The security password box, cancelled: the control `back` can be pressed again.
+    void CancelPassword(const std::string& back) {
+        ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+        ASSERT_TRUE(ui.Click("Cancel"));
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            Frame();
+            return ui.CanClick(back);
+        }));
+    }
+    // The player types the password into the guard's box and the server confirms it: the guard
+    // sends the held request.
+    void ConfirmPassword() {
+        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).AndMore();
+        ASSERT_TRUE(ui.Type("SecPassword", "demo"));
+        ASSERT_TRUE(ui.PressKey("Return"));
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Send(plat::CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{0});
+    }
+    void ExpectNothingSent() {
+        peer.Expect(2999);
+        SendToServer(plat::CMsg(2999), 0);
+        ASSERT_TRUE(peer.WaitDone());
     }
     static bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
     static std::string Text(const std::string& name) {
@@ -100,15 +122,15 @@ TEST_F(ChibangDlgTest, PagingFollowsTheWingCount) {
     EXPECT_FALSE(Enabled("BackButton"));
     EXPECT_TRUE(Enabled("NextButton"));
     peer.Expect(D::MSG_GROW_TASK_REQ).U32(5);
-    FireClick("NextButton");
+    Press("NextButton");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog->GetWingIndex(), 1);
     EXPECT_FALSE(Enabled("NextButton"));
     EXPECT_TRUE(Enabled("BackButton"));
-    FireClick("NextButton");  // past the last wing: nothing
+    EXPECT_FALSE(ui.CanClick("NextButton"));  // past the last wing
     EXPECT_EQ(dialog->GetWingIndex(), 1);
     peer.Expect(D::MSG_GROW_TASK_REQ).U32(2);
-    FireClick("BackButton");
+    Press("BackButton");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Enabled("BackButton"));
     EXPECT_TRUE(Enabled("NextButton"));
@@ -153,7 +175,7 @@ TEST_F(ChibangDlgTest, ALevelThreeKindSixWingScrollsThroughItsEightTasks) {
 
     // The bought tasks' tab shows three rows whatever the scroll.
     peer.Expect(D::MSG_TASK_LIST_REQ).U32(6);
-    FireClick("ServerNow1");
+    Press("ServerNow1");
     ASSERT_TRUE(peer.WaitDone());
     Receive(TaskStatesMsg(D::MSG_TASK_LIST_ACK, {0, 1, 2}));
     EXPECT_FALSE(dialog->OnLevelTab());
@@ -167,13 +189,13 @@ TEST_F(ChibangDlgTest, ALevelThreeKindSixWingScrollsThroughItsEightTasks) {
 TEST_F(ChibangDlgTest, PricesFollowTheLevelAndTheTaskState) {
     // Completing all at level 2 with three open tasks.
     OpenWith({1}, 7288, 2, 100, {1, 2, 1, 1, 2});
-    FireClick("immediacyButton");
+    Press("immediacyButton");
     EXPECT_EQ(Box(), "一共需要1800M币,是否全部完成(额外任务除外)");
     // A done task is answered here.
-    FireClick("ServerState1");
+    Press("ServerState1");
     EXPECT_EQ(Box(), "你已经完成该任务");
     peer.Expect(D::MSG_COMPLETE_REQ).U32(1).U32(2);
-    FireClick("ServerState2");
+    Press("ServerState2");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费600M币完成此任务");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(peer.WaitDone());
@@ -184,34 +206,50 @@ TEST_F(ChibangDlgTest, PricesFollowTheLevelAndTheTaskState) {
     // a bought one costs 800 and sends 10 to 12.
     OpenWith({3}, 7293, 4, 100, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     peer.Expect(D::MSG_TASK_LIST_REQ).U32(3);
-    FireClick("ServerNow1");
+    Press("ServerNow1");
     ASSERT_TRUE(peer.WaitDone());
     Receive(TaskStatesMsg(D::MSG_TASK_LIST_ACK, {0, 1, 2}));
     CSecurityPassword* security = CSecurityPassword::GetInstance();
     security->m_bPasswordSet = 1;
     security->m_bCheckEnabled = 1;
-    FireClick("ServerState0");
+    Press("ServerState0");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费2000M币购买任务");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(security->HasHeldRequest());
     EXPECT_EQ(security->GetHeldRequest().GetID(), D::MSG_BUY_EXTRA_REQ);
-    security->Reset();
-    ui.Mgr().CloseMessageBox();
-    peer.Expect(D::MSG_COMPLETE_REQ).U32(3).U32(11);
-    FireClick("ServerState1");
+    EXPECT_FALSE(ui.CanClick("ServerState1"));
+    CancelPassword("ServerState1");
+    // The completion is held for the password too; the rows and the page turn stay locked
+    // until its answer, and the password confirmed sends it once.
+    Press("ServerState1");
     EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费800M币完成此任务");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(security->HasHeldRequest());
+    EXPECT_EQ(security->GetHeldRequest().GetID(), D::MSG_COMPLETE_REQ);
+    ConfirmPassword();
+    peer.Expect(D::MSG_COMPLETE_REQ).U32(3).U32(11);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
-    FireClick("ServerState2");
+    Frame();
+    for (const char* locked : {"ServerState1", "ServerState2", "ServerNow"}) EXPECT_FALSE(ui.CanClick(locked)) << locked;
+    ExpectNothingSent();
+    peer.Expect(D::MSG_GROW_TASK_REQ).U32(3);
+    Receive(WingResultMsg(D::MSG_COMPLETE_ACK, 0));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Box(), "成功");
+    Receive(WingResultMsg(D::MSG_COMPLETE_ACK, 0));  // a repeated answer answers nothing
+    EXPECT_EQ(Box(), "<no box>");
+    ExpectNothingSent();
+    Press("ServerState2");
     EXPECT_EQ(Box(), "你已经完成该任务");
 }
 
 TEST_F(ChibangDlgTest, AnUpgradeWearsTheNextLevelsWingAndItsEffectEnds) {
     OpenWith({3}, 7293, 4, 3665, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
-    FireClick("immediacyButton");
+    Press("immediacyButton");
     EXPECT_EQ(Box(), "任务已经全部完成");
     peer.Expect(D::MSG_UPGRADE_REQ).U32(3);
-    FireClick("upButton");
+    Press("upButton");
     ASSERT_TRUE(peer.WaitDone());
     peer.Expect(D::MSG_USE_ITEM_REQ).U32(7231);
     peer.Expect(D::MSG_GROW_TASK_REQ).U32(3);
@@ -239,6 +277,30 @@ TEST_F(ChibangDlgTest, AnUpgradeWearsTheNextLevelsWingAndItsEffectEnds) {
                           {D::MSG_BUY_EXTRA_ACK, 0, "成功", D::MSG_TASK_LIST_REQ}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << "/" << c.result);
+        // A paid answer answers the request the player confirmed; without one it changes nothing.
+        if (c.id != D::MSG_UPGRADE_ACK) {
+            Receive(WingResultMsg(c.id, c.result));
+            EXPECT_EQ(Box(), "<no box>");
+            ExpectNothingSent();
+            if (c.id == D::MSG_COMPLETE_ACK) {
+                peer.Expect(D::MSG_TASK_LIST_REQ).U32(3);
+                Press("ServerNow1");
+                ASSERT_TRUE(peer.WaitDone());
+                Receive(TaskStatesMsg(D::MSG_TASK_LIST_ACK, {1, 1, 1}));
+                Press("ServerState0");
+                peer.Expect(D::MSG_COMPLETE_REQ).U32(3).U32(10);
+            } else {
+                peer.Expect(D::MSG_TASK_LIST_REQ).U32(3);
+                Press("ServerNow1");
+                ASSERT_TRUE(peer.WaitDone());
+                Receive(TaskStatesMsg(D::MSG_TASK_LIST_ACK, {0, 0, 0}));
+                Press("ServerState0");
+                peer.Expect(D::MSG_BUY_EXTRA_REQ).U32(3).U32(0);
+            }
+            ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+            ASSERT_TRUE(peer.WaitDone());
+            ui.Mgr().CloseMessageBox();  // the answered question, still fading
+        }
         peer.Expect(c.next).U32(3);
         Receive(WingResultMsg(c.id, c.result));
         ASSERT_TRUE(peer.WaitDone());

@@ -70,7 +70,8 @@ TEST_F(WingsOnGl, TheBoughtTaskTabOfALevelThreeWingMatchesTheGolden) {
         WingsReceive(dialog, WingInfoMsg({6, 1}));
         WingsReceive(dialog, GrowTaskMsg(7324, 3, 600));
         WingsReceive(dialog, TaskStatesMsg(CChibangDlg::MSG_WING_LEVEL_ACK, {2, 1, 1, 2, 1, 1, 0, 1}));
-        dialog_controls::FireClick("ServerNow1");
+        dialog_controls::Press("ServerNow1");
+        ASSERT_TRUE(ui.PointAt("LevelTxt"));  // the hand rests off the tabs
         WingsReceive(dialog, TaskStatesMsg(CChibangDlg::MSG_TASK_LIST_ACK, {1, 0, 2}));
         for (int i = 0; i < 30; ++i) {
             dialog.Process();

@@ -513,9 +513,9 @@ TEST_F(RainbowDlgTest, SubmitAnswersDrawTheCompletedPageAndStoreWhatComesNext) {
         EXPECT_EQ(players.rainbowMission, c.storedMission);
         EXPECT_EQ(players.rainbowByteD, c.storedStage);
         EXPECT_EQ(BoxText(), c.notice);
-        // The next redraw (here after keeping the progress) follows what was stored: a finished
+        // The next redraw (here the dialog opened again) follows what was stored: a finished
         // chain stays on its completed page instead of offering a twenty-first sub-task.
-        Deliver(plat::CMsg(CRainbowDlg::MSG_KEEP_ACK) << int32_t{0});
+        Open(new CRainbowDlg());
         EXPECT_EQ(ShownPage(), c.storedStage == 2 ? "RainbowMissionCompletedBGRoot" : "RainbowMissionABGRoot")
             << int(c.mission);
     }
@@ -541,6 +541,82 @@ TEST_F(RainbowDlgTest, TheFastCompletionGoesOutAsOneSubmitAndNothingGoesOutAbove
     Press("RainbowDlg_Mission_Accept");
     ExpectNothingMore();
     EXPECT_TRUE(peer.WaitDone());
+}
+
+// Each paid request of the task, pressed by the player: asked once, through the security
+// password, the task's buttons out of reach until its answer; a cancelled password box gives them
+// back, a repeated answer changes nothing.
+TEST_F(RainbowDlgTest, EveryPaidRequestGoesOnceThroughThePasswordAndLocksTheTaskUntilItsAnswer) {
+    struct Case {
+        const char* what;
+        uint8_t colour, accepted, mission;
+        const char* tick;  // a check box the request needs ticked first, or null
+        const char* button;
+        uint16_t request, answer;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"reset", 3, 1, 0, nullptr, "RainbowDlg_Mission_Reload", CRainbowDlg::MSG_RESET_REQ, CRainbowDlg::MSG_RESET_ACK,
+         "重置任务任务成功"},
+        {"keep", 3, 0, 0, nullptr, "RainbowDlg_Mission_Save", CRainbowDlg::MSG_KEEP_REQ, CRainbowDlg::MSG_KEEP_ACK, "保留进度成功！"},
+        {"M draw", 2, 0, 0, "RainbowDlg_MB_Transform_chk", "RainbowDlg_Transform", CRainbowDlg::MSG_REFRESH_REQ,
+         CRainbowDlg::MSG_REFRESH_ACK, "七彩变幻成功"},
+        {"fast completion", 3, 1, 7, "RainbowDlg_FastMissionA_GB_chk", "RainbowDlg_Mission_FastA", CRainbowDlg::MSG_SUBMIT_REQ,
+         CRainbowDlg::MSG_SUBMIT_ACK, "快速完成了20环任务，您可以提交任务一次获得所有的奖励"},
+        {"cool-down skip", 3, 0, 0, nullptr, "RainbowDlg_Add", CRainbowDlg::MSG_COOL_REQ, CRainbowDlg::MSG_COOL_ACK, "冷却时间已清除"},
+    };
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        State(c.colour, c.accepted, 0, c.mission);
+        Open(new CRainbowDlg());
+        if (c.tick) {
+            ASSERT_TRUE(ui.Click(c.tick));
+        }
+        // Held for the password; its cancel gives the button back.
+        guard->m_bPasswordSet = 1;
+        ASSERT_TRUE(ui.Click(c.button));
+        ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+        ASSERT_TRUE(guard->HasHeldRequest());
+        EXPECT_EQ(guard->GetHeldRequest().GetID(), c.request);
+        EXPECT_FALSE(ui.CanClick(c.button));
+        ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+        ASSERT_TRUE(ui.Click("Cancel"));
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            Frame();
+            return ui.CanClick(c.button);
+        }));
+        // Asked again, the password confirmed: it leaves once.
+        ASSERT_TRUE(ui.Click(c.button));
+        ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+        ASSERT_TRUE(guard->HasHeldRequest());
+        peer.Expect(c.request).AndMore();
+        guard->ResendHeld();
+        ASSERT_TRUE(peer.WaitDone());
+        Frame();
+        for (const char* button : {"RainbowDlg_Transform", "RainbowDlg_Mission_Submission", "RainbowDlg_Mission_Save",
+                                   "RainbowDlg_Mission_Reload", "RainbowDlg_Add", "RainbowDlg_Mission_FastA"})
+            EXPECT_FALSE(ui.CanClick(button)) << button;
+        guard->Reset();
+        plat::CMsg answer(c.answer);
+        answer << int32_t{0};
+        if (c.answer == CRainbowDlg::MSG_REFRESH_ACK) {
+            answer << uint8_t{2} << uint8_t{4} << uint32_t{7} << uint32_t{30};
+            peer.Expect(CRainbowDlg::MSG_TASK_INFO_REQ);
+        } else if (c.answer == CRainbowDlg::MSG_SUBMIT_ACK) {
+            answer << uint8_t{3} << uint8_t{1} << uint8_t{0};
+        }
+        Deliver(answer);
+        EXPECT_EQ(BoxText(), c.notice);
+        ui.Mgr().CloseMessageBox();
+        ExpectNothingMore();
+        EXPECT_TRUE(peer.WaitDone());
+        // A repeated answer of a request none is out for changes nothing.
+        if (c.answer != CRainbowDlg::MSG_REFRESH_ACK && c.answer != CRainbowDlg::MSG_SUBMIT_ACK) {
+            Deliver(plat::CMsg(c.answer) << int32_t{0});
+            EXPECT_EQ(BoxText(), "<no box>");
+        }
+    }
 }
 
 TEST_F(RainbowDlgTest, CloseAsksForTheBalanceAndTheCountdownRunsFromTheOwnersStamp) {

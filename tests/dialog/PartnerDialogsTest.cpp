@@ -23,6 +23,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "dialog/partner/PartnerDialogSet.h"
 #include "dialog/partner/PartnerDlg.h"
 #include "dialog/partner/PartnerGrades.h"
@@ -73,6 +74,7 @@ protected:
     }
     ~PartnerDialogsTest() override {
         delete dialog;
+        CSecurityPassword::GetInstance()->Reset();
         partners.Release();
         CWordFilter::LoadWordList(std::string());
     }
@@ -207,9 +209,31 @@ TEST_F(PartnerDialogsTest, ATeamNameIsCheckedByItsCharactersAndCreatedAfterTheQu
     peer.Expect(12002).Text("风之队");
     EXPECT_EQ(AnswerBox("Dialog-OK"), "队伍名称：风之队\n\n确定要创建吗？");
     EXPECT_TRUE(peer.WaitDone());
+    // Out until its answer: a second creation cannot be asked for.
+    EXPECT_FALSE(ui.CanClick("create_group"));
     Deliver(Result(CPartnerDlg::MSG_CREATE_ACK, -4));
     EXPECT_EQ(Box(), "余额不足，创建队伍需要1000M币！");
     EXPECT_FALSE(create->IsClosed());
+    // With a security password the creation is held; its cancelled box gives the dialog back.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    Press("create_group");
+    EXPECT_EQ(AnswerBox("Dialog-OK"), "队伍名称：风之队\n\n确定要创建吗？");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), 12002);
+    EXPECT_FALSE(ui.CanClick("create_group"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        Frame();
+        return ui.CanClick("create_group");
+    }));
+    // A later OK asks again; the password confirmed sends it once.
+    Press("create_group");
+    EXPECT_EQ(AnswerBox("Dialog-OK"), "队伍名称：风之队\n\n确定要创建吗？");
+    peer.Expect(12002).Text("风之队");
+    guard->ResendHeld();
+    EXPECT_TRUE(peer.WaitDone());
     Deliver(Result(CPartnerDlg::MSG_CREATE_ACK, 0) << int32_t{9} << std::string("风之队") << uint16_t{0} << uint8_t{1}
                                                   << int32_t{500});
     EXPECT_EQ(Box(), "搭档队伍创建成功！");

@@ -330,6 +330,43 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     }
 }
 
+TEST_F(ShopBatchDlgTest, ACancelledPasswordLeavesNoBillChainOutstanding) {
+    const CItemInfo upper = BatchItem(11, 1, {600});
+    const CItemInfo lower = BatchItem(14, 1, {500});
+    CShopBuyAllDlg* buyAll = OpenBuyAll({&upper, &lower});
+    Press("payment");
+    Pick("payment_list", 1);
+    Type("PlayerName", "阿甲");
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    // Twice: the password box cancelled gives OK back, and the next OK asks again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Press("ok");
+        ui.Frames(2);
+        ASSERT_TRUE(guard->HasHeldRequest()) << attempt;
+        EXPECT_EQ(guard->GetHeldRequest().GetID(), CShopDlg::MSG_BILL_REQ);
+        ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+        ASSERT_TRUE(ui.Click("Cancel"));
+        for (int i = 0; i < 10; ++i) Frame();
+        EXPECT_FALSE(guard->HasHeldRequest());
+    }
+    NothingMoreSent();
+    // The third time the password is confirmed: the chain starts with the first bill.
+    Press("ok");
+    ui.Frames(2);
+    ASSERT_TRUE(guard->HasHeldRequest());
+    peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(110);
+    guard->ResendHeld();
+    WaitSent();
+    peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(140);
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
+    WaitSent();
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
+    EXPECT_EQ(Box(), "帐单已经成功寄出，请耐心等待对方回复");
+    EXPECT_EQ(buyAll->GetBillsSent(), 2u);
+}
+
 // --- the shopping bag -----------------------------------------------------------------------------
 
 TEST_F(ShopBatchDlgTest, TheBagDiscountStartsAtTheThresholdRowByRow) {
@@ -399,6 +436,22 @@ TEST_F(ShopBatchDlgTest, ABagPurchaseTakesOnlyTheBoughtRowsOutOfTheBag) {
     EXPECT_TRUE(Closed());
     EXPECT_EQ(bagItems, std::vector<uint32_t>{20});
     EXPECT_TRUE(bagPacks.empty());
+
+    // A ticked row without a price buys nothing, so it stays in the bag.
+    const CItemInfo bare = BatchItem(23, 1, {});
+    bagItems = {20, 23};
+    bag = OpenBag(90, 1000, {&coat, &bare});
+    ASSERT_EQ(bag->GetRows().size(), 2u);
+    EXPECT_TRUE(bag->GetRows()[1].selected);
+    peer.Expect(CShopRowsDlg::MSG_BUY_MULTI_REQ).U32(1).U32(200);
+    Press("ok");
+    WaitSent();
+    peer.Expect(CShopDlg::MSG_BALANCE_REQ);
+    Deliver(ShopReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {0, 0}));
+    WaitSent();
+    EXPECT_EQ(Box(), "购买成功 请去我的小屋查收");
+    EXPECT_EQ(bagItems, std::vector<uint32_t>{23});
+    bagItems = {20};
 
     // A refusal leaves the bag as it was; an empty bag buys nothing.
     OpenBag(90, 1000, {&coat});

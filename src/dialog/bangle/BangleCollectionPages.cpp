@@ -7,6 +7,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
 #include "MsgHelpers.h"
+#include "chat/WordFilter.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/bangle/BangleSystemDlg.h"
@@ -180,6 +181,8 @@ void CBangleSystemDlg::ShowOnShowPage(uint32_t bangleId, const std::string& firs
 void CBangleSystemDlg::OnShowEntryAck(plat::CMsg& msg) {
     bangle_parts::BangleEntry entry;
     if (!bangle_parts::ReadBangleEntry(msg, entry)) return LogDropped(msg, "damaged bangle entry");
+    // A category-0 entry carries no handle: the one of an earlier answer is no longer shown.
+    m_bHandleShown = false;
     if (m_nEntryTarget == 1) return ShowOnPresentPage(entry.result, entry.bangleId, entry.first);
     if (m_nEntryTarget != 0) return;
     EnableControl("ShowBACK", false);
@@ -195,7 +198,10 @@ void CBangleSystemDlg::OnShowEntryAck(plat::CMsg& msg) {
 void CBangleSystemDlg::OnSelectAck(plat::CMsg& msg) {
     bangle_parts::GivenBangle given;
     if (!bangle_parts::ReadGivenBangle(msg, given)) return LogDropped(msg, "damaged given bangle");
-    if (given.result == 0 && given.bangleId != 0) m_bangleHandle = given.handle;
+    // The handle is the bangle this answer shows; an answer without one leaves none to wear or
+    // give away.
+    m_bHandleShown = given.result == 0 && given.bangleId != 0;
+    m_bangleHandle = m_bHandleShown ? given.handle : 0;
     if (m_nEntryTarget == 1) return ShowOnPresentPage(given.result, given.bangleId, given.text);
     if (m_nEntryTarget != 0) return;
     EnableControl("ShowBACK", false);
@@ -216,6 +222,7 @@ void CBangleSystemDlg::OnBoxOpenAck(plat::CMsg& msg) {
 
 void CBangleSystemDlg::OnWear(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code) || source == nullptr) return;
+    if (m_nShowCategory == 1 && !m_bHandleShown) return LogRefused("no bangle shown to wear");
     m_nWearFlag = source->GetName() == "commonzBtnBangleU" ? 1 : 0;
     plat::CMsg request(MSG_EQUIP_REQ);
     if (m_nShowCategory == 1) request << uint32_t{1} << m_bangleHandle;
@@ -243,14 +250,15 @@ void CBangleSystemDlg::EnterPresentPage() {
 }
 
 void CBangleSystemDlg::ShowOnPresentPage(uint32_t result, uint32_t bangleId, const std::string& text) {
-    EnableControl("PresentBtnNext", false);
-    EnableControl("PresentBtnBack", false);
     for (int i = 0; i < 2; ++i) {
         SetLabelText(BcoPair("PresentTypeTex", i), "");
         PutPicture(BcoPair("PresentType", i), "");
     }
-    EnableControl("PresentBtnNext", int64_t{m_nPresentIndex} + 1 < int64_t{m_counts.categoryOne});
-    EnableControl("PresentBtnBack", m_nPresentIndex > 0);
+    // While a gift is out the page turn stays locked; its answer gives the buttons back.
+    if (!m_give.IsPending()) {
+        EnableControl("PresentBtnNext", int64_t{m_nPresentIndex} + 1 < int64_t{m_counts.categoryOne});
+        EnableControl("PresentBtnBack", m_nPresentIndex > 0);
+    }
     if (result != 0) {
         OpenNoticeBox(1, "数据错误");
         return;
@@ -294,18 +302,34 @@ void CBangleSystemDlg::OnFriendPick(Ctl2D::CCtlElement*, int32_t row) {
 
 void CBangleSystemDlg::OnPresent(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!IsPress(code)) return;
+    // An emptied page (no bangle in the last answer, or a refusal) has nothing to give.
+    if (m_nEntryTarget != 1 || !m_bHandleShown) return LogRefused("no bangle shown to give");
+    const uint32_t handle = m_bangleHandle;
     if (CNoticeDlg* box = OpenNoticeBox(3, "是否赠送"))
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) {
-            if (answer != CNoticeDlg::ANSWER_OK) return;
-            auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PresentEditTex"));
-            // The friend's name as typed or picked, also when empty: the server decides.
-            plat::CMsg request(MSG_GIVE_REQ);
-            request << m_bangleHandle << (edit ? edit->GetText() : std::string());
-            SendToServer(request, 0);
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, handle](int answer) {
+            if (answer == CNoticeDlg::ANSWER_OK) SendGift(handle);
         }));
 }
 
+void CBangleSystemDlg::SendGift(uint32_t handle) {
+    // The bangle the question was asked for, still the one shown.
+    if (m_nEntryTarget != 1 || !m_bHandleShown || m_bangleHandle != handle)
+        return LogRefused("the bangle asked about is no longer shown");
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PresentEditTex"));
+    const std::string name = edit ? edit->GetText() : std::string();
+    // A name is an address: one the word filter would change is refused here, never sent masked
+    // to whoever that makes it. An empty one goes out: the server decides.
+    if (CWordFilter().FilterText(name.c_str()) != name) {
+        OpenNoticeBox(1, "好友名字含有非法字符");
+        return;
+    }
+    plat::CMsg request(MSG_GIVE_REQ);
+    request << handle << name;
+    m_give.Send(Gift{handle, name}, request, 0);
+}
+
 void CBangleSystemDlg::OnGiveAck(plat::CMsg& msg) {
+    if (!m_give.TakeAnswer()) return LogDropped(msg, "answers no gift of ours");
     uint32_t result = 0;
     if (!bangle_parts::ReadResultCode(msg, result)) return LogDropped(msg, "damaged gift answer");
     if (const char* text = BcoGiveText(result)) OpenNoticeBox(1, text);

@@ -10,7 +10,6 @@
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
-#include "dialog/global/SecurityPassword.h"
 #include "platform/net/Msg.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -117,7 +116,13 @@ void CBangleSystemDlg::Create() {
     SendSummary();
 }
 
-void CBangleSystemDlg::Update() { UpdateForging(); }
+void CBangleSystemDlg::Update() {
+    m_buy.Update();
+    m_engrave.Update();
+    m_forge.Update();
+    m_give.Update();
+    UpdateForging();
+}
 
 void CBangleSystemDlg::OnMessage(plat::CMsg& msg) {
     switch (msg.GetID()) {
@@ -173,6 +178,8 @@ void CBangleSystemDlg::LogDropped(const plat::CMsg& msg, const std::string& why)
     LOG_WARNING(kBsyWho, "message " + std::to_string(msg.GetID()) + " dropped: " + why);
 }
 
+void CBangleSystemDlg::LogRefused(const std::string& why) const { LOG_WARNING("CBangleSystemDlg", why + ": nothing sent"); }
+
 void CBangleSystemDlg::LogNotes(const plat::CMsg& msg, const std::string& notes) const {
     if (!notes.empty()) LOG_WARNING(kBsyWho, "message " + std::to_string(msg.GetID()) + ": " + notes);
 }
@@ -181,6 +188,7 @@ void CBangleSystemDlg::SendSummary() { SendToServer(plat::CMsg(MSG_SUMMARY_REQ),
 
 void CBangleSystemDlg::ShowPage(int32_t page) {
     if (page < 0 || page >= kPages) return;
+    m_nShownPage = page;
     const char* shown = kBsyPages[page].window;
     for (int p = 1; p < kPages; ++p) ShowControl(kBsyPages[p].window, std::string(kBsyPages[p].window) == shown);
     if (page <= PAGE_SHOP) {
@@ -227,6 +235,10 @@ void CBangleSystemDlg::OnTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t
 
 void CBangleSystemDlg::OnCloseButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!IsPress(code)) return;
+    // A forging step still in its animation is not sent once the player left.
+    m_bForging = false;
+    m_forgeEffect.Stop();
+    m_forge.GiveUp();
     for (const char* window : kBsyWindows) {
         HideControl(window);
         EnableControl(window, false);
@@ -284,10 +296,13 @@ void CBangleSystemDlg::OnShopListAck(plat::CMsg& msg) {
     std::string notes;
     if (!bangle_parts::ReadShopList(msg, list, notes)) return LogDropped(msg, "damaged shop list");
     LogNotes(msg, notes);
-    EnableControl("BuyBtnOk", false);
+    const bool boxes = msg.GetID() == MSG_BOX_SHOP_LIST_ACK;
+    // A list for the other half of the shop, or for a shop the player left, came late: its ids
+    // must not stand in the rows a purchase reads.
+    if (m_nShownPage > PAGE_SHOP || boxes != (m_nShopMode == 0)) return LogDropped(msg, "a list for a shop not shown");
+    if (!m_buy.IsPending()) EnableControl("BuyBtnOk", false);
     if (list.result != 0) return;
     if (list.entries.empty()) return ResetShopRows();
-    const bool boxes = msg.GetID() == MSG_BOX_SHOP_LIST_ACK;
     for (size_t i = 0; i < list.entries.size(); ++i) {
         const int row = static_cast<int>(i);
         const bangle_parts::ShopEntry& entry = list.entries[i];
@@ -317,7 +332,7 @@ void CBangleSystemDlg::OnShopRow(uint32_t code, Ctl2D::CCtlElement* source, uint
         PutPicture(BsyRowName("BuyStateLove", row), picked ? "BangleSystem\\BuyState2.an" : "");
         if (picked) m_nSelectedRow = row;
     }
-    EnableControl("BuyBtnOk", true);
+    if (!m_buy.IsPending()) EnableControl("BuyBtnOk", true);
 }
 
 void CBangleSystemDlg::OnBuy(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -329,15 +344,23 @@ void CBangleSystemDlg::OnBuy(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     const uint16_t id = m_nShopMode == 1 ? MSG_BUY_REQ : MSG_BOX_BUY_REQ;
     const uint32_t entry = m_shopIds[row];
     if (CNoticeDlg* box = OpenNoticeBox(3, question))
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [id, entry](int answer) {
-            if (answer != CNoticeDlg::ANSWER_OK) return;
-            plat::CMsg request(id);
-            request << entry;
-            CSecurityPassword::GetInstance()->Send(request, 0);
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, id, entry](int answer) {
+            if (answer == CNoticeDlg::ANSWER_OK) SendBuy(id, entry);
         }));
 }
 
+void CBangleSystemDlg::SendBuy(uint16_t id, uint32_t entry) {
+    plat::CMsg request(id);
+    request << entry;
+    m_buy.Send(ShopBuy{id, entry}, request, 0);
+}
+
 void CBangleSystemDlg::OnBuyAck(plat::CMsg& msg) {
+    // Only the answer of the kind out answers it; one of the other kind, or one while none went
+    // out, changes nothing.
+    const ShopBuy* pending = m_buy.Pending();
+    if (pending == nullptr || pending->request + 1 != msg.GetID() || !m_buy.TakeAnswer())
+        return LogDropped(msg, "answers no purchase of ours");
     uint32_t result = 0;
     if (!bangle_parts::ReadResultCode(msg, result)) return LogDropped(msg, "damaged purchase answer");
     const bool bangle = msg.GetID() == MSG_BUY_ACK;

@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/bangle/BangleParts.h"
 #include "dialog/bangle/BangleWorkshopWire.h"
 #include "scene/3DEft.h"
@@ -86,6 +88,8 @@ public:
     int32_t GetShowCategory() const { return m_nShowCategory; }
     int32_t GetPresentIndex() const { return m_nPresentIndex; }
     uint32_t GetBangleHandle() const { return m_bangleHandle; }
+    // A bangle with a handle is shown (the last entry answer brought one).
+    bool HasBangleHandle() const { return m_bHandleShown; }
     int32_t GetBoxStart() const { return m_nBoxStart; }
     const std::vector<bangle_parts::BangleGift>& GetGifts() const { return m_gifts; }
     // The picture last given to a picture control of the dialog ("" when never).
@@ -104,6 +108,7 @@ private:
     void OnSummaryAck(plat::CMsg& msg);
     void OnShopListAck(plat::CMsg& msg);
     void OnBuyAck(plat::CMsg& msg);
+    void SendBuy(uint16_t id, uint32_t entry);
     void ResetShopRows();
     void SendSummary();
     void PlaceShopBangle(int row, uint32_t bangleId);
@@ -112,6 +117,7 @@ private:
     void CreateWorkshopPages();
     void EnterLetterPage();
     void EnterForgePage();
+    void AskWorkshop(int32_t target, int32_t index);
     void OnWorkshopAck(plat::CMsg& msg);
     void ShowLetterRecord(uint32_t result, const bangle_parts::WorkshopBangle& record);
     void ShowForgeRecord(uint32_t result, const bangle_parts::WorkshopBangle& record);
@@ -153,6 +159,7 @@ private:
     void OnFriendButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnFriendPick(Ctl2D::CCtlElement* source, int32_t row);
     void OnPresent(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void SendGift(uint32_t handle);
     void OnGiveAck(plat::CMsg& msg);
     void OnBoxAck(plat::CMsg& msg);
     void OnBoxStep(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -167,10 +174,34 @@ private:
     void PutPicture(const std::string& control, const std::string& picture);
     void NotePicture(const std::string& control, const std::string& picture);
     void LogDropped(const plat::CMsg& msg, const std::string& why) const;
+    // A press that sends nothing.
+    void LogRefused(const std::string& why) const;
     void LogNotes(const plat::CMsg& msg, const std::string& notes) const;
+
+    // What the player confirmed of each paid request (purchases, engraving, a forging step, a
+    // gift), kept until its answer.
+    struct ShopBuy {
+        uint16_t request;
+        uint32_t entry;
+    };
+    struct ForgeOrder {
+        int32_t index;
+        int32_t payKind;
+    };
+    struct Gift {
+        uint32_t handle;
+        std::string name;
+    };
+    CPaidRequest<ShopBuy> m_buy{CPaidRequestBase::LockControls({"BuyBtnOk", "BuyBangle", "BuyBox"})};
+    CPaidRequest<int32_t> m_engrave{CPaidRequestBase::LockControls({"LettersBtnOK", "LetterBtnNext", "LettersBtnBack"})};
+    CPaidRequest<ForgeOrder> m_forge{CPaidRequestBase::LockControls(
+        {"SmithingBtnNext", "SmithingBtnBack", "GBtnSmithing", "MBtnSmithing", "WBtnSmithing"})};
+    CPaidRequest<Gift> m_give{CPaidRequestBase::LockControls({"PresentOK", "PresentBtnNext", "PresentBtnBack"})};
 
     // Frame and shop.
     int32_t m_nPage = PAGE_NONE;
+    // The page whose window is shown (a later summary may move the page above without showing it).
+    int32_t m_nShownPage = PAGE_NONE;
     bangle_parts::BangleCounts m_counts;
     int32_t m_nRefresh = 1;
     std::array<uint32_t, bangle_parts::kShopRowCount> m_shopIds{};
@@ -181,6 +212,8 @@ private:
     // Letter and forge pages.
     std::string m_strEngraving;
     int32_t m_nWorkshopTarget = -1;
+    // The workshop records asked for and not yet answered, in order: (answer target, index).
+    std::deque<std::pair<int32_t, int32_t>> m_workshopAsked;
     int32_t m_nLetterIndex = 0;
     int32_t m_nForgeIndex = 0;
     int32_t m_nReward0Claimed = -1;
@@ -201,6 +234,7 @@ private:
 
     // Show, present and box pages.
     uint32_t m_bangleHandle = 0;
+    bool m_bHandleShown = false;
     int32_t m_nShowIndex = 0;
     int32_t m_nShowCategory = 0;
     int32_t m_nWearFlag = -1;

@@ -1,6 +1,7 @@
 // The workshop's letter page (engraving a short text) and forge page (paid steps of 20 percent
 // with a hammering effect, then the rewards of a finished bangle).
 #include <cstdio>
+#include <optional>
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
@@ -12,7 +13,6 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/bangle/BangleSystemDlg.h"
 #include "dialog/global/BannerPost.h"
-#include "dialog/global/SecurityPassword.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Time.h"
 #include "platform/net/Msg.h"
@@ -115,20 +115,32 @@ void CBangleSystemDlg::CreateWorkshopPages() {
 void CBangleSystemDlg::EnterLetterPage() {
     m_nLetterIndex = 0;
     m_nWorkshopTarget = 0;
-    plat::CMsg request(MSG_WORKSHOP_REQ);
-    request << uint32_t{0};
-    SendToServer(request, 0);
+    AskWorkshop(0, 0);
 }
 
 void CBangleSystemDlg::EnterForgePage() {
     m_nForgeIndex = 0;
     m_nWorkshopTarget = 1;
+    AskWorkshop(1, 0);
+}
+
+void CBangleSystemDlg::AskWorkshop(int32_t target, int32_t index) {
+    m_workshopAsked.emplace_back(target, index);
     plat::CMsg request(MSG_WORKSHOP_REQ);
-    request << uint32_t{0};
+    request << static_cast<uint32_t>(index);
     SendToServer(request, 0);
 }
 
 void CBangleSystemDlg::OnWorkshopAck(plat::CMsg& msg) {
+    // The record answers the oldest request out; it is shown only while its page and index are:
+    // a record asked for by another page (or for another bangle) must not stand under the letter
+    // page's OK or the forge buttons. One that answers nothing asked goes to the page shown.
+    if (!m_workshopAsked.empty()) {
+        const auto [target, index] = m_workshopAsked.front();
+        m_workshopAsked.pop_front();
+        if (target != m_nWorkshopTarget || index != (target == 0 ? m_nLetterIndex : m_nForgeIndex))
+            return LogDropped(msg, "a record asked for a bangle no longer shown");
+    }
     bangle_parts::WorkshopBangle record;
     std::string notes;
     if (!bangle_parts::ReadWorkshopBangle(msg, record, notes)) return LogDropped(msg, "damaged workshop bangle");
@@ -145,8 +157,10 @@ void CBangleSystemDlg::ShowEngraving() {
 void CBangleSystemDlg::ShowLetterRecord(uint32_t result, const bangle_parts::WorkshopBangle& record) {
     m_strEngraving.clear();
     ShowEngraving();
-    EnableControl("LetterBtnNext", int64_t{m_nLetterIndex} + 1 < int64_t{m_counts.workshop});
-    EnableControl("LettersBtnBack", m_nLetterIndex > 0);
+    // While an engraving is out its page stays where it was confirmed.
+    const bool engraving = m_engrave.IsPending();
+    EnableControl("LetterBtnNext", !engraving && int64_t{m_nLetterIndex} + 1 < int64_t{m_counts.workshop});
+    EnableControl("LettersBtnBack", !engraving && m_nLetterIndex > 0);
     for (int i = 0; i < 2; ++i) PutPicture(BwkPair("LetterType", i), "");
     if (result != 0) return;
     m_strEngraving = record.engraving;
@@ -198,15 +212,16 @@ void CBangleSystemDlg::OnEngrave(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     // A text the filter would change never leaves the client unmasked.
     const std::string text = plat::CutGbk(CWordFilter().FilterText(m_strEngraving.c_str()), bangle_parts::kEngravingBytes);
     if (CNoticeDlg* box = OpenNoticeBox(3, "是否花费2000M币进行刻字"))
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [index, text](int answer) {
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, index, text](int answer) {
             if (answer != CNoticeDlg::ANSWER_OK) return;
             plat::CMsg request(MSG_ENGRAVE_REQ);
             request << static_cast<uint32_t>(index) << text;
-            CSecurityPassword::GetInstance()->Send(request, 0);
+            m_engrave.Send(index, request, 0);
         }));
 }
 
 void CBangleSystemDlg::OnEngraveAck(plat::CMsg& msg) {
+    if (!m_engrave.TakeAnswer()) return LogDropped(msg, "answers no engraving of ours");
     uint32_t result = 0;
     if (!bangle_parts::ReadResultCode(msg, result)) return LogDropped(msg, "damaged engraving answer");
     if (const char* text = BwkEngraveText(result)) OpenNoticeBox(1, text);
@@ -216,23 +231,21 @@ void CBangleSystemDlg::OnLetterStep(uint32_t code, Ctl2D::CCtlElement* source, u
     if (!IsPress(code) || source == nullptr) return;
     if (source->GetName() == "LetterBtnNext") ++m_nLetterIndex;
     else if (m_nLetterIndex > 0) --m_nLetterIndex;
-    plat::CMsg request(MSG_WORKSHOP_REQ);
-    request << static_cast<uint32_t>(m_nLetterIndex);
-    SendToServer(request, 0);
+    AskWorkshop(0, m_nLetterIndex);
 }
 
 void CBangleSystemDlg::OnForgeStep(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code) || source == nullptr) return;
     if (source->GetName() == "SmithingBtnNext") ++m_nForgeIndex;
     else if (m_nForgeIndex > 0) --m_nForgeIndex;
-    plat::CMsg request(MSG_WORKSHOP_REQ);
-    request << static_cast<uint32_t>(m_nForgeIndex);
-    SendToServer(request, 0);
+    AskWorkshop(1, m_nForgeIndex);
 }
 
 void CBangleSystemDlg::ShowForgeRecord(uint32_t result, const bangle_parts::WorkshopBangle& record) {
-    EnableControl("SmithingBtnNext", int64_t{m_nForgeIndex} + 1 < int64_t{m_counts.workshop});
-    EnableControl("SmithingBtnBack", m_nForgeIndex > 0);
+    // While a forging step is out its page stays on the bangle it was confirmed for.
+    const bool forging = m_forge.IsPending();
+    EnableControl("SmithingBtnNext", !forging && int64_t{m_nForgeIndex} + 1 < int64_t{m_counts.workshop});
+    EnableControl("SmithingBtnBack", !forging && m_nForgeIndex > 0);
     for (int i = 0; i < 2; ++i) PutPicture(BwkPair("SmithingType", i), "");
     if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("experienceSmithing"))) bar->SetPos(0);
     if (result != 0) return;
@@ -285,6 +298,8 @@ void CBangleSystemDlg::OnForgeButton(uint32_t code, Ctl2D::CCtlElement* source, 
 }
 
 void CBangleSystemDlg::StartForging(int32_t payKind) {
+    // The step is bound to the bangle shown now; the page cannot turn until its answer.
+    if (!m_forge.Confirm(ForgeOrder{m_nForgeIndex, payKind})) return;
     m_nPayKind = payKind;
     m_forgeEffect.Stop();
     m_forgeEffect.Play(kForgeEffect, 2, 2);
@@ -299,9 +314,11 @@ void CBangleSystemDlg::UpdateForging() {
     if (m_bForging && now - m_forgeStart > kForgeMs) {
         m_forgeEffect.Stop();
         m_bForging = false;
-        plat::CMsg request(MSG_SMITH2_REQ);
-        request << static_cast<uint32_t>(m_nForgeIndex) << static_cast<uint32_t>(m_nPayKind);
-        CSecurityPassword::GetInstance()->Send(request, 0);
+        if (const ForgeOrder* order = m_forge.Pending()) {
+            plat::CMsg request(MSG_SMITH2_REQ);
+            request << static_cast<uint32_t>(order->index) << static_cast<uint32_t>(order->payKind);
+            m_forge.Send(request, 0);
+        }
     }
     if (m_bResultShown && now - m_resultTime > kResultMs) {
         PutPicture("Smithingresult", "");
@@ -310,9 +327,14 @@ void CBangleSystemDlg::UpdateForging() {
 }
 
 void CBangleSystemDlg::OnSmithAck(plat::CMsg& msg) {
+    const std::optional<ForgeOrder> order = m_forge.TakeAnswer();
+    if (!order) return LogDropped(msg, "answers no forging step of ours");
     bangle_parts::ForgeAnswer answer;
     if (!bangle_parts::ReadForgeAnswer(msg, answer)) return LogDropped(msg, "damaged forging answer");
-    if (answer.result == 0 && answer.outcome <= 1) {
+    // The outcome and the new progress belong to the forged bangle: shown only while the forge
+    // page still shows it.
+    const bool shown = m_nShownPage == PAGE_FORGE && m_nWorkshopTarget == 1 && m_nForgeIndex == order->index;
+    if (answer.result == 0 && answer.outcome <= 1 && shown) {
         const char* picture = answer.outcome == 0 ? "BangleSystem\\SmithingOK.an" : "BangleSystem\\SmithingN.an";
         PutPicture("Smithingresult", picture);
         // The outcome shows its first frame only.
@@ -325,9 +347,7 @@ void CBangleSystemDlg::OnSmithAck(plat::CMsg& msg) {
     } else if (const char* text = BwkSmithText(answer.result)) {
         OpenNoticeBox(1, text);
     }
-    plat::CMsg request(MSG_WORKSHOP_REQ);
-    request << static_cast<uint32_t>(m_nForgeIndex);
-    SendToServer(request, 0);
+    if (shown) AskWorkshop(1, order->index);
 }
 
 void CBangleSystemDlg::OnRewardWindow(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -1,6 +1,8 @@
 #include "dialog/global/RainbowDlg.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
@@ -10,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "state/social/SocialBox.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -52,6 +55,11 @@ bool RainbowSucceeded(plat::CMsg& msg) {
 }
 
 void RainbowSend(uint16_t id) { SendToServer(CMsg(id), 0); }
+
+// An answer to a paid request none of ours was out for changes nothing.
+void RainbowStray(const plat::CMsg& msg) {
+    LOG_WARNING("CRainbowDlg::OnMessage", "message " + std::to_string(msg.GetID()) + " answers no request of ours: dropped");
+}
 
 void RainbowTick(const std::string& name, bool ticked) {
     if (auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name))) box->SetChecked(ticked);
@@ -121,7 +129,22 @@ void CRainbowDlg::Create() {
     RefreshAll();
 }
 
+CPaidRequestBase::LockFn CRainbowDlg::LockTaskButtons() {
+    std::vector<std::string> names = {"RainbowDlg_Transform",     "RainbowDlg_Mission_Submission", "RainbowDlg_Mission_Save",
+                                      "RainbowDlg_Mission_Accept", "RainbowDlg_Mission_Reload",     "RainbowDlg_Add"};
+    for (const char* box : kRainbowKindBoxes) names.emplace_back(box);
+    for (const char* box : kRainbowFastBoxes) names.emplace_back(box);
+    for (const char* button : kRainbowFastButtons) names.emplace_back(button);
+    return CPaidRequestBase::LockControls(std::move(names));
+}
+
+bool CRainbowDlg::Paying() {
+    return m_refresh.IsPending() || m_fastSubmit.IsPending() || m_reset.IsPending() || m_cool.IsPending() || m_keep.IsPending();
+}
+
 void CRainbowDlg::Update() {
+    for (CPaidRequestBase* paid : std::initializer_list<CPaidRequestBase*>{&m_refresh, &m_fastSubmit, &m_reset, &m_cool, &m_keep})
+        paid->Update();
     if (m_bCountdown) ShowCountdown();
 }
 
@@ -161,13 +184,15 @@ void CRainbowDlg::ShowPage() {
     const int page = players->rainbowByteB == 0 ? 0 : players->rainbowByteB == 1 ? 1 + players->rainbowByteD : -1;
     if (page < 0 || page > 3) return;
     ShowControl(kRainbowPageRoots[page], true);
+    // A paid request out keeps the task's buttons locked; its answer gives them back.
+    const bool live = !Paying();
     char cost[32];
     std::snprintf(cost, sizeof cost, "%dM", players->rainbowFastCost);
     switch (page) {
     case 0:
         for (const char* box : kRainbowKindBoxes) RainbowTick(box, false);
         RainbowEnable({"RainbowDlg_Transform", "RainbowDlg_Mission_Submission"}, false);
-        RainbowEnable({"RainbowDlg_Mission_Save", "RainbowDlg_Mission_Accept", "RainbowDlg_Mission_Reload"}, true);
+        RainbowEnable({"RainbowDlg_Mission_Save", "RainbowDlg_Mission_Accept", "RainbowDlg_Mission_Reload"}, live);
         break;
     case 1: {
         std::string text;
@@ -177,17 +202,17 @@ void CRainbowDlg::ShowPage() {
         SetLabelText("RainbowMissionBG", text);
         SetLabelText("RainbowHortationBG", players->GetSingleRewardText(players->rainbowMission));
         RainbowTick(kRainbowFastBoxes[0], false);
-        EnableControl(kRainbowFastButtons[0], m_bFast != 0);
+        EnableControl(kRainbowFastButtons[0], live && m_bFast != 0);
         SetLabelText("RainbowFastCostABG", cost);
         RainbowEnable({"RainbowDlg_Mission_Submission", "RainbowDlg_Mission_Save", "RainbowDlg_Mission_Accept"}, false);
-        EnableControl("RainbowDlg_Mission_Reload", true);
+        EnableControl("RainbowDlg_Mission_Reload", live);
         break;
     }
     case 2:
         RainbowTick(kRainbowFastBoxes[1], false);
-        EnableControl(kRainbowFastButtons[1], m_bFast != 0);
+        EnableControl(kRainbowFastButtons[1], live && m_bFast != 0);
         SetLabelText("RainbowFastCostBBG", cost);
-        RainbowEnable({"RainbowDlg_Mission_Submission", "RainbowDlg_Mission_Reload"}, true);
+        RainbowEnable({"RainbowDlg_Mission_Submission", "RainbowDlg_Mission_Reload"}, live);
         RainbowEnable({"RainbowDlg_Mission_Save", "RainbowDlg_Mission_Accept"}, false);
         break;
     default:
@@ -257,9 +282,12 @@ void CRainbowDlg::OnBtnTransform(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 void CRainbowDlg::SendRefresh() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     if (!players || players->rainbowMode < 0 || players->rainbowMode > 3) return;
+    const auto mode = static_cast<uint32_t>(players->rainbowMode);
     CMsg request(MSG_REFRESH_REQ);
-    request << static_cast<uint32_t>(players->rainbowMode);
-    SendToServer(request, 0);
+    request << mode;
+    // A free draw spends nothing; a draw for G or M coins goes once, through the password.
+    if (mode == 0) SendToServer(request, 0);
+    else m_refresh.Send(mode, request, 0);
 }
 
 void CRainbowDlg::OnBtnAccept(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -291,7 +319,9 @@ void CRainbowDlg::OnSubmitConfirm() {
     CMsg request(MSG_SUBMIT_REQ);
     request << players->rainbowColour << static_cast<uint8_t>(m_bFast ? 1 : 0)
             << static_cast<uint8_t>(m_bFast ? 0 : players->rainbowMission);
-    SendToServer(request, 0);
+    // The fast completion is paid in M coins; a plain submission spends nothing.
+    if (m_bFast) m_fastSubmit.Send(players->rainbowColour, request, 0);
+    else SendToServer(request, 0);
 }
 
 void CRainbowDlg::OnBtnKeep(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -313,9 +343,9 @@ void CRainbowDlg::OnBtnSkipCoolDown(uint32_t code, Ctl2D::CCtlElement*, uint32_t
     Ask(social::Format("是否花费%dM币跳过等待时间？", players->rainbowCostD), &CRainbowDlg::SendCool);
 }
 
-void CRainbowDlg::SendKeep() { RainbowSend(MSG_KEEP_REQ); }
-void CRainbowDlg::SendReset() { RainbowSend(MSG_RESET_REQ); }
-void CRainbowDlg::SendCool() { RainbowSend(MSG_COOL_REQ); }
+void CRainbowDlg::SendKeep() { m_keep.Send(true, CMsg(MSG_KEEP_REQ), 0); }
+void CRainbowDlg::SendReset() { m_reset.Send(true, CMsg(MSG_RESET_REQ), 0); }
+void CRainbowDlg::SendCool() { m_cool.Send(true, CMsg(MSG_COOL_REQ), 0); }
 
 void CRainbowDlg::OnMessage(plat::CMsg& msg) {
     switch (msg.GetID()) {
@@ -344,6 +374,7 @@ void CRainbowDlg::OnAcceptAck(plat::CMsg& msg) {
 }
 
 void CRainbowDlg::OnSubmitAck(plat::CMsg& msg) {
+    m_fastSubmit.TakeAnswer();
     CPlayerMgr* players = CPlayerMgr::Instance();
     uint8_t colour = 0, fast = 0, mission = 0;
     if (!RainbowSucceeded(msg)) return;
@@ -369,6 +400,7 @@ void CRainbowDlg::OnSubmitAck(plat::CMsg& msg) {
 }
 
 void CRainbowDlg::OnResetAck(plat::CMsg& msg) {
+    if (!m_reset.TakeAnswer()) return RainbowStray(msg);
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (!RainbowSucceeded(msg) || !players) return;
     players->rainbowTimeLimit = 0;
@@ -381,6 +413,8 @@ void CRainbowDlg::OnResetAck(plat::CMsg& msg) {
 }
 
 void CRainbowDlg::OnRefreshAck(plat::CMsg& msg) {
+    // A free draw is not awaited: its answer is applied as it comes.
+    m_refresh.TakeAnswer();
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (RainbowSucceeded(msg)) {
         uint8_t kind = 0, colour = 0;
@@ -402,6 +436,7 @@ void CRainbowDlg::OnRefreshAck(plat::CMsg& msg) {
 }
 
 void CRainbowDlg::OnCoolAck(plat::CMsg& msg) {
+    if (!m_cool.TakeAnswer()) return RainbowStray(msg);
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (!RainbowSucceeded(msg) || !players) return;
     players->rainbowTimeLimit = 0;
@@ -410,6 +445,7 @@ void CRainbowDlg::OnCoolAck(plat::CMsg& msg) {
 }
 
 void CRainbowDlg::OnKeepAck(plat::CMsg& msg) {
+    if (!m_keep.TakeAnswer()) return RainbowStray(msg);
     if (!RainbowSucceeded(msg)) return;
     RefreshAll();
     social::ShowBox(social::kBoxNotice, "保留进度成功！");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "platform/net/Msg.h"
 
 class CRainbowDlg final : public CDlgBase {
@@ -89,5 +90,14 @@ private:
     std::map<int, std::string> m_cups;
     std::map<int, std::string> m_nowCups;
     std::map<int, std::string> m_nextCups;
+    // The paid requests (M or G coins): each sent once through the security password, the task's
+    // buttons locked until its answer. The draw keeps the pay mode it was confirmed for.
+    static CPaidRequestBase::LockFn LockTaskButtons();
+    bool Paying();
+    CPaidRequest<uint32_t> m_refresh{LockTaskButtons()};
+    CPaidRequest<uint8_t> m_fastSubmit{LockTaskButtons()};
+    CPaidRequest<bool> m_reset{LockTaskButtons()};
+    CPaidRequest<bool> m_cool{LockTaskButtons()};
+    CPaidRequest<bool> m_keep{LockTaskButtons()};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

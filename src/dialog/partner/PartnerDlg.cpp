@@ -73,12 +73,14 @@ void CPartnerDlg::OnBtnCreate(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 
 void CPartnerDlg::OnCreateConfirm(int answer) {
     if (answer != 1) return;
-    if (CPartnerMgr* partners = CPartnerMgr::Instance()) partners->SendCreateTeam(m_name);
+    m_create.Send(m_name, CPartnerMgr::CreateTeamRequest(m_name), 1);
 }
 
 void CPartnerDlg::OnMessage(plat::CMsg& msg) {
     const uint16_t id = msg.GetID();
     if (id != MSG_NAME_CHECK_ACK && id != MSG_CREATE_ACK) return;
+    // An answer to a creation none of ours was out for changes nothing.
+    if (id == MSG_CREATE_ACK && !m_create.TakeAnswer()) return;
     int32_t result = 0;
     if (!partner_boxes::ReadResult(msg, result)) return;
     if (id == MSG_NAME_CHECK_ACK)

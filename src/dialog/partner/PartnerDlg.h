@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "system/UIPicMngr.h"
 
 namespace Ctl2D {
@@ -25,6 +26,7 @@ public:
     ~CPartnerDlg() override;
 
     void Create() override;
+    void Update() override { m_create.Update(); }
     void OnMessage(plat::CMsg& msg) override;
 
     // The answer of the creation question: 1 creates the team under the name typed last.
@@ -44,5 +46,8 @@ private:
 
     std::array<std::vector<PicRecord>, 5> m_levelFrames;
     std::string m_name;
+    // The creation costs 1,000 M coins: sent once through the security password, with the name
+    // confirmed, the buttons locked until its answer.
+    CPaidRequest<std::string> m_create{CPaidRequestBase::LockControls({"create_group", "check_name"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

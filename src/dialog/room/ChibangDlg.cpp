@@ -1,6 +1,7 @@
 #include "dialog/room/ChibangDlg.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "2DControl/CtlAvtShow.h"
@@ -16,7 +17,6 @@
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
-#include "dialog/global/SecurityPassword.h"
 #include "dialog/room/ChibangTasks.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
@@ -139,7 +139,15 @@ void CChibangDlg::Create() {
     SendToServer(req, 1);
 }
 
+CPaidRequestBase::LockFn CChibangDlg::LockTaskControls() {
+    std::vector<std::string> names = {"immediacyButton", "NextButton", "BackButton", "ServerNow", "ServerNow1"};
+    for (int row = 0; row < ROWS; ++row) names.push_back(ChibangName("ServerState%d", row));
+    return CPaidRequestBase::LockControls(std::move(names));
+}
+
 void CChibangDlg::Update() {
+    m_buyExtra.Update();
+    m_complete.Update();
     m_effect.SetTransform(-44, 10, 0, 0, 0, 0, -10, 4, 4);
     if (m_bEffectRunning && plat::timeGetTime() - m_nEffectStart > kEffectMs) {
         m_effect.Stop();
@@ -151,15 +159,19 @@ uint32_t CChibangDlg::CurrentWing() const {
     return m_nWing >= 0 && m_nWing < GetWingCount() ? m_wings[static_cast<size_t>(m_nWing)] : 0;
 }
 
-// Everything goes out with flag 1; the purchase waits for the security password when one is set.
-void CChibangDlg::SendForWing(uint16_t id, int32_t extra, bool guarded) {
+// Everything goes out with flag 1.
+void CChibangDlg::SendForWing(uint16_t id, int32_t extra) {
     CMsg req(id);
     CMsgWriteU32(req, CurrentWing());
     if (extra >= 0) CMsgWriteU32(req, static_cast<uint32_t>(extra));
-    if (guarded)
-        CSecurityPassword::GetInstance()->Send(req, 1);
-    else
-        SendToServer(req, 1);
+    SendToServer(req, 1);
+}
+
+void CChibangDlg::SendPaidTask(CPaidRequest<WingTask>& kind, uint16_t id, int32_t task) {
+    CMsg req(id);
+    CMsgWriteU32(req, CurrentWing());
+    CMsgWriteU32(req, static_cast<uint32_t>(task));
+    kind.Send(WingTask{CurrentWing(), task}, req, 1);
 }
 
 void CChibangDlg::OnMessage(plat::CMsg& msg) {
@@ -179,7 +191,7 @@ void CChibangDlg::ApplyTab(bool levelTab) {
     ChibangTick("ServerNow", levelTab);
     ChibangTick("ServerNow1", !levelTab);
     ShowControl("IcomS", !levelTab);
-    EnableControl("immediacyButton", levelTab);
+    EnableControl("immediacyButton", levelTab && !Paying());
 }
 
 void CChibangDlg::OnWingInfoAck(plat::CMsg& msg) {
@@ -309,7 +321,8 @@ void CChibangDlg::ShowTaskRows(int32_t position) {
             continue;
         }
         const int32_t state = m_states[static_cast<size_t>(m_bLevelTab ? t : LEVEL_TASKS + t)];
-        EnableControl(box, true);
+        // A paid request out keeps the rows locked; its answer gives them back.
+        EnableControl(box, !Paying());
         ChibangTick(box, false);
         const int32_t wingKind = static_cast<int32_t>(CurrentWing());
         ChibangText(ChibangName("AssignmentT%d", row),
@@ -396,11 +409,11 @@ void CChibangDlg::OnTaskRowClick(uint32_t code, Ctl2D::CCtlElement* source, uint
 }
 
 void CChibangDlg::OnBuyTaskAnswer(int answer) {
-    if (answer == CNoticeDlg::ANSWER_OK) SendForWing(MSG_BUY_EXTRA_REQ, m_nSelected, true);
+    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_buyExtra, MSG_BUY_EXTRA_REQ, m_nSelected);
 }
 
 void CChibangDlg::OnCompleteTaskAnswer(int answer) {
-    if (answer == CNoticeDlg::ANSWER_OK) SendForWing(MSG_COMPLETE_REQ, m_bLevelTab ? m_nSelected : m_nSelected + 10);
+    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_complete, MSG_COMPLETE_REQ, m_bLevelTab ? m_nSelected : m_nSelected + 10);
 }
 
 void CChibangDlg::OnImmediacyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -416,7 +429,7 @@ void CChibangDlg::OnImmediacyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
 }
 
 void CChibangDlg::OnCompleteAllAnswer(int answer) {
-    if (answer == CNoticeDlg::ANSWER_OK) SendForWing(MSG_COMPLETE_REQ, ALL_TASKS);
+    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_complete, MSG_COMPLETE_REQ, ALL_TASKS);
 }
 
 void CChibangDlg::OnUpButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -424,19 +437,24 @@ void CChibangDlg::OnUpButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
 }
 
 void CChibangDlg::OnCompleteAck(plat::CMsg& msg) {
+    const std::optional<WingTask> task = m_complete.TakeAnswer();
+    if (!task) return ChibangDamaged(msg.GetID(), "answers no completion of ours");
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return ChibangDamaged(msg.GetID(), "damaged");
     if (const char* text = ChibangResultText(msg.GetID(), result)) ChibangBox(1, text);
-    SendForWing(MSG_GROW_TASK_REQ);
+    // The page turn was locked: the wing shown is the one paid for.
+    if (task->wing == CurrentWing()) SendForWing(MSG_GROW_TASK_REQ);
 }
 
 void CChibangDlg::OnBuyExtraAck(plat::CMsg& msg) {
+    const std::optional<WingTask> task = m_buyExtra.TakeAnswer();
+    if (!task) return ChibangDamaged(msg.GetID(), "answers no task purchase of ours");
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return ChibangDamaged(msg.GetID(), "damaged");
     if (const char* text = ChibangResultText(msg.GetID(), result)) ChibangBox(1, text);
-    SendForWing(MSG_TASK_LIST_REQ);
+    if (task->wing == CurrentWing()) SendForWing(MSG_TASK_LIST_REQ);
 }
 
 void CChibangDlg::OnUpgradeAck(plat::CMsg& msg) {

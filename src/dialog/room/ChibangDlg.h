@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "scene/3DEft.h"
 
 namespace Ctl2D {
@@ -72,7 +73,12 @@ private:
     void OnCompleteAck(plat::CMsg& msg);
     void OnBuyExtraAck(plat::CMsg& msg);
     void OnUpgradeAck(plat::CMsg& msg);
-    void SendForWing(uint16_t id, int32_t extra = -1, bool guarded = false);
+    void SendForWing(uint16_t id, int32_t extra = -1);
+    // A paid task request for the wing shown: bought (7025) or completed (7023) once, through the
+    // security password, the rows and the page turn locked until its answer.
+    struct WingTask;
+    void SendPaidTask(CPaidRequest<WingTask>& kind, uint16_t id, int32_t task);
+    bool Paying() { return m_buyExtra.IsPending() || m_complete.IsPending(); }
     void ApplyTab(bool levelTab);
     void ClearTaskRows();
     void EmptyRow(int row);
@@ -91,5 +97,13 @@ private:
     C3DEft m_effect;
     uint8_t m_bEffectRunning = 0;
     uint32_t m_nEffectStart = 0;
+    // What a paid task request was confirmed for: the wing and the task.
+    struct WingTask {
+        uint32_t wing;
+        int32_t task;
+    };
+    static CPaidRequestBase::LockFn LockTaskControls();
+    CPaidRequest<WingTask> m_buyExtra{LockTaskControls()};
+    CPaidRequest<WingTask> m_complete{LockTaskControls()};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -95,6 +95,13 @@ void CShopBuyAllDlg::SendPurchase() {
     SendGuarded(plat::CMsg(MSG_BILL_REQ) << EditText("PlayerName") << m_bills.FirstGoods());
 }
 
+void CShopBuyAllDlg::OnRequestDropped() {
+    // The first bill was held for the password and never left: the chain ends with it, so that
+    // a later OK starts a new one.
+    m_bills.Abandon();
+    CShopRowsDlg::OnRequestDropped();
+}
+
 void CShopBuyAllDlg::OnBillAck(plat::CMsg& msg) {
     int32_t result = 0;
     msg >> result;

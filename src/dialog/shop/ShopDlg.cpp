@@ -187,6 +187,7 @@ void CShopDlg::WatchGuard() {
     if (m_receiverFields)
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(true);
     m_requestOut = 0;
+    OnRequestDropped();
 }
 
 void CShopDlg::ShowFlashPrice() {

@@ -63,10 +63,14 @@ bool AnyTickedG(std::vector<CShopRow>& rows) {
     return false;
 }
 
-std::vector<uint32_t> TickedGoods(std::vector<CShopRow>& rows) {
+std::vector<uint32_t> TickedGoods(std::vector<CShopRow>& rows, std::vector<size_t>* fromRows) {
     std::vector<uint32_t> goods;
-    for (CShopRow& row : rows)
-        if (const CShopRowOption* option = row.selected ? row.Chosen() : nullptr) goods.push_back(option->goodsId);
+    if (fromRows) fromRows->clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const CShopRowOption* option = rows[i].selected ? rows[i].Chosen() : nullptr) {
+            goods.push_back(option->goodsId);
+            if (fromRows) fromRows->push_back(i);
+        }
     return goods;
 }
 

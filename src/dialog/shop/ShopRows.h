@@ -54,7 +54,7 @@ bool BagDiscountApplies(const Totals& totals, uint32_t threshold);
 // True when some ticked row is in G coins: no friend can pay for it.
 bool AnyTickedG(std::vector<CShopRow>& rows);
 // The goods ids of the ticked rows, in row order.
-std::vector<uint32_t> TickedGoods(std::vector<CShopRow>& rows);
+std::vector<uint32_t> TickedGoods(std::vector<CShopRow>& rows, std::vector<size_t>* fromRows = nullptr);
 
 // The answer to a batch purchase (5021): the kind of box and its text.
 struct BatchAnswer {
@@ -83,6 +83,8 @@ public:
     };
     // A 5017 answer; one that answers no outstanding bill is ignored.
     Answer OnAnswer(int32_t result);
+    // The first bill never left (its password box was cancelled): no bill is outstanding.
+    void Abandon() { m_outstanding = false; }
 
 private:
     std::vector<uint32_t> m_goods;

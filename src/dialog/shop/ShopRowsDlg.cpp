@@ -180,7 +180,7 @@ void CShopRowsDlg::UpdateTotals() {
 
 void CShopRowsDlg::OnRowsOkClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!IsPress(code) || m_requestOut) return;
-    m_goodsIds = shop_rows::TickedGoods(m_rows);
+    m_goodsIds = shop_rows::TickedGoods(m_rows, &m_boughtRows);
     if (m_goodsIds.empty()) {
         Box(1, "请选择至少一件商品");
         return;
@@ -195,6 +195,8 @@ void CShopRowsDlg::OnCardAnswer(int answer) {
 }
 
 void CShopRowsDlg::SendPurchase() { SendBatch(); }
+
+void CShopRowsDlg::OnRequestDropped() { RowsMainScreen(true); }
 
 void CShopRowsDlg::SendBatch() {
     RowsMainScreen(false);

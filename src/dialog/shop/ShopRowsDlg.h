@@ -50,6 +50,8 @@ protected:
     virtual void OnBillAck(plat::CMsg& msg) { (void)msg; }
     // The bought rows after a successful batch.
     virtual void OnBatchBought() {}
+    // The password box was cancelled: the main screen comes back, OK works again.
+    void OnRequestDropped() override;
     void SendBatch();
     // The balance labels after paying the totals.
     void ShowBalances(int64_t gPaid, int64_t mPaid, const shop_rows::Totals& totals);
@@ -57,6 +59,8 @@ protected:
 
     std::vector<CShopRow> m_rows;
     std::vector<uint32_t> m_goodsIds;
+    // The rows the goods ids of the purchase confirmed last were taken from (ticked, with a price).
+    std::vector<size_t> m_boughtRows;
     Ctl2D::CCtlBase* m_rowWindow[SLOTS] = {};
     Ctl2D::CCtlBase* m_rowSelect[SLOTS] = {};
     Ctl2D::CCtlBase* m_rowPriceButton[SLOTS] = {};
@@ -87,6 +91,7 @@ private:
     void OnRowsTicked() override;
     void SendPurchase() override;
     void OnBillAck(plat::CMsg& msg) override;
+    void OnRequestDropped() override;
     void UpdatePaymentChoice();
     void ChoosePayMode(uint32_t entry);
     void OnPayModeSelect(Ctl2D::CCtlElement* source, uint32_t index);

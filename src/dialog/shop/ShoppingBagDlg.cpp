@@ -87,9 +87,11 @@ void CShoppingBagDlg::UpdateTotals() {
 }
 
 void CShoppingBagDlg::OnBatchBought() {
-    // Only the bought rows leave the bag; the unticked ones stay for later.
-    for (const CShopRow& row : m_rows) {
-        if (!row.selected) continue;
+    // Only the rows bought leave the bag: the unticked ones and a ticked one without a price
+    // (nothing was bought for it) stay for later.
+    for (size_t index : m_boughtRows) {
+        if (index >= m_rows.size()) continue;
+        const CShopRow& row = m_rows[index];
         std::vector<uint32_t>* list = row.pack ? m_lists.packs : m_lists.items;
         if (!list) continue;
         const auto found = std::find(list->begin(), list->end(), row.item.recordId);
