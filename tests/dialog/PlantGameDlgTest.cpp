@@ -30,14 +30,8 @@ protected:
         for (int i = 0; i < frames && !done(); ++i) ui.Frame(ms);
         return done();
     }
-    void Key(bool down) {
-        Ctl2D::CCtlBase* keys = FindControl("shortcut");
-        ASSERT_NE(keys, nullptr);
-        if (down)
-            keys->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().Fire(CPlantGameDlg::kSpaceKey, 0u, keys);
-        else
-            keys->Listeners<Ctl2D::CTL_EVT_KEYUP>().Fire(CPlantGameDlg::kSpaceKey, 0u, keys);
-    }
+    // The space bar held down or let go at the keyboard.
+    void Key(bool down) { ASSERT_TRUE(ui.HoldKey("Space", down)); }
     // The pot slides off: the round is lost.
     void Miss() {
         const uint32_t rounds = game->GetRounds();
