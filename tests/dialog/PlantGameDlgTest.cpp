@@ -19,7 +19,10 @@ namespace {
 
 class PlantGameTest : public ::testing::Test {
 protected:
-    PlantGameTest() { ui.Connect(peer); }
+    PlantGameTest() {
+        ui.Connect(peer);
+        ui.Mgr().CreateMainScreen("Test\\MainProbe.xml");
+    }
 
     void Open(uint8_t pot, uint8_t together) {
         game = new CPlantGameDlg(pot, together);
@@ -63,7 +66,8 @@ protected:
     CGardenStore garden;
     ScriptedPeer peer;
     TrustedCa trust{peer};
-    UiSession ui;
+    // A screen under the dialogs, as the running client always has: Escape reaches the dialogs through it.
+    UiSession ui{{{"Test\\MainProbe.xml", ScreenXml(WindowElement("MainProbe", 0, 0, 100, 100))}}};
     CPlantGameDlg* game = nullptr;
 };
 
@@ -107,7 +111,7 @@ TEST_F(PlantGameTest, FiveLostPotsEndTheGameAndOnlyAGameRaisedTogetherReportsALo
     EXPECT_TRUE(Shown("Lose"));
     EXPECT_TRUE(Enabled("BNplayAgain"));
     for (int life = 0; life < 5; ++life) EXPECT_FALSE(Shown("life" + std::to_string(life)));
-    game->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ui.Frames(3);
     EXPECT_EQ(ui.States().GetOverlayDialog(), game);
     Press("BNplayAgain");

@@ -45,6 +45,7 @@ protected:
         std::filesystem::create_directories("Datas");
         std::ofstream("Datas/VipTex.txt") << VipTextFile();
         EXPECT_TRUE(ui.Connect(peer));
+        ui.Mgr().CreateMainScreen("Test\\MainProbe.xml");
         peer.Expect(CPlutocratDlg::MSG_LIST_REQ);
         dialog = new CPlutocratDlg();
         dialog_controls::RunUntilOpened(*dialog, ui);
@@ -103,7 +104,8 @@ protected:
 
     ScriptedPeer peer;
     TrustedCa trust{peer};
-    UiSession ui;
+    // A screen under the dialogs, as the running client always has: Escape reaches the dialogs through it.
+    UiSession ui{{{"Test\\MainProbe.xml", ScreenXml(WindowElement("MainProbe", 0, 0, 100, 100))}}};
     CPlutocratDlg* dialog = nullptr;
 };
 
@@ -204,7 +206,7 @@ TEST_F(PlutocratDlgTest, TheServerLearnsHowTheListWasClosed) {
             dialog_controls::RunUntilOpened(*dialog, ui);
         }
         if (c.button) Press(c.button);
-        else dialog->RequestClose();
+        else ASSERT_TRUE(ui.PressKey("Escape"));
         EXPECT_TRUE(dialog->IsClosed());
         peer.Expect(CPlutocratDlg::MSG_VALUE_REQ).U32(c.reason);
         CloseDialog();
