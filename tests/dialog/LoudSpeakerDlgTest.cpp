@@ -74,6 +74,12 @@ protected:
         SetEdit("submittimes", times);
         SetEdit("intervaltimes", interval);
     }
+    // Opens the emote panel with an expression button (the dialog's "WinMainEffect/expression" or
+    // the chat panel's "win4/expression") and clicks button `number` of its first page.
+    void PickEmote(const char* opener, int number) {
+        ASSERT_TRUE(kit.ui.Click(opener));
+        ASSERT_TRUE(kit.ui.Click("BtExpSel_" + std::to_string(number)));
+    }
     void ExpectHorn(uint16_t id = 2045, uint32_t pen = 100069, const std::string& text = "hi") {
         kit.peer.Expect(id).U32(pen).Text(text).U32(1);
     }
@@ -291,16 +297,17 @@ TEST_F(LoudSpeakerDlgTest, TheFriendListFillsTheAddressee) {
 
 TEST_F(LoudSpeakerDlgTest, EmotesGoToTheShownPageCutAtTheLimit) {
     SetEdit("content", std::string(258, 'a'));
-    dialog->InsertEmote(1);  // "/GO"
+    // The dialog's expression button opens the chat's emote panel; button 1 of its first page is "/GO".
+    PickEmote("WinMainEffect/expression", 1);
     EXPECT_EQ(Text("content"), std::string(258, 'a') + "/");
     kit.peer.Expect(2153).U32(2);
     kit.peer.Expect(2031);
     kit.Click("Banner");
-    dialog->InsertEmote(1);
+    // The banner page has no expression button: the chat panel's opens the same panel, and while
+    // the dialog is open its picks come here.
+    PickEmote("win4/expression", 1);
     EXPECT_EQ(Text("BannerContent"), "/GO");
-    // Picked in the chat's picker while the dialog is open, an emote comes here too.
-    kit.Click("expression");
-    kit.chat.OnEmotePickedSpeaker(0);
+    PickEmote("win4/expression", 0);
     EXPECT_EQ(Text("BannerContent"), "/GO/开始");
     kit.ExpectNothingMore();
     EXPECT_TRUE(kit.Done());
