@@ -33,6 +33,7 @@ public:
     bool IsLoading() const;
     bool IsBusy() const;
     void SetHallPage(int page) { m_nHallPage = page; }
+    int GetHallPage() const { return m_nHallPage; }
     void Release();
     void OnNetMessage(CMsg& msg);
 

@@ -87,7 +87,9 @@ bool EffectPairPath::Tick(float& x, float& y) {
         if (!backForth && x == endX && y == endY) {
             x = startX;
             y = startY;
-            return false;
+            // A path without length (a move that keeps its target in place) is a whole pass each
+            // tick; otherwise it would never end and its owner would wait for it forever.
+            return startX == endX && startY == endY;
         }
         x += stepX;
         y += stepY;

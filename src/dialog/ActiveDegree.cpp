@@ -40,6 +40,8 @@ constexpr uint16_t MSG_CHANNEL_EXIT_REQ = 1009;
 constexpr uint32_t TIME_REQUEST_MS = 15000;
 constexpr uint32_t TAB_CHANGE_MS = 5000;
 constexpr uint8_t LAST_OFFER_PHASE = 7;
+// The community hall's page at the dance place, where the panel offers most of its reminders.
+constexpr int kHallDancePage = 4;
 
 const char* const kCaptions[8] = {"玩家列表", "活动界面", "储物柜",   "道具包",
                                   "伙伴信息", "云梭社区", "炼金手册", "培育种植"};
@@ -121,8 +123,10 @@ void CActiveDegreeDlg::EnableByState() {
     } else if (state == 15 || state == 26) {
         buttons = {3, 4, 5, 6};
         shopping = true;
+    } else if (state == 16 && states->GetHallPage() == kHallDancePage) {
+        buttons = {1, 2, 4, 5, 6, 7};
+        shopping = true;
     }
-    // The community hall's own mode, which opens more of them there, belongs to the hall screen.
     for (int n : buttons) EnableControl(Numbered("MsgBoxBtn", n), true);
     if (shopping) EnableControl("GoShopping", true);
 }

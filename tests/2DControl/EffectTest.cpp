@@ -207,6 +207,26 @@ TEST_F(Effects, MoveStartsFromWhereTheTargetStandsAndPausesAtItsLimit) {
     EXPECT_NEAR(m_sprite->m_fX, 55, 1e-4);  // one tick of 50 ms, not ten of 5
 }
 
+// A dialog's move that keeps its window in place (its end where the window stands) still ends, so
+// the dialog finishes opening.
+TEST_F(Effects, AMoveWithoutLengthEndsAfterOneTick) {
+    m_sprite->m_fX = 40;
+    m_sprite->m_fY = 30;
+    TransformParam p;
+    p.target = m_sprite;
+    p.startX = p.endX = 40;
+    p.startY = p.endY = 30;
+    auto* move = new CEftTransform(p);
+    m_log.Watch(move);
+    move->Start();
+    Frames(3);
+    EXPECT_FLOAT_EQ(m_sprite->m_fX, 40);
+    EXPECT_FLOAT_EQ(m_sprite->m_fY, 30);
+    EXPECT_EQ(move->GetCount(), 1);
+    EXPECT_TRUE(move->IsPaused());
+    EXPECT_EQ(m_log.Count("finish"), 1);
+}
+
 TEST_F(Effects, StopPutsTheTargetBackAtTheStartValue) {
     struct Case {
         const char* name;

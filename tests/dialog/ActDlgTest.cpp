@@ -75,12 +75,7 @@ protected:
         auto* box = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(name));
         return box && box->IsChecked();
     }
-    static void PickRow(int32_t row) {
-        auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("PrizeList"));
-        ASSERT_NE(list, nullptr);
-        list->SetCurSel(row);
-        list->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, list, 0);
-    }
+    void PickRow(int32_t row) { EXPECT_TRUE(ui.ClickRow("PrizeList", row)); }
 
     GameFolder folder;
     CActPrizeCache prizes;
@@ -106,7 +101,7 @@ TEST_F(ActDlgTest, TheSelectionOffersTheActivitiesAndASecondChoiceOpensTheSecond
     EXPECT_EQ(Text("LabelTimeSect"), "开始时段:18:00 ~ 22:00");
     EXPECT_EQ(Text("LabelLevel"), "等级限制:10级以上玩家");
 
-    FireClick("ActSelBtn2");
+    Press("ActSelBtn2");
     EXPECT_FALSE(Shown("ActDlg_Sel"));
     EXPECT_TRUE(Shown("ActDlg_Event"));
     EXPECT_EQ(dialog->GetActivity(), 1u);
@@ -116,8 +111,8 @@ TEST_F(ActDlgTest, TheSelectionOffersTheActivitiesAndASecondChoiceOpensTheSecond
     EXPECT_FALSE(Shown("LabelActPic1"));
     EXPECT_TRUE(Shown("Labeldrum"));
     EXPECT_FALSE(Shown("Labelziyou"));
-    // The close button of the open window closes the whole dialog (Escape presses it).
-    dialog->RequestClose();
+    // The close button of the open window closes the whole dialog.
+    Press("ActDlg_Event_close");
     for (int i = 0; i < 50 && !dialog->IsClosed(); ++i) {
         dialog->Process();
         ui.Frame();
@@ -150,8 +145,8 @@ TEST_F(ActDlgTest, EarlyMessagesWaitAndThePackedCountsFillTheProgressLabels) {
 
 TEST_F(ActDlgTest, ThePrizeListWrapsAndTheExchangeCarriesItsMode) {
     Open();
-    FireClick("ActSelBtn1");
-    FireClick("redeem");
+    Press("ActSelBtn1");
+    Press("redeem");
     EXPECT_TRUE(Shown("MoShiClass"));
     EXPECT_FALSE(Enabled("ActDlg"));
     // Only the three captioned rows of the first activity, with the male names.
@@ -165,10 +160,10 @@ TEST_F(ActDlgTest, ThePrizeListWrapsAndTheExchangeCarriesItsMode) {
     EXPECT_EQ(cell, "自由点数:20");
 
     // "prev" on the first of five prizes goes to the last, "next" from there back to the first.
-    FireClick("prev");
+    Press("prev");
     EXPECT_EQ(dialog->GetPrize(), 4u);
     EXPECT_EQ(Text("Labelidx"), "奖品5");
-    FireClick("next");
+    Press("next");
     EXPECT_EQ(dialog->GetPrize(), 0u);
 
     struct Case {
@@ -179,20 +174,13 @@ TEST_F(ActDlgTest, ThePrizeListWrapsAndTheExchangeCarriesItsMode) {
         PickRow(c.row);
         EXPECT_EQ(dialog->GetExchangeMode(), c.mode) << c.row;
         peer.Expect(CActDlg::MSG_REWARD_REQ).U32(0).U32(static_cast<uint32_t>(c.row)).U32(c.mode);
-        FireClick("confirmChange");
+        Press("confirmChange");
         EXPECT_TRUE(peer.WaitDone()) << c.row;
     }
-    // The sports prize: the second choice on prize index 2 asks for prize 7 in mode 0.
-    PickRow(2);
-    FireClick("itemChoose2");
-    EXPECT_TRUE(Ticked("itemChoose2"));
-    EXPECT_FALSE(Ticked("itemChoose1"));
-    EXPECT_EQ(Text("CupNeeded"), "40");
-    peer.Expect(CActDlg::MSG_REWARD_REQ).U32(0).U32(7).U32(0);
-    FireClick("AwardSP");
-    EXPECT_TRUE(peer.WaitDone());
+    // The sports prize window stays hidden and its choices disabled: nothing of the dialog shows it.
+    for (const char* sports : {"itemChoose2", "AwardSP", "CloseSP"}) EXPECT_FALSE(ui.CanClick(sports)) << sports;
 
-    FireClick("closeMoShi");
+    Press("closeMoShi");
     EXPECT_FALSE(Shown("MoShiClass"));
     EXPECT_TRUE(Enabled("ActDlg"));
     EXPECT_EQ(dialog->GetPrize(), 0u);
@@ -202,8 +190,8 @@ TEST_F(ActDlgTest, TheSecondActivitysRowsFollowThePlayersGender) {
     for (uint8_t gender : {uint8_t{1}, uint8_t{0}}) {
         players.GetOwnPlayer()->gender = gender;
         Open();
-        FireClick("ActSelBtn2");
-        FireClick("redeem");
+        Press("ActSelBtn2");
+        Press("redeem");
         auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("PrizeList"));
         ASSERT_NE(list, nullptr);
         std::string cell;
@@ -224,20 +212,20 @@ TEST_F(ActDlgTest, PetPrizesStartAboveTheMillionAndShowWithTheMaleFlag) {
     ASSERT_TRUE(prizes.ReadFile(folder / "ActAddPrizeFile.dat"));
     players.GetOwnPlayer()->gender = 0;
     Open();
-    FireClick("ActSelBtn1");
-    FireClick("redeem");
+    Press("ActSelBtn1");
+    Press("redeem");
     auto* viewer = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtShowForPrize"));
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->GetCurrentItem(), 1000000);
     EXPECT_EQ(viewer->GetGender(), 0);
-    FireClick("next");
+    Press("next");
     EXPECT_EQ(viewer->GetCurrentItem(), 1000001);
     EXPECT_EQ(viewer->GetGender(), 1);
 }
 
 TEST_F(ActDlgTest, AnswersShowTheirNoticesAndAWonPrizeItsWindow) {
     Open();
-    FireClick("ActSelBtn1");
+    Press("ActSelBtn1");
     struct Case {
         int32_t result;
         uint32_t kind;
@@ -279,7 +267,7 @@ TEST_F(ActDlgTest, AnswersShowTheirNoticesAndAWonPrizeItsWindow) {
     EXPECT_EQ(Text("NameOfPrize"), "花蕾吉他");
     EXPECT_EQ(dialog->GetPrizeItem(), 1000);
     peer.Expect(CActDlg::MSG_ITEM_BAG_REQ);
-    FireClick("confirmGetPrize");
+    Press("confirmGetPrize");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("GetPrize"));
     EXPECT_EQ(dialog->GetPrizeName(), "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "2DControl/CtlAvtShow.h"
@@ -63,11 +65,26 @@ std::vector<std::string> MatchRows() {
     return rows;
 }
 
-void FireClick(const std::string& name) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+plat::CMsg OfferMsg(uint32_t goods, uint32_t pieces, uint32_t price, uint8_t phase = 3) {
+    plat::CMsg msg(59003);
+    msg << int32_t{0} << phase << goods << pieces << uint32_t{1} << uint32_t{2} << price << uint32_t{3} << uint32_t{4}
+        << uint32_t{5} << uint32_t{6};
+    msg.Clear();
+    return msg;
 }
+
+// A catalogue row whose record id is the offer's goods id.
+struct OfferCatalog {
+    OfferCatalog() {
+        auto* row = new CItemInfo();
+        row->recordId = 777;
+        row->itemId = 2000000;
+        row->price = 100;
+        row->gender = 1;
+        catalog.items.push_back(row);
+    }
+    CItemCatalog catalog;
+};
 
 class ActiveDegreeTest : public ::testing::Test {
 protected:
@@ -182,30 +199,63 @@ TEST_F(ActiveDegreeTest, TheAlchemyReminderCountsTheRecipesThePlayerCanMake) {
     EXPECT_EQ(panel->GetCraftableCount(), 0);
 }
 
+// The reminders a screen offers are enabled by the state the panel opens in; the others, the
+// hidden match buttons and the hidden scroll bar take no click.
 TEST_F(ActiveDegreeTest, RemindersAndButtonsSetTheirRequestFlags) {
-    const std::pair<int, CActiveDegreeDlg::Request> rows[] = {
-        {1, CActiveDegreeDlg::REQ_PLAYER_LIST}, {2, CActiveDegreeDlg::REQ_ACTIVITY}, {3, CActiveDegreeDlg::REQ_LOCKER},
-        {4, CActiveDegreeDlg::REQ_ITEM_BAG},    {5, CActiveDegreeDlg::REQ_PARTNER},  {6, CActiveDegreeDlg::REQ_COMMUNITY},
-        {7, CActiveDegreeDlg::REQ_ALCHEMY},     {8, CActiveDegreeDlg::REQ_PLANTING}};
-    for (auto [button, request] : rows) {
-        EXPECT_EQ(panel->RequestFlag(request), 0);
-        FireClick("MsgBoxBtn" + std::to_string(button));
-        EXPECT_EQ(panel->RequestFlag(request), 1) << button;
+    const CActiveDegreeDlg::Request requests[8] = {
+        CActiveDegreeDlg::REQ_PLAYER_LIST, CActiveDegreeDlg::REQ_ACTIVITY, CActiveDegreeDlg::REQ_LOCKER,
+        CActiveDegreeDlg::REQ_ITEM_BAG,    CActiveDegreeDlg::REQ_PARTNER,  CActiveDegreeDlg::REQ_COMMUNITY,
+        CActiveDegreeDlg::REQ_ALCHEMY,     CActiveDegreeDlg::REQ_PLANTING};
+    struct Case {
+        int state;
+        int hallPage;
+        std::vector<int> offered;
+        bool shopping;
+    };
+    const Case cases[] = {{0, 0, {}, false},
+                          {6, 0, {3, 4, 6, 7}, false},
+                          {15, 0, {3, 4, 5, 6}, true},
+                          {26, 0, {3, 4, 5, 6}, true},
+                          {16, 4, {1, 2, 4, 5, 6, 7}, true},
+                          {16, 0, {}, false}};
+    OfferCatalog offer;
+    ScriptedPeer peer;  // the screens change only with the link up
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + ", hall page " + std::to_string(c.hallPage));
+        ui.States().SetOverlayDialog(nullptr);
+        if (c.state != 0) {
+            ui.States().RequestState(c.state);
+            ui.Frame();
+            ASSERT_EQ(ui.States().GetCurStateId(), c.state);
+        }
+        ui.States().SetHallPage(c.hallPage);
+        panel = new CActiveDegreeDlg();
+        ui.States().SetOverlayDialog(panel);
+        ui.Frame();
+        plat::CMsg goods = OfferMsg(777, 5, 80);
+        panel->OnMessage(goods);  // the offer shows the shopping button
+        ASSERT_TRUE(FindControl("GoShopping")->IsShown());
+        for (int button = 1; button <= 8; ++button) {
+            const std::string name = "MsgBoxBtn" + std::to_string(button);
+            const bool offered = std::find(c.offered.begin(), c.offered.end(), button) != c.offered.end();
+            EXPECT_EQ(ui.CanClick(name), offered) << button;
+            if (offered) {
+                EXPECT_TRUE(ui.Click(name));
+            }
+            EXPECT_EQ(panel->RequestFlag(requests[button - 1]), offered ? 1 : 0) << button;
+        }
+        if (c.shopping) {
+            EXPECT_TRUE(ui.Click("GoShopping"));
+        }
+        EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_SHOPPING), c.shopping ? 1 : 0);
+        EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_NINTH), 0);
+        // Nothing shows the match buttons or the reminders' scroll bar.
+        for (const char* hidden : {"MatchReq", "PkStar", "MsgInfoScroll"}) EXPECT_FALSE(ui.CanClick(hidden)) << hidden;
     }
-    FireClick("GoShopping");
-    FireClick("MatchReq");
-    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_SHOPPING), 1);
-    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH), 1);
-    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_NINTH), 0);
-    // Outside every screen the reminders are disabled.
-    for (int i = 1; i <= 8; ++i) EXPECT_TRUE(FindControl("MsgBoxBtn" + std::to_string(i))->IsDisabled());
 
-    panel->Refresh(3);  // scrolled: the reminders do nothing
-    panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER) = 0;
-    FireClick("MsgBoxBtn3");
-    EXPECT_EQ(panel->RequestFlag(CActiveDegreeDlg::REQ_LOCKER), 0);
-
-    FireClick("ComeBack");
+    EXPECT_TRUE(ui.Click("ComeBack"));
     ui.Frame();
     EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
     EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(6));
@@ -229,27 +279,6 @@ TEST_F(ActiveDegreeTest, WithoutAnOfferTheTabsAlternateBetweenTheFirstTwo) {
     EXPECT_TRUE(checked(1));
     EXPECT_FALSE(checked(2));
 }
-
-plat::CMsg OfferMsg(uint32_t goods, uint32_t pieces, uint32_t price, uint8_t phase = 3) {
-    plat::CMsg msg(59003);
-    msg << int32_t{0} << phase << goods << pieces << uint32_t{1} << uint32_t{2} << price << uint32_t{3} << uint32_t{4}
-        << uint32_t{5} << uint32_t{6};
-    msg.Clear();
-    return msg;
-}
-
-// A catalogue row whose record id is the offer's goods id.
-struct OfferCatalog {
-    OfferCatalog() {
-        auto* row = new CItemInfo();
-        row->recordId = 777;
-        row->itemId = 2000000;
-        row->price = 100;
-        row->gender = 1;
-        catalog.items.push_back(row);
-    }
-    CItemCatalog catalog;
-};
 
 TEST_F(ActiveDegreeTest, AnOfferShowsItsGoodsAndTheTabsRotateThroughThree) {
     OfferCatalog offer;
@@ -325,13 +354,17 @@ TEST(ActiveDegreeRequests, ThePanelAsksForItsDataAndTheTimeOnceWhenTheCountdownE
     EXPECT_EQ(dynamic_cast<CCtlLabel*>(FindControl("Time"))->GetText(), "00:00:10");
     ui.Frame(9000);
     EXPECT_EQ(dynamic_cast<CCtlLabel*>(FindControl("Time"))->GetText(), "00:00:01");
+    constexpr uint16_t kDegreeProbe = 2996;  // sent by the test: whatever came before it is all the panel sent
     peer.Expect(59004);  // once, not every frame
-    peer.Expect(1009);
+    peer.Expect(kDegreeProbe);
     ui.Frame(2000);
     ui.Frames(5);
-    FireClick("PkStar");
+    SendToServer(plat::CMsg(kDegreeProbe), 1);
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
+    // The contest area's button stays hidden: the panel is left by its close buttons.
+    EXPECT_FALSE(ui.CanClick("PkStar"));
+    EXPECT_TRUE(ui.Click("Close"));
     ui.Frame();
     EXPECT_EQ(ui.States().GetOverlayDialog(), nullptr);
 }

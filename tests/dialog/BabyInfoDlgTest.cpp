@@ -11,6 +11,7 @@
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
+#include "DialogHand.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -79,6 +80,8 @@ protected:
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "";
     }
+    // A notice is closed with its close button before the dialog under it takes a click again.
+    void CloseBox() { EXPECT_TRUE(ui.AnswerBox("Dialog-Close")); }
 
     CPlayerMgr players;
     CBabyData babies;
@@ -155,18 +158,19 @@ TEST_F(BabyInfoDlgTest, ANameThatTheFilterChangesIsRefusedAndAGoodOneAdoptsTheBr
     peer.Expect(CBabyInfoDlg::MSG_ADOPT_REQ).U32(777).Text("小宝");
     peer.Expect(CBabyInfoDlg::MSG_INFO_REQ);
     Open();
-    FireClick("HaveBaby");
+    Press("HaveBaby");
     EXPECT_TRUE(Shown("wineditname"));
     auto* name = dynamic_cast<CCtlEdit*>(FindControl("Petname"));
     ASSERT_NE(name, nullptr);
-    name->SetText("坏蛋");
-    FireClick("Changenameok");
+    ASSERT_TRUE(Retype(ui, "Petname", "坏蛋"));
+    Press("Changenameok");
     EXPECT_EQ(BoxText(), "宝宝名含有非法字符");
     EXPECT_FALSE(Shown("wineditname"));  // closed all the same
     EXPECT_EQ(name->GetText(), "");
-    FireClick("HaveBaby");
-    name->SetText("小宝");
-    FireClick("Changenameok");
+    CloseBox();
+    Press("HaveBaby");
+    ASSERT_TRUE(Retype(ui, "Petname", "小宝"));
+    Press("Changenameok");
     Deliver(BabyAnswer(CBabyInfoDlg::MSG_ADOPT_ACK, {2}));
     EXPECT_EQ(BoxText(), "对不起，该宝宝名称已存在");
     EXPECT_EQ(dialog->GetAdoptedCount(), 1);
@@ -187,16 +191,16 @@ TEST_F(BabyInfoDlgTest, ACareItemIsConfirmedSentAndItsAnswerNamesWhatItDid) {
     Open();
     // The clothes tab lists no care items: their slots stay disabled.
     EXPECT_FALSE(Enabled("check0"));
-    FireClick("Item");
+    Press("MyBaby");  // the grid lies on the child's page
+    Press("Item");
     EXPECT_EQ(dialog->GetTab(), CBabyInfoDlg::TAB_ITEM);
     EXPECT_TRUE(Enabled("check1"));
     EXPECT_FALSE(Enabled("check3"));
     EXPECT_EQ(Text("itemNum0"), "X2");
-    CCtlBase* slot = FindControl("check1");
-    slot->Listeners<CTL_EVT_DBLCLICK>().Fire(slot, 0);
+    ASSERT_TRUE(ui.DoubleClick("check1"));
     EXPECT_EQ(BoxText(), "要给宝宝大宝使用体力丸吗？");
     ui.Frame();
-    FireClick("Dialog-OK");
+    Press("Dialog-OK");
     ui.Frame();
     plat::CMsg ack(CBabyInfoDlg::MSG_CARE_ACK);
     ack << int32_t{0} << uint8_t{1};
@@ -267,17 +271,20 @@ TEST_F(BabyInfoDlgTest, TheStateNoticeStartsTheBubbleThatStepsEveryTwoSeconds) {
 TEST_F(BabyInfoDlgTest, StepsGoRoundTheAdoptedChildrenOnly) {
     Adopted(0, "大宝", 501);
     Open();
-    FireClick("Next");
+    EXPECT_FALSE(ui.CanClick("Next"));  // the steps lie on the child's page
+    Press("MyBaby");
+    Press("Next");
     EXPECT_EQ(dialog->GetShownChild(), 0);  // one child: nothing happens
     Adopted(1, "二宝", 502);
     delete dialog;
     Open();
-    FireClick("Next");
+    Press("MyBaby");
+    Press("Next");
     EXPECT_EQ(dialog->GetShownChild(), 1);
     EXPECT_EQ(Text("BabyName"), "二宝");
-    FireClick("Next");
+    Press("Next");
     EXPECT_EQ(dialog->GetShownChild(), 0);
-    FireClick("Pre");
+    Press("Pre");
     EXPECT_EQ(dialog->GetShownChild(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "DialogControls.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
+#include "DialogHand.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -75,14 +76,13 @@ plat::CMsg WinAnswer(uint16_t id, Fields... fields) {
 }
 
 // A click on a check box: the box flips its state, then the window hears the command.
-void Tick(const std::string& name) { FireClick(name); }
+void Tick(const std::string& name) { Press(name); }
 
-// A click on a list row, as the list reports it.
+// A click on a list row.
 void PickRow(const std::string& list, int32_t row) {
-    CCtlListCtrl* rows = bag_win::List(list);
-    ASSERT_NE(rows, nullptr) << list;
-    rows->SetCurSel(row);
-    rows->ChoiceListeners().Fire(rows, row);
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ui->ClickRow(list, row);
 }
 
 class BagWindowTest : public ::testing::Test {
@@ -118,15 +118,11 @@ protected:
         Deliver(WinBagList(records));
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
-    void Use(const std::string& cell = "CabinetButton1") {
-        CCtlBase* control = FindControl(cell);
-        ASSERT_NE(control, nullptr);
-        control->Listeners<CTL_EVT_DBLCLICK>().Fire(control, 0);
-    }
+    void Use(const std::string& cell = "CabinetButton1") { ui.DoubleClick(cell); }
+    // Answers the open box; its answer is heard once it has faded out, and until then it covers the bag.
     void AnswerBox(const char* button) {
-        ui.Frame();
-        FireClick(button);
-        ui.Frame();
+        EXPECT_TRUE(ui.AnswerBox(button)) << button;
+        for (int i = 0; i < 100 && ui.Mgr().GetMessageBox() != nullptr; ++i) ui.Frame();
     }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
@@ -164,10 +160,10 @@ TEST_F(BagWindowTest, ABannerFromTheBagRunsTheQueueToItsAnswer) {
     EXPECT_EQ(bag_win::EditText("BannerReceiver"), "Bo");
     EXPECT_FALSE(Shown("BannerObjList"));
     EXPECT_FALSE(bag_win::IsChecked("BannerObj"));
-    bag_win::SetEditText("BannerText", "新年快乐");
+    Retype(ui, "BannerText", "新年快乐");
 
     peer.Expect(CBannerPost::MSG_QUERY);
-    FireClick("SendBanner");
+    Press("SendBanner");
     EXPECT_TRUE(NothingMoreSent());
     Deliver(WinAnswer(CBannerPost::MSG_QUEUE, int32_t{0}, uint32_t{2}));
     EXPECT_EQ(BoxText(), "您的横幅排在第3位,预计还需要3分钟排队时间!是否确认发送横幅。");
@@ -205,10 +201,10 @@ TEST_F(BagWindowTest, EachBannerKindWritesItsRequest) {
         const Case& c = cases[i];
         Use("CabinetButton" + std::to_string(i + 1));
         EXPECT_TRUE(Shown(c.face)) << c.item;  // 100500 keeps the face the last use showed
-        bag_win::SetEditText("BannerReceiver", "Amy");
-        bag_win::SetEditText("BannerText", "你好");
+        Retype(ui, "BannerReceiver", "Amy");
+        Retype(ui, "BannerText", "你好");
         peer.Expect(CBannerPost::MSG_QUERY);
-        FireClick("SendBanner");
+        Press("SendBanner");
         EXPECT_TRUE(NothingMoreSent()) << c.item;
         if (c.request == CBannerPost::MSG_POST) peer.Expect(c.request).U32(c.item).Text("Amy").Text("你好").U8(0);
         else peer.Expect(c.request).Text("Amy").Text("你好");
@@ -227,18 +223,17 @@ TEST_F(BagWindowTest, EachBannerKindWritesItsRequest) {
 TEST_F(BagWindowTest, EmptyFieldsSendNothingAndTheOwnCallCardClosesTheWindow) {
     Open({{5, 101046}});
     Use();
-    FireClick("SendBanner");
-    EXPECT_EQ(BoxText(), "请输入对象");
-    bag_win::SetEditText("BannerReceiver", "Amy");
-    FireClick("SendBanner");
-    EXPECT_EQ(BoxText(), "输入内容不能为空");
+    Press("SendBanner");
+    EXPECT_EQ(ui.TakeBoxText(), "请输入对象");
+    Retype(ui, "BannerReceiver", "Amy");
+    Press("SendBanner");
+    EXPECT_EQ(ui.TakeBoxText(), "输入内容不能为空");
     EXPECT_TRUE(NothingMoreSent());
-    ui.Mgr().CloseMessageBox();
     // Another player's card changes nothing; a refusal says so; the own card closes and asks again.
     Deliver(WinAnswer(2125, int32_t{0}, std::string("Bo")));
     EXPECT_TRUE(Shown("WinBannerUse"));
     Deliver(WinAnswer(2134, int32_t{1}));
-    EXPECT_EQ(BoxText(), "当前正在显示其它呼叫卡，请稍后再试");
+    EXPECT_EQ(ui.TakeBoxText(), "当前正在显示其它呼叫卡，请稍后再试");
     peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
     Deliver(WinAnswer(2125, int32_t{0}, std::string("星光")));
     EXPECT_TRUE(NothingMoreSent());
@@ -277,23 +272,20 @@ TEST_F(BagWindowTest, GreetingCardsGoOnePerFriendAndAreReportedOnce) {
         EXPECT_EQ(Text("InvitationNumRest"), std::to_string(c.owned));
         EXPECT_TRUE(Shown("BirthDayCard"));
         EXPECT_FALSE(Shown("BirthDayCard2"));
-        for (int32_t row = 0; row < 3; ++row) {
-            CCtlListCtrl* list = bag_win::List("InviteFriendList");
-            list->GetRow(row)->selected = 1;  // a multiple-selection list flips the row it is clicked on
-            list->ChoiceListeners().Fire(list, row);
-        }
+        // A multiple-selection list flips the row it is clicked on.
+        for (int32_t row = 0; row < 3; ++row) ui.ClickRow("InviteFriendList", row);
         EXPECT_EQ(Text("InvitationReceiver"), "3 位好友");
         EXPECT_TRUE(bag_win::IsChecked("InviteAll"));
-        bag_win::SetEditText("InvitationTitle", "生日快乐");
-        bag_win::SetEditText("InvitationText", "来玩");
+        Retype(ui, "InvitationTitle", "生日快乐");
+        Retype(ui, "InvitationText", "来玩");
         if (c.answers.empty()) {
-            FireClick("SendInvitation");
+            Press("SendInvitation");
             EXPECT_EQ(BoxText(), c.text);
             EXPECT_TRUE(NothingMoreSent());
         } else {
             for (const char* friendName : {"Amy", "Bo", "Cai"})
                 peer.Expect(CGreetingCardWin::MSG_MAIL_SEND_REQ).Text(friendName).Text("生日快乐").Text("来玩").U8(2);
-            FireClick("SendInvitation");
+            Press("SendInvitation");
             EXPECT_TRUE(NothingMoreSent());
             EXPECT_FALSE(Enabled("WinInvitation"));
             peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
@@ -321,18 +313,18 @@ TEST_F(BagWindowTest, ACardTitleTheFilterChangesIsRefusedAndItsTextGoesMasked) {
     EXPECT_TRUE(Shown("BirthDayCard2"));
     Tick("InviteAll");
     EXPECT_EQ(Text("InvitationReceiver"), "3 位好友");
-    bag_win::SetEditText("InvitationTitle", "坏蛋婚礼");
-    FireClick("SendInvitation");
+    Retype(ui, "InvitationTitle", "坏蛋婚礼");
+    Press("SendInvitation");
     EXPECT_EQ(BoxText(), "邮件主题包含非法字符，请重新输入");
     EXPECT_TRUE(NothingMoreSent());
     ui.Mgr().CloseMessageBox();
-    bag_win::SetEditText("InvitationTitle", "婚礼");
-    bag_win::SetEditText("InvitationText", "坏蛋来吧");
+    Retype(ui, "InvitationTitle", "婚礼");
+    Retype(ui, "InvitationText", "坏蛋来吧");
     plat::CMsg first;
     peer.Expect(CGreetingCardWin::MSG_MAIL_SEND_REQ).Text("Amy").Text("婚礼").AnyText().U8(1).Into(&first);
     peer.Expect(CGreetingCardWin::MSG_MAIL_SEND_REQ).Text("Bo").AndMore();
     peer.Expect(CGreetingCardWin::MSG_MAIL_SEND_REQ).Text("Cai").AndMore();
-    FireClick("SendInvitation");
+    Press("SendInvitation");
     EXPECT_TRUE(NothingMoreSent());
     std::string receiver, title, body;
     first >> receiver >> title >> body;
@@ -357,7 +349,7 @@ TEST_F(BagWindowTest, TheChosenTitleRowIsSentAsItsIndexOrAsNone) {
         if (c.row >= 0) PickRow("ChooseChenghaolist", c.row);
         if (c.oneByte) peer.Expect(CTitleChoiceWin::MSG_TITLE_CHOOSE_REQ).U32(100935).U8(c.value);
         else peer.Expect(CTitleChoiceWin::MSG_TITLE_CHOOSE_REQ).U32(100935).U32(c.value);
-        FireClick("ChooseChenghao");
+        Press("ChooseChenghao");
         EXPECT_TRUE(NothingMoreSent()) << c.row;
         EXPECT_FALSE(Shown("WinChooseChenghao"));
         EXPECT_TRUE(Enabled("WinItemMain"));
@@ -379,6 +371,7 @@ TEST_F(BagWindowTest, TheLevelBadgeCardOpensItsTitlesOnlyFromRankOne) {
         Use();
         EXPECT_TRUE(NothingMoreSent());
         EXPECT_FALSE(Shown("WinChooseChenghao"));
+        // Closed with its screen while the use waits for its answer: the next bag takes input.
         delete dialog;
         dialog = nullptr;
     }
@@ -390,7 +383,7 @@ TEST_F(BagWindowTest, TheLevelBadgeCardOpensItsTitlesOnlyFromRankOne) {
     EXPECT_TRUE(rows->GetRow(0)->enabled);
     peer.Expect(CTitleChoiceWin::MSG_TITLE_CHOOSE_REQ).U32(100054).U8(1);
     PickRow("ChooseChenghaolist", 1);
-    FireClick("ChooseChenghao");
+    Press("ChooseChenghao");
     EXPECT_TRUE(NothingMoreSent());
 }
 
@@ -438,15 +431,15 @@ TEST_F(BagWindowTest, TheTradeInListsNineRowsAndARefusalKeepsTheChosenRow) {
 
     // G-coin and expired clothes are refused on the client.
     for (const auto& [row, text] : {std::pair{2, "对不起，G币道具无法转化"}, std::pair{3, "无法转化已过期的道具"}}) {
-        FireClick("AvatarCabinetButton" + std::to_string(row));
-        FireClick("AvatarChangeOk");
+        Press("AvatarCabinetButton" + std::to_string(row));
+        Press("AvatarChangeOk");
         EXPECT_EQ(BoxText(), text);
         ui.Mgr().CloseMessageBox();
     }
     EXPECT_TRUE(NothingMoreSent());
-    FireClick("AvatarCabinetButton4");
+    Press("AvatarCabinetButton4");
     EXPECT_TRUE(bag_win::IsChecked("AvatarCabinetButton4"));
-    FireClick("AvatarChangeOk");
+    Press("AvatarChangeOk");
     EXPECT_EQ(BoxText(), "转化衣服将获得云梭抵用券（金），确定要转化吗？");
     peer.Expect(CTradeInWin::MSG_CLOTH_CONVERT_REQ).U32(10005);
     AnswerBox("Dialog-Yes");
@@ -462,8 +455,9 @@ TEST_F(BagWindowTest, TheTradeInListsNineRowsAndARefusalKeepsTheChosenRow) {
     EXPECT_EQ(static_cast<CTradeInWin*>(dialog->GetUseWindow(CItemDlg::UseWindow::Wardrobe))->GetSelected(), -1);
     EXPECT_FALSE(Enabled("AvatarChangeOk"));
     ui.Mgr().CloseMessageBox();
-    FireClick("AvatarCabinetButton4");  // past the list
-    FireClick("AvatarChangeOk");
+    // The row past the list and the convert button without a choice take no click.
+    EXPECT_FALSE(ui.CanClick("AvatarCabinetButton4"));
+    EXPECT_FALSE(ui.CanClick("AvatarChangeOk"));
     EXPECT_EQ(BoxText(), "<no box>");
     EXPECT_TRUE(NothingMoreSent());
 
@@ -495,16 +489,14 @@ TEST_F(BagWindowTest, TheRadarSearchesFromItsInUseCellAndClosesOnTheAnswer) {
           << std::string("永久") << uint8_t{0} << std::string("雷达") << uint16_t{1} << uint8_t{1};
     inUse.Clear();
     Deliver(inUse);
-    CCtlBase* cell = FindControl("ItemEquippedButton2");
-    ASSERT_NE(cell, nullptr);
-    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 0);
+    ASSERT_TRUE(ui.RightClick("ItemEquippedButton2"));
     ASSERT_TRUE(Shown("WinRadarUse"));
-    FireClick("UseRadar");
+    Press("UseRadar");
     EXPECT_EQ(BoxText(), "请输入搜索对象");
     ui.Mgr().CloseMessageBox();
-    bag_win::SetEditText("RadarObj", "Amy");
+    Retype(ui, "RadarObj", "Amy");
     peer.Expect(CRadarWin::MSG_SEARCH_PLAYER_REQ).Text("Amy");
-    FireClick("UseRadar");
+    Press("UseRadar");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_FALSE(Enabled("WinRadarUse"));
     peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
@@ -565,25 +557,34 @@ TEST_F(BagWindowTest, TheLuckyBagExchangeSendsTheTickedBoxThroughTheGuard) {
     EXPECT_TRUE(bag_win::IsChecked("ConfirmChangeCheck1"));
     // The ticked box again: untick, and nothing is chosen.
     Tick("ConfirmChangeCheck1");
-    FireClick("ConfirmChange");
+    Press("ConfirmChange");
     EXPECT_EQ(BoxText(), "请选择一种福袋！");
     ui.Mgr().CloseMessageBox();
     Tick("ConfirmChangeCheck2");
     EXPECT_EQ(static_cast<CLuckyBagWin*>(dialog->GetUseWindow(CItemDlg::UseWindow::LuckyBag))->GetChoice(), 1);
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
-    FireClick("ConfirmChange");
+    Press("ConfirmChange");
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CLuckyBagWin::MSG_LUCKY_BAG_REQ);
+    // The password typed; the server's check answer sends the held exchange.
+    peer.Expect(CSecurityPassword::MSG_CHECK_REQ).AndMore();
+    ASSERT_TRUE(Retype(ui, "SecPassword", "1234"));
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_TRUE(peer.WaitDone());
     peer.Expect(CLuckyBagWin::MSG_LUCKY_BAG_REQ).U8(1);
-    guard->ResendHeld();
+    plat::CMsg correct(CSecurityPassword::MSG_CHECK_ACK);
+    correct << uint8_t{0};
+    correct.Clear();
+    guard->OnCheckAck(correct);
     EXPECT_TRUE(NothingMoreSent());
-    ui.Mgr().CloseMessageBox();
+    if (ui.Mgr().GetMessageBox() != nullptr) AnswerBox("Dialog-Close");
     peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
     Deliver(WinAnswer(CLuckyBagWin::MSG_LUCKY_BAG_ACK, int32_t{0}, uint32_t{100966}));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(Text("FubiItemName"), "10个胖红包");
-    FireClick("ChangeClose");
+    AnswerBox("closefubi");  // the prize's notice covers the bag till it is closed
+    Press("ChangeClose");
     EXPECT_FALSE(Shown("NewYear_Change"));
     EXPECT_TRUE(Shown("ItemEquipped2"));
 }
@@ -610,10 +611,10 @@ TEST_F(BagWindowTest, TheVowIsWrittenInTheGendersWindowAndSentMasked) {
         ui.Mgr().CloseMessageBox();
         EXPECT_TRUE(Shown(c.window));
         EXPECT_FALSE(Shown(c.other));
-        bag_win::SetEditText(c.edit, "我不是坏蛋");
+        Retype(ui, c.edit, "我不是坏蛋");
         plat::CMsg sent;
         peer.Expect(CWeddingVowWin::MSG_WEDDING_VOW_REQ).AnyText().Into(&sent);
-        FireClick(c.ok);
+        Press(c.ok);
         EXPECT_TRUE(NothingMoreSent());
         std::string vow;
         sent >> vow;

@@ -11,7 +11,9 @@
 #include "DlgResult.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
+#include "PlayerHand.h"
 #include "UiSession.h"
+#include "system/InputMgrDInput.h"
 #include "VogUIMgr.h"
 #include "data/ItemCatalog.h"
 #include "data/PlayerInfo.h"
@@ -59,12 +61,17 @@ plat::CMsg UseActionAck(int32_t result, std::vector<std::pair<int, uint32_t>> ex
     return msg;
 }
 
-void UseFire(const std::string& name, int event) {
-    CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    if (event == CTL_EVT_DBLCLICK) control->Listeners<CTL_EVT_DBLCLICK>().Fire(control, 0);
-    else if (event == CTL_EVT_RPRESS) control->Listeners<CTL_EVT_RPRESS>().Fire(control, 0);
-    else control->Listeners<CTL_EVT_HOVER>().Fire(control, 1);
+// The player's double click on a cell of the bag: a use.
+void Use(const std::string& name) {
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ui->DoubleClick(name);
+}
+
+void RightPress(const std::string& name) {
+    UiSession* ui = UiSession::Current();
+    ASSERT_NE(ui, nullptr);
+    ui->RightClick(name);
 }
 
 class ItemUseTest : public ::testing::Test {
@@ -98,9 +105,17 @@ protected:
         ui.Frame();
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
+    // A player's pause with the pointer moved off the grid: the next click on the same cell is a click
+    // of its own, not the second half of a double click (a use), and the pointer comes back over the
+    // refilled cell (a box enabled again lets the first input it hears pass, so a press from a pointer
+    // that never left would only wake it).
+    void Pause() {
+        hand::MovePointer(0, 0);
+        ui.Frames(static_cast<int>(CInputMgrDInput::kDoubleClickTime / UiSession::kFrameMs) + 1);
+    }
     void AnswerBox(const char* button) {
         Frame();
-        FireClick(button);
+        Press(button);
         Frame();
     }
     std::string BoxText() {
@@ -161,36 +176,35 @@ TEST_F(ItemUseTest, ABagCellUseSendsItsRequests) {
         {299999, {{7002, 299999}}, true},
         {202094, {{7002, 202094}}, true},
         {101256, {{63502, none}}, false},
-        {101035, {{7000, 0}}, false},
         {101240, {}, false},  // no vote page configured
+        {101035, {{7000, 0}}, false},  // last: the wardrobe takes the bag's place
     };
     Open({});
     for (const Case& c : cases) {
         Deliver(UseBagList({{3, c.id}}));
-        ui.Mgr().EnableDialogScreen(true);
-        FireClick("CabinetButton1");
+        Pause();
+        Press("CabinetButton1");
         EXPECT_TRUE(Enabled("DeleteItem")) << c.id;
         for (const auto& [id, value] : c.sent) {
             if (value == none) peer.Expect(id);
             else peer.Expect(id).U32(value);
         }
-        UseFire("CabinetButton1", CTL_EVT_DBLCLICK);
+        Pause();
+        Use("CabinetButton1");
         EXPECT_TRUE(NothingMoreSent()) << c.id;
         EXPECT_EQ(LayerLocked(), c.locked) << c.id;
         EXPECT_FALSE(Enabled("DeleteItem")) << c.id;
+        // A locked bag waits for the use's answer.
+        if (c.locked) Deliver(UseActionAck(-1));
+        EXPECT_FALSE(LayerLocked()) << c.id;
     }
 }
 
-// The pointer's double click on the first grid cell, as the input manager delivers it.
+// A double click on the first grid cell uses its item once and locks the bag until the answer.
 TEST_F(ItemUseTest, APointerDoubleClickOnACellUsesItsItem) {
     Open({{3, 100100}});
-    for (int i = 0; i < 10; ++i) Frame();
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100100);
-    ui.Input(PointerInput(INPUT_MOUSE_MOVE, 152, 296));
-    ui.Input(PointerInput(INPUT_LBUTTON_DOWN, 152, 296, INPUT_FLAG_LBUTTON));
-    ui.Input(PointerInput(INPUT_LBUTTON_UP, 152, 296));
-    ui.Input(PointerInput(INPUT_LBUTTON_DBLCLK, 152, 296, INPUT_FLAG_LBUTTON));
-    ui.Input(PointerInput(INPUT_LBUTTON_UP, 152, 296));
+    ASSERT_TRUE(ui.DoubleClick("CabinetButton1"));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_TRUE(LayerLocked());
     // Its answer asks for the player record and the bag again and frees the bag.
@@ -218,7 +232,7 @@ TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {
     for (const auto& [item, window] : cases) {
         opened.clear();
         Deliver(UseBagList({{5, item}}));
-        UseFire("CabinetButton1", CTL_EVT_DBLCLICK);
+        Use("CabinetButton1");
         ASSERT_EQ(opened.size(), 1u) << item;
         EXPECT_EQ(opened[0].first, static_cast<int>(window)) << item;
         EXPECT_EQ(opened[0].second, item);
@@ -227,9 +241,9 @@ TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {
     // The radar of the in-use panel opens on a right press on its own cell only.
     Deliver(UseBagList({{6, 100141, 1}, {7, 100000, 1}}));
     opened.clear();
-    UseFire("ItemEquippedButton1", CTL_EVT_RPRESS);
+    RightPress("ItemEquippedButton1");
     EXPECT_TRUE(opened.empty());
-    UseFire("ItemEquippedButton2", CTL_EVT_RPRESS);
+    RightPress("ItemEquippedButton2");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(static_cast<int>(W::Radar), 100141u));
 }
@@ -237,16 +251,16 @@ TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {
 TEST_F(ItemUseTest, ACertificateReplacingTheOneInUseAsksThenClosesTheBag) {
     Open({{1, 101271}, {2, 101272}}, 101271);
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101271);
-    UseFire("CabinetButton1", CTL_EVT_DBLCLICK);  // the one in use: no box
+    Use("CabinetButton1");  // the one in use: no box
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
 
-    ui.Mgr().EnableDialogScreen(true);
-    UseFire("CabinetButton2", CTL_EVT_DBLCLICK);
+    Deliver(UseActionAck(-1));  // the bag waits for the answer
+    Use("CabinetButton2");
     EXPECT_EQ(BoxText(), "会替换当前情侣登记证，是否替换");
     AnswerBox("Dialog-Cancel");
     EXPECT_TRUE(NothingMoreSent());
-    UseFire("CabinetButton2", CTL_EVT_DBLCLICK);
+    Use("CabinetButton2");
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101272);
     AnswerBox("Dialog-OK");
     EXPECT_TRUE(NothingMoreSent());
@@ -264,18 +278,18 @@ TEST_F(ItemUseTest, TakingOffTheDoublePointsOrAntiKickCardAsksOnceAndSendsOnce) 
     };
     for (const Case& c : {Case{"CabinetButton1", 100060, "经验翻倍卡取下后即消失，是否确定取下经验翻倍卡？"},
                           Case{"CabinetButton2", 100897, "防踢卡取下后即消失，是否确定取下防踢卡？"}}) {
-        UseFire(c.cell, CTL_EVT_DBLCLICK);
+        Use(c.cell);
         EXPECT_EQ(BoxText(), c.question);
         AnswerBox("Dialog-No");
         EXPECT_TRUE(NothingMoreSent()) << c.id;
-        UseFire(c.cell, CTL_EVT_DBLCLICK);
+        Use(c.cell);
         peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(c.id);
         AnswerBox("Dialog-Yes");
         EXPECT_TRUE(NothingMoreSent()) << c.id;
     }
     // A double-points card that is not the one in use is a plain use.
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100061);
-    UseFire("CabinetButton3", CTL_EVT_DBLCLICK);
+    Use("CabinetButton3");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
 }
@@ -283,27 +297,31 @@ TEST_F(ItemUseTest, TakingOffTheDoublePointsOrAntiKickCardAsksOnceAndSendsOnce) 
 TEST_F(ItemUseTest, TheInUsePanelTakesOffItsItemsAndSkipsEmptyKinds) {
     Open({{9, 100000, 1}, {10, 100895, 1}});
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100000);
-    UseFire("ItemEquippedButton1", CTL_EVT_DBLCLICK);
+    Use("ItemEquippedButton1");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_TRUE(LayerLocked());
-    ui.Mgr().EnableDialogScreen(true);
-    UseFire("ItemEquippedButton2", CTL_EVT_DBLCLICK);  // no radar in use
-    FireClick("ItemEquippedPageDown");
-    FireClick("ItemEquippedPageDown");
-    UseFire("ItemEquippedButton3", CTL_EVT_DBLCLICK);  // kind 18, no title card in use
-    UseFire("ItemEquippedButton4", CTL_EVT_DBLCLICK);  // kind 19, no entry
-    FireClick("ItemEquippedPageUp");
-    UseFire("ItemEquippedButton3", CTL_EVT_DBLCLICK);  // kind 10, no entry
-    EXPECT_TRUE(NothingMoreSent());
+    Deliver(UseActionAck(-1));  // the panel waits for the answer
     EXPECT_FALSE(LayerLocked());
+    // Cells of kinds with nothing in use take no click.
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton2"));  // no radar in use
+    Press("ItemEquippedPageDown");
+    Press("ItemEquippedPageDown");
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton3"));  // kind 18, no title card in use
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton4"));  // kind 19, no entry
+    Press("ItemEquippedPageUp");
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton3"));  // kind 10, no entry
+    EXPECT_TRUE(NothingMoreSent());
 
     // A motion card from its page, and the answer turns the panel to the motion cards.
-    FireClick("SelMCard");
-    peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100895);
-    UseFire("ItemEquippedButton1", CTL_EVT_DBLCLICK);
-    EXPECT_TRUE(NothingMoreSent());
-    FireClick("CloseCard");
+    Press("SelMCard");
+    EXPECT_TRUE(dialog->IsShowingMCards());
+    Press("CloseCard");
     EXPECT_FALSE(dialog->IsShowingMCards());
+    Press("SelMCard");
+    peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100895);
+    Use("ItemEquippedButton1");
+    EXPECT_TRUE(NothingMoreSent());
+    EXPECT_FALSE(ui.CanClick("CloseCard"));  // the bag waits for the use's answer
     peer.Expect(CItemDlg::MSG_BIRTHDAY_CARD_REQ).Text("星光");
     peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
     peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
@@ -327,14 +345,14 @@ TEST_F(ItemUseTest, ThePhotoNoticeSetsTheBackgroundThatItsButtonTakesOff) {
     EXPECT_TRUE(Enabled("ButtonCharBack"));
     EXPECT_TRUE(Shown("CharBackEquipped"));
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101500);
-    UseFire("ButtonCharBack", CTL_EVT_DBLCLICK);
+    Use("ButtonCharBack");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_FALSE(LayerLocked());  // the character background leaves the bag usable
     for (uint32_t none : {0u, 0xFFFFFFFFu}) {
         photo(none);
         EXPECT_FALSE(Enabled("ButtonCharBack")) << none;
-        UseFire("ButtonCharBack", CTL_EVT_DBLCLICK);
-        UseFire("ButtonListBack", CTL_EVT_DBLCLICK);
+        EXPECT_FALSE(ui.CanClick("ButtonCharBack")) << none;
+        EXPECT_FALSE(ui.CanClick("ButtonListBack")) << none;
         EXPECT_TRUE(NothingMoreSent()) << none;
     }
 }
@@ -343,13 +361,13 @@ TEST_F(ItemUseTest, DeleteAndBagSpaceGoThroughTheGuardAndAreSentOnce) {
     Open({{4, 100100}, {5, 100101}});
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     // No password made yet: the guard's own notice, nothing asked.
-    FireClick("CabinetButton2");
-    FireClick("DeleteItem");
+    Press("CabinetButton2");
+    Press("DeleteItem");
     EXPECT_EQ(BoxText(), "请先创建相关密码才可删除服饰或道具");
     ui.Mgr().CloseMessageBox();
 
     guard->m_bPasswordSet = 1;
-    FireClick("DeleteItem");
+    Press("DeleteItem");
     EXPECT_EQ(BoxText(), "是否确认删除？");
     AnswerBox("Dialog-OK");
     EXPECT_TRUE(NothingMoreSent());
@@ -370,7 +388,7 @@ TEST_F(ItemUseTest, DeleteAndBagSpaceGoThroughTheGuardAndAreSentOnce) {
     EXPECT_EQ(dialog->GetSelectedItem(), nullptr);
     EXPECT_FALSE(Enabled("DeleteItem"));
 
-    FireClick("BuyItemSlot");
+    Press("BuyItemSlot");
     EXPECT_EQ(BoxText(), "是否花费1000G币扩充空间？");
     peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
     AnswerBox("Dialog-OK");
@@ -384,7 +402,7 @@ TEST_F(ItemUseTest, DeleteAndBagSpaceGoThroughTheGuardAndAreSentOnce) {
     guard->m_bCheckEnabled = 0;
     peer.Expect(CItemDlg::MSG_BAG_SPACE_BUY_REQ).U32(400);
     peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
-    FireClick("BuyItemSlot");
+    Press("BuyItemSlot");
     AnswerBox("Dialog-OK");
     EXPECT_TRUE(NothingMoreSent());
 }
@@ -398,8 +416,12 @@ TEST_F(ItemUseTest, UseAnswersShowTheirTextsAndAskAgain) {
     };
     for (const Case& c : {Case{-2, "尚未达到物品装备等级", false}, Case{-8, "", false}, Case{11, "恭喜您获得小喇叭，请查收邮件", true},
                           Case{-100, "目前未开放装备功能", false}}) {
+        // A use locks the bag until its answer.
+        peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100100);
+        Use("CabinetButton3");
+        EXPECT_TRUE(NothingMoreSent()) << c.result;
+        EXPECT_TRUE(LayerLocked()) << c.result;
         if (c.asksBag) peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
-        ui.Mgr().EnableDialogScreen(false);
         Deliver(UseActionAck(c.result));
         EXPECT_EQ(BoxText(), c.text) << c.result;
         EXPECT_TRUE(NothingMoreSent()) << c.result;
@@ -419,7 +441,7 @@ TEST_F(ItemUseTest, UseAnswersShowTheirTextsAndAskAgain) {
     for (const Extra& e : {Extra{"CabinetButton1", 101002, {{4, 33}}, "您喝下了清爽解渴的桃子汁，\n获得了33点意想不到的魅力值！"},
                            Extra{"CabinetButton2", 100866, {{2, 120}}, "衣柜容量已扩充至120格"}}) {
         peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(e.id);
-        UseFire(e.cell, CTL_EVT_DBLCLICK);
+        Use(e.cell);
         peer.Expect(CItemDlg::MSG_BIRTHDAY_CARD_REQ).Text("星光");
         peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
         peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
@@ -430,7 +452,7 @@ TEST_F(ItemUseTest, UseAnswersShowTheirTextsAndAskAgain) {
     }
     // A success cut short is dropped whole: no request, no text, the bag takes input again.
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101002);
-    UseFire("CabinetButton1", CTL_EVT_DBLCLICK);
+    Use("CabinetButton1");
     Deliver(UseActionAck(0));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(BoxText(), "<no box>");
@@ -491,13 +513,14 @@ TEST_F(ItemUseTest, ASaleOfferSellsTheSelectedItemOrNothing) {
     };
     offer();  // nothing selected
     EXPECT_EQ(BoxText(), "<no box>");
-    FireClick("CabinetButton2");
+    Press("CabinetButton2");
     Deliver(UseBagList({{3, 100100}}));  // the refresh took it
     offer();
     EXPECT_EQ(BoxText(), "<no box>");
 
     Deliver(UseBagList({{3, 100100}, {4, 100101}}));
-    FireClick("CabinetButton2");
+    Pause();
+    Press("CabinetButton2");
     offer();
     EXPECT_EQ(BoxText(), "小喇叭出售价格：100G币");
     peer.Expect(CItemDlg::MSG_ITEM_SELL_REQ).U16(4);

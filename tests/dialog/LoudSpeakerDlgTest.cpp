@@ -9,7 +9,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ChatKit.h"
-#include "DialogControls.h"
+#include "DialogHand.h"
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/LoudSpeakerDlg.h"
@@ -43,18 +43,16 @@ class LoudSpeakerDlgTest : public ::testing::Test {
 protected:
     LoudSpeakerDlgTest() {
         kit.Enter(16);
-        kit.Edit()->SetText("聊天行");
+        EXPECT_TRUE(kit.ui.Type(kit.Edit()->GetName(), "聊天行"));
         kit.Frames(1, 5000);  // far from the time the client started
         kit.peer.Expect(2153).U32(1);
-        dialog_controls::FireClick("BannerButton");
+        kit.Click("BannerButton");
         kit.Frames(3);
         dialog = dynamic_cast<CLoudSpeakerDlg*>(kit.ui.Mgr().GetOwnedDialog(CVogUIMgr::OWNED_SPEAKER));
     }
 
     void SetEdit(const char* name, const std::string& text) {
-        auto* edit = dynamic_cast<CCtlEdit*>(kit.Control(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
+        ASSERT_TRUE(Retype(kit.ui, name, text));
     }
     std::string Text(const char* name) {
         if (auto* edit = dynamic_cast<CCtlEdit*>(kit.Control(name))) return edit->GetText();
@@ -65,14 +63,22 @@ protected:
         CNoticeDlg* box = kit.ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
     }
+    // Answers the open box and waits for it to fade out: until it has gone it covers the dialog.
     void Answer(const char* button) {
-        dialog_controls::FireClick(button);
-        kit.Frames(1);
+        EXPECT_TRUE(kit.ui.AnswerBox(button)) << button;
+        for (int i = 0; i < 100 && kit.ui.Mgr().GetMessageBox() != nullptr; ++i) kit.Frames(1);
+        EXPECT_EQ(kit.ui.Mgr().GetMessageBox(), nullptr) << "the box answered with " << button << " stays";
     }
     void Horns(const std::string& content, const std::string& times, const std::string& interval) {
         SetEdit("content", content);
         SetEdit("submittimes", times);
         SetEdit("intervaltimes", interval);
+    }
+    // Opens the emote panel with an expression button (the dialog's "WinMainEffect/expression" or
+    // the chat panel's "win4/expression") and clicks button `number` of its first page.
+    void PickEmote(const char* opener, int number) {
+        ASSERT_TRUE(kit.ui.Click(opener));
+        ASSERT_TRUE(kit.ui.Click("BtExpSel_" + std::to_string(number)));
     }
     void ExpectHorn(uint16_t id = 2045, uint32_t pen = 100069, const std::string& text = "hi") {
         kit.peer.Expect(id).U32(pen).Text(text).U32(1);
@@ -98,9 +104,9 @@ TEST_F(LoudSpeakerDlgTest, TheDialogTakesTheChatLineAndShowsThePrices) {
     auto* pens = dynamic_cast<CCtlReportList*>(kit.Control("PenColorList"));
     ASSERT_NE(pens, nullptr);
     ASSERT_EQ(pens->GetRowCount(), CLoudSpeakerDlg::kPens);
-    dialog_controls::FireClick("DrawDown");
+    kit.Click("DrawDown");
     EXPECT_TRUE(pens->IsVisible());
-    pens->ChoiceListeners().Fire(pens, 3);
+    ASSERT_TRUE(kit.ui.ClickRow("PenColorList", 3));
     EXPECT_FALSE(pens->IsVisible());
     EXPECT_EQ(Text("PenColorName"), "紫色铅笔");
     EXPECT_EQ(Text("PenPrice"), "7");
@@ -119,12 +125,12 @@ TEST_F(LoudSpeakerDlgTest, TheTotalCountsWhatIsNotOwnedAndMoneyIsAskedFor) {
     kit.Frames(1);
     EXPECT_EQ(dialog->GetTotalPrice(), 20u);
     EXPECT_EQ(Text("TotalPrice"), "20");
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     EXPECT_EQ(BoxText(), "你的发送消费总金额超出了你的实际拥有金额");
     EXPECT_FALSE(dialog->IsSending());
     Answer("Dialog-Close");
     kit.Receive(HornPrices(20, 10, 3, 30, 0));
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     EXPECT_EQ(BoxText(), "您本次操作需要总计花费20 M币，是否确定继续？");
     EXPECT_FALSE(dialog->IsSending());
     ExpectHorn();
@@ -152,7 +158,7 @@ TEST_F(LoudSpeakerDlgTest, MissingOrWrongFieldsGetTheirOwnBox) {
     };
     for (const auto& c : cases) {
         Horns(c.content, c.times, c.interval);
-        dialog_controls::FireClick("submit");
+        kit.Click("submit");
         EXPECT_EQ(BoxText(), c.box) << c.content << "/" << c.times << "/" << c.interval;
         EXPECT_FALSE(dialog->IsSending());
         Answer("Dialog-Close");
@@ -170,7 +176,7 @@ TEST_F(LoudSpeakerDlgTest, RepeatsRunOnTheClockAndStopAtTheCount) {
         kit.Own().useSlots[3] = ItemUseSlot{1, 100000};
         kit.Own().itemCount100000 = 10;
         Horns("hi", "3", "2");
-        dialog_controls::FireClick("submit");
+        kit.Click("submit");
         EXPECT_TRUE(kit.ui.Mgr().GetMessageBox() == nullptr);
         ExpectHorn();
         kit.Frames(1);
@@ -194,15 +200,15 @@ TEST_F(LoudSpeakerDlgTest, RepeatsRunOnTheClockAndStopAtTheCount) {
 TEST_F(LoudSpeakerDlgTest, PressingAgainPausesAndTheNextPressChecksAgain) {
     kit.Receive(HornPrices(0, 10, 10, 30, 0));
     Horns("hi", "5", "2");
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     ExpectHorn();
     kit.Frames(1);
-    dialog_controls::FireClick("pause");
+    kit.Click("pause");
     kit.Frames(1, 5000);
     EXPECT_FALSE(dialog->IsSending());
     EXPECT_EQ(Text("submittimes"), "4");
     SetEdit("intervaltimes", "0");
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     EXPECT_EQ(BoxText(), "您输入的喇叭发送间隔时间有误，请重新输入");
     kit.ExpectNothingMore();
     EXPECT_TRUE(kit.Done());
@@ -211,31 +217,32 @@ TEST_F(LoudSpeakerDlgTest, PressingAgainPausesAndTheNextPressChecksAgain) {
 TEST_F(LoudSpeakerDlgTest, TheBannerCycleQueuesConfirmsAndPosts) {
     kit.peer.Expect(2153).U32(2);
     kit.peer.Expect(2031);
-    dialog_controls::FireClick("Banner");
+    kit.Click("Banner");
     EXPECT_TRUE(dialog->IsBannerPageShown());
     kit.Receive(BannerPrices(500, {0, 1, 0, 0}, {10, 20, 30, 40}));
     EXPECT_EQ(Text("BannerRemainPrice"), "500");
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     EXPECT_EQ(BoxText(), "请选择横幅。");
     Answer("Dialog-Close");
     auto* banners = dynamic_cast<CCtlReportList*>(kit.Control("BannerList"));
     ASSERT_NE(banners, nullptr);
-    banners->ChoiceListeners().Fire(banners, 1);
+    kit.Click("BannerDrawDown");  // unfolds the banners
+    ASSERT_TRUE(kit.ui.ClickRow("BannerList", 1));
     EXPECT_EQ(Text("BannerName"), "春节横幅");
     EXPECT_EQ(Text("BannerDefine"), "让整个大区的朋友都能看到您真诚的新春祝福。");
     EXPECT_EQ(Text("BannerPrice"), "20");
     EXPECT_EQ(Text("BannerNum"), "1");
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     EXPECT_EQ(BoxText(), "请输入横幅内容。");
     Answer("Dialog-Close");
     SetEdit("BannerContent", "新年快乐");
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     EXPECT_EQ(BoxText(), "请输入横幅发送对象。");
     Answer("Dialog-Close");
     SetEdit("PlayerName", "Amy");
 
     kit.peer.Expect(2159);
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{0} << int32_t{5});
     EXPECT_EQ(BoxText(), "您的横幅排在第6位,预计还需要6分钟排队时间!是否确认发送横幅。");
     kit.peer.Expect(2054).U32(100887).Text("Amy").Text("新年快乐").U8(1);
@@ -247,17 +254,17 @@ TEST_F(LoudSpeakerDlgTest, TheBannerCycleQueuesConfirmsAndPosts) {
 
     // A queue of 99 offers the hundredth place; a full queue refuses; a free queue posts at once.
     kit.peer.Expect(2159);
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{0} << int32_t{99});
     EXPECT_EQ(BoxText(), "您的横幅排在第100位,预计还需要100分钟排队时间!是否确认发送横幅。");
     Answer("Dialog-No");
     kit.peer.Expect(2159);
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{0} << int32_t{100});
     EXPECT_EQ(BoxText(), "排列上限已满,请稍后再发！");
     Answer("Dialog-Close");
     kit.peer.Expect(2159);
-    dialog_controls::FireClick("submit");
+    kit.Click("submit");
     kit.Receive(plat::CMsg(2160) << int32_t{1});
     kit.peer.Expect(2054).U32(100887).Text("Amy").Text("新年快乐").U8(1);
     kit.Receive(plat::CMsg(2161) << int32_t{-2});
@@ -277,25 +284,30 @@ TEST_F(LoudSpeakerDlgTest, TheFriendListFillsTheAddressee) {
     auto* list = dynamic_cast<CCtlReportList*>(kit.Control("ChatFriendList"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetRowCount(), 2);
-    dialog_controls::FireClick("BannerFriendList");
+    // The addressee is the banner page's.
+    kit.peer.Expect(2153).U32(2);
+    kit.peer.Expect(2031);
+    kit.Click("Banner");
+    kit.Click("BannerFriendList");
     EXPECT_TRUE(kit.Control("Friend")->IsVisible());
-    list->ChoiceListeners().Fire(list, 1);
+    ASSERT_TRUE(kit.ui.ClickRow("ChatFriendList", 1));
     EXPECT_EQ(Text("PlayerName"), "Zoe");
     EXPECT_FALSE(kit.Control("Friend")->IsVisible());
 }
 
 TEST_F(LoudSpeakerDlgTest, EmotesGoToTheShownPageCutAtTheLimit) {
     SetEdit("content", std::string(258, 'a'));
-    dialog->InsertEmote(1);  // "/GO"
+    // The dialog's expression button opens the chat's emote panel; button 1 of its first page is "/GO".
+    PickEmote("WinMainEffect/expression", 1);
     EXPECT_EQ(Text("content"), std::string(258, 'a') + "/");
     kit.peer.Expect(2153).U32(2);
     kit.peer.Expect(2031);
-    dialog_controls::FireClick("Banner");
-    dialog->InsertEmote(1);
+    kit.Click("Banner");
+    // The banner page has no expression button: the chat panel's opens the same panel, and while
+    // the dialog is open its picks come here.
+    PickEmote("win4/expression", 1);
     EXPECT_EQ(Text("BannerContent"), "/GO");
-    // Picked in the chat's picker while the dialog is open, an emote comes here too.
-    dialog_controls::FireClick("expression");
-    kit.chat.OnEmotePickedSpeaker(0);
+    PickEmote("win4/expression", 0);
     EXPECT_EQ(Text("BannerContent"), "/GO/开始");
     kit.ExpectNothingMore();
     EXPECT_TRUE(kit.Done());
@@ -303,7 +315,7 @@ TEST_F(LoudSpeakerDlgTest, EmotesGoToTheShownPageCutAtTheLimit) {
 
 TEST_F(LoudSpeakerDlgTest, ClosingDropsTheDialogEverywhere) {
     kit.peer.Expect(2000);
-    dialog_controls::FireClick("Close");
+    kit.Click("Close");
     kit.Frames(80);
     EXPECT_EQ(kit.ui.Mgr().GetOwnedDialog(CVogUIMgr::OWNED_SPEAKER), nullptr);
     EXPECT_EQ(kit.chat.GetLoudSpeakerDlg(), nullptr);
@@ -319,13 +331,13 @@ TEST_F(LoudSpeakerDlgTest, ClosingDropsTheDialogEverywhere) {
 }
 
 TEST_F(LoudSpeakerDlgTest, TheSpeakerChoiceIsTheOnePlayerMgrUsesUp) {
-    dialog_controls::FireClick("largeSpeaker");
+    kit.Click("largeSpeaker");
     EXPECT_FALSE(kit.chat.m_bSmallSpeaker);
     kit.Own().useSlots[3] = ItemUseSlot{1, 100140};
     kit.Own().itemCounts2[0] = 2;
     kit.players.ConsumeChatItems();
     EXPECT_EQ(kit.Own().itemCounts2[0], 1);
-    dialog_controls::FireClick("littleSpeaker");
+    kit.Click("littleSpeaker");
     EXPECT_TRUE(kit.chat.m_bSmallSpeaker);
     kit.players.ConsumeChatItems();
     EXPECT_EQ(kit.Own().itemCounts2[0], 1);

@@ -28,6 +28,7 @@
 #include "dialog/room/MusicSelQKDlg.h"
 #include "dialog/room/MusicSelVRMDlg.h"
 #include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
 
 using namespace Ctl2D;
 
@@ -37,7 +38,14 @@ constexpr uint32_t kSelOffset = 0xFFFFFF;
 
 class MusicSelDlgTest : public ::testing::Test {
 protected:
-    MusicSelDlgTest() : ui(MusicSelLayouts()) {
+    // The dialog's pictures give the picker lists their entries' height, as in the running client.
+    static std::vector<std::pair<std::string, std::string>> LayoutsAndPictures() {
+        std::vector<std::pair<std::string, std::string>> files = MusicSelLayouts();
+        for (auto& file : MusicSelPictureFiles({})) files.push_back(std::move(file));
+        return files;
+    }
+    MusicSelDlgTest() : ui(LayoutsAndPictures()) {
+        EXPECT_TRUE(pictures.LoadPics("RoomDlg\\", 0));
         CPlayerInfo own;
         players.AddPlayer(own, true, true);
         room.ownSeat = 0;
@@ -65,9 +73,14 @@ protected:
             records.push_back(MakeRecord(id, {static_cast<uint8_t>(i % 2), 0, 0, 0}));
         }
         folder.WriteSongList("music/Songlist.dat", songs);
+        // The dazzle rooms' and the drum mode's own lists hold the same songs.
+        folder.WriteSongList("music/RavAdiz/Songlist.dat", songs);
+        folder.WriteSongList("music/Drum/Songlist.dat", songs);
         ServerConfigBody body = MakeServerConfigBody();
         body.idLists[0] = {1};
         body.songRecords[SONG_MODE_DANCE] = records;
+        body.songRecords[SONG_MODE_RAVADIZ] = records;
+        body.songRecords[SONG_MODE_DRUM] = records;
         body.randomDifficulty.fill(1);
         LoadBody(body);
         config.SetSceneList(std::move(scenes));
@@ -121,20 +134,14 @@ protected:
         if (dialog) dialog->Process();
         ui.Frame(ms);
     }
-    static void Press(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
-    static void RightPress(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_RPRESS>().Fire(control, 0);
-    }
-    static void Pick(const std::string& list, uint32_t item) {
-        CCtlBase* control = FindControl(list);
-        ASSERT_NE(control, nullptr) << list;
-        control->Listeners<CTL_EVT_SUB_COMMAND>().Fire(control, item);
+    // A player's clicks: on a control, the right button on an entry, and an entry of a picker list
+    // after the button beside it has unfolded the list.
+    void Press(const std::string& name) { EXPECT_TRUE(ui.Click(name)); }
+    void RightPress(const std::string& name) { EXPECT_TRUE(ui.RightClick(name)); }
+    void Pick(const std::string& opener, const std::string& list, int item) {
+        ASSERT_TRUE(ui.Click(opener));
+        ASSERT_TRUE(Shown(list)) << list;
+        EXPECT_TRUE(ui.Pick(list, item));
     }
     // Positive: away from the player (up the list).
     void Wheel(int notches) { ui.Wheel("winmusicwhell", notches); }
@@ -168,6 +175,7 @@ protected:
     ScriptedPeer peer;
     TrustedCa trust{peer};
     UiSession ui;
+    CUIPicMgr pictures;
     CMusicSelDlg* dialog = nullptr;
 };
 
@@ -331,7 +339,7 @@ TEST_F(MusicSelDlgTest, OkSendsTheSettingsAndTheSongInOrder) {
     room.seatStates[7] = 2;  // one spectator place closed
     Open();
     EXPECT_EQ(Text("lookernum"), "9");
-    Pick("FormationList", 2);
+    Pick("btnFormation", "FormationList", 2);
     EXPECT_EQ(Text("lblFormation"), "环绕");
     Press("hard");
     peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(4);
@@ -370,13 +378,13 @@ TEST_F(MusicSelDlgTest, RandomOnlyModesLeaveOneTabPickersLockTheEntriesAndTheDan
     Load(13);
     Open();
     for (uint32_t item : {2u, 11u}) {  // "男女PK模式" and "家族徽章战"
-        Pick("TeamModeList", item);
+        Pick("btnTeamMode", "TeamModeList", item);
         EXPECT_EQ(dialog->GetCategory(), 1) << item;
         for (int t = 0; t < 7; ++t) EXPECT_EQ(Enabled("musictype_" + std::to_string(t)), t == 1) << t;
         EXPECT_EQ(Text("musicSel_1"), "随机难度 Easy");
     }
     // An open picker locks the entries until the last list closes.
-    Pick("TeamModeList", 1);
+    Pick("btnTeamMode", "TeamModeList", 1);
     EXPECT_EQ(dialog->GetCategory(), 0);
     EXPECT_TRUE(Enabled("musictype_3"));
     Press("btnTeamMode");
@@ -384,14 +392,14 @@ TEST_F(MusicSelDlgTest, RandomOnlyModesLeaveOneTabPickersLockTheEntriesAndTheDan
     EXPECT_FALSE(Enabled("musicSel_1"));
     Press("btnTeamMode");
     EXPECT_FALSE(Enabled("musicSel_1"));
-    Pick("LookerList", 0);
+    EXPECT_TRUE(ui.Pick("LookerList", 0));  // the list the looker button unfolded
     EXPECT_TRUE(Enabled("musicSel_1"));
     EXPECT_EQ(Text("lookernum"), "0");
     EXPECT_EQ(dialog->GetSpectatorLimit(), 0);
 
     // On the dance mat the drum mode is refused and the dialog stays.
     room.keyboardMode = 0;
-    Pick("TeamModeList", 9);  // "激鼓模式普通版": key type 4
+    Pick("btnTeamMode", "TeamModeList", 9);  // "激鼓模式普通版": key type 4
     EXPECT_EQ(dialog->GetKeyType(), 4);
     Press("ok");
     ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
@@ -449,7 +457,7 @@ TEST_F(MusicSelDlgTest, TheSpectatorLimitIsPickedAndThePlayModeTableRoundTrips) 
     EXPECT_EQ(dialog->GetSpectatorLimit(), 10);
     ASSERT_TRUE(ui.Click("btnLooker"));
     EXPECT_TRUE(Shown("LookerList"));
-    Pick("LookerList", 3);
+    EXPECT_TRUE(ui.Pick("LookerList", 3));
     EXPECT_EQ(dialog->GetSpectatorLimit(), 3);
     EXPECT_EQ(Text("lookernum"), "3");
     EXPECT_FALSE(Shown("LookerList"));
@@ -496,9 +504,10 @@ TEST_F(MusicSelDlgTest, TheArrowDialogOpensOnTheRoomSongsGroupAndSendsItsSubMode
     EXPECT_FALSE(Enabled("musicSel_2"));
 
     // Items above 3 skip the held-back 4; the back arrow steps over it too.
-    Pick("TeamModeList", 4);
+    Pick("btnTeamMode", "TeamModeList", 4);
     EXPECT_EQ(qk->GetSubMode(), 5);
-    Press("teammodepre");
+    EXPECT_FALSE(ui.CanClick("teammodepre"));  // hidden: the list is the one way to the sub-mode
+    Pick("btnTeamMode", "TeamModeList", 3);
     EXPECT_EQ(qk->GetSubMode(), 3);
     peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).U32(room.sceneId).U8(0);
     peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(1).U8(4).U8(0).U8(0);

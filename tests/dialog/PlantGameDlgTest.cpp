@@ -19,7 +19,10 @@ namespace {
 
 class PlantGameTest : public ::testing::Test {
 protected:
-    PlantGameTest() { ui.Connect(peer); }
+    PlantGameTest() {
+        ui.Connect(peer);
+        ui.Mgr().CreateMainScreen("Test\\MainProbe.xml");
+    }
 
     void Open(uint8_t pot, uint8_t together) {
         game = new CPlantGameDlg(pot, together);
@@ -30,14 +33,8 @@ protected:
         for (int i = 0; i < frames && !done(); ++i) ui.Frame(ms);
         return done();
     }
-    void Key(bool down) {
-        Ctl2D::CCtlBase* keys = FindControl("shortcut");
-        ASSERT_NE(keys, nullptr);
-        if (down)
-            keys->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().Fire(CPlantGameDlg::kSpaceKey, 0u, keys);
-        else
-            keys->Listeners<Ctl2D::CTL_EVT_KEYUP>().Fire(CPlantGameDlg::kSpaceKey, 0u, keys);
-    }
+    // The space bar held down or let go at the keyboard.
+    void Key(bool down) { ASSERT_TRUE(ui.HoldKey("Space", down)); }
     // The pot slides off: the round is lost.
     void Miss() {
         const uint32_t rounds = game->GetRounds();
@@ -69,7 +66,8 @@ protected:
     CGardenStore garden;
     ScriptedPeer peer;
     TrustedCa trust{peer};
-    UiSession ui;
+    // A screen under the dialogs, as the running client always has: Escape reaches the dialogs through it.
+    UiSession ui{{{"Test\\MainProbe.xml", ScreenXml(WindowElement("MainProbe", 0, 0, 100, 100))}}};
     CPlantGameDlg* game = nullptr;
 };
 
@@ -113,7 +111,7 @@ TEST_F(PlantGameTest, FiveLostPotsEndTheGameAndOnlyAGameRaisedTogetherReportsALo
     EXPECT_TRUE(Shown("Lose"));
     EXPECT_TRUE(Enabled("BNplayAgain"));
     for (int life = 0; life < 5; ++life) EXPECT_FALSE(Shown("life" + std::to_string(life)));
-    game->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ui.Frames(3);
     EXPECT_EQ(ui.States().GetOverlayDialog(), game);
     Press("BNplayAgain");

@@ -21,6 +21,7 @@
 #include "RichListLayout.h"
 #include "VipLayout.h"
 #include "ScriptedPeer.h"
+#include "DialogHand.h"
 #include "UiSession.h"
 #include "chat/WordFilter.h"
 #include "dialog/global/SecurityPassword.h"
@@ -30,7 +31,7 @@
 namespace {
 
 using dialog_controls::Enabled;
-using dialog_controls::FireClick;
+using dialog_controls::Press;
 using dialog_controls::Shown;
 using dialog_controls::Text;
 
@@ -46,6 +47,7 @@ protected:
         std::filesystem::create_directories("Datas");
         std::ofstream("Datas/VipTex.txt") << VipTextFile();
         EXPECT_TRUE(ui.Connect(peer));
+        ui.Mgr().CreateMainScreen("Test\\MainProbe.xml");
         peer.Expect(CPlutocratDlg::MSG_LIST_REQ);
         dialog = new CPlutocratDlg();
         dialog_controls::RunUntilOpened(*dialog, ui);
@@ -91,25 +93,21 @@ protected:
     }
     void Ok() {
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
-        FireClick("Dialog-OK");
+        Press("Dialog-OK");
         ui.Frame();
     }
     // The bar's listeners hear of a new position on the next frame.
     void Scroll(const std::string& name, int32_t position) {
-        auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl(name));
-        ASSERT_NE(bar, nullptr) << name;
-        bar->SetPos(position);
-        ui.Frame();
+        ASSERT_TRUE(ScrollBarTo(ui, name, position));
     }
     void Type(const std::string& text) {
-        auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("PlayLabelSetText"));
-        ASSERT_NE(edit, nullptr);
-        edit->SetText(text.c_str());
+        ASSERT_TRUE(Retype(ui, "PlayLabelSetText", text));
     }
 
     ScriptedPeer peer;
     TrustedCa trust{peer};
-    UiSession ui;
+    // A screen under the dialogs, as the running client always has: Escape reaches the dialogs through it.
+    UiSession ui{{{"Test\\MainProbe.xml", ScreenXml(WindowElement("MainProbe", 0, 0, 100, 100))}}};
     CPlutocratDlg* dialog = nullptr;
 };
 
@@ -173,9 +171,9 @@ TEST_F(PlutocratDlgTest, DamagedListsChangeNothing) {
 TEST_F(PlutocratDlgTest, ANameAsksForItsCardAndThePreviousListHasItsOwnPage) {
     Deliver(List(3));
     peer.Expect(CPlutocratDlg::MSG_SEARCH_REQ).Text("player1");
-    FireClick("PlutocratBtnName1");
+    Press("PlutocratBtnName1");
     peer.Expect(CPlutocratDlg::MSG_LIST2_REQ);
-    FireClick("PlutocratOld");
+    Press("PlutocratOld");
     ASSERT_TRUE(peer.WaitDone());
 
     plat::CMsg old(CPlutocratDlg::MSG_LIST2_ACK);
@@ -186,7 +184,7 @@ TEST_F(PlutocratDlgTest, ANameAsksForItsCardAndThePreviousListHasItsOwnPage) {
     EXPECT_EQ(Text("OldPlutocratNum0"), "4");
     EXPECT_EQ(Text("OldPlutocratName0"), "oldtimer");
     EXPECT_EQ(Text("OldPlutocratName1"), "");
-    FireClick("OLDPlutocratBtnClose");
+    Press("OLDPlutocratBtnClose");
     EXPECT_TRUE(Shown("Plutocrat"));
     EXPECT_FALSE(Shown("OldPlutocrat"));
 
@@ -209,8 +207,8 @@ TEST_F(PlutocratDlgTest, TheServerLearnsHowTheListWasClosed) {
             dialog = new CPlutocratDlg();
             dialog_controls::RunUntilOpened(*dialog, ui);
         }
-        if (c.button) FireClick(c.button);
-        else dialog->RequestClose();
+        if (c.button) Press(c.button);
+        else ASSERT_TRUE(ui.PressKey("Escape"));
         EXPECT_TRUE(dialog->IsClosed());
         peer.Expect(CPlutocratDlg::MSG_VALUE_REQ).U32(c.reason);
         CloseDialog();
@@ -220,9 +218,9 @@ TEST_F(PlutocratDlgTest, TheServerLearnsHowTheListWasClosed) {
 
 TEST_F(PlutocratDlgTest, FriendRequestsNameTheShownPlayerOnlyAfterOk) {
     Deliver(List(3));
-    FireClick("PlutocratAddFriends");
+    Press("PlutocratAddFriends");
     EXPECT_EQ(Box(), "是否添加player0为好友");
-    FireClick("PlutocratAddFriends");
+    Press("PlutocratAddFriends");
     peer.Expect(CPlutocratDlg::MSG_FRIEND_ADD_REQ).Text("player0");
     Ok();
     ASSERT_TRUE(peer.WaitDone());
@@ -240,7 +238,7 @@ TEST_F(PlutocratDlgTest, TheCardOpensOnTheFirstTabAndItsVipLinesScroll) {
     EXPECT_EQ(Text("PlayPlutocratPlayerRecord"), "10 胜 30 负");
     EXPECT_EQ(Text("PlayPlutocratPlayerQKRecord"), "0 胜 0 负");
 
-    FireClick("PlayPlutocratBtnName3");
+    Press("PlayPlutocratBtnName3");
     EXPECT_TRUE(Shown("PlayPlutocratWinVip"));
     EXPECT_FALSE(Shown("PlayPlutocratWinInit"));
     EXPECT_EQ(Text("VipPlutocraLevel"), "5");
@@ -254,13 +252,13 @@ TEST_F(PlutocratDlgTest, TheCardOpensOnTheFirstTabAndItsVipLinesScroll) {
 
     // Another player without VIP: the VIP tab falls back to the first.
     Deliver(Card("player2", -1));
-    FireClick("PlayPlutocratBtnName3");
+    Press("PlayPlutocratBtnName3");
     EXPECT_EQ(dialog->GetTab(), 0);
     EXPECT_TRUE(Checked("PlayPlutocrat0"));
     EXPECT_FALSE(Checked("PlayPlutocrat3"));
     EXPECT_TRUE(Shown("PlayPlutocratWinInit"));
 
-    FireClick("PlayPlutocratBtnClose");
+    Press("PlayPlutocratBtnClose");
     EXPECT_TRUE(Shown("Plutocrat"));
     EXPECT_FALSE(Shown("PlayPlutocrat"));
 }
@@ -268,14 +266,14 @@ TEST_F(PlutocratDlgTest, TheCardOpensOnTheFirstTabAndItsVipLinesScroll) {
 TEST_F(PlutocratDlgTest, TabsAskForTheirPagesWithTheCardsName) {
     Deliver(Card("player1", 2));
     peer.Expect(CPlutocratDlg::MSG_NOW_LIST_REQ).Text("player1");
-    FireClick("PlayPlutocratBtnName1");
+    Press("PlayPlutocratBtnName1");
     peer.Expect(CPlutocratDlg::MSG_LABEL_REQ).Text("player1");
-    FireClick("PlayPlutocratBtnName0");
-    FireClick("PlayPlutocratCheckLabel");
+    Press("PlayPlutocratBtnName0");
+    Press("PlayPlutocratCheckLabel");
     EXPECT_TRUE(Shown("PlayPlutocratLabel"));
     EXPECT_FALSE(Shown("PlayPlutocratAngle"));
     peer.Expect(CPlutocratDlg::MSG_BANGLE_SHOW_REQ).Text("player1");
-    FireClick("PlayPlutocratBtnName2");
+    Press("PlayPlutocratBtnName2");
     ASSERT_TRUE(peer.WaitDone());
 
     plat::CMsg items(CPlutocratDlg::MSG_NOW_LIST_ACK);
@@ -309,7 +307,7 @@ TEST_F(PlutocratDlgTest, TabsAskForTheirPagesWithTheCardsName) {
 TEST_F(PlutocratDlgTest, StickersAreCheckedBeforeTheyAreSentAndAnswersAreTold) {
     Deliver(Card("player1", 1));
     peer.Expect(CPlutocratDlg::MSG_LABEL_LIST_REQ);
-    FireClick("PlutocratBtnLabel");
+    Press("PlutocratBtnLabel");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Shown("PlayPlutocratWinLabel"));
     EXPECT_FALSE(Enabled("PlayPlutocrat"));
@@ -329,33 +327,34 @@ TEST_F(PlutocratDlgTest, StickersAreCheckedBeforeTheyAreSentAndAnswersAreTold) {
 
     Scroll("LabelScrollBar", 0);
     Type("");
-    FireClick("PlayLabelCheck1");
+    Press("PlayLabelCheck1");
     EXPECT_EQ(dialog->GetStickerSelection(), 1);
-    FireClick("PlayLableBtnOK");
+    Press("PlayLableBtnOK");
     EXPECT_EQ(Box(), "请输入文字");
     CWordFilter::LoadWordList(std::string("badword\r\n"));
     Type("badword");
-    FireClick("PlayLableBtnOK");
+    Press("PlayLableBtnOK");
     EXPECT_EQ(Box(), "请文明用语");
     CWordFilter::LoadWordList(std::string());
+    Press("PlayLableBtnNol");  // the card takes clicks again once the window is closed
     peer.Expect(CPlutocratDlg::MSG_LABEL_LIST_REQ);
-    FireClick("PlutocratBtnLabel");  // a fresh window forgets the frame
+    Press("PlutocratBtnLabel");  // a fresh window forgets the frame
     Type("hello");
-    FireClick("PlayLableBtnOK");
+    Press("PlayLableBtnOK");
     EXPECT_EQ(Box(), "请选择边框");
 
-    FireClick("PlayLabelCheck2");
+    Press("PlayLabelCheck2");
     // A sticker costs coins: with a security password set the request waits for it.
     CSecurityPassword* guard = CSecurityPassword::GetInstance();
     guard->m_bPasswordSet = 1;
     guard->m_bCheckEnabled = 1;
-    FireClick("PlayLableBtnOK");
+    Press("PlayLableBtnOK");
     Ok();
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CPlutocratDlg::MSG_LABEL_SEND_REQ);
     guard->GiveUp();
     guard->Reset();
-    FireClick("PlayLableBtnOK");
+    Press("PlayLableBtnOK");
     peer.Expect(CPlutocratDlg::MSG_LABEL_SEND_REQ).Text("player1").U32(3).Text("hello");
     Ok();
     ASSERT_TRUE(peer.WaitDone());

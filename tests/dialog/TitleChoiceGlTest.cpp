@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "2DControl/CtlListCtrl.h"
-#include "ControlLookup.h"
 #include "DialogControls.h"
 #include "GlGolden.h"
 #include "GlWindowTest.h"
+#include "PlayerHand.h"
 #include "UiSession.h"
 #include "data/ItemCatalog.h"
 #include "data/PlayerInfo.h"
@@ -48,12 +47,9 @@ TEST_F(TitleChoiceOnGl, TheLevelTitlesWithTheLockedOnesGreyMatchTheGolden) {
              << std::string("永久") << uint8_t{1} << std::string("等级称号卡") << uint16_t{1} << uint8_t{0};
         list.Clear();
         bag->OnMessage(list);
-        Ctl2D::CCtlBase* cell = FindControl("CabinetButton1");
-        ASSERT_NE(cell, nullptr);
-        cell->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().Fire(cell, 0);
-        auto* rows = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("ChooseChenghaolist"));
-        ASSERT_NE(rows, nullptr);
-        rows->SetCurSel(2);
+        ASSERT_TRUE(ui.DoubleClick("CabinetButton1"));
+        ASSERT_TRUE(ui.ClickRow("ChooseChenghaolist", 2));
+        hand::MovePointer(0, 0);  // the picture is taken with the pointer off the window
         ui.Frames(30, 20);
 
         CRenderSysD3D& sys = ui.Env().Sys();

@@ -157,7 +157,6 @@ ChatFile LoudSpeakerDlgLayout() {
                           ChatLabel("TimesText", 10, 76, 40, "次数") + ChatEdit("submittimes", 50, 74, 40, 20, "digitcase=\"true\" limittext=\"11\"") +
                           ChatLabel("IntervalText", 100, 76, 40, "间隔") +
                           ChatEdit("intervaltimes", 140, 74, 40, 20, "digitcase=\"true\" limittext=\"11\"") +
-                          ChatButton("submit", 300, 74, 80, 22, "发送") + ChatButton("pause", 300, 74, 80, 22, "暂停") +
                           ChatButton("DrawDown", 10, 104, 80, 20, "铅笔") + ChatLabel("PenColorName", 100, 106, 80) +
                           ChatLabel("PenPrice", 190, 106, 50) + ChatLabel("PenNum", 250, 106, 50) +
                           ChatReportList("PenColorList", 10, 126, 120, 96) + ChatLabel("TotalPriceText", 10, 230, 60, "总价") +
@@ -167,7 +166,7 @@ ChatFile LoudSpeakerDlgLayout() {
                          ChatLabel("BannerPrice", 210, 2, 50) + ChatLabel("BannerNum", 270, 2, 50) +
                          ChatLabel("BannerDefine", 10, 26, 370) + ChatReportList("BannerList", 10, 22, 120, 80) +
                          ChatEdit("PlayerName", 10, 50, 150, 20, "limittext=\"16\"") + ChatButton("BannerFriendList", 170, 50, 60, 20, "好友") +
-                         Element("Window", "Friend", 240, 50, 140, 120, "",
+                         Element("Window", "Friend", 240, 100, 140, 120, "",
                                  ChatReportList("ChatFriendList", 0, 0, 140, 120)) +
                          ChatEdit("BannerContent", 10, 80, 220, 60, "limittext=\"259\"") + ChatLabel("BannerRemainText", 10, 230, 60, "余额") +
                          ChatLabel("BannerRemainPrice", 70, 230, 80);
@@ -175,6 +174,9 @@ ChatFile LoudSpeakerDlgLayout() {
                              ChatCheck("Call", 150, 10, "呼叫") +
                              Element("Window", "OptionSpeakerWindow", 0, 40, 400, 260, "", speaker) +
                              Element("Window", "OptionBannerWindow", 0, 40, 400, 260, "", banner) +
+                             // Start and stop serve both pages: they lie outside them, beside the horn's
+                             // counts and clear of the banner page's friend panel.
+                             ChatButton("submit", 300, 114, 80, 22, "发送") + ChatButton("pause", 300, 114, 80, 22, "暂停") +
                              ChatButton("cancel", 220, 306, 80, 22, "取消") + ChatButton("Close", 310, 306, 80, 22, "关闭");
     return {"logindlg\\LoudSpeakerDlg.xml",
             ChatHead() + Element("Window", "WinMainEffect", 200, 120, 400, 340, "background=\"speakerbg.an\"", body) +

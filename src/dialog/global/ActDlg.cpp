@@ -129,8 +129,8 @@ void CActDlg::Create() {
     SelectPack("Datas\\UI.bin");
     ui->CreateDialogScreen(kLayout, true);
     ShowControl("winForscrollInAct", true);
-    if (Ctl2D::CCtlBase* list = FindControl("PrizeList"))
-        list->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CActDlg::OnPrizeListSelect));
+    if (Ctl2D::CCtlReportList* list = ActPrizeList())
+        list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CActDlg::OnPrizeListSelect));
     SetControlShadow("NameOfPrize", 0xFF2E1866);
     HideControl("jileishuzhi");
     if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("EdtExplanation"))) {
@@ -386,9 +386,7 @@ void CActDlg::OnBtnRedeem(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     ComputeExchangeMode();
 }
 
-void CActDlg::OnPrizeListSelect(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
-    const Ctl2D::CCtlReportList* list = ActPrizeList();
-    const int32_t row = list ? list->GetCurSel() : -1;
+void CActDlg::OnPrizeListSelect(Ctl2D::CCtlElement*, int32_t row) {
     if (row < 0 || static_cast<size_t>(row) >= PrizeCount()) return;
     m_nPrize = static_cast<uint32_t>(row);
     ShowPrizeIndex();

@@ -74,7 +74,8 @@ private:
     void OnBtnAct1(uint32_t code, Ctl2D::CCtlElement*, uint32_t);
     void OnBtnAct2(uint32_t code, Ctl2D::CCtlElement*, uint32_t);
     void OnBtnActOnline(uint32_t code, Ctl2D::CCtlElement*, uint32_t);
-    void OnPrizeListSelect(uint32_t code, Ctl2D::CCtlElement*, uint32_t);
+    // A row chosen in the prize list (its row-choice event: the list sends no command).
+    void OnPrizeListSelect(Ctl2D::CCtlElement*, int32_t row);
     void OnBtnPrevNext(uint32_t code, Ctl2D::CCtlElement* source, uint32_t);
     void OnBtnRedeem(uint32_t code, Ctl2D::CCtlElement*, uint32_t);
     void OnBtnConfirmChange(uint32_t code, Ctl2D::CCtlElement*, uint32_t);
