@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,11 +42,18 @@ constexpr uint16_t kPanelMarker = 60000;
 // The demo's "OptionDlg\" pictures as the UI pack holds them: the sliders' handles have their width,
 // so a click at a track's far end reaches the end value.
 std::vector<std::pair<std::string, std::string>> OptionTestPictures() {
-    DemoPicSetPart part = DemoDialogPictures("optiondlg\\", 0);
-    const PicSetTables tables = WritePicSet(part.pictures, part.animations);
-    std::vector<std::pair<std::string, std::string>> entries = {
-        {"OptionDlg\\pid.dat", tables.pid}, {"OptionDlg\\ani.dat", tables.ani}, {"OptionDlg\\ann.dat", tables.ann}};
-    for (auto& [name, bytes] : part.files) entries.push_back({name.substr(3), bytes});  // below "UI\"
+    std::vector<std::pair<std::string, std::string>> entries;
+    // The password box of a paid request loads its own set when it opens.
+    for (const char* set : {"OptionDlg\\", "SecurityPassword\\"}) {
+        std::string lower = set;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        DemoPicSetPart part = DemoDialogPictures(lower, 0);
+        const PicSetTables tables = WritePicSet(part.pictures, part.animations);
+        entries.push_back({std::string(set) + "pid.dat", tables.pid});
+        entries.push_back({std::string(set) + "ani.dat", tables.ani});
+        entries.push_back({std::string(set) + "ann.dat", tables.ann});
+        for (auto& [name, bytes] : part.files) entries.push_back({name.substr(3), bytes});  // below "UI\"
+    }
     return entries;
 }
 
