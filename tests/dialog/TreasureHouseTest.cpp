@@ -223,6 +223,12 @@ TEST_F(TreasureHouseTest, BuyingChancesAndExchangingTickets) {
     ThTestPress("next");
     ThTestPress("next");
     EXPECT_EQ(ThTestText("Labelidx"), "奖品3");
+    // A click on a prize row chooses that prize.
+    ASSERT_TRUE(ui.ClickRow("PrizeList", 4));
+    EXPECT_EQ(dlg->GetPrizeIndex(), 4);
+    EXPECT_EQ(ThTestText("Labelidx"), "奖品5");
+    ASSERT_TRUE(ui.ClickRow("PrizeList", 2));
+    EXPECT_EQ(ThTestText("Labelidx"), "奖品3");
     Deliver(Answer(63208, {0}));
     EXPECT_EQ(dlg->GetTickets(), 12 - 15);  // the male trousers cost fifteen
     EXPECT_TRUE(Shown("WinMainNotice2"));

@@ -162,7 +162,9 @@ void CTreasureHouseDlg::Create() {
         CCtlBase* jar = BindClick(ThNumbered("jar", i), this, &CTreasureHouseDlg::OnJar);
         if (jar) jar->Listeners<Ctl2D::CTL_EVT_HOVER>().PushBack(Ctl2D::MakeDelegate(this, &CTreasureHouseDlg::OnJarHover));
     }
-    BindClick("PrizeList", this, &CTreasureHouseDlg::OnPrizeRow);
+    // A report list tells its row choice, not a command.
+    if (auto* prizes = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("PrizeList")))
+        prizes->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CTreasureHouseDlg::OnPrizeRow));
 
     for (const char* name : {"numcanusered", "Lantern", "game_badges", "rulelistback", "rulelist", "WinMainBuyHammer",
                              "winForscrollInActRule", "WinMainNotice1", "WinMainNotice2", "WinMainNoticeOK1",
@@ -593,10 +595,7 @@ void CTreasureHouseDlg::OnPrevNext(uint32_t code, CCtlElement* source, uint32_t)
     ShowPrizeSelection();
 }
 
-void CTreasureHouseDlg::OnPrizeRow(uint32_t, CCtlElement*, uint32_t) {
-    auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("PrizeList"));
-    if (list == nullptr) return;
-    const int32_t row = list->GetCurSel();
+void CTreasureHouseDlg::OnPrizeRow(CCtlElement*, int32_t row) {
     if (row < 0 || row >= m_nPrizeCount) return;
     m_nPrizeIndex = row;
     ShowPrizeSelection();

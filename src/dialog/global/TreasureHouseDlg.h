@@ -91,7 +91,7 @@ private:
     void OnNoticeClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnChange(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPrevNext(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnPrizeRow(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPrizeRow(Ctl2D::CCtlElement* list, int32_t row);
     void OnConfirmChange(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnCancelChange(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnTab(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
