@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -294,13 +295,21 @@ TEST(ClientRun, AFatalErrorKeepsTheLogAndEndsCleanly) {
 
 // A fatal error in the middle of the run, after the UI and its sprite batch exist: the root
 // deletes what is left without touching buffers the render system has already given back.
+// Fails in a frame once the login's loader thread has loaded the shop skeletons (from the second
+// frame on), or after half a minute: how many frames the loader takes depends on the machine.
 class FailingGameMgr : public CVogGameMgr {
 public:
     void Frame() override {
         CVogGameMgr::Frame();
-        if (++frames == 2) THROW_ERROR("Frame", "layout %s failed", "Test.xml");
+        ++frames;
+        const bool loaded = Ctl2D::GetShopHierarchy(0) != nullptr;
+        if (frames >= 2 && (loaded || std::chrono::steady_clock::now() > m_giveUp))
+            THROW_ERROR("Frame", "layout %s failed", "Test.xml");
     }
     int frames = 0;
+
+private:
+    std::chrono::steady_clock::time_point m_giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 };
 
 TEST(ClientRun, AFatalErrorDuringAFrameLeavesNothingBehind) {
@@ -310,13 +319,13 @@ TEST(ClientRun, AFatalErrorDuringAFrameLeavesNothingBehind) {
     {
         CSysRoot root;
         FailingGameMgr gameMgr;
-        root.SetFrameLimit(10);
+        root.SetFrameLimit(1000000);
         try {
             root.Run();
         } catch (const CVogException& e) {
             text = e.what();
         }
-        EXPECT_EQ(gameMgr.frames, 2);
+        EXPECT_GE(gameMgr.frames, 2);
         // The login loaded the shop skeletons into the resource manager about to go.
         EXPECT_NE(Ctl2D::GetShopHierarchy(0), nullptr);
     }
