@@ -190,6 +190,8 @@ TEST_F(DialogPicturesTest, TheTreasureHouseShowsTheDemoServersTicketAndDevil) {
     DpPress("Noticeclose1");
     smash(jarOf(100082));
     EXPECT_TRUE(FindControl("WinMainDevil1")->IsShown());
+    // The chase is confirmed in the dialog: it takes only the answer to its own request.
+    DpPress("Devilok1");
     answer(plat::CMsg(63217));
     EXPECT_FALSE(FindControl("WinMainDevil1")->IsShown());
     EXPECT_FALSE(dlg->HasDevil());

@@ -3,6 +3,7 @@
 // friends' gardens, search and sorting, the shop, the bag and the bouquets; and the item table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -202,6 +203,13 @@ TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
             SendToServer(plat::CMsg(kGtMarker), 0);
         }
         EXPECT_TRUE(peer.WaitDone());
+        if (c.request.empty()) {
+            // The land is bought once until its answer: a second press sends nothing (the next
+            // request the server sees is the next case's).
+            FireClick("BtnTamableness");
+            Deliver(plat::CMsg(garden::MSG_LAND_ACK) << uint32_t{4});
+            EXPECT_EQ(Box(), "还不可以购买这块地");
+        }
     }
     // Harvest comes from hovering a ripe clean plot: the watering can becomes the harvest tool.
     Click("BtnWatering");
@@ -357,10 +365,10 @@ TEST_F(GardenDlgTest, TheItemPanelShowsCountsAndLosesACategoryToGoBuy) {
     EXPECT_TRUE(Shown("ItemWindow"));
     EXPECT_TRUE(Shown("GoBuy"));
     EXPECT_EQ(dialog->SlotItem(0), 0u);
-    // A buy answer of kind 11 goes to the seeds.
+    // A buy answer when no purchase is out adds nothing.
     Deliver(plat::CMsg(garden::MSG_BUY_ACK) << uint32_t{0} << uint32_t{11} << kStarSeed << uint32_t{2});
-    EXPECT_EQ(Box(), "购买成功");
-    EXPECT_EQ(dialog->Bag().at(1).front().id, kStarSeed);
+    EXPECT_EQ(Box(), "<no box>");
+    EXPECT_EQ(dialog->Bag().count(1), 0u);
 }
 
 TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
@@ -494,6 +502,14 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
     peer.Expect(garden::MSG_BUY_REQ).U32(kFertiliser).U32(3);
     Click("BtnBuy1");
     EXPECT_TRUE(peer.WaitDone());
+    // Bought once: the buy buttons wait for the answer; an answer of kind 11 goes to the seeds.
+    EXPECT_TRUE(FindControl("BtnBuy1")->IsDisabled());
+    Deliver(plat::CMsg(garden::MSG_BUY_ACK) << uint32_t{0} << uint32_t{11} << kStarSeed << uint32_t{2});
+    EXPECT_EQ(Box(), "购买成功");
+    ASSERT_EQ(dialog->Bag().count(1), 1u);
+    EXPECT_TRUE(std::any_of(dialog->Bag().at(1).begin(), dialog->Bag().at(1).end(),
+                            [](const GardenBagRecord& r) { return r.id == kStarSeed && r.count == 2; }));
+    EXPECT_FALSE(FindControl("BtnBuy1")->IsDisabled());
     // Closing with its own button empties the lists and the tab.
     Click("BtnCloseShop");
     EXPECT_FALSE(Shown("GardenShop"));
@@ -561,8 +577,10 @@ TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     Deliver(plat::CMsg(garden::MSG_SEND_FLOWER_ACK) << uint32_t{0});
     EXPECT_EQ(Box(), "送花成功");
     EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 1u);
+    // A second answer answers no gift: nothing changes.
     Deliver(plat::CMsg(garden::MSG_SEND_FLOWER_ACK) << uint32_t{1});
-    EXPECT_EQ(Box(), "花束数量不足");
+    EXPECT_EQ(Box(), "<no box>");
+    EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 1u);
     // A store answer with a non-zero result empties the tool bag only.
     Deliver(plat::CMsg(garden::MSG_STORE_ACK) << uint32_t{2});
     EXPECT_TRUE(dialog->Bag().empty());

@@ -377,7 +377,16 @@ TEST_F(HouseCabinetTest, RenewalAnswersSayWhatTheyGained) {
         int32_t fame;
         const char* text;
     };
+    // Each answer answers one renewal, sent from the renewal window; while it is out "renew" is off.
+    const auto renew = [&] {
+        if (!dialog_controls::Shown("RenewWin")) CabDoubleClick("CabinetButton1");
+        peer.Expect(CHouseCabinetDlg::MSG_RENEW_ITEM_REQ).U32(701);
+        Press("renew");
+        ASSERT_TRUE(peer.WaitDone());
+        EXPECT_FALSE(ui.CanClick("renew"));
+    };
     for (const Case& c : {Case{0, "续费成功"}, Case{5, "续费成功\n(本次续费使您获得5知名度)"}}) {
+        renew();
         peer.Expect(CHouseCabinetDlg::MSG_ITEM_LIST_REQ).U32(0);
         peer.Expect(CHouseCabinetDlg::MSG_ITEM_BAG_REQ);
         peer.Expect(CHouseCabinetDlg::MSG_BALANCE_REQ);
@@ -387,9 +396,14 @@ TEST_F(HouseCabinetTest, RenewalAnswersSayWhatTheyGained) {
         EXPECT_FALSE(dialog_controls::Shown("RenewWin"));
         ui.TakeBoxText();
     }
+    // An answer no renewal is out for changes nothing.
+    Deliver(CabAnswer(CHouseCabinetDlg::MSG_RENEW_ITEM_ACK, {-3}));
+    EXPECT_EQ(BoxText(), "");
     // Another item: nothing shown, the window still closes.
+    renew();
     Deliver(CabAnswer(CHouseCabinetDlg::MSG_RENEW_ITEM_ACK, {0, 5, 99999}));
     EXPECT_EQ(BoxText(), "");
+    renew();
     Deliver(CabAnswer(CHouseCabinetDlg::MSG_RENEW_ITEM_ACK, {-3}));
     EXPECT_EQ(BoxText(), "G币/M币不足，续费失败：");
     ui.TakeBoxText();

@@ -397,6 +397,15 @@ TEST_F(ItemUseTest, DeleteAndBagSpaceGoThroughTheGuardAndAreSentOnce) {
     guard->ResendHeld();
     guard->ResendHeld();
     EXPECT_TRUE(NothingMoreSent());
+    // Bought once: the button stays off until the answer gives it back.
+    EXPECT_FALSE(Enabled("BuyItemSlot"));
+    plat::CMsg refused(CItemDlg::MSG_BAG_SPACE_BUY_ACK);
+    refused << uint32_t{400} << int32_t{-1};
+    refused.Clear();
+    Deliver(refused);
+    EXPECT_EQ(BoxText(), "G币不足或空间已达到最大数量，购买空间失败");
+    AnswerBox("Dialog-Close");
+    EXPECT_TRUE(Enabled("BuyItemSlot"));
 
     // With the check off both go straight out.
     guard->m_bCheckEnabled = 0;

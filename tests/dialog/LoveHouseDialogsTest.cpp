@@ -475,6 +475,12 @@ TEST_F(LoveHouseStyleTest, PurchaseAsksSendsThroughTheGuardAndFollowsTheAnswer) 
     EXPECT_FALSE(dialog->IsClosed());
     EXPECT_EQ(dialog->Selection(), 0);
     EXPECT_EQ(dialog->Category(), 2);
+    // Bought once per confirmation: the button waits for the answer.
+    FireClick("singlebreed");
+    peer.Expect(CCohabitHouseSetDlg::MSG_HOUSE_STYLE_REQ).U32(0).U32(0).U32(400201);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(Enabled("singlebreed"));
     peer.Expect(CCohabitHouseSetDlg::MSG_USER_INFO_REQ);
     plat::CMsg bought(CCohabitHouseSetDlg::MSG_HOUSE_STYLE_ACK);
     bought << int32_t{0};

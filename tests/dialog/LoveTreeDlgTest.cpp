@@ -208,16 +208,24 @@ TEST_F(LoveTreeDlgTest, PickingPlaysAtTheButtonAndRefreshAsksByGlowAndFreeCount)
     EXPECT_EQ(guard->GetHeldRequest().GetPayloadSize(), 0u);
     guard->GiveUp();
     EXPECT_FALSE(guard->HasHeldRequest());
+    // The dialog's next frame gives the button back.
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("LoveUpdate");
+    }));
     peer.Expect(CLoveTreeDlg::MSG_REFRESH_REQ);
     Press("LoveUpdate");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     guard->ResendHeld();
     EXPECT_TRUE(peer.WaitDone());
-    Press("LoveUpdate");
-    EXPECT_EQ(Box(), "是否花费500M币刷新");
+    // Paid once: the button waits for the answer.
+    EXPECT_FALSE(ui.CanClick("LoveUpdate"));
     Deliver(plat::CMsg(CLoveTreeDlg::MSG_REFRESH_ACK) << uint32_t{2});
     EXPECT_EQ(Box(), "您的M币不足");
     EXPECT_EQ(dialog->GetState().buttons[0], 5);
+    Press("LoveUpdate");
+    EXPECT_EQ(Box(), "是否花费500M币刷新");
 }
 
 TEST_F(LoveTreeDlgTest, PrizeRowsFollowTheLovePointsAndClaimsTakeTheFirstOpenPlace) {

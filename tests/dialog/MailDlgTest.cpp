@@ -432,6 +432,9 @@ TEST_F(MailDlgTest, ABillIsPaidAtOnceAndTheAnswerMarksItPaid) {
     Pick("MailShowList", 0);
     Press("Accept");
     EXPECT_EQ(dialog->GetBillAction(), CMailDlg::BILL_PAYING);
+    // Paid once: neither answer can be given again while the payment is out.
+    EXPECT_FALSE(ui.CanClick("Accept"));
+    EXPECT_FALSE(ui.CanClick("Refuse"));
     Deliver(Answer(CMailDlg::MSG_BILL_PAY_ACK, {0, 30}));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "帐单支付成功\n(本次购买使您获得30知名度)");
@@ -439,6 +442,37 @@ TEST_F(MailDlgTest, ABillIsPaidAtOnceAndTheAnswerMarksItPaid) {
     EXPECT_FALSE(Enabled("Accept"));
     EXPECT_FALSE(Enabled("Refuse"));
     EXPECT_EQ(dialog->GetBillAction(), CMailDlg::BILL_NONE);
+}
+
+// Held by the password box, a payment gives the bill's buttons back when the box is cancelled;
+// an answer then pays nothing shown, and a later Accept asks for the password again.
+TEST_F(MailDlgTest, ABillHeldByThePasswordBoxComesBackOnCancel) {
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->Reset();
+    store.Put(MailHeader(71, "商城", "帐单"));
+    store.Find(71)->contentLoaded = 1;
+    store.Find(71)->kind = 200;
+    peer.Expect(CMailDlg::MSG_MAIL_BOX_REQ);
+    Open();
+    Pick("MailShowList", 0);
+    guard->m_bPasswordSet = 1;
+    Press("Accept");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_FALSE(ui.CanClick("Accept"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("Accept");
+    }));
+    Deliver(Answer(CMailDlg::MSG_BILL_PAY_ACK, {0, 0}));
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(store.Find(71)->kind, 200);
+    Press("Accept");
+    EXPECT_TRUE(guard->HasHeldRequest());
+    EXPECT_TRUE(peer.WaitDone());
+    guard->Reset();
 }
 
 // The answer marks the bill it answers even when the player has opened another bill meanwhile
@@ -465,7 +499,9 @@ TEST_F(MailDlgTest, TheBillsAnswerMarksTheBillItAnswersNotTheMailOpenedSince) {
     Press("Accept");
     Pick("MailShowList", rowOf(73));
     ASSERT_EQ(dialog->GetSelectedMail(), 73);
-    ASSERT_TRUE(Enabled("Accept"));
+    // Another bill cannot be paid while the first is out.
+    EXPECT_FALSE(Enabled("Accept"));
+    EXPECT_FALSE(Enabled("Refuse"));
     Deliver(Answer(CMailDlg::MSG_BILL_PAY_ACK, {0, 0}));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "帐单支付成功");

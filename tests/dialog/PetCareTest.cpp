@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,111 @@ TEST_F(PetCareTest, BuyingTakesTheBalanceFromTheServerAndPaidRequestsWaitForTheS
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(CSecurityPassword::GetInstance()->HasHeldRequest());
     EXPECT_EQ(CSecurityPassword::GetInstance()->GetHeldRequest().GetID(), CPetInfoDlg::MSG_PET_BUY_FOREVER_REQ);
+}
+
+// The pet's paid requests: each goes once; while it is out its button cannot be pressed (or a
+// lesson is not even asked for), and its answer gives the button back.
+TEST_F(PetCareTest, APaidRequestGoesOnceAndItsAnswerGivesTheButtonBack) {
+    struct Case {
+        const char* name;
+        std::vector<CarePet> pets;
+        std::function<void()> confirm;
+        uint16_t request, answer;
+        // The button a second request would start from; empty when the lesson is double-clicked.
+        const char* button;
+    };
+    const Case cases[] = {
+        {"keep for good", {{21, 1000168, 0, 5, 0, 0, 1}}, [&] {
+             Press("xufei");
+             ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+         }, CPetInfoDlg::MSG_PET_BUY_FOREVER_REQ, CPetInfoDlg::MSG_PET_BUY_ACK, "xufei"},
+        {"evolve", {{31, 1000122, 1, 20, 1}}, [&] {
+             Press("elevel1");
+             Press("evolutionok");
+         }, CPetInfoDlg::MSG_PET_EVOLVE_REQ, CPetInfoDlg::MSG_PET_EVOLVE_ACK, "elevel1"},
+        {"abandon", {{21, 1000000, 0}}, [&] {
+             Press("yiqi");
+             ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+         }, CPetInfoDlg::MSG_PET_ABANDON_REQ, CPetInfoDlg::MSG_PET_ABANDON_ACK, "yiqi"},
+        {"lesson", {{41, 1000122, 1, 20, 1, 0x1}}, [&] {
+             Press("motion");
+             CareDoubleClick("CabinetButton3");
+             ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+         }, CPetInfoDlg::MSG_PET_LEARN_REQ, CPetInfoDlg::MSG_PET_LEARN_ACK, ""},
+    };
+    peer.Ignore(CPetInfoDlg::MSG_BALANCE_REQ);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.pets);
+        plat::CMsg sent;
+        peer.Expect(c.request).AndMore().Into(&sent);
+        c.confirm();
+        ASSERT_TRUE(peer.WaitDone());
+        if (*c.button != 0) {
+            EXPECT_FALSE(ui.CanClick(c.button));
+        } else {
+            // A second lesson is not asked for while the first is out.
+            CareDoubleClick("CabinetButton4");
+            EXPECT_EQ(BoxText(), "");
+        }
+        // A refusal answers it: the button is back, and the answer of no request changes nothing.
+        Deliver(CareAnswer(c.answer, {c.answer == CPetInfoDlg::MSG_PET_BUY_ACK ? -3 : 3, 0, 0}));
+        if (ui.Mgr().GetMessageBox()) {
+            ASSERT_TRUE(CloseBox("Dialog-Close"));
+        }
+        if (*c.button != 0) {
+            EXPECT_TRUE(ui.CanClick(c.button));
+        }
+        Deliver(CareAnswer(c.answer, {c.answer == CPetInfoDlg::MSG_PET_BUY_ACK ? -3 : 3, 0, 0}));
+        EXPECT_EQ(BoxText(), "");
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+// Held by the password box, the evolution gives its button back on Cancel; once it has gone, the
+// answer evolves the pet confirmed even though the player turned to another pet meanwhile.
+TEST_F(PetCareTest, AHeldEvolutionComesBackOnCancelAndItsAnswerEvolvesThePetConfirmed) {
+    Open({{31, 1000122, 1, 20, 1}, {32, 1000122, 0, 20, 1}});
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    Press("elevel1");
+    Press("evolutionok");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(BoxText(), "");  // nothing to wait for before the password
+    EXPECT_FALSE(Enabled("elevel1"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    std::string why;
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("elevel1", &why);
+    })) << why;
+    EXPECT_FALSE(guard->HasHeldRequest());
+
+    Press("elevel1");
+    Press("evolutionok");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    peer.Expect(CPetInfoDlg::MSG_PET_EVOLVE_REQ).U32(31);
+    guard->ResendHeld();
+    guard->m_bDialogClosed = 1;  // as the answer to a correct password closes the box
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        return ui.CanClick("next", &why);
+    })) << why;
+    Press("next");
+    peer.Expect(CPetInfoDlg::MSG_BALANCE_REQ);
+    plat::CMsg evolved(CPetInfoDlg::MSG_PET_EVOLVE_ACK);
+    evolved << int32_t{0} << uint32_t{0} << uint8_t{2};
+    evolved.Clear();
+    Deliver(evolved);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(Own().pets[0]->petByteB, 2);
+    EXPECT_EQ(Own().pets[1]->petByteB, 1);
+    // The pet shown did not evolve: no effect over it.
+    EXPECT_EQ(dialog->GetEvolveEffect().GetEffectId(), -1);
 }
 
 TEST_F(PetCareTest, TheEvolutionAsksItsPriceAndItsAnswerPlaysTheEffectInItsOwnSpace) {

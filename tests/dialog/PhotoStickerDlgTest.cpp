@@ -286,12 +286,21 @@ TEST_F(PhotoStickerTest, ThePhotoRecordLeavesThroughTheGuardFieldByField) {
     Press("btn_TakePhoto");
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     EXPECT_TRUE(peer.WaitDone());
+    // Paid once: the button waits for the answer.
+    EXPECT_FALSE(ui.CanClick("btn_TakePhoto"));
 
-    // Not enough coins: the booth stays.
+    // Not enough coins: the booth stays; the same answer again changes nothing.
     Result(Booth::MSG_TAKE_ACK, 1);
     EXPECT_EQ(BoxText(), "您的余额不足，照片拍摄失败");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
     EXPECT_FALSE(booth->IsClosed());
+    // (Taken, it would ask for the house's data before the next photo.)
+    Result(Booth::MSG_TAKE_ACK, 0);
+    EXPECT_FALSE(booth->IsClosed());
+    peer.Expect(Booth::MSG_TAKE_REQ).Bytes(golden);
+    Press("btn_TakePhoto");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_TRUE(peer.WaitDone());
     // Taken: the house's data is asked for again and its old photo dropped; the box closes it.
     peer.Expect(Booth::MSG_HOUSE_DATA_REQ);
     Result(Booth::MSG_TAKE_ACK, 0);

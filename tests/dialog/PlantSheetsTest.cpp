@@ -14,6 +14,7 @@
 #include "ScriptedPeer.h"
 #include "StateMgr.h"
 #include "UiSession.h"
+#include "dialog/global/SecurityPassword.h"
 #include "platform/core/Rand.h"
 #include "chat/RoomMemberData.h"
 #include "data/GardenStore.h"
@@ -175,6 +176,33 @@ TEST_F(PlantSheetsTest, PlantingSendsTheSeedsKindAndThePayTypeOfTheTickedBox) {
         ASSERT_TRUE(Gone()) << c.pages;
     }
     Received();
+}
+
+// A seed bought with coins or gold leaves waits for the security password; an owned seed goes out.
+TEST_F(PlantSheetsTest, ABoughtSeedWaitsForTheSecurityPasswordAnOwnedOneDoesNot) {
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->Reset();
+    guard->m_bPasswordSet = 1;
+    for (const char* box : {"M", "J"}) {
+        Open(new CPlantDlg(4, 5000, 50000, 5000, 100, 1));
+        Press(box);
+        Press("planting");
+        ASSERT_TRUE(Gone()) << box;
+        ASSERT_TRUE(guard->HasHeldRequest()) << box;
+        EXPECT_EQ(guard->GetHeldRequest().GetID(), plant_sheet::MSG_PLANT_ADD_REQ);
+        guard->Reset();
+        guard->m_bPasswordSet = 1;
+    }
+    garden.houseFlag = 1;
+    garden.flowerSeeds[0] = 0x102;
+    peer.Expect(plant_sheet::MSG_PLANT_ADD_REQ).Bytes({19, 1, 255, 1});
+    Open(new CPlantDlg(1, 3000, 2000, 50, 100, 0));
+    Press("planting");
+    ASSERT_TRUE(Gone());
+    EXPECT_FALSE(guard->HasHeldRequest());
+    Received();
+    guard->Reset();
+    guard->m_bPasswordSet = 0;
 }
 
 // In the own house the list has the four flowers; an owned seed is offered first and pays with

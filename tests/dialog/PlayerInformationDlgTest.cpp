@@ -22,6 +22,7 @@
 #include "ScriptedPeer.h"
 #include "DialogHand.h"
 #include "UiSession.h"
+#include "dialog/global/SecurityPassword.h"
 #include "data/ItemCatalog.h"
 #include "data/ItemInfo.h"
 #include "data/PlayerMgr.h"
@@ -523,11 +524,32 @@ TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
     peer.Expect(CPlayerInformationDlg::MSG_BUY_MULTI_REQ).U32(2).U32(101002).U32(101003);
     Press("ok");
     EXPECT_TRUE(peer.WaitDone());
+    // Bought once: the bag's buttons wait for the answer.
+    for (const char* button : {"ok", "cancel", "bagClose"}) EXPECT_FALSE(ui.CanClick(button)) << button;
     peer.Expect(CPlayerInformationDlg::MSG_BALANCE_REQ);
     Answer(plat::CMsg(5021) << int32_t{0} << uint32_t{0});
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "购买成功 请去我的小屋查收");
     ui.Mgr().CloseMessageBox();
+    // The same answer again answers nothing.
+    Answer(plat::CMsg(5021) << int32_t{0} << uint32_t{0});
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    // Held by the password box and cancelled: the bag and the screen come back.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    Press("ok");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_FALSE(ui.CanClick("ok"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog()->Process();
+        return ui.CanClick("ok");
+    }));
+    EXPECT_TRUE(ui.CanClick("bagClose"));
+    guard->Reset();
+    guard->m_bPasswordSet = 0;
     Press("bagClose");
     EXPECT_FALSE(Shown("PlayerShoppingBag"));
     EXPECT_TRUE(Enabled("WinPlayerInfo"));

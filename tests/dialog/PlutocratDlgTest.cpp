@@ -363,12 +363,21 @@ TEST_F(PlutocratDlgTest, StickersAreCheckedBeforeTheyAreSentAndAnswersAreTold) {
         uint32_t result;
         const char* box;
     };
+    // One sticker at a time: OK is off until its answer, and an answer answers one sticker.
     for (const Answer& a : {Answer{1, "失败了~~"}, Answer{2, "金钱不足"}, Answer{7, "<no box>"}}) {
+        EXPECT_FALSE(Enabled("PlayLableBtnOK"));
         plat::CMsg ack(CPlutocratDlg::MSG_LABEL_SEND_ACK);
         ack << a.result;
-        Deliver(std::move(ack));
+        Deliver(plat::CMsg(ack));
         EXPECT_EQ(Box(), a.box) << a.result;
         EXPECT_TRUE(Shown("PlayPlutocratWinLabel"));
+        EXPECT_TRUE(Enabled("PlayLableBtnOK"));
+        Deliver(std::move(ack));
+        EXPECT_EQ(Box(), "<no box>");
+        FireClick("PlayLableBtnOK");
+        peer.Expect(CPlutocratDlg::MSG_LABEL_SEND_REQ).Text("player1").U32(3).Text("hello");
+        Ok();
+        ASSERT_TRUE(peer.WaitDone());
     }
     peer.Expect(CPlutocratDlg::MSG_LABEL_REQ).Text("player1");
     plat::CMsg done(CPlutocratDlg::MSG_LABEL_SEND_ACK);
@@ -402,8 +411,9 @@ TEST_F(PlutocratDlgTest, TheDemoServersAnswersFillTheListAndTheCard) {
     ask(plat::CMsg(CPlutocratDlg::MSG_SEARCH_REQ) << std::string("星光小雅"));
     EXPECT_EQ(dialog->GetCardName(), "星光小雅");
     EXPECT_EQ(Text("PlayPlutocratPlayerRecord"), "310 胜 185 负");
+    // The dialog sent no sticker itself: it takes no answer for one (the sticker test sends its own).
     ask(plat::CMsg(CPlutocratDlg::MSG_LABEL_SEND_REQ) << std::string("星光小雅") << uint32_t{3} << std::string("加油"));
-    EXPECT_EQ(Box(), "成功");
+    EXPECT_EQ(Box(), "<no box>");
     EXPECT_EQ(demo.StickerCount("星光小雅"), 1u);
     ask(plat::CMsg(CPlutocratDlg::MSG_LABEL_REQ) << std::string("星光小雅"));
     EXPECT_EQ(Text("LabelTex0"), "加油");

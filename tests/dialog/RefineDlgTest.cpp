@@ -247,12 +247,29 @@ TEST_F(RefineDlgTest, StonesBoughtFromTheStoneTabCountAtOnce) {
     Yes();
     EXPECT_TRUE(peer.WaitDone());
     for (int round = 1; round <= 2; ++round) {
+        if (round > 1) {
+            Press("buy3");
+            peer.Expect(CRefineDlg::MSG_BUY_REQ).U32(101199).U8(0).U8(0).U32(0);
+            Yes();
+            EXPECT_TRUE(peer.WaitDone());
+        }
+        // While the purchase is out no stone can be bought again.
+        for (const char* buy : {"buy1", "buy2", "buy3"}) EXPECT_FALSE(ui.CanClick(buy)) << buy;
         peer.Expect(CRefineDlg::MSG_BALANCE_REQ);
         Deliver(plat::CMsg(CRefineDlg::MSG_BUY_ACK) << int32_t{0} << uint32_t{0} << uint32_t{101199});
         EXPECT_TRUE(peer.WaitDone());
         EXPECT_EQ(Box(), "购买 保留石成功");
         EXPECT_EQ(Text("stonemany3"), std::to_string(round));
+        EXPECT_TRUE(ui.CanClick("buy3"));
     }
+    // The same answer again counts nothing: no purchase is out.
+    Deliver(plat::CMsg(CRefineDlg::MSG_BUY_ACK) << int32_t{0} << uint32_t{0} << uint32_t{101199});
+    EXPECT_EQ(Box(), "<no box>");
+    EXPECT_EQ(Text("stonemany3"), "2");
+    Press("buy3");
+    peer.Expect(CRefineDlg::MSG_BUY_REQ).U32(101199).U8(0).U8(0).U32(0);
+    Yes();
+    EXPECT_TRUE(peer.WaitDone());
     Deliver(plat::CMsg(CRefineDlg::MSG_BUY_ACK) << int32_t{-18});
     EXPECT_EQ(Box(), "您所购买的炼金石数量已达到上限,不能继续购买");
     EXPECT_EQ(Text("stonemany3"), "2");

@@ -151,14 +151,37 @@ TEST_F(RefineExDlgTest, MarksGoInTheRequestAndOnlyASuccessClearsThem) {
                     {3, "很抱歉合成失败了，缺少所需物品！"},
                     {4, "很抱歉合成失败了，该物品已经合成！"},
                     {9, "<no box>"}};
+    // Each answer answers one synthesis; while one is out neither it nor a mark can be asked for.
+    auto compose = [&] {
+        peer.Expect(CRefineExDlg::MSG_SYNTHESIS_REQ).U32(0).U32(1).U32(0);
+        Press("ButtonCompose");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+        EXPECT_TRUE(peer.WaitDone());
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            ui.Frame();
+            return ui.Mgr().GetMessageBox() == nullptr;
+        }));
+    };
+    bool first = true;
     for (const auto& r : refusals) {
+        if (!first) compose();
+        first = false;
+        EXPECT_FALSE(ui.CanClick("ButtonCompose"));
+        EXPECT_FALSE(ui.CanClick("ButtonGetItem1"));
         Deliver(plat::CMsg(CRefineExDlg::MSG_SYNTHESIS_ACK) << r.result);
         EXPECT_EQ(Box(), r.text) << r.result;
         EXPECT_EQ(dialog->GetMark(1), 1u) << r.result;
+        EXPECT_TRUE(ui.CanClick("ButtonCompose"));
+        // The same answer again is no answer to anything.
+        Deliver(plat::CMsg(CRefineExDlg::MSG_SYNTHESIS_ACK) << r.result);
+        EXPECT_EQ(Box(), "<no box>");
     }
+    compose();
     Deliver(plat::CMsg(CRefineExDlg::MSG_SYNTHESIS_ACK));  // no result at all
     EXPECT_EQ(Box(), "<no box>");
+    EXPECT_TRUE(ui.CanClick("ButtonCompose"));
 
+    compose();
     Deliver(plat::CMsg(CRefineExDlg::MSG_SYNTHESIS_ACK) << uint32_t{0});
     EXPECT_EQ(Box(), "合成成功！");
     EXPECT_EQ(dialog->GetMark(1), 0u);
@@ -185,6 +208,19 @@ TEST_F(RefineExDlgTest, MarksGoInTheRequestAndOnlyASuccessClearsThem) {
     EXPECT_EQ(marks[0], 1u);
     EXPECT_EQ(marks[1], 0u);
     EXPECT_EQ(marks[2], 0u);
+    // Its password box cancelled, the synthesis can be confirmed again.
+    EXPECT_FALSE(ui.CanClick("ButtonCompose"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    std::string why;
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("ButtonCompose", &why);
+    })) << why;
+    Press("ButtonCompose");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_TRUE(guard->HasHeldRequest());
     guard->Reset();
     ui.Mgr().CloseMessageBox();
 }
@@ -247,14 +283,27 @@ TEST_F(RefineExDlgTest, TheDemoGameAnswersTheSynthesis) {
     EXPECT_TRUE(Enabled("ButtonGetItem2"));
     EXPECT_FALSE(Enabled("ButtonGetItem1"));
     EXPECT_TRUE(Shown("ButtonSpecialItem3"));
+    // Each synthesis is confirmed in the dialog first: it takes only the answer to its own.
+    peer.Ignore(CRefineExDlg::MSG_SYNTHESIS_REQ);
+    const auto confirm = [&] {
+        Press("ButtonCompose");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            ui.Frame();
+            return ui.Mgr().GetMessageBox() == nullptr;
+        }));
+    };
+    confirm();
     ask(plat::CMsg(CRefineExDlg::MSG_SYNTHESIS_REQ) << uint32_t{0} << uint32_t{0} << uint32_t{0});
     EXPECT_EQ(Box(), "很抱歉合成失败了，缺少所需物品！");
+    confirm();
     ask(plat::CMsg(CRefineExDlg::MSG_SYNTHESIS_REQ) << uint32_t{0} << uint32_t{1} << uint32_t{0});
     EXPECT_EQ(Box(), "合成成功！");
     EXPECT_TRUE(demo.FinalDone());
     ask(plat::CMsg(CRefineExDlg::MSG_INFO_REQ));
     EXPECT_EQ(dialog->ShownPicture("LabelFinalItem"), CRefineExDlg::HavePicture(CDemoEventCrafts::kFinalItem));
     for (int k = 1; k <= 3; ++k) EXPECT_FALSE(Enabled("ButtonGetItem" + std::to_string(k))) << k;
+    confirm();
     ask(plat::CMsg(CRefineExDlg::MSG_SYNTHESIS_REQ) << uint32_t{0} << uint32_t{0} << uint32_t{0});
     EXPECT_EQ(Box(), "很抱歉合成失败了，该物品已经合成！");
     EXPECT_EQ(ask(plat::CMsg(CRefineExDlg::MSG_OPEN_REFINE_REQ)), 19005);

@@ -316,13 +316,40 @@ TEST_F(RightsGameDlgTest, BoughtAttemptsSlotsAndItemsCountUpAndRefusalsAreShown)
     peer.Expect(rights_game::MSG_CHARM_BUY_REQ);
     Yes();
     ASSERT_TRUE(peer.WaitDone());
+    // While a purchase is out no attempt can be bought again.
+    EXPECT_FALSE(ui.CanClick("Confuseadd"));
     Deliver(rights_game::WriteResult(rights_game::MSG_CHARM_BUY_ACK, 0));
     EXPECT_EQ(Text("ConfuseNum"), "3");
     EXPECT_EQ(dialog->GetInfo().charmBuys, 4);
-    Deliver(rights_game::WriteResult(rights_game::MSG_RESCUE_BUY_ACK, -1));
+    // An answer no purchase is out for changes nothing.
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        return ui.Mgr().GetMessageBox() == nullptr;
+    }));
+    Deliver(rights_game::WriteResult(rights_game::MSG_RESCUE_BUY_ACK, 0));
+    EXPECT_EQ(Text("ConfuseNum"), "3");
+    EXPECT_EQ(dialog->GetInfo().rescueBuys, 0);
+    EXPECT_EQ(Box(), "<no box>");
+    Press("Confuseadd");
+    peer.Expect(rights_game::MSG_CHARM_BUY_REQ);
+    Yes();
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(rights_game::WriteResult(rights_game::MSG_CHARM_BUY_ACK, -1));
     EXPECT_EQ(Box(), "G币不足呀，无法添加");
+    EXPECT_TRUE(ui.CanClick("Confuseadd"));
 
     EXPECT_TRUE(Enabled("Attendantadd"));
+    Deliver(rights_game::WriteResult(rights_game::MSG_SLOT_ACK, 0));
+    EXPECT_EQ(Text("MyAttendantsNum"), "0/6");
+    Press("Attendantadd");
+    peer.Expect(rights_game::MSG_SLOT_REQ);
+    Yes();
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(ui.CanClick("Attendantadd"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        return ui.Mgr().GetMessageBox() == nullptr;
+    }));
     Deliver(rights_game::WriteResult(rights_game::MSG_SLOT_ACK, 0));
     EXPECT_EQ(Text("MyAttendantsNum"), "0/7");
     EXPECT_FALSE(Enabled("Attendantadd"));
@@ -333,6 +360,7 @@ TEST_F(RightsGameDlgTest, BoughtAttemptsSlotsAndItemsCountUpAndRefusalsAreShown)
     peer.Expect(rights_game::MSG_BUY_REQ).U32(CRightsGameDlg::kSoberItem).U8(0).U8(0).U32(0);
     Press("buybutton2");
     ASSERT_TRUE(peer.WaitDone());
+    for (const char* button : {"buybutton1", "buybutton2", "buybutton3"}) EXPECT_FALSE(ui.CanClick(button)) << button;
     Deliver(rights_game::WriteResult(rights_game::MSG_BUY_ACK, 0) << uint32_t{0} << uint32_t{CRightsGameDlg::kSoberItem});
     EXPECT_EQ(Box(), "购买清醒药成功");
     EXPECT_EQ(Text("buynum2"), "拥有此道具1个");

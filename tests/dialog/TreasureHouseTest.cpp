@@ -163,6 +163,8 @@ TEST_F(TreasureHouseTest, TheDevilWithoutMoneyStaysVisibleButDisabledUntilTheNot
     EXPECT_TRUE(dlg->HasDevil());
     EXPECT_TRUE(Shown("WinMainDevil1"));
     ThTestPress("Devilok1");
+    // Paid once: OK stays off until the answer.
+    EXPECT_TRUE(Disabled("Devilok1"));
     Deliver(Answer(63218, {-1}));
     EXPECT_TRUE(Shown("WinMainDevil1"));
     EXPECT_TRUE(Disabled("WinMainDevil1"));
@@ -175,6 +177,10 @@ TEST_F(TreasureHouseTest, TheDevilWithoutMoneyStaysVisibleButDisabledUntilTheNot
     ThTestPress("Devilok2");
     ThTestPress("jar4");
     EXPECT_TRUE(Shown("WinMainDevil1"));
+    // An answer no request is out for drives nothing away; the one after OK does.
+    Deliver(Answer(63218, {0}));
+    EXPECT_TRUE(dlg->HasDevil());
+    ThTestPress("Devilok1");
     Deliver(Answer(63218, {0}));
     EXPECT_FALSE(dlg->HasDevil());
     EXPECT_FALSE(Shown("WinMainDevil1"));
@@ -186,20 +192,33 @@ TEST_F(TreasureHouseTest, TheRefreshPriceCountsTheServersRefreshesAndOurs) {
     Deliver(HouseAck(s));
     ThTestPress("Refresh");
     EXPECT_EQ(ThTestText("NoticeokTip21"), "刷新需要消耗20000G币");
+    ThTestPress("Noticeokok2");
+    // Paid once: its OK stays off until the answer.
+    EXPECT_TRUE(Disabled("Noticeokok2"));
     Deliver(Answer(63206, {0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(dlg->GetRefreshCount(), 2);
     EXPECT_EQ(dlg->GetJarPicture(2), "TreasureHouse\\gold.an");
     EXPECT_EQ(dlg->GetJarPicture(1), "TreasureHouse\\jar1.an");
+    // The same answer again refreshes nothing.
+    Deliver(Answer(63206, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(dlg->GetRefreshCount(), 2);
+    EXPECT_EQ(dlg->GetJarPicture(2), "TreasureHouse\\gold.an");
     ThTestPress("Refresh");
     EXPECT_EQ(ThTestText("NoticeokTip21"), "刷新需要消耗40000G币");
+    ThTestPress("Noticeokok2");
     Deliver(Answer(63206, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     ThTestPress("Refresh");
     EXPECT_EQ(ThTestText("NoticeokTip21"), "刷新需要消耗100M币");
+    ThTestPress("Noticeokok2");
     Deliver(Answer(63206, {1}));
     EXPECT_EQ(ThTestText("NoticeTip11"), "对不起，M币不足！");
-    // A refresh answer short of its jars changes nothing.
+    // A refresh answer short of its jars changes nothing but gives OK back.
+    ThTestPress("Noticeclose1");
+    ThTestPress("Refresh");
+    ThTestPress("Noticeokok2");
     Deliver(Answer(63206, {0, 2, 2}));
     EXPECT_EQ(dlg->GetRefreshCount(), 3);
+    EXPECT_FALSE(Disabled("Noticeokok2"));
 }
 
 TEST_F(TreasureHouseTest, BuyingChancesAndExchangingTickets) {
@@ -209,6 +228,8 @@ TEST_F(TreasureHouseTest, BuyingChancesAndExchangingTickets) {
     ThTestPress("AddHammer");  // opens the chances' panel
     ThTestPress("BuyHammer3");
     EXPECT_EQ(ThTestText("NoticeokTip31"), "您确定要购买3次砸罐子机会吗？");
+    ThTestPress("Noticeokok3");
+    EXPECT_TRUE(Disabled("Noticeokok3"));
     Deliver(Answer(63210, {0, 3}));
     EXPECT_EQ(dlg->GetTotal(), 7);
     EXPECT_EQ(ThTestText("numcanusered"), "07");

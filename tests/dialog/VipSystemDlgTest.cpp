@@ -216,6 +216,10 @@ TEST_F(VipSystemDlgTest, BytesAfterAnAnswersLastFieldAreIgnored) {
     ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "是否花费5M,升级成VIP7");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5});
+    peer.Expect(CVipSystemDlg::MSG_UPGRADE_REQ);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(peer.WaitDone());
     Deliver(plat::CMsg(CVipSystemDlg::MSG_UPGRADE_ACK) << int32_t{1} << int32_t{0});
     EXPECT_EQ(Box(), "升级失败");
 }
@@ -299,23 +303,34 @@ TEST_F(VipSystemDlgTest, TheUpgradeRunsFromPriceThroughConfirmationToRefresh) {
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "是否花费5000M,升级成VIP4");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
     EXPECT_EQ(dialog->GetUpgradeEffect().GetEffectId(), -1);
-    Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5000});
-    peer.Expect(CVipSystemDlg::MSG_UPGRADE_REQ);
-    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
-    ASSERT_TRUE(peer.WaitDone());
-    EXPECT_EQ(dialog->GetUpgradeEffect().GetEffectId(), CVipSystemDlg::kUpgradeEffect);
-
     const struct {
         int32_t result;
         const char* text;
         bool refresh;
     } answers[] = {{1, "升级失败", false}, {2, "你余额不足", false}, {7, "发生了未知错误", false}, {0, "升级成功", true}};
     for (const auto& a : answers) {
+        Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5000});
+        peer.Expect(CVipSystemDlg::MSG_UPGRADE_REQ);
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        ASSERT_TRUE(peer.WaitDone());
+        EXPECT_EQ(dialog->GetUpgradeEffect().GetEffectId(), CVipSystemDlg::kUpgradeEffect);
+        // While it is out the button cannot be pressed, and a price that comes asks nothing.
+        EXPECT_FALSE(ui.CanClick("VipButtonLevelUp"));
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            ui.Frame();
+            return ui.Mgr().GetMessageBox() == nullptr;
+        }));
+        Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{5000});
+        EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
         if (a.refresh) peer.Expect(CVipSystemDlg::MSG_QUERY_REQ).Text("me");
         Deliver(plat::CMsg(CVipSystemDlg::MSG_UPGRADE_ACK) << a.result);
         EXPECT_EQ(Box(), a.text) << a.result;
+        ASSERT_TRUE(peer.WaitDone());
+        EXPECT_TRUE(ui.CanClick("VipButtonLevelUp"));
+        // The same answer again answers nothing.
+        Deliver(plat::CMsg(CVipSystemDlg::MSG_UPGRADE_ACK) << a.result);
+        EXPECT_EQ(Box(), "<no box>");
     }
-    ASSERT_TRUE(peer.WaitDone());
 }
 
 TEST_F(VipSystemDlgTest, AnUpgradeWaitsForTheSecurityPassword) {
@@ -328,6 +343,23 @@ TEST_F(VipSystemDlgTest, AnUpgradeWaitsForTheSecurityPassword) {
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CVipSystemDlg::MSG_UPGRADE_REQ);
+    EXPECT_FALSE(ui.CanClick("VipButtonLevelUp"));
+    // The password box cancelled: the button is back, and a later OK asks for the password again.
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    std::string why;
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("VipButtonLevelUp", &why);
+    })) << why;
+    EXPECT_FALSE(guard->HasHeldRequest());
+    Deliver(plat::CMsg(CVipSystemDlg::MSG_PRICE_ACK) << int32_t{0} << int32_t{300});
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(guard->HasHeldRequest());
+    peer.Expect(CVipSystemDlg::MSG_UPGRADE_REQ);
+    guard->ResendHeld();
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 TEST(VipTexts, LinesFillTheirPlaceAndLinesWithoutRoomAreSkipped) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "platform/net/Msg.h"
 #include "data/BagItem.h"
 #include "dialog/bag/ItemBagLists.h"
@@ -87,6 +88,7 @@ public:
     void Create() override;
     void OnMessage(plat::CMsg& msg) override;
     void RequestClose() override { Close(); }
+    void Update() override { bagSpaceBuy.Update(); }
 
     // The title list of a title card: the window over the bag with one row per title, the ones
     // the player's statistic has not unlocked greyed and disabled. False for any other item.
@@ -231,6 +233,8 @@ private:
     std::array<std::unique_ptr<CBagUseWin>, kUseWindows> ownWindows;
     std::array<bool, kUseWindows> useWindowLogged{};
     std::function<bool(std::string_view)> webOpener;
+    // Bag space bought with G coins: once until its answer, "BuyItemSlot" off meanwhile.
+    CPaidRequest<uint32_t> bagSpaceBuy{CPaidRequestBase::LockControls({"BuyItemSlot"})};
     // Box answers do nothing once the bag is gone.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -164,6 +164,9 @@ void CItemDlg::OnDeleteAck(plat::CMsg& msg) {
 }
 
 void CItemDlg::OnBagSpaceAck(plat::CMsg& msg) {
+    // Gives "BuyItemSlot" back. The size the server reports holds whoever bought it (the full-bag
+    // notice buys space too), so an answer of no purchase of ours is still shown.
+    bagSpaceBuy.TakeAnswer();
     uint32_t kind = 0, cost = 0, size = 0;
     int32_t result = 0;
     msg >> kind >> result;

@@ -8,7 +8,6 @@
 #include "ControlLookup.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "chat/LevelBadge.h"
 #include "data/PlayerInfo.h"
@@ -362,12 +361,11 @@ void CItemDlg::OnBuyItemSlot(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!IsPress(code)) return;
     CNoticeDlg* box = OpenNoticeBox(3, "是否花费1000G币扩充空间？");
     if (!box) return;
-    box->AddResultCallback(MakeGuardedAnswer(alive, [](int answer) {
+    box->AddResultCallback(MakeGuardedAnswer(alive, [this](int answer) {
         if (answer != CNoticeDlg::ANSWER_OK) return;
         plat::CMsg request(MSG_BAG_SPACE_BUY_REQ);
         request << kBagSpaceKind;
-        SendSpendingRequest(request, 1);
-        SendToServer(plat::CMsg(MSG_USER_INFO_REQ), 1);
+        if (bagSpaceBuy.Send(kBagSpaceKind, request, 1)) SendToServer(plat::CMsg(MSG_USER_INFO_REQ), 1);
     }));
 }
 

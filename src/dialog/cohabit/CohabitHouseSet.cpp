@@ -6,7 +6,6 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "chat/RoomMemberData.h"
 #include "data/PlayerMgr.h"
@@ -240,7 +239,7 @@ void CCohabitHouseSetDlg::OnBuyConfirm(int answer) {
     ids[m_nCategory] = entry->itemId;
     plat::CMsg req(MSG_HOUSE_STYLE_REQ);
     for (uint32_t id : ids) CMsgWriteU32(req, id);
-    SendSpendingRequest(req, 0);
+    if (!m_styleBuy.Send(entry->itemId, req, 0)) return;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->SetReplyFlag(false);
 }
 
@@ -249,6 +248,8 @@ void CCohabitHouseSetDlg::OnMessage(plat::CMsg& msg) {
 }
 
 void CCohabitHouseSetDlg::OnHouseStyleAck(plat::CMsg& msg) {
+    // Only the answer to a purchase of ours: a late or repeated one changes nothing.
+    if (!m_styleBuy.TakeAnswer()) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) {

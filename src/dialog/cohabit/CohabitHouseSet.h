@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 
 namespace Ctl2D {
 class CCtlElement;
@@ -55,6 +56,7 @@ public:
 
     void Create() override;
     void OnMessage(plat::CMsg& msg) override;
+    void Update() override { m_styleBuy.Update(); }
 
     void OnCategoryClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSlotClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -72,5 +74,7 @@ private:
 
     int m_nCategory = 1;
     int m_nSelection = 0;
+    // A style bought with G or M coins: once until its answer, "singlebreed" off meanwhile.
+    CPaidRequest<uint32_t> m_styleBuy{CPaidRequestBase::LockControls({"singlebreed"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

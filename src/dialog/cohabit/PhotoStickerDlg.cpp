@@ -12,7 +12,6 @@
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlTextList.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
@@ -511,7 +510,7 @@ void CPhotoStickerDlg::OnTakeConfirm(int answer) {
     plat::CMsg req(MSG_TAKE_REQ);
     for (uint8_t b : photo_sticker::RecordBytes(PhotoRecord())) CMsgWriteU8(req, b);
     // The photo costs M coins: it waits for the security password like every other purchase.
-    SendSpendingRequest(req, 1);
+    if (!m_take.Send(1, req, 1)) return;
     BoothSound();
 }
 
@@ -561,9 +560,13 @@ void CPhotoStickerDlg::OnMessage(plat::CMsg& msg) {
     }
     if (id == MSG_TRY_ON_ACK || id == MSG_MOTION_ACK || id == MSG_BACKGROUND_ACK || id == MSG_TAKE_ACK ||
         id == MSG_REVERSE_ACK) {
+        // A photo's answer gives the button back whatever it says; one no photo is out for
+        // changes nothing.
+        const bool photoAsked = id == MSG_TAKE_ACK && m_take.TakeAnswer().has_value();
         uint32_t result = 0;
         msg >> result;
         if (msg.IsBad()) return Drop(msg);
+        if (id == MSG_TAKE_ACK && !photoAsked) return;
         if (id == MSG_TRY_ON_ACK && result == 0) TryOn(true, m_nCategorySlot, m_nTriedItem);
         if (id == MSG_MOTION_ACK) {
             if (result == 0 && m_pOwn) PlayPose(OwnView(), m_nOwnPose, m_pOwn->gender);

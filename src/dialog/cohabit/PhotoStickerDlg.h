@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "data/ItemCatalog.h"
 #include "system/TextureMgr.h"
 
@@ -177,6 +178,8 @@ private:
     uint8_t m_bCatalogueWait = 0;
     CItemCatalog* m_pCatalogue = nullptr;
     std::array<CHierarchyResource*, 6> m_skeletons{};
+    // The photo costs 100 M coins: taken once until its answer, "btn_TakePhoto" off meanwhile.
+    CPaidRequest<int> m_take{CPaidRequestBase::LockControls({"btn_TakePhoto"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     PicRecord m_preview{};
     plat::CD3DSurface* m_pPreviewSurface = nullptr;

@@ -85,6 +85,7 @@ void CPhotoStickerDlg::DrawPreview() {
 }
 
 void CPhotoStickerDlg::Update() {
+    m_take.Update();
     plat::CD3DDevice* device = CurrentRenderDevice();
     const plat::HRESULT level = device ? device->TestCooperativeLevel() : plat::D3D_OK;
     if (level != plat::D3D_OK) {

@@ -10,13 +10,13 @@
 #include "2DControl/EditEngine.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomWire.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/BannerPost.h"
+#include "dialog/global/SecurityPassword.h"
 #include "state/family/FamilyCenterControls.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -247,8 +247,10 @@ void CFamilyFortuneDlg::OnConfirmDonate(uint32_t code, Ctl2D::CCtlElement*, uint
     CMsg request(MSG_DONATE_REQ);
     CMsgWriteU32(request, static_cast<uint32_t>(own ? own->familyId : 0));
     CMsgWriteU32(request, amount);
-    SendSpendingRequest(request, 1);
-    OpenNoticeBox(0, "请稍候……");
+    if (!m_donation.Send(amount, request, 1)) return;
+    // The wait box stands for a donation on its way; one the password box holds has nothing to
+    // wait for until it goes (its cancel then leaves no box behind).
+    if (!CSecurityPassword::GetInstance()->HasHeldRequest()) OpenNoticeBox(0, "请稍候……");
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->SetReplyFlag(false);
 }
 
@@ -321,11 +323,14 @@ void CFamilyFortuneDlg::OnXGFamilyConsumeListAck(plat::CMsg& msg) {
 }
 
 void CFamilyFortuneDlg::OnXGFamilyDonateAck(plat::CMsg& msg) {
+    // Gives OK back whatever the answer says; one no donation of ours is out for changes nothing.
+    const bool donated = m_donation.TakeAnswer().has_value();
     int32_t result = 0;
     uint32_t balance = 0;
     msg >> result;
     if (result == 0) msg >> balance;
     if (msg.IsBad()) return FfdDamaged(msg);
+    if (!donated) return;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
         ui->CloseMessageBox();
         ui->EnableMainScreen(true);

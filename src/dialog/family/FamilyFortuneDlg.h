@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "store/FamilyShopData.h"
 
 namespace Ctl2D {
@@ -44,6 +45,7 @@ public:
     void OnMessage(plat::CMsg& msg) override;
     // Escape leaves the vault open: its two close buttons close it.
     void RequestClose() override {}
+    void Update() override { m_donation.Update(); }
 
     // "YYYY-MM-DD" of a time text that begins with the eight digits of a date.
     static std::string FormatDate(const std::string& time);
@@ -81,4 +83,6 @@ private:
     int m_nListKind = LIST_DONATIONS;
     int32_t m_nMyMoney = 0;
     uint32_t m_nAmount = 0;
+    // A donation into the vault: once until its answer, its OK off meanwhile (the amount).
+    CPaidRequest<uint32_t> m_donation{CPaidRequestBase::LockControls({"BnConfirm_inFortune"})};
 };

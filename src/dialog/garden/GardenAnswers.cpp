@@ -1,6 +1,7 @@
 // The server's garden answers: each is read whole before anything changes; a damaged one is
 // dropped with one log entry.
 #include <algorithm>
+#include <optional>
 
 #include "dialog/DialogControls.h"
 #include "dialog/garden/GardenControls.h"
@@ -109,6 +110,8 @@ void CGardenDlg::OnStoreAck(plat::CMsg& msg) {
 }
 
 void CGardenDlg::OnBuyAck(plat::CMsg& msg) {
+    // Only the answer to a purchase of ours: a late or repeated one adds nothing to the bag.
+    if (!m_shopBuy.TakeAnswer()) return;
     uint32_t result = 0, kind = 0, item = 0, count = 0;
     if (!GaResult(msg, result)) return Dropped(msg);
     if (result == 0) {
@@ -215,11 +218,14 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
 }
 
 void CGardenDlg::OnLandAck(plat::CMsg& msg) {
+    const std::optional<int32_t> land = m_landBuy.TakeAnswer();
+    if (!land) return;
     uint32_t result = 0;
     if (!GaResult(msg, result)) return Dropped(msg);
     switch (result) {
     case 0:
-        if (m_info.m_nLandCount >= garden::kPlots) return;
+        // The land bought is the one confirmed: counted once, whatever came in between.
+        if (*land != m_info.m_nLandCount + 1 || m_info.m_nLandCount >= garden::kPlots) return;
         SetPicture(GdN("Field", m_info.m_nLandCount + 1), m_landPic[0]);
         ShowControl(GdN("Field", m_info.m_nLandCount + 1), true);
         ++m_info.m_nLandCount;
@@ -266,6 +272,7 @@ void CGardenDlg::OnFriendListAck(plat::CMsg& msg) {
 }
 
 void CGardenDlg::OnPackAck(plat::CMsg& msg) {
+    if (!m_pack.TakeAnswer()) return;
     uint32_t result = 0, flower = 0, count = 0;
     if (!GaResult(msg, result)) return Dropped(msg);
     if (result == 0) {
@@ -280,6 +287,7 @@ void CGardenDlg::OnPackAck(plat::CMsg& msg) {
 }
 
 void CGardenDlg::OnSendFlowerAck(plat::CMsg& msg) {
+    if (!m_flowerGift.TakeAnswer()) return;
     uint32_t result = 0;
     if (!GaResult(msg, result)) return Dropped(msg);
     switch (result) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "2DControl/CtlStatic.h"
-#include "SpendingRequest.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/garden/GardenControls.h"
@@ -214,8 +213,9 @@ void CGardenDlg::OnPackConfirmed(int answer, int row) {
     if (key == 0) return;
     auto info = m_mapItemTable.find(static_cast<int32_t>(key));
     if (info == m_mapItemTable.end()) return;
-    // Packing costs coins: through the security password guard.
-    SendSpendingRequest(plat::CMsg(garden::MSG_PACK_REQ) << static_cast<uint32_t>(info->second.bagId), 0);
+    // Packing costs coins: through the security password guard, once until its answer.
+    const auto bagId = static_cast<uint32_t>(info->second.bagId);
+    m_pack.Send(bagId, plat::CMsg(garden::MSG_PACK_REQ) << bagId, 0);
 }
 
 void CGardenDlg::OnGive(uint32_t code, CCtlElement* source, uint32_t) {
@@ -238,8 +238,8 @@ void CGardenDlg::OnGive(uint32_t code, CCtlElement* source, uint32_t) {
 void CGardenDlg::OnSendFlower(uint32_t code, CCtlElement*, uint32_t) {
     if (!IsPress(code) || m_nBouquetSel < 0) return;
     const std::string name = plat::CutGbk(GdTextOf("SFFriendName"), garden::kNameBytes);
-    // A bouquet given away is something of value: through the security password guard.
-    SendSpendingRequest(plat::CMsg(garden::MSG_SEND_FLOWER_REQ) << name << static_cast<uint32_t>(m_nBouquetSel), 0);
+    // A bouquet given away is something of value: through the security password guard, once.
+    m_flowerGift.Send(m_nBouquetSel, plat::CMsg(garden::MSG_SEND_FLOWER_REQ) << name << static_cast<uint32_t>(m_nBouquetSel), 0);
 }
 
 void CGardenDlg::OnSendFlowerClose(uint32_t code, CCtlElement*, uint32_t) {

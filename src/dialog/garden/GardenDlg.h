@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/garden/GardenMsgs.h"
 #include "system/TextureMgr.h"
 
@@ -243,5 +244,12 @@ private:
     std::array<uint32_t, kFlowerRows> m_nFlowerRowKey{};
     int32_t m_nBouquetSel = -1;
 
+    // Requests that spend coins or give a bouquet away, each once until its answer: the next land
+    // (its number), seeds and tools (item, count), a bouquet packed (bag id) and one sent.
+    CPaidRequest<int32_t> m_landBuy{CPaidRequestBase::LockControls({"BtnTamableness"})};
+    CPaidRequest<std::pair<uint32_t, uint32_t>> m_shopBuy{
+        CPaidRequestBase::LockControls({"BtnBuy1", "BtnBuy2", "BtnBuy3", "BtnBuy4"})};
+    CPaidRequest<uint32_t> m_pack{CPaidRequestBase::LockControls({"BtnPacking1", "BtnPacking2", "BtnPacking3"})};
+    CPaidRequest<int32_t> m_flowerGift{CPaidRequestBase::LockControls({"SFBtnSend"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -2,10 +2,10 @@
 // garden, the land markers, visiting friends and leaving.
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/garden/GardenControls.h"
@@ -81,6 +81,8 @@ void CGardenDlg::SetPicture(const std::string& control, const std::string& pictu
 }
 
 void CGardenDlg::Update() {
+    for (CPaidRequestBase* paid : std::initializer_list<CPaidRequestBase*>{&m_landBuy, &m_shopBuy, &m_pack, &m_flowerGift})
+        paid->Update();
     TickCountdown();
     if (g_pCursorMgr) g_pCursorMgr->SetCursorKind(static_cast<uint8_t>(m_nCursor));
 }
@@ -466,8 +468,9 @@ void CGardenDlg::DrawGarden(bool own) {
 void CGardenDlg::OnLand(uint32_t code, CCtlElement*, uint32_t) {
     if (!IsPress(code)) return;
     m_nCursor = 0;
-    // New land costs coins: through the security password guard.
-    SendSpendingRequest(plat::CMsg(garden::MSG_LAND_REQ) << static_cast<uint32_t>(m_info.m_nLandCount + 1), 0);
+    // New land costs coins: through the security password guard, once until its answer.
+    const int32_t land = m_info.m_nLandCount + 1;
+    m_landBuy.Send(land, plat::CMsg(garden::MSG_LAND_REQ) << static_cast<uint32_t>(land), 0);
 }
 
 void CGardenDlg::OnWasteland(uint32_t code, CCtlElement*, uint32_t) {

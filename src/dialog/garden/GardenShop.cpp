@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "2DControl/CtlStatic.h"
-#include "SpendingRequest.h"
 #include "dialog/DialogControls.h"
 #include "dialog/garden/GardenControls.h"
 #include "dialog/garden/GardenDlg.h"
@@ -51,7 +50,7 @@ int32_t CGardenDlg::ScrollMax(size_t n, int perLine, int page) {
 
 void CGardenDlg::SetPlotControlsForWindow(bool enable) {
     for (int n = 1; n <= std::min(m_info.m_nLandCount, garden::kPlots); ++n) EnableControl(GdN("BtnField", n), enable);
-    if (m_info.m_nReclaimable != 0) EnableControl("BtnTamableness", enable);
+    if (m_info.m_nReclaimable != 0) EnableControl("BtnTamableness", enable && !m_landBuy.IsPending());
     EnableControl("BtnWasteland", enable);
 }
 
@@ -278,8 +277,7 @@ void CGardenDlg::OnBuy(uint32_t code, CCtlElement* source, uint32_t) {
     if (!IsPress(code) || k == 0 || m_dwShopRowItem[static_cast<size_t>(k - 1)] == 0) return;
     const int32_t q = std::min(GsQuantity(GdTextOf(GdN("Number", k))), 99);
     if (q == 0) return;
-    // Coins are spent: the request goes through the security password guard.
-    SendSpendingRequest(plat::CMsg(garden::MSG_BUY_REQ) << m_dwShopRowItem[static_cast<size_t>(k - 1)]
-                                                        << static_cast<uint32_t>(q),
-                        0);
+    // Coins are spent: the request goes through the security password guard, once until its answer.
+    const uint32_t item = m_dwShopRowItem[static_cast<size_t>(k - 1)];
+    m_shopBuy.Send({item, static_cast<uint32_t>(q)}, plat::CMsg(garden::MSG_BUY_REQ) << item << static_cast<uint32_t>(q), 0);
 }

@@ -196,6 +196,7 @@ void CMailDlg::Create() {
 }
 
 void CMailDlg::Update() {
+    m_billPay.Update();
     if (m_strReceiver.empty()) return;
     m_strReceiver.clear();
     OpenSendWindow(false);
@@ -334,13 +335,21 @@ void CMailDlg::OnReadAck(plat::CMsg& msg) {
     ShowMail(mail->mailId);
 }
 
+void CMailDlg::LockAnswerButtons(bool locked) {
+    const CMailHeader* mail = locked ? nullptr : SelectedRecord();
+    const bool answerable = mail && mail->kind >= kMailKindFirstRequest && mail->kind != kMailKindRefusedBill &&
+                            mail->kind != kMailKindPaidBill;
+    MailEnable("Accept", answerable);
+    MailEnable("Refuse", answerable);
+}
+
 void CMailDlg::ShowMailButtons(uint8_t kind, bool attachment) {
     if (kind >= kMailKindFirstRequest) {
         const bool answered = kind == kMailKindRefusedBill || kind == kMailKindPaidBill;
         MailShow("Accept", true);
         MailShow("Refuse", true);
-        MailEnable("Accept", !answered);
-        MailEnable("Refuse", !answered);
+        MailEnable("Accept", !answered && !m_billPay.IsPending());
+        MailEnable("Refuse", !answered && !m_billPay.IsPending());
         MailShow("ReplyMail", false);
         MailShow("SaveAttachment", false);
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "platform/net/Msg.h"
 #include "system/TextureMgr.h"
 
@@ -121,6 +122,8 @@ private:
     void StyleRow(int32_t row, bool read);
     void ShowMail(int32_t mailId);
     void ShowMailButtons(uint8_t kind, bool attachment);
+    // Accept and Refuse are off while a bill is being paid; then they follow the mail shown.
+    void LockAnswerButtons(bool locked);
     void PreviewAttachment(uint32_t itemId);
     void PreviewGarment(uint32_t itemId);
     void ClearViewer();
@@ -162,6 +165,8 @@ private:
     std::vector<PicRecord> m_readStyle;
     std::vector<PicRecord> m_unreadStyle;
     std::vector<uint8_t> m_rowRead;
+    // Paying a bill spends M coins: once until its answer (the bill's mail id).
+    CPaidRequest<int32_t> m_billPay{[this](bool locked) { LockAnswerButtons(locked); }};
     // Answers of message boxes that outlive the dialog do nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

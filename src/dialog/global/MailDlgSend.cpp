@@ -16,7 +16,6 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
 #include "dialog/global/MailDlg.h"
-#include "dialog/global/SecurityPassword.h"
 #include "store/SmallStores.h"
 #include "system/NameList.h"
 
@@ -241,8 +240,10 @@ void CMailDlg::OnAccept(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!mail) return;
     const uint8_t kind = mail->kind;
     if (kind == kMailSendBill) {
+        // One bill at a time: the answer names no bill, only the one out.
+        if (m_billPay.IsPending()) return;
         PrepareBillAnswer(*mail, true);
-        if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(m_prepared, 1);
+        m_billPay.Send(mail->mailId, m_prepared, 1);
         return;
     }
     if (kind == 0 || kind == kMailSendBreakUp) return;
@@ -260,6 +261,7 @@ void CMailDlg::OnRefuse(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!mail) return;
     const uint8_t kind = mail->kind;
     if (kind == kMailSendBill) {
+        if (m_billPay.IsPending()) return;
         PrepareBillAnswer(*mail, false);
         return AskToSendPrepared("确定拒绝支付帐单吗？");
     }
@@ -281,6 +283,9 @@ void CMailDlg::OnRefuse(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CMailDlg::OnBillPayAck(plat::CMsg& msg) {
+    // The answer to a payment of ours or to a refusal sent: a late or repeated one changes nothing.
+    const bool paid = m_billPay.TakeAnswer().has_value();
+    if (!paid && m_nBillAction != BILL_REFUSING) return;
     EnableControl("WinMailList", true);
     int32_t result = 0;
     msg >> result;

@@ -14,7 +14,7 @@
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
-#include "dialog/global/SecurityPassword.h"
+#include <initializer_list>
 #include "system/CursorMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -179,6 +179,7 @@ void CTreasureHouseDlg::Create() {
 }
 
 void CTreasureHouseDlg::Update() {
+    for (CPaidRequestBase* paid : std::initializer_list<CPaidRequestBase*>{&m_refresh, &m_chances, &m_devil}) paid->Update();
     if (g_pCursorMgr) g_pCursorMgr->SetCursorKind(m_nCursor == 2 ? 2 : 0);
 }
 
@@ -426,11 +427,11 @@ void CTreasureHouseDlg::OnConfirm(uint32_t code, CCtlElement* source, uint32_t) 
     if (!IsPress(code)) return;
     switch (ThIndexOf(source, "Noticeokok", 3)) {
         case 0: SendToServer(plat::CMsg(MSG_FLIP_REQ), 0); break;
-        case 1: CSecurityPassword::GetInstance()->Send(plat::CMsg(MSG_REFRESH_REQ), 0); break;
+        case 1: m_refresh.Send(m_nRefreshCount, plat::CMsg(MSG_REFRESH_REQ), 0); break;
         case 2: {
             plat::CMsg request(MSG_CHANCE_REQ);
             request << m_nBuyCount;
-            CSecurityPassword::GetInstance()->Send(request, 0);
+            m_chances.Send(m_nBuyCount, request, 0);
             break;
         }
         default: break;
@@ -466,6 +467,8 @@ void CTreasureHouseDlg::OnFlipAck(plat::CMsg& msg) {
 }
 
 void CTreasureHouseDlg::OnRefreshAck(plat::CMsg& msg) {
+    // Only the answer to a refresh of ours: a late or repeated one changes nothing.
+    if (!m_refresh.TakeAnswer()) return;
     int32_t r = -100;
     int32_t states[kJars] = {};
     msg >> r;
@@ -498,6 +501,7 @@ void CTreasureHouseDlg::OnRefreshAck(plat::CMsg& msg) {
 }
 
 void CTreasureHouseDlg::OnChanceAck(plat::CMsg& msg) {
+    if (!m_chances.TakeAnswer()) return;
     HideControl("WinMainNoticeOK3");
     int32_t r = -100;
     int32_t bought = 0;
@@ -524,7 +528,7 @@ void CTreasureHouseDlg::OnDevilButton(uint32_t code, CCtlElement* source, uint32
     if (!IsPress(code) || source == nullptr) return;
     const std::string name = source->GetName();
     if (name == "Devilok1") {
-        CSecurityPassword::GetInstance()->Send(plat::CMsg(MSG_DEVIL_REQ), 1);
+        m_devil.Send(1, plat::CMsg(MSG_DEVIL_REQ), 1);
     } else if (name == "Devilclose1") {
         HideControl("WinMainDevil1");
         ShowControl("WinMainDevil2", true);
@@ -535,6 +539,7 @@ void CTreasureHouseDlg::OnDevilButton(uint32_t code, CCtlElement* source, uint32
 }
 
 void CTreasureHouseDlg::OnDevilAck(plat::CMsg& msg) {
+    if (!m_devil.TakeAnswer()) return;
     int32_t r = -100;
     msg >> r;
     if (msg.IsBad()) return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "scene/3DEft.h"
 
 namespace Ctl2D {
@@ -135,4 +136,9 @@ private:
     C3DEft m_Effect;
     std::string m_obtainPictures[kObtainSlots];
     std::string m_jarPictures[kJars];
+    // Paid requests, each once until its answer: a refresh of the jars (G coins), a number of
+    // chances bought, and the devil driven away (M coins).
+    CPaidRequest<int32_t> m_refresh{CPaidRequestBase::LockControls({"Noticeokok2"})};
+    CPaidRequest<int32_t> m_chances{CPaidRequestBase::LockControls({"Noticeokok3"})};
+    CPaidRequest<int32_t> m_devil{CPaidRequestBase::LockControls({"Devilok1"})};
 };

@@ -10,7 +10,6 @@
 #include "2DControl/CtlButton.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "data/ItemCatalog.h"
 #include "data/ItemInfo.h"
@@ -209,7 +208,7 @@ void CHouseCabinetDlg::OnRenewClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t
     if (!IsPress(code)) return;
     CMsg renew(MSG_RENEW_ITEM_REQ);
     renew << m_nChosenGoods;
-    SendSpendingRequest(renew, 1);
+    m_renew.Send(m_nChosenGoods, renew, 1);
 }
 
 void CHouseCabinetDlg::BackToMainWindow() {
@@ -265,14 +264,17 @@ void CHouseCabinetDlg::OnRenewAnswer(int answer) {
         return;
     }
     if (m_bClothesTab && m_nRenewRow >= 0 && static_cast<size_t>(m_nRenewRow) < m_shown.size()) {
+        const uint16_t slot = m_shown[static_cast<size_t>(m_nRenewRow)].bagSlot;
         CMsg renew(MSG_RENEW_ITEM_REQ);
-        renew << m_shown[static_cast<size_t>(m_nRenewRow)].bagSlot;
-        SendSpendingRequest(renew, 1);
+        renew << slot;
+        m_renew.Send(slot, renew, 1);
     }
     SelectCells(-1);
 }
 
 void CHouseCabinetDlg::OnRenewItemAck(plat::CMsg& msg) {
+    // Only the answer to a renewal of ours: a late or repeated one renews nothing shown.
+    if (!m_renew.TakeAnswer()) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return LOG_WARNING("CHouseCabinetDlg::OnRenewItemAck", "damaged renewal answer dropped");
@@ -380,12 +382,14 @@ void CHouseCabinetDlg::OnBuySpaceAnswer(int answer) {
     if ((answer == CNoticeDlg::ANSWER_OK || answer == CNoticeDlg::ANSWER_YES) && m_nSpaceState == 0) {
         CMsg buy(MSG_BUY_SPACE_REQ);
         buy << kWardrobeSpaceKind;
-        SendSpendingRequest(buy, 1);
+        m_spaceBuy.Send(kWardrobeSpaceKind, buy, 1);
     }
     m_nSpaceState = -1;
 }
 
 void CHouseCabinetDlg::OnBuySpaceAck(plat::CMsg& msg) {
+    // Gives "other_all_coat" back; the capacity the server reports holds whoever bought it.
+    m_spaceBuy.TakeAnswer();
     uint32_t kind = 0, cost = 0, capacity = 0;
     int32_t result = 0;
     msg >> kind >> result;

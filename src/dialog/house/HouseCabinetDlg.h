@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "data/BagItem.h"
 #include "platform/net/Msg.h"
 
@@ -83,6 +84,10 @@ public:
     void Create() override;
     void OnMessage(plat::CMsg& msg) override;
     void RequestClose() override { Close(); }
+    void Update() override {
+        m_renew.Update();
+        m_spaceBuy.Update();
+    }
 
     // What the owner reads once the dialog has closed.
     bool IsSplitRequested() const { return m_bSplitRequest; }
@@ -186,5 +191,9 @@ private:
     uint32_t m_nQuotedPrice = 0;
     uint8_t m_nQuotedCurrency = 0;
     // Box answers do nothing once the wardrobe is gone.
+    // A renewal (G or M coins; the goods or bag slot sent) and wardrobe space (G coins), each once
+    // until its answer.
+    CPaidRequest<uint32_t> m_renew{CPaidRequestBase::LockControls({"renew"})};
+    CPaidRequest<uint32_t> m_spaceBuy{CPaidRequestBase::LockControls({"other_all_coat"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -1,11 +1,13 @@
 // The pet dialog's actions on the selected pet: rest, carry, adventure and recall, abandon, buying an
 // expired pet for ever, and evolving the two-stage kinds with its effect.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "2DControl/CtlBase.h"
 #include "ControlLookup.h"
 #include "dialog/DialogControls.h"
+#include "dialog/global/SecurityPassword.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/info/PetInfoParts.h"
 #include "platform/d3d9/D3D9.h"
@@ -13,6 +15,7 @@
 #include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
 #include "system/RenderSysD3D.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -119,13 +122,10 @@ void CPetInfoDlg::OnActionClick(uint32_t code, Ctl2D::CCtlElement* source, uint3
         const auto petId = static_cast<uint32_t>(pet->petId);
         // Any answer gives the window back; only OK abandons.
         if (box)
-            box->AddResultCallback(MakeGuardedAnswer(m_alive, [petId](int answer) {
+            box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, petId](int answer) {
                 EnableControl("PetInfo", true);
                 if (answer != CNoticeDlg::ANSWER_OK) return;
-                pet_info::EnableScreen(false);
-                plat::CMsg abandon(MSG_PET_ABANDON_REQ);
-                abandon << petId;
-                pet_info::SendGuarded(abandon);
+                m_abandon.Send(petId, plat::CMsg(MSG_PET_ABANDON_REQ) << petId, 1);
             }));
     } else if (name == "xufei") {
         if (!pet) return;
@@ -133,11 +133,7 @@ void CPetInfoDlg::OnActionClick(uint32_t code, Ctl2D::CCtlElement* source, uint3
         std::snprintf(text, sizeof text, "您的伙伴已到期，花费%dM币，就能永久拥有伙伴%s!", BuyForeverPrice(pet->petValueA),
                       pet->petName);
         const auto petId = static_cast<uint32_t>(pet->petId);
-        Confirm(text, [petId] {
-            plat::CMsg buy(MSG_PET_BUY_FOREVER_REQ);
-            buy << petId;
-            pet_info::SendGuarded(buy);
-        });
+        Confirm(text, [this, petId] { m_keepForever.Send(petId, plat::CMsg(MSG_PET_BUY_FOREVER_REQ) << petId, 1); });
     } else if (name == "claim") {
         DisableControl("PetInfo");
     }
@@ -168,7 +164,8 @@ void CPetInfoDlg::OnRecallAck(plat::CMsg& msg) {
 }
 
 void CPetInfoDlg::OnAbandonAck(plat::CMsg& msg) {
-    pet_info::EnableScreen(true);
+    // Gives the dialog screen back; an answer no abandon of ours is out for changes nothing.
+    if (!m_abandon.TakeAnswer()) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return;
@@ -200,6 +197,7 @@ void CPetInfoDlg::OnPetRenewAck(plat::CMsg& msg) {
 
 // The server's balance stands, whatever the answer says was spent.
 void CPetInfoDlg::OnBuyAck(plat::CMsg& msg) {
+    if (!m_keepForever.TakeAnswer()) return;
     int32_t result = 0;
     uint32_t unused = 0, spent = 0;
     msg >> result >> unused >> spent;
@@ -231,16 +229,22 @@ void CPetInfoDlg::OnEvolveClick(uint32_t code, Ctl2D::CCtlElement* source, uint3
     DisableControl("Petevolution");
     EnableControl("PetInfo", true);
     if (name != "evolutionok" || !pet) return;
-    plat::CMsg evolve(MSG_PET_EVOLVE_REQ);
-    evolve << static_cast<uint32_t>(pet->petId);
-    pet_info::SendGuarded(evolve);
-    OpenNoticeBox(0, "请稍候……");
+    const auto petId = static_cast<uint32_t>(pet->petId);
+    if (!m_evolve.Send(petId, plat::CMsg(MSG_PET_EVOLVE_REQ) << petId, 1)) return;
+    // The wait box stands for the request on its way; a password box asks first and its cancel
+    // must leave nothing to wait for.
+    if (m_evolve.IsPending() && !CSecurityPassword::GetInstance()->HasHeldRequest()) OpenNoticeBox(0, "请稍候……");
 }
 
 void CPetInfoDlg::OnEvolveAck(plat::CMsg& msg) {
+    const std::optional<uint32_t> petId = m_evolve.TakeAnswer();
+    if (!petId) return;
     int32_t result = 0;
     msg >> result;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) {
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+        return LOG_WARNING("CPetInfoDlg::OnEvolveAck", "damaged evolution answer");
+    }
     if (result != 0) {
         static const char* const kTexts[] = {"没有这个伙伴", "伙伴已过期，请续费后再进化", "未满足进化条件", "您的余额不足"};
         if (result >= 1 && result <= 4) pet_info::Notice(kTexts[result - 1]);
@@ -249,15 +253,17 @@ void CPetInfoDlg::OnEvolveAck(plat::CMsg& msg) {
     uint32_t unused = 0;
     uint8_t stage = 0;
     msg >> unused >> stage;
-    CPetInfo* pet = Selected();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+    pet_info::Send(MSG_BALANCE_REQ);
+    // The pet that was confirmed evolves; the screen changes only while it is still the one shown.
+    CPetInfo* pet = OwnPet(*petId);
     if (msg.IsBad() || !pet) return;
     pet->petByteB = stage;
+    if (pet != Selected()) return;
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kPetEvolveSound);
     RebuildViewer(m_nSelected);
     PlayEvolveEffect();
     DisableControl("elevel1");
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
-    pet_info::Send(MSG_BALANCE_REQ);
 }
 
 // The effect is drawn in a screen-sized space of its own in front of the dialog; the transforms

@@ -189,6 +189,17 @@ CPetInfo* CPetInfoDlg::Selected() const {
     return own && m_nSelected >= 0 && m_nSelected < kPetSlots ? own->pets[m_nSelected] : nullptr;
 }
 
+CPetInfo* CPetInfoDlg::OwnPet(uint32_t petId) {
+    const CPlayerInfo* own = PetOwn();
+    for (int slot = 0; own && slot < kPetSlots; ++slot)
+        if (own->pets[slot] && static_cast<uint32_t>(own->pets[slot]->petId) == petId) return own->pets[slot];
+    return nullptr;
+}
+
+void CPetInfoDlg::LockDialogScreen(bool locked) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(!locked);
+}
+
 void CPetInfoDlg::Create() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (!ui) return;
@@ -554,6 +565,8 @@ void CPetInfoDlg::OnStepClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_
 // --- every frame ----------------------------------------------------------------------------------
 
 void CPetInfoDlg::Update() {
+    for (CPaidRequestBase* paid : std::initializer_list<CPaidRequestBase*>{&m_keepForever, &m_evolve, &m_learn, &m_renew, &m_abandon})
+        paid->Update();
     const uint32_t now = plat::timeGetTime();
     if (m_bSelectedCarried) StepBubble(now);
     StepReaction(now);

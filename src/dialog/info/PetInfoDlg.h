@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "chat/WordFilter.h"
 #include "data/BagItem.h"
 #include "platform/net/Msg.h"
@@ -125,6 +126,9 @@ public:
 
 private:
     CPetInfo* Selected() const;
+    // The pet of that id among the own pets; null when it is gone.
+    static CPetInfo* OwnPet(uint32_t petId);
+    static void LockDialogScreen(bool locked);
     void ShowViewer(int slot, bool show);
     void HideViewers();
     void PlaceBubble(uint8_t stage);
@@ -223,6 +227,14 @@ private:
     uint32_t m_nQuotedSalePrice = 0;
     uint8_t m_nQuotedCurrency = 0;
     std::string m_quotedSaleName;
+
+    // Requests that spend M coins or give a pet up: each goes once and its answer is applied to
+    // the pet (and motion) confirmed, not to the pet selected when it comes.
+    CPaidRequest<uint32_t> m_keepForever{CPaidRequestBase::LockControls({"xufei"})};
+    CPaidRequest<uint32_t> m_evolve{CPaidRequestBase::LockControls({"elevel1"})};
+    CPaidRequest<uint32_t> m_learn{CPaidRequestBase::LockControls({})};
+    CPaidRequest<uint32_t> m_renew{CPaidRequestBase::LockControls({"renew"})};
+    CPaidRequest<uint32_t> m_abandon{&LockDialogScreen};
 
     // Confirmations answered after the dialog is gone do nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -159,16 +159,15 @@ void CPetInfoDlg::LearnMotion(int slot) {
     // Only the kinds with a fee table name the fee; for the others the server charges what it charges.
     if (pet->petValueA == 1000122 || pet->petValueA == 1000123)
         question += "\n学费为" + std::to_string(MotionFee(pet->petValueA, k)) + " M币";
+    // One paid lesson at a time: nothing is asked while one is out.
+    if (m_learn.IsPending()) return;
     const auto petId = static_cast<uint32_t>(pet->petId);
     const auto motion = static_cast<uint8_t>(k);
-    Confirm(question, [petId, motion] {
-        plat::CMsg learn(MSG_PET_LEARN_REQ);
-        learn << petId << motion;
-        pet_info::SendGuarded(learn);
-    });
+    Confirm(question, [this, petId, motion] { m_learn.Send(petId, plat::CMsg(MSG_PET_LEARN_REQ) << petId << motion, 1); });
 }
 
 void CPetInfoDlg::OnLearnAck(plat::CMsg& msg) {
+    if (!m_learn.TakeAnswer()) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return;

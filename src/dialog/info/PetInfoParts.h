@@ -24,11 +24,6 @@ inline void Notice(const std::string& text) { OpenNoticeBox(1, text); }
 
 inline void Send(uint16_t id) { SendToServer(plat::CMsg(id), 1); }
 
-// Requests that spend M coins wait for the security password when the account has one.
-inline void SendGuarded(const plat::CMsg& msg) {
-    if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(msg, 1);
-}
-
 inline void EnableScreen(bool enable) {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(enable);
 }

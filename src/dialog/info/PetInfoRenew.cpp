@@ -131,15 +131,15 @@ void CPetInfoDlg::OnRenewClick(uint32_t code, Ctl2D::CCtlElement* source, uint32
     if (name == "price") {
         if (Ctl2D::CCtlBase* list = FindControl("price_list")) list->Show(!list->IsShown());
     } else if (name == "renew") {
-        plat::CMsg renew(MSG_RENEW_ITEM_REQ);
-        renew << m_nRenewOption;
-        pet_info::SendGuarded(renew);
+        m_renew.Send(m_nRenewOption, plat::CMsg(MSG_RENEW_ITEM_REQ) << m_nRenewOption, 1);
     } else if (name == "notrenew") {
         CloseRenewWindow();
     }
 }
 
 void CPetInfoDlg::OnRenewItemAck(plat::CMsg& msg) {
+    // A renewal answer no renewal of ours is out for leaves the window as it is.
+    if (!m_renew.TakeAnswer()) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return;
@@ -186,9 +186,8 @@ void CPetInfoDlg::OnItemQuote(plat::CMsg& msg) {
                 }
                 if (m_tab != TAB_CLOTH || m_nRenewIndex < 0 || m_nRenewIndex >= static_cast<int32_t>(m_wardrobe.size()))
                     return;
-                plat::CMsg renew(MSG_RENEW_ITEM_REQ);
-                renew << m_wardrobe[static_cast<size_t>(m_nRenewIndex)].itemId;
-                pet_info::SendGuarded(renew);
+                const uint32_t itemId = m_wardrobe[static_cast<size_t>(m_nRenewIndex)].itemId;
+                m_renew.Send(itemId, plat::CMsg(MSG_RENEW_ITEM_REQ) << itemId, 1);
                 SelectCabinetSlot(-1);
             }));
         return;

@@ -25,7 +25,6 @@
 #include "data/RoomWire.h"
 #include "data/TitleTables.h"
 #include "dialog/DialogControls.h"
-#include "dialog/global/SecurityPassword.h"
 #include "dialog/info/MonsterCodexPage.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "platform/core/Gbk.h"
@@ -310,6 +309,7 @@ void CPlayerInformationDlg::Update() {
         HidePromoterButtons();
         ShowPromoterButtons();
     }
+    m_bagBuy.Update();
     m_servants.Update();
     m_codexPage->Update();
 }
@@ -1246,21 +1246,26 @@ void CPlayerInformationDlg::OnBagPriceList(Ctl2D::CCtlElement* source, uint32_t 
 
 void CPlayerInformationDlg::OnBagScroll(Ctl2D::CCtlElement*, int32_t position) { ShowBagRows(position); }
 
+CPaidRequestBase::LockFn CPlayerInformationDlg::BagBuyLock() {
+    CPaidRequestBase::LockFn buttons = CPaidRequestBase::LockControls({"ok", "cancel", "bagClose"});
+    return [buttons](bool locked) {
+        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(!locked);
+        buttons(locked);
+    };
+}
+
 void CPlayerInformationDlg::Buy() {
+    if (m_bagBuy.IsPending()) return;
     m_bagRequest = BagRequestList(m_bag);
     if (m_bagRequest.empty()) return InfoBox("请选择至少一件商品");
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (ui) ui->EnableMainScreen(false);
     plat::CMsg msg(MSG_BUY_MULTI_REQ);
     WriteBuyMulti(msg, m_bagRequest);
-    if (CSecurityPassword* guard = CSecurityPassword::GetInstance())
-        guard->Send(msg, 1);
-    else
-        SendToServer(msg, 1);
+    m_bagBuy.Send(m_bagRequest, msg, 1);
 }
 
 void CPlayerInformationDlg::OnBuyAck(plat::CMsg& msg) {
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(true);
+    // Gives the screen and the bag back; an answer no purchase of ours is out for changes nothing.
+    if (!m_bagBuy.TakeAnswer()) return;
     int32_t result = 0;
     uint32_t fame = 0;
     msg >> result;

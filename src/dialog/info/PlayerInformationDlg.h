@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/info/AchieveTable.h"
 #include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerDetail.h"
@@ -301,6 +302,10 @@ private:
     std::vector<const CItemInfo*> m_bagFound;
     std::vector<BagEntry> m_bag;
     std::vector<int32_t> m_bagRequest;
+    // The worn items bought together: once until the answer, the screen and the bag's buttons off
+    // meanwhile (the goods ids confirmed).
+    static CPaidRequestBase::LockFn BagBuyLock();
+    CPaidRequest<std::vector<int32_t>> m_bagBuy{BagBuyLock()};
     BagTotals m_bagTotals;
 
     // Achievement page.

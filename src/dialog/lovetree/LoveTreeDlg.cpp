@@ -9,7 +9,6 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
@@ -258,10 +257,10 @@ void CLoveTreeDlg::OnRefresh(uint32_t code, CCtlElement*, uint32_t) {
     // Without a free refresh it costs M coins: then it waits for the security password.
     const bool paid = m_state.freeRefreshes <= 0;
     if (box)
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [paid](int answer) {
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, paid](int answer) {
             if (answer != CNoticeDlg::ANSWER_OK) return;
             if (paid) {
-                SendSpendingRequest(plat::CMsg(MSG_REFRESH_REQ), 0);
+                m_paidRefresh.Send(1, plat::CMsg(MSG_REFRESH_REQ), 0);
             } else {
                 SendToServer(plat::CMsg(MSG_REFRESH_REQ), 0);
             }
@@ -305,6 +304,9 @@ void CLoveTreeDlg::OnInfo(plat::CMsg& msg) {
 }
 
 void CLoveTreeDlg::OnRefreshAck(plat::CMsg& msg) {
+    // Gives "LoveUpdate" back after a paid refresh; the tree the answer shows holds either way
+    // (a free refresh is answered the same).
+    m_paidRefresh.TakeAnswer();
     if (!LtAccepted(msg, {"数据库错误", "您的M币不足"})) return;
     LoveTreeRefresh read;
     if (!LoveTreeRefresh::Read(msg, read)) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "scene/3DEft.h"
 
 namespace Ctl2D {
@@ -96,6 +97,7 @@ public:
     void Create() override;
     void OnMessage(plat::CMsg& msg) override;
     void RequestClose() override { Close(); }
+    void Update() override { m_paidRefresh.Update(); }
 
     // Love points needed by prize row 0-9.
     static int32_t PrizeThreshold(int row);
@@ -151,5 +153,7 @@ private:
     C3DEft m_effect;
     std::array<int32_t, 10> m_prizeItems{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int32_t, 3> m_offerItems{-1, -1, -1};
+    // A refresh without a free one left costs M coins: once until its answer.
+    CPaidRequest<int> m_paidRefresh{CPaidRequestBase::LockControls({"LoveUpdate"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -4,6 +4,8 @@
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
+#include "MsgHelpers.h"
+#include "SpendingRequest.h"
 #include "data/GardenStore.h"
 #include "dialog/DialogControls.h"
 #include "dialog/plant/PlantSheet.h"
@@ -271,7 +273,13 @@ void CPlantDlg::OnPlant(uint32_t code, CCtlElement*, uint32_t) {
     m_payType = m ? 1 : plant_sheet::IsChecked("J") ? 6 : 255;
     // The own house's flowers at 14 to 16 are bought with M coins; the other G-priced seeds with G.
     if (m && m_index > 10 && (m_index < 14 || m_index > 16)) m_payType = 0;
-    plant_sheet::SendBytes(plant_sheet::MSG_PLANT_ADD_REQ,
-                           {plant_tables::KindOfIndex(m_index), m_pot, m_payType, plant_sheet::HouseFlag()}, 1);
+    plat::CMsg request(plant_sheet::MSG_PLANT_ADD_REQ);
+    request << plant_tables::KindOfIndex(m_index) << m_pot << m_payType << plant_sheet::HouseFlag();
+    // A seed bought with coins or gold leaves waits for the security password; an owned seed does
+    // not. The sheet closes either way: nothing can be sent twice from it.
+    if (m_payType == 255)
+        SendToServer(request, 1);
+    else
+        SendSpendingRequest(request, 1);
     Close();
 }

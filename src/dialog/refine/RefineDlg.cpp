@@ -20,7 +20,6 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/PurchaseRefusals.h"
 #include "dialog/global/BannerPost.h"
-#include "dialog/global/SecurityPassword.h"
 #include "sound/SoundPlayer.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
@@ -580,6 +579,7 @@ void CRefineDlg::StartAnimation() {
 }
 
 void CRefineDlg::Update() {
+    m_stoneBuy.Update();
     const uint32_t now = LocalTimeNow();
     if (m_bPhaseOne && now - m_dwPhaseOne >= kPhaseOneMs) {
         HideControl("xuanwo");
@@ -680,15 +680,17 @@ void CRefineDlg::OnBuyStone(uint32_t code, CCtlElement* source, uint32_t) {
     CNoticeDlg* box = OpenNoticeBox(6, "您确定要购买" + m_book.StoneRecord(stone).name + "吗？");
     if (box == nullptr) return;
     const uint32_t shopItem = CRefineBook::StoneInfo(stone).shopItem;
-    box->AddResultCallback(MakeGuardedAnswer(m_alive, [shopItem](int answer) {
+    box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, shopItem](int answer) {
         if (answer != CNoticeDlg::ANSWER_YES) return;
         plat::CMsg msg(MSG_BUY_REQ);
         msg << shopItem << uint8_t{0} << uint8_t{0} << uint32_t{0};
-        CSecurityPassword::GetInstance()->Send(msg, 1);
+        m_stoneBuy.Send(shopItem, msg, 1);
     }));
 }
 
 void CRefineDlg::OnBuyAck(plat::CMsg& msg) {
+    // Other screens buy too: only the answer to this dialog's own purchase is taken.
+    if (!m_stoneBuy.TakeAnswer()) return;
     int32_t result = -1;
     CMsgReadU32(msg, result);
     if (msg.IsBad()) return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/refine/RefineBook.h"
 #include "scene/3DEft.h"
 
@@ -99,5 +100,7 @@ private:
     int32_t m_shownItems[kGridSlots + 1] = {};
     C3DEft m_vortexEffect;
     C3DEft m_flashEffect;
+    // A stone bought with M coins: once until its answer (the stone's shop item).
+    CPaidRequest<uint32_t> m_stoneBuy{CPaidRequestBase::LockControls({"buy1", "buy2", "buy3"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

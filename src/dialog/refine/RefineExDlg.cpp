@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "2DControl/CtlStatic.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
@@ -96,6 +95,7 @@ void CRefineExDlg::Create() {
 }
 
 void CRefineExDlg::Update() {
+    m_synthesis.Update();
     m_effect.SetTransform(0, 0, 0, 0, 0, 0, 3, 3, 3);
 }
 
@@ -137,7 +137,7 @@ void CRefineExDlg::OnCompose(uint32_t code, CCtlElement*, uint32_t) {
             plat::CMsg request(MSG_SYNTHESIS_REQ);
             request << m_marks[0] << m_marks[1] << m_marks[2];
             // It spends coins, and M coins for every marked item: the password guard sees it first.
-            SendSpendingRequest(request, 0);
+            m_synthesis.Send(m_marks, request, 0);
         }));
 }
 
@@ -199,6 +199,7 @@ void CRefineExDlg::OnInfoAck(plat::CMsg& msg) {
 }
 
 void CRefineExDlg::OnSynthesisAck(plat::CMsg& msg) {
+    if (!m_synthesis.TakeAnswer()) return;
     uint32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return;

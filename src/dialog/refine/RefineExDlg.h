@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "scene/3DEft.h"
 
 namespace Ctl2D {
@@ -87,5 +88,9 @@ private:
     int m_nAsked = -1;
     C3DEft m_effect;
     std::map<std::string, std::string> m_shown;
+    // The synthesis spends G coins and M coins per marked item: once until its answer, with the
+    // marks it was confirmed with.
+    CPaidRequest<std::array<uint32_t, 3>> m_synthesis{
+        CPaidRequestBase::LockControls({"ButtonCompose", "ButtonGetItem1", "ButtonGetItem2", "ButtonGetItem3"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -16,7 +16,6 @@
 #include "data/PlayerMgr.h"
 #include "platform/core/Gbk.h"
 #include "dialog/DialogControls.h"
-#include "dialog/global/SecurityPassword.h"
 #include "scene/AvatarAssembly.h"
 #include "state/social/SocialBox.h"
 #include "store/AngelBadgeMgr.h"
@@ -669,7 +668,7 @@ void CPlutocratDlg::OnStickerOk(uint32_t code, CCtlElement*, uint32_t) {
         plat::CMsg request(MSG_LABEL_SEND_REQ);
         request << m_strCardName << frame << m_strStickerText;
         // A sticker costs coins: it waits for the security password when one is set.
-        CSecurityPassword::GetInstance()->Send(request, 0);
+        m_sticker.Send(frame, request, 0);
     });
 }
 
@@ -680,6 +679,8 @@ void CPlutocratDlg::OnStickerCancel(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CPlutocratDlg::OnLabelSendAck(plat::CMsg& msg) {
+    // An answer no sticker of ours is out for changes nothing.
+    if (!m_sticker.TakeAnswer()) return;
     uint32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/rich/RichList.h"
 #include "dialog/vip/VipTexts.h"
 
@@ -49,7 +50,7 @@ public:
     ~CPlutocratDlg() override;
 
     void Create() override;
-    void Update() override {}
+    void Update() override { m_sticker.Update(); }
     void OnMessage(plat::CMsg& msg) override;
     void RequestClose() override;
 
@@ -127,5 +128,7 @@ private:
     int32_t m_nStickerSelection = -1;
     std::string m_strStickerText;
     int m_nTab = 0;
+    // A sticker costs coins: one at a time, OK off until its answer.
+    CPaidRequest<uint32_t> m_sticker{CPaidRequestBase::LockControls({"PlayLableBtnOK"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -1,5 +1,7 @@
 #include "dialog/rights/ServantGame.h"
 
+#include <initializer_list>
+#include <optional>
 #include <random>
 
 #include "2DControl/CtlBase.h"
@@ -11,7 +13,6 @@
 #include "dialog/LoginDlg.h"
 #include "dialog/PurchaseRefusals.h"
 #include "dialog/global/BannerPost.h"
-#include "dialog/global/SecurityPassword.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
@@ -37,16 +38,6 @@ int RgRowOf(const char* stem, int first, int count, const Ctl2D::CCtlElement* so
 }
 
 void RgSend(uint16_t id) { SendToServer(plat::CMsg(id), 0); }
-
-// Requests that spend coins wait for the security password where the account has one.
-void RgGuarded(const plat::CMsg& request) {
-    if (CSecurityPassword* guard = CSecurityPassword::GetInstance())
-        guard->Send(request, 0);
-    else
-        SendToServer(request, 0);
-}
-
-void RgGuarded(uint16_t id) { RgGuarded(plat::CMsg(id)); }
 
 Ctl2D::CCtlListCtrl* RgList(const char* name) { return dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl(name)); }
 
@@ -146,10 +137,12 @@ void CServantGame::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t)
         RgSend(rights_game::MSG_VOUCHER_REQ);
     } else if (name == "Confuseadd" || name == "Rescueadd") {
         const bool rescue = name == "Rescueadd";
-        Ask(rights_game::BuyAttemptQuestion(rescue, rescue ? m_info.rescueBuys : m_info.charmBuys),
-            [rescue] { RgGuarded(rescue ? rights_game::MSG_RESCUE_BUY_REQ : rights_game::MSG_CHARM_BUY_REQ); });
+        Ask(rights_game::BuyAttemptQuestion(rescue, rescue ? m_info.rescueBuys : m_info.charmBuys), [this, rescue] {
+            m_attemptBuy.Send(rescue, plat::CMsg(rescue ? rights_game::MSG_RESCUE_BUY_REQ : rights_game::MSG_CHARM_BUY_REQ), 0);
+        });
     } else if (name == "Attendantadd") {
-        Ask("花费500M币扩充1个侍从数量（永久），是否扩充（最多扩充至7个名额）？", [] { RgGuarded(rights_game::MSG_SLOT_REQ); });
+        Ask("花费500M币扩充1个侍从数量（永久），是否扩充（最多扩充至7个名额）？",
+            [this] { m_slotBuy.Send(1, plat::CMsg(rights_game::MSG_SLOT_REQ), 0); });
     } else if (name == "Curse") {
         Ask("你确定要诅咒吗？", [this] {
             m_lastCurse = RgDraw(m_clock(), 21);
@@ -173,8 +166,7 @@ void CServantGame::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t)
         static const uint32_t kItems[4] = {0, kShieldItem, kSoberItem, kCharmItem};
         plat::CMsg request(rights_game::MSG_BUY_REQ);
         request << kItems[item] << uint8_t{0} << uint8_t{0} << uint32_t{0};
-        m_buyOutstanding = 1;
-        RgGuarded(request);
+        m_itemBuy.Send(kItems[item], request, 0);
     } else if (int friendRow = RgRowOf("UseProps", 0, kFriendRows, source); friendRow >= 0) {
         Rescue(friendRow);
     }
@@ -231,11 +223,17 @@ bool CServantGame::OnMessage(plat::CMsg& msg) {
         if (result == 0) OnList(msg);
         break;
     case rights_game::MSG_CHARM_BUY_ACK:
-    case rights_game::MSG_RESCUE_BUY_ACK:
-        if (result == 0) OnAttemptBought(id == rights_game::MSG_RESCUE_BUY_ACK);
+    case rights_game::MSG_RESCUE_BUY_ACK: {
+        // The attempts bought are those the player confirmed; an answer no purchase is out for
+        // changes nothing.
+        const std::optional<bool> rescue = m_attemptBuy.TakeAnswer();
+        if (!rescue) break;
+        if (result == 0) OnAttemptBought(*rescue);
         if (result == -1) ShowRefusal("G币不足呀，无法添加");
         break;
+    }
     case rights_game::MSG_SLOT_ACK:
+        if (!m_slotBuy.TakeAnswer()) break;
         if (result == 0) OnSlotBought();
         if (result == -1) ShowRefusal("M币不足呀，无法添加");
         if (result == -2) ShowRefusal("可拥有侍从人数超过上限");
@@ -299,8 +297,7 @@ bool CServantGame::OnMessage(plat::CMsg& msg) {
         break;
     case rights_game::MSG_BUY_ACK:
         // Other screens buy too: only the answer to this dialog's own purchase is taken.
-        if (!m_buyOutstanding) break;
-        m_buyOutstanding = 0;
+        if (!m_itemBuy.TakeAnswer()) break;
         if (result == 0)
             OnBought(msg);
         else
@@ -376,7 +373,8 @@ void CServantGame::ShowRows() {
         EnableControl(RgName("Torment", i), on);
         EnableControl(RgName("Release", i), on);
     }
-    EnableControl("Attendantadd", m_list.capacity < kMaxCapacity);
+    // A servant place being bought keeps its button off until the answer.
+    EnableControl("Attendantadd", m_list.capacity < kMaxCapacity && !m_slotBuy.IsPending());
 }
 
 void CServantGame::ShowCapacity() {
@@ -582,6 +580,8 @@ void CServantGame::StepShield(int64_t elapsed) {
 
 // Countdowns move by the seconds that passed, checked every two seconds.
 void CServantGame::Update() {
+    for (CPaidRequestBase* paid : std::initializer_list<CPaidRequestBase*>{&m_attemptBuy, &m_slotBuy, &m_itemBuy})
+        paid->Update();
     if (m_list.shield < kRgShieldFloor) m_list.shield = 0;
     const int64_t now = m_clock();
     const int64_t elapsed = now - m_lastStep;

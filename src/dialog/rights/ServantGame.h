@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PaidRequest.h"
 #include "dialog/rights/RightsGameMsgs.h"
 
 namespace Ctl2D {
@@ -107,7 +108,11 @@ private:
     int m_releaseIndex = -1;
     uint8_t m_shieldActive = 0;
     uint8_t m_friendsWanted = 1;
-    uint8_t m_buyOutstanding = 0;
+    // Paid requests, each once until its answer: a charm or rescue attempt (true for rescue, G
+    // coins), a servant place (M coins) and one of the three shop items (its item id).
+    CPaidRequest<bool> m_attemptBuy{CPaidRequestBase::LockControls({"Confuseadd", "Rescueadd"})};
+    CPaidRequest<int> m_slotBuy{CPaidRequestBase::LockControls({"Attendantadd"})};
+    CPaidRequest<uint32_t> m_itemBuy{CPaidRequestBase::LockControls({"buybutton1", "buybutton2", "buybutton3"})};
     int64_t m_lastStep = 0;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -11,7 +11,6 @@
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
-#include "dialog/global/SecurityPassword.h"
 #include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
 #include "system/UIPicMngr.h"
@@ -106,6 +105,7 @@ void CVipSystemDlg::Create() {
 }
 
 void CVipSystemDlg::Update() {
+    m_upgradeRequest.Update();
     m_background.SetTransform(40, 51, 0, 0, 0, 0, 9, 9, 9);
     m_upgrade.SetTransform(0, 0, 0, 0, 0, 0, 3, 3, 3);
 }
@@ -205,6 +205,8 @@ void CVipSystemDlg::OnPriceAck(plat::CMsg& msg) {
     if (!VipWhole(msg)) return;
     if (result == 1) return (void)OpenNoticeBox(1, kVipEndedText);
     if (result != 0) return (void)OpenNoticeBox(1, kVipUnknownText);
+    // A price that comes while an upgrade is out asks nothing: that upgrade is answered first.
+    if (m_upgradeRequest.IsPending()) return;
     m_nPrice = price;
     ConfirmUpgrade();
 }
@@ -222,14 +224,16 @@ void CVipSystemDlg::ConfirmUpgrade() {
     if (!box) return;
     box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) {
         if (answer != CNoticeDlg::ANSWER_OK) return;
+        // The upgrade spends M coins: it waits for the security password when one is set.
+        if (!m_upgradeRequest.Send(m_nPrice, plat::CMsg(MSG_UPGRADE_REQ), 0)) return;
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kUpgradeSound);
         m_upgrade.Play(kUpgradeEffect, 2, 2);
-        // The upgrade spends M coins: it waits for the security password when one is set.
-        CSecurityPassword::GetInstance()->Send(plat::CMsg(MSG_UPGRADE_REQ), 0);
     }));
 }
 
 void CVipSystemDlg::OnUpgradeAck(plat::CMsg& msg) {
+    // An answer no upgrade of ours is out for changes nothing.
+    if (!m_upgradeRequest.TakeAnswer()) return;
     int32_t result = 0;
     msg >> result;
     if (!VipWhole(msg)) return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/vip/VipTexts.h"
 #include "scene/3DEft.h"
 
@@ -101,5 +102,7 @@ private:
     C3DEft m_background;
     C3DEft m_upgrade;
     // The confirmation box may outlive the dialog: its answer then does nothing.
+    // The upgrade spends M coins: once per confirmation, "VipButtonLevelUp" off until its answer.
+    CPaidRequest<int32_t> m_upgradeRequest{CPaidRequestBase::LockControls({"VipButtonLevelUp"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

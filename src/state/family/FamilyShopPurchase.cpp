@@ -2,7 +2,9 @@
 // the purchase through the security-password guard, the family mail that is the purchase of the
 // first prop, and the answers that bring the new balances.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
@@ -10,7 +12,6 @@
 #include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "chat/WordFilter.h"
 #include "data/PlayerInfo.h"
@@ -18,6 +19,7 @@
 #include "data/RoomWire.h"
 #include "dialog/DialogControls.h"
 #include "dialog/global/BannerPost.h"
+#include "dialog/global/SecurityPassword.h"
 #include "state/family/FamilyCenterControls.h"
 #include "state/family/StateFamilyShop.h"
 #include "store/FamilyShopData.h"
@@ -176,11 +178,19 @@ void CStateFamilyShop::OnConfirmPay(uint32_t code, Ctl2D::CCtlElement*, uint32_t
         FspEmpty("EditFMailText");
         return;
     }
-    EnableShopWindows(true);
     const CVogUIMgr* ui = CVogUIMgr::Instance();
     // A purchase confirmed while the screen fades is refused aloud, not lost without a word.
-    if (ui && ui->IsFading()) return FcBox("请稍候再购买");
-    SendSpendingRequest(CMsg(kFspBuyReq) << static_cast<uint32_t>(id) << m_byPayMode, 1);
+    if (ui && ui->IsFading()) {
+        EnableShopWindows(true);
+        return FcBox("请稍候再购买");
+    }
+    // The windows stay off until the answer: nothing can be bought twice meanwhile.
+    const auto goods = static_cast<uint32_t>(id);
+    if (!m_buy.Send({goods, m_byPayMode}, CMsg(kFspBuyReq) << goods << m_byPayMode, 1)) EnableShopWindows(true);
+}
+
+void CStateFamilyShop::LockScreenForMail(bool locked) {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(!locked);
 }
 
 void CStateFamilyShop::AskOwnership() {
@@ -201,11 +211,15 @@ void CStateFamilyShop::AskOwnership() {
 }
 
 void CStateFamilyShop::OnXGFamilyShopBuyAck(CMsg& msg) {
+    // Gives the windows back whatever the answer says; one no purchase of ours is out for (late or
+    // repeated) changes nothing.
+    const std::optional<std::pair<uint32_t, uint8_t>> bought = m_buy.TakeAnswer();
     int32_t result = 0;
     uint32_t id = 0;
     msg >> result;
     if (result == 0) msg >> id;
     if (msg.IsBad()) return LOG_WARNING("CStateFamilyShop::OnMessage", "damaged purchase answer dropped");
+    if (!bought) return;
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) {
         ui->CloseMessageBox();
@@ -216,7 +230,8 @@ void CStateFamilyShop::OnXGFamilyShopBuyAck(CMsg& msg) {
             CPlayerMgr* players = CPlayerMgr::Instance();
             CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
             // The vault's new balance comes with the family details; the player's is known here.
-            if (const CFamilyShopItem* row = FamilyShopRow(m_vecCatalogue, id); row && m_byPayMode == 0) {
+            // Who paid is who paid when it was confirmed.
+            if (const CFamilyShopItem* row = FamilyShopRow(m_vecCatalogue, id); row && bought->second == 0) {
                 m_nMyMoney -= row->price;
                 FspNumber("MyMMoney", m_nMyMoney);
                 if (own) own->mCoins = m_nMyMoney;
@@ -239,9 +254,11 @@ void CStateFamilyShop::OnSendFamilyMail(uint32_t code, Ctl2D::CCtlElement*, uint
     const std::string title = FspEditText("EditFMailTitle");
     if (filter.FilterText(title.c_str()) != title) return FcBox("邮件主题包含非法字符，请重新输入");
     const std::string text = filter.FilterText(FspEditText("EditFMailText").c_str());
-    SendSpendingRequest(CMsg(kFspMailReq) << title << text << m_byPayMode << static_cast<uint32_t>(kMailItem), 1);
-    OpenNoticeBox(0, "请稍候……");
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(false);
+    if (!m_mail.Send(m_byPayMode, CMsg(kFspMailReq) << title << text << m_byPayMode << static_cast<uint32_t>(kMailItem), 1))
+        return;
+    // The wait box stands for a mail on its way; one the password box holds has nothing to wait for
+    // until it goes (its cancel then leaves no box behind).
+    if (!CSecurityPassword::GetInstance()->HasHeldRequest()) OpenNoticeBox(0, "请稍候……");
 }
 
 void CStateFamilyShop::OnCancelFamilyMail(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -251,15 +268,17 @@ void CStateFamilyShop::OnCancelFamilyMail(uint32_t code, Ctl2D::CCtlElement*, ui
 }
 
 void CStateFamilyShop::OnXGFamilyMailAck(CMsg& msg) {
+    const std::optional<uint8_t> mailed = m_mail.TakeAnswer();
     int32_t result = 0;
     uint32_t unused = 0, vault = 0;
     msg >> result >> unused >> vault;
-    if (msg.IsBad()) return LOG_WARNING("CStateFamilyShop::OnMessage", "damaged family mail answer dropped");
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (ui) {
-        ui->EnableMainScreen(true);
-        ui->CloseMessageBox();
+    if (!mailed) {
+        if (msg.IsBad()) LOG_WARNING("CStateFamilyShop::OnMessage", "damaged family mail answer dropped");
+        return;
     }
+    // The wait box goes with the answer, whatever it says.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+    if (msg.IsBad()) return LOG_WARNING("CStateFamilyShop::OnMessage", "damaged family mail answer dropped");
     if (result == -1) return FcBox("金钱不足");
     if (result == -3) return FcBox("家族普通成员不能够使用家族金库中的M币");
     if (result < 0) return;
@@ -268,7 +287,7 @@ void CStateFamilyShop::OnXGFamilyMailAck(CMsg& msg) {
     EnableShopWindows(true);
     FspEmpty("EditFMailTitle");
     FspEmpty("EditFMailText");
-    if (m_byPayMode == 1) {
+    if (*mailed == 1) {
         FspNumber("FamilyMMoney", vault);
         if (CFamilyShopData* family = CFamilyShopData::Instance()) family->m_ownFamily.m_dwExtra = vault;
         return;

@@ -214,6 +214,8 @@ void CStateFamilyShop::Leave() {
 }
 
 void CStateFamilyShop::MainStep() {
+    m_buy.Update();
+    m_mail.Update();
     if (m_pStateDlg) {
         m_pStateDlg->Process();
         if (m_pStateDlg->IsClosed()) {

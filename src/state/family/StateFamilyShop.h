@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "PaidRequest.h"
 #include "platform/net/Msg.h"
 #include "state/StateBase.h"
 #include "store/FamilyShopData.h"
@@ -126,4 +128,9 @@ private:
     bool m_bEffectsBound = false;
     std::unique_ptr<ISocialHost> m_socialHost;
     std::unique_ptr<CSocialHouseReplies> m_houseReplies;
+    // A purchase (the item and who pays: the player or the family vault) keeps the shop's windows
+    // off until its answer; a family mail keeps the screen off. Each goes once.
+    CPaidRequest<std::pair<uint32_t, uint8_t>> m_buy{[this](bool locked) { EnableShopWindows(!locked); }};
+    CPaidRequest<uint8_t> m_mail{&LockScreenForMail};
+    static void LockScreenForMail(bool locked);
 };

@@ -20,6 +20,7 @@
 #include "DlgBase.h"
 #include "DlgResult.h"
 #include "MsgHelpers.h"
+#include "SpendingRequest.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
@@ -707,8 +708,10 @@ void CStateCohabitHouse::OpenPetInfo() {
     if (!OwnResidentBusy() && !m_dialogs[PET]) OpenDialog(PET, new CPetInfoDlg());
 }
 
+// Dissolving costs 1000 M coins: it waits for the security password where the account has one.
+// The question comes once per press of "disband", which closes the information dialog.
 void CStateCohabitHouse::OnDissolveConfirm(int answer) {
-    if (answer == 1) SendHouse(CMsg(MSG_COHABIT_DISSOLVE_REQ));
+    if (answer == 1) SendSpendingRequest(CMsg(MSG_COHABIT_DISSOLVE_REQ), 1);
 }
 
 void CStateCohabitHouse::OnCancelDissolveConfirm(int answer) {

@@ -425,11 +425,22 @@ TEST_F(FamilyVaultTest, ADonationNeedsAnAmountAndGoesThroughTheGuard) {
     EXPECT_EQ(held.GetID(), 7561);
     EXPECT_EQ(family, kFdRoom);
     EXPECT_EQ(coins, 100u);
+    // Held, there is nothing to wait for yet: no wait box, and OK is off.
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_FALSE(Enabled("BnConfirm_inFortune"));
+    // The password box dropped: OK comes back and the donation can be confirmed again.
     security->Reset();
-    ui.Mgr().CloseMessageBox();
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("BnConfirm_inFortune"); }));
+    peer.Expect(7561).U32(kFdRoom).U32(100);
+    Press("BnConfirm_inFortune");
+    Sent();
+    EXPECT_FALSE(Enabled("BnConfirm_inFortune"));
     Deliver(plat::CMsg(7562) << int32_t{-2}, [&] { return ui.TakeBoxText() == "对不起，你拥有的M币不够"; });
     EXPECT_TRUE(Shown("WinComeDown"));
     // Success: the new balance, the family's details and the donations asked anew.
+    peer.Expect(7561).U32(kFdRoom).U32(100);
+    Press("BnConfirm_inFortune");
+    Sent();
     peer.Send(plat::CMsg(7562) << int32_t{0} << uint32_t{400});
     peer.Expect(7545).Text("家族");
     peer.Expect(7557).U32(kFdRoom);

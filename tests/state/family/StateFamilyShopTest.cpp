@@ -345,8 +345,10 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     held >> id >> mode;
     EXPECT_EQ(id, 202u);
     EXPECT_EQ(mode, 0u);
+    EXPECT_FALSE(ui.CanClick("buynormal_2"));
+    // The password box dropped: the shop comes back.
     security->Reset();
-    ui.Mgr().CloseMessageBox();
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("buynormal_2"); }));
     // Without one it goes at once; the answer lowers the player's coins and asks anew.
     peer.Expect(7595).U32(202).U8(0);
     Press("buynormal_2");
@@ -355,6 +357,8 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     ASSERT_TRUE(ui.ClickRow("payment_list", 0));
     Press("confirmPay");
     Sent();
+    // Bought once: the shop waits for the answer.
+    EXPECT_FALSE(ui.CanClick("buynormal_2"));
     peer.Send(plat::CMsg(7596) << int32_t{0} << uint32_t{202});
     peer.Expect(7587).U32(kFsFamily);
     peer.Expect(7589);
@@ -363,7 +367,16 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     ASSERT_TRUE(RunUntil([&] { return Text("MyMMoney") == "4799"; }));
     EXPECT_EQ(ui.TakeBoxText(), "购买成功");
     EXPECT_EQ(players.GetOwnPlayer()->mCoins, 4799);
+    // The same answer again buys nothing more.
+    Deliver(plat::CMsg(7596) << int32_t{0} << uint32_t{202}, [&] { return ui.CanClick("buynormal_2"); });
+    EXPECT_EQ(Shop()->MyMoney(), 4799);
     // A refusal's text; coins unchanged.
+    peer.Expect(7595).U32(202).U8(0);
+    Press("buynormal_2");
+    Press("payment");
+    ASSERT_TRUE(ui.ClickRow("payment_list", 0));
+    Press("confirmPay");
+    Sent();
     Deliver(plat::CMsg(7596) << int32_t{3}, [&] { return ui.TakeBoxText() == "金钱不足或者购买家族签到时所需人气值不够"; });
     EXPECT_EQ(Shop()->MyMoney(), 4799);
 }
@@ -406,8 +419,10 @@ TEST_F(FamilyShopTest, TheFirstPropIsTheFamilyMail) {
     EXPECT_EQ(mode, 1u);
     EXPECT_EQ(item, 601u);
     EXPECT_FALSE(held.IsBad());
+    // Held, there is nothing to wait for yet: no wait box stays behind when the password box goes.
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     security->Reset();
-    ui.Mgr().CloseMessageBox();
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("confirmSendFM"); }));
     peer.Expect(7520).Text("聚会").Text("**别来").U8(1).U32(601);
     Press("confirmSendFM");
     Sent();

@@ -57,6 +57,7 @@
 #include "system/CameraMgr.h"
 #include "system/SceneMgr.h"
 #include "system/UserSettings.h"
+#include "dialog/global/SecurityPassword.h"
 
 namespace {
 
@@ -781,10 +782,18 @@ TEST_F(CohabitHouseTest, TheInformationAndDecorationButtonsOpenTheirDialogs) {
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateCohabitHouse::HOUSE_INFO) == nullptr; }));
     ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText().rfind("解除爱的小屋需要花费1000M币", 0), 0u);
-    peer.Expect(13008);
+    // The 1000 M dissolve waits for the security password; it leaves once that is confirmed.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
     EXPECT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), 13008);
+    peer.Expect(13008);
+    guard->ResendHeld();
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
+    guard->Reset();
+    guard->m_bPasswordSet = 0;
 
     // The answered box fades out before the house takes clicks again.
     ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
