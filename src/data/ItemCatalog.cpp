@@ -348,7 +348,7 @@ void CItemCatalog::OnCatalogStamp(CMsg& msg) {
     BuildLists();
 }
 
-bool CItemCatalog::FindItemById(uint32_t itemId, CatalogStarItem& out) const {
+bool CItemCatalog::FindStarItem(uint32_t itemId, CatalogStarItem& out) const {
     for (const CItemInfo* row : items) {
         if (row->itemId != itemId) continue;
         CopyTextCut(out.name, sizeof out.name, row->name);

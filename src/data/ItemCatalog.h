@@ -59,7 +59,7 @@ public:
 
     static uint32_t GetCategory(uint32_t itemId);
     // The first row of `items` with the id fills `out`; false, leaving it, when none has it.
-    bool FindItemById(uint32_t itemId, CatalogStarItem& out) const;
+    bool FindStarItem(uint32_t itemId, CatalogStarItem& out) const;
     bool IsPillItem(uint32_t itemId) const { return pillItems.count(itemId) != 0; }
     bool HasPreviewIndex(uint32_t itemId) const { return previewIndex.count(itemId) != 0; }
     bool GetPreviewIndex(uint32_t itemId, int32_t& index) const;

@@ -16,7 +16,7 @@ constexpr DressWordRow kStarFemaleChain[] = {
 void FillStarList(const CItemCatalog& catalog, const std::map<int32_t, int32_t>& parts, std::vector<StarItem>& list) {
     for (const auto& [id, kind] : parts) {
         CatalogStarItem entry;
-        if (!catalog.FindItemById(static_cast<uint32_t>(id), entry)) continue;
+        if (!catalog.FindStarItem(static_cast<uint32_t>(id), entry)) continue;
         StarItem item;
         item.itemId = id;
         CopyTextCut(item.displayName, sizeof item.displayName, entry.name);

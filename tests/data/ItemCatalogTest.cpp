@@ -205,7 +205,7 @@ TEST_F(ItemCatalogTest, FindItemByIdKeepsWholeCharacters) {
     for (int i = 0; i < 30; ++i) name += "星";
     Deliver(ItemPageMsg({{.recordId = 9, .itemId = 3001, .name = name}}, true));
     CatalogStarItem star;
-    ASSERT_TRUE(catalog.FindItemById(3001, star));
+    ASSERT_TRUE(catalog.FindStarItem(3001, star));
     EXPECT_EQ(std::strlen(star.name), 49u);
     EXPECT_EQ(std::string(star.name), name.substr(0, 49));
     EXPECT_STREQ(star.name, Item(0).name);
@@ -317,11 +317,11 @@ TEST_F(ItemCatalogTest, DamagedMessagesChangeNothing) {
 TEST_F(ItemCatalogTest, LookupsForOtherScreens) {
     Deliver(ItemPageMsg({{.recordId = 4, .itemId = 3001, .name = "帽子", .price = 90}}, true));
     CatalogStarItem star;
-    ASSERT_TRUE(catalog.FindItemById(3001, star));
+    ASSERT_TRUE(catalog.FindStarItem(3001, star));
     EXPECT_STREQ(star.name, "帽子");
     EXPECT_EQ(star.price, 90);
     EXPECT_EQ(star.goodsCode, 4u);
-    EXPECT_FALSE(catalog.FindItemById(3002, star));
+    EXPECT_FALSE(catalog.FindStarItem(3002, star));
     EXPECT_STREQ(star.name, "帽子");  // left as it was
     EXPECT_EQ(CItemCatalog::FindByRecordId(catalog.items, 4), catalog.items.begin());
     EXPECT_EQ(CItemCatalog::FindByRecordId(catalog.items, 5), catalog.items.end());

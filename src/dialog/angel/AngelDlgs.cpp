@@ -431,7 +431,7 @@ void CAngelGiftDlg::OnMessage(plat::CMsg& msg) {
         const size_t k = static_cast<size_t>(i);
         const uint32_t item = ItemOfRow(i);
         CatalogStarItem found;
-        const std::string name = catalog && catalog->FindItemById(item, found) ? found.name : std::string();
+        const std::string name = catalog && catalog->FindStarItem(item, found) ? found.name : std::string();
         if (m_buttons[k]) {
             m_buttons[k]->SetTipText(name);
             // A gift without a name in the catalogue has no tooltip.

@@ -35,7 +35,7 @@ const CPlayerInfo* AwardOwn() {
 std::string AwardDisplayName(const AwardRecord& award) {
     CatalogStarItem item;
     const CItemCatalog* catalog = CItemCatalog::Instance();
-    if (catalog && award.itemId > 0 && catalog->FindItemById(static_cast<uint32_t>(award.itemId), item) && item.name[0])
+    if (catalog && award.itemId > 0 && catalog->FindStarItem(static_cast<uint32_t>(award.itemId), item) && item.name[0])
         return item.name;
     return std::string(award.name, strnlen(award.name, sizeof award.name));
 }

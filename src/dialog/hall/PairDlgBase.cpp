@@ -170,7 +170,7 @@ void CPairDlgBase::Create() {
             const uint8_t ring = RingOfItem(record.itemId);
             if (ring == 0) continue;
             CatalogStarItem item;
-            const std::string name = catalog && catalog->FindItemById(record.itemId, item) ? item.name : FixedRingName(ring);
+            const std::string name = catalog && catalog->FindStarItem(record.itemId, item) ? item.name : FixedRingName(ring);
             m_rings.push_back({ring, name});
         }
     BindPickers();

@@ -107,7 +107,7 @@ void RdItemTip(const std::string& name, const std::string& text) {
 std::string RdCatalogueName(uint32_t item) {
     const CItemCatalog* catalog = CItemCatalog::Instance();
     CatalogStarItem found;
-    return catalog && catalog->FindItemById(item, found) ? std::string(found.name) : std::string();
+    return catalog && catalog->FindStarItem(item, found) ? std::string(found.name) : std::string();
 }
 
 void RdSound(int index) {
