@@ -273,7 +273,8 @@ private:
     void ExpireFlashes();
     bool IntimacyStep(int32_t view);
     void AdvanceScroll();
-    void DrawScrollLayer(uint32_t picture, int32_t offset, float x, const plat::D3DXMATRIX* m);
+    // `width` is the source width; -1 takes the picture's own.
+    void DrawScrollLayer(uint32_t picture, int32_t offset, float x, const plat::D3DXMATRIX* m, int32_t width = -1);
     void DrawBattleTilted();
     void DrawBattleBoard(int32_t view);
     void DrawHeldItems(int32_t view, const plat::D3DXMATRIX* m);

@@ -287,6 +287,27 @@ TEST(NoteGemRows, HitGemsLandBurstAndLeave) {
     EXPECT_EQ(rows.Display(3).size(), 1u);
 }
 
+TEST(NoteGemRows, AHitOnANineHighRowStillLandsAndClears) {
+    // Place 9 rests at row 3, above where a hit gem starts (30): it must still land there.
+    CNoteGemRows rows;
+    std::vector<int32_t> sounds;
+    CNoteGemRows::Sink sink;
+    sink.playEffect = [&sounds](int32_t id) { sounds.push_back(id); };
+    for (int32_t colour : {1, 3, 1, 3, 1, 3, 1, 3, 2}) rows.AddGarbageGem(0, colour);
+    rows.Animate(0, 400, sink);
+    rows.Animate(2000, 400, sink);
+    ASSERT_EQ(rows.Display(0).size(), 9u);
+    EXPECT_EQ(rows.AddHitGem(0, 2), 1);
+    rows.Animate(2010, 400, sink);
+    EXPECT_EQ(sounds, std::vector<int32_t>{264});
+    ASSERT_EQ(rows.Display(0).size(), 10u);
+    EXPECT_EQ(rows.Display(0)[9]->position, 516 - 57 * 9);
+    EXPECT_TRUE(rows.Display(0)[8]->flags & CNoteGemRows::CLEARING);  // the cleared gem bursts too
+    rows.Animate(2660, 400, sink);
+    EXPECT_EQ(rows.Display(0).size(), 8u);
+    EXPECT_EQ(rows.Row(0).size(), 8u);
+}
+
 TEST(NoteGemRows, TheOpponentsBoard) {
     struct Row {
         int32_t view;
