@@ -95,7 +95,8 @@ public:
     uint32_t BoardPicture(int32_t index) const;
 
     // The frame.
-    void Render(bool drawEffects);
+    // True when it drew the gem columns (game mode 8, under its effects).
+    bool Render(bool drawEffects);
     void DrawLaneNotes(bool flag);
     void DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY);
     void DrawMoveUpLanes();

@@ -388,3 +388,35 @@ TEST(NoteGemRows, TheEngineDrawsRowsBoardAndItemBox) {
     }
     plat::SetTimeSource({});
 }
+
+TEST(NoteGemRows, OwnColumnsLieUnderTheEffectsAndTheRivalsBoardOverThem) {
+    plat::ManualClock clock(20000);
+    plat::SetTimeSource(clock.AsSource());
+    {
+        std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
+        local->Advance();
+        Render2DEnv env;
+        NoteRoomView room = NoteRoom(0);
+        room.playMode = 8;
+        CNewNote engine(room, local.get());
+        const uint32_t gem = env.MakePicture(40, 40), board = env.MakePicture(64, 64), finish = env.MakePicture(200, 60);
+        engine.m_activeNoteImages[0].assign(210, gem);
+        engine.m_boardPics.assign(1, board);
+        engine.Gems().AddGarbageGem(0, 1);
+        engine.Effects()->AddEffectAnim(16, {finish});
+        engine.Effects()->StartFinish(0, 20);
+        engine.m_state = 2;
+        engine.Render(true);
+        // Where each picture was last bound: the columns, then the effects, then the rival's board.
+        auto lastBound = [&env](uint32_t picture) {
+            const auto& calls = env.Sys().calls;
+            for (size_t i = calls.size(); i-- > 0;)
+                if (calls[i].kind == RenderCall::Texture && calls[i].value == picture) return int64_t(i);
+            return int64_t(-1);
+        };
+        ASSERT_GE(lastBound(gem), 0);
+        EXPECT_LT(lastBound(gem), lastBound(finish));
+        EXPECT_LT(lastBound(finish), lastBound(board));
+    }
+    plat::SetTimeSource({});
+}
