@@ -350,6 +350,9 @@ public:
     // The playfield's drawing (NotePlayfield.h); Render draws one frame of it.
     CNotePlayfield& Playfield() { return *m_pPlayfield; }
     void Render(bool drawEffects);
+    // Game mode 8: the own gem columns (under the effects) and the opponent's mini board.
+    void DrawGemColumns();
+    void DrawOpponentBoard();
 
 private:
     std::array<uint8_t, 256> m_byteSlots{};

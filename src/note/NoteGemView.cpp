@@ -31,7 +31,9 @@ void CNoteGemRows::Animate(uint32_t now, int32_t noteCount, const Sink& sink) {
                 continue;
             }
             const int32_t rest = 516 - 57 * int32_t(kept.size());
-            if (gem->position < rest) {
+            // A gem stops at its place; one that starts below it (a hit gem starts at 30, a
+            // ninth place rests at 3) is set there, or it would never land and clear.
+            if (gem->position != rest) {
                 gem->position = int32_t(std::min<int64_t>(rest, int64_t(gem->position) + stepMs));
                 if (gem->position == rest && (gem->flags & HIT) && !(gem->flags & CLEARING)) landed.push_back(gem);
             }

@@ -95,7 +95,8 @@ public:
     uint32_t BoardPicture(int32_t index) const;
 
     // The frame.
-    void Render(bool drawEffects);
+    // True when it drew the gem columns (game mode 8, under its effects).
+    bool Render(bool drawEffects);
     void DrawLaneNotes(bool flag);
     void DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY);
     void DrawMoveUpLanes();
@@ -273,7 +274,8 @@ private:
     void ExpireFlashes();
     bool IntimacyStep(int32_t view);
     void AdvanceScroll();
-    void DrawScrollLayer(uint32_t picture, int32_t offset, float x, const plat::D3DXMATRIX* m);
+    // `width` is the source width; -1 takes the picture's own.
+    void DrawScrollLayer(uint32_t picture, int32_t offset, float x, const plat::D3DXMATRIX* m, int32_t width = -1);
     void DrawBattleTilted();
     void DrawBattleBoard(int32_t view);
     void DrawHeldItems(int32_t view, const plat::D3DXMATRIX* m);

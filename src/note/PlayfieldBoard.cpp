@@ -109,10 +109,12 @@ void CNotePlayfield::AdvanceScroll() {
     if (s2 >= 600) s2 = 0;
 }
 
-void CNotePlayfield::DrawScrollLayer(uint32_t picture, int32_t offset, float x, const plat::D3DXMATRIX* m) {
+void CNotePlayfield::DrawScrollLayer(uint32_t picture, int32_t offset, float x, const plat::D3DXMATRIX* m,
+                                     int32_t width) {
     if (!picture) return;
     int32_t w = 0, h = 0;
     m_ops->PictureSize(picture, &w, &h);
+    if (width >= 0) w = width;
     const uint32_t t = uint32_t(m_note.Room().transparency & 0xFF);
     const uint32_t board = (t * 255 / 256) << 24 | 0xFFFFFFu;
     const int32_t s = ((offset % 600) + 600) % 600;
@@ -139,6 +141,11 @@ void CNotePlayfield::DrawScrollLayer(uint32_t picture, int32_t offset, float x, 
 void CNotePlayfield::DrawBattleTilted() {
     const uint32_t layers[2] = {BoardPicture(1), BoardPicture(2)};
     const int32_t offsets[2] = {m_note.m_tiltScroll1, m_note.m_tiltScroll2};
+    // The battle board is wider: its first layer spans the width of "notes_board5.png".
+    int32_t widths[2] = {0, 0}, layerHeight = 0;
+    m_ops->PictureSize(BoardPicture(6), &widths[0], &layerHeight);
+    if (widths[0] == 0) m_ops->PictureSize(layers[0], &widths[0], &layerHeight);
+    m_ops->PictureSize(layers[1], &widths[1], &layerHeight);
     const int32_t kind = m_note.m_itemKind;
     const bool timed = m_note.m_itemStart != 0;
     const bool pan = timed && (kind == 3 || kind == 101 || kind == 107);
@@ -155,19 +162,20 @@ void CNotePlayfield::DrawBattleTilted() {
             const float z = NoteZoomScale(dt);
             m = NoteThrough(float(m_note.m_boardX) + float(w) / 2.0f, 300.0f, NoteScale(1.0f, z, z), float(m_note.m_boardX) + float(w) / 2.0f, 300.0f), through = &m;
         }
+        const int32_t w = widths[i];
         if (!SpecialBoard()) {
-            DrawScrollLayer(layers[i], offsets[i], 0.0f, through);
+            DrawScrollLayer(layers[i], offsets[i], 0.0f, through, w);
             continue;
         }
         if (through) {
-            DrawScrollLayer(layers[i], offsets[i], m_leanCentreX, through);
-            DrawScrollLayer(layers[i], offsets[i], m_leanLeftX, through);
-            DrawScrollLayer(layers[i], offsets[i], m_leanRightX, through);
+            DrawScrollLayer(layers[i], offsets[i], m_leanCentreX, through, w);
+            DrawScrollLayer(layers[i], offsets[i], m_leanLeftX, through, w);
+            DrawScrollLayer(layers[i], offsets[i], m_leanRightX, through, w);
             continue;
         }
-        if (!m_leanHidden[1]) DrawScrollLayer(layers[i], offsets[i], m_leanCentreX, nullptr);
-        if (!m_leanHidden[0]) DrawScrollLayer(BoardPicture(0), offsets[i], m_leanLeftX, nullptr);
-        if (!m_leanHidden[2]) DrawScrollLayer(BoardPicture(4), offsets[i], m_leanRightX, nullptr);
+        if (!m_leanHidden[1]) DrawScrollLayer(layers[i], offsets[i], m_leanCentreX, nullptr, w);
+        if (!m_leanHidden[0]) DrawScrollLayer(BoardPicture(0), offsets[i], m_leanLeftX, nullptr, w);
+        if (!m_leanHidden[2]) DrawScrollLayer(BoardPicture(4), offsets[i], m_leanRightX, nullptr, w);
     }
 }
 

@@ -39,58 +39,11 @@ constexpr uint32_t kStepSpeedItemMs = 20000;  // how long the speed item holds i
 }  // namespace
 
 void CNewNote::Render(bool drawEffects) {
-    m_pPlayfield->Render(drawEffects);
+    const bool gemsDrawn = m_pPlayfield->Render(drawEffects);
     if (!m_pSprite) return;
     if (m_room.playMode == 8) {
-        // The gem pictures sit in the skin's first list, past the note pictures.
-        const uint32_t now = NoteClockNow(m_clock);
-        CNoteGemRows::Sink sink;
-        sink.playEffect = [](int32_t id) {
-            if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(id);
-        };
-        sink.chainEffect = [this](int32_t size, int32_t value) { m_pEffects->StartNumber(size, 30, value); };
-        m_pGems->Animate(now, GetNoteCount(), sink);
-        const std::vector<uint32_t>& pictures = m_activeNoteImages[0];
-        IRenderSys* render = g_pRenderSys;
-        m_pGems->Draw(now, m_room.viewMode, m_padCentred != 0, m_pPlayfield->m_boardAnimFrame % 4,
-                      [this, &pictures, render](const CNoteGemRows::Quad& q) {
-                          if (q.picture < 0) {
-                              // The backdrop behind a plain gem fades in as the gem comes down.
-                              if (!m_bubbleBack) return;
-                              const uint32_t top = q.topAlpha << 24 | 0xFFFFFFu, bottom = q.bottomAlpha << 24 | 0xFFFFFFu;
-                              m_pSprite->DrawQuad4(float(q.x), float(q.y), m_bubbleBack, nullptr, top, top, bottom, bottom);
-                              return;
-                          }
-                          if (size_t(q.picture) >= pictures.size() || !pictures[size_t(q.picture)]) return;
-                          if (q.additive && render) render->SetBlendMode(RBF_SRCALPHA, RBF_ONE);
-                          m_pSprite->DrawQuad(float(q.x), float(q.y), pictures[size_t(q.picture)], nullptr, 0xFFFFFFFFu);
-                          if (q.additive && render) render->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
-                      });
-        // The opponent's board, a third of the size, with its gems and name.
-        const CNoteGemRows::OpponentPlace place = CNoteGemRows::PlaceOpponent(m_room.viewMode, m_padCentred != 0);
-        plat::D3DXMATRIX scale, move, frame;
-        plat::D3DXMatrixScaling(&scale, 0.3f, 0.3f, 0.3f);
-        plat::D3DXMatrixTranslation(&move, float(place.x), float(place.y), 0.0f);
-        plat::D3DXMatrixMultiply(&frame, &scale, &move);
-        auto drawScaled = [this, &frame](uint32_t picture, float x, float y) {
-            if (picture) m_pSprite->DrawQuadTransformed(x, y, picture, nullptr, ~0u, ~0u, ~0u, ~0u, &frame);
-        };
-        if (!m_boardPics.empty()) drawScaled(m_boardPics[0], 0.0f, 0.0f);
-        // Its four keys at rest, where an uncentred key row of this view stands.
-        const uint32_t firstKey = m_keyPictures.empty() ? 0 : m_keyPictures[0];
-        const int32_t keyHeight = firstKey && g_pTextureMgr ? int32_t(g_pTextureMgr->GetImageHeight(firstKey)) : 0;
-        const float keyY = float(m_room.viewMode == 0 ? 119 - keyHeight : m_judgeLineY);
-        for (size_t k = 0; k < 4 && 2 * k < m_keyPictures.size(); ++k)
-            drawScaled(m_keyPictures[2 * k], float(69 * int32_t(k) - 1), keyY);
-        m_pGems->DrawOpponentGems([&pictures, &drawScaled](const CNoteGemRows::Quad& q) {
-            if (q.picture >= 0 && size_t(q.picture) < pictures.size()) drawScaled(pictures[size_t(q.picture)], float(q.x), float(q.y));
-        });
-        if (CFontMgr* fonts = CFontMgr::Instance(); fonts && !m_pGems->m_opponentName.empty()) {
-            plat::RECT box{place.nameLeft, place.nameTop, place.nameRight, place.nameBottom};
-            const std::string& name = m_pGems->m_opponentName;
-            fonts->DrawText(m_pFont ? m_pFont : fonts->GetDefaultFont(), name.c_str(), int32_t(name.size()), &box, 0x25, 0xFFFFFFFFu,
-                            0xFF000000u, 3);
-        }
+        if (!gemsDrawn) DrawGemColumns();
+        DrawOpponentBoard();
     }
     m_pItems->Draw(NoteClockNow(m_clock), [this](uint32_t picture, int32_t x, int32_t y, int32_t w, int32_t h,
                                                  uint32_t colour) {
@@ -98,6 +51,64 @@ void CNewNote::Render(bool drawEffects) {
         plat::RECT source{0, 0, w, h};
         m_pSprite->DrawQuad(float(x), float(y), picture, &source, colour);
     });
+}
+
+void CNewNote::DrawGemColumns() {
+    if (!m_pSprite) return;
+    // The gem pictures sit in the skin's first list, past the note pictures.
+    const uint32_t now = NoteClockNow(m_clock);
+    CNoteGemRows::Sink sink;
+    sink.playEffect = [](int32_t id) {
+        if (CSoundPlayer* player = CSoundPlayer::Instance()) player->PlayEffect(id);
+    };
+    sink.chainEffect = [this](int32_t size, int32_t value) { m_pEffects->StartNumber(size, 30, value); };
+    m_pGems->Animate(now, GetNoteCount(), sink);
+    const std::vector<uint32_t>& pictures = m_activeNoteImages[0];
+    IRenderSys* render = g_pRenderSys;
+    m_pGems->Draw(now, m_room.viewMode, m_padCentred != 0, m_pPlayfield->m_boardAnimFrame % 4,
+                  [this, &pictures, render](const CNoteGemRows::Quad& q) {
+                      if (q.picture < 0) {
+                          // The backdrop behind a plain gem fades in as the gem comes down.
+                          if (!m_bubbleBack) return;
+                          const uint32_t top = q.topAlpha << 24 | 0xFFFFFFu, bottom = q.bottomAlpha << 24 | 0xFFFFFFu;
+                          m_pSprite->DrawQuad4(float(q.x), float(q.y), m_bubbleBack, nullptr, top, top, bottom, bottom);
+                          return;
+                      }
+                      if (size_t(q.picture) >= pictures.size() || !pictures[size_t(q.picture)]) return;
+                      if (q.additive && render) render->SetBlendMode(RBF_SRCALPHA, RBF_ONE);
+                      m_pSprite->DrawQuad(float(q.x), float(q.y), pictures[size_t(q.picture)], nullptr, 0xFFFFFFFFu);
+                      if (q.additive && render) render->SetBlendMode(RBF_SRCALPHA, RBF_INVSRCALPHA);
+                  });
+}
+
+void CNewNote::DrawOpponentBoard() {
+    if (!m_pSprite) return;
+    const std::vector<uint32_t>& pictures = m_activeNoteImages[0];
+    // The opponent's board, a third of the size, with its gems and name.
+    const CNoteGemRows::OpponentPlace place = CNoteGemRows::PlaceOpponent(m_room.viewMode, m_padCentred != 0);
+    plat::D3DXMATRIX scale, move, frame;
+    plat::D3DXMatrixScaling(&scale, 0.3f, 0.3f, 0.3f);
+    plat::D3DXMatrixTranslation(&move, float(place.x), float(place.y), 0.0f);
+    plat::D3DXMatrixMultiply(&frame, &scale, &move);
+    auto drawScaled = [this, &frame](uint32_t picture, float x, float y) {
+        if (picture) m_pSprite->DrawQuadTransformed(x, y, picture, nullptr, ~0u, ~0u, ~0u, ~0u, &frame);
+    };
+    if (!m_boardPics.empty()) drawScaled(m_boardPics[0], 0.0f, 0.0f);
+    // Its four keys at rest, where an uncentred key row of this view stands.
+    const uint32_t firstKey = m_keyPictures.empty() ? 0 : m_keyPictures[0];
+    const int32_t keyHeight = firstKey && g_pTextureMgr ? int32_t(g_pTextureMgr->GetImageHeight(firstKey)) : 0;
+    const float keyY = float(m_room.viewMode == 0 ? 119 - keyHeight : m_judgeLineY);
+    for (size_t k = 0; k < 4 && 2 * k < m_keyPictures.size(); ++k)
+        drawScaled(m_keyPictures[2 * k], float(69 * int32_t(k) - 1), keyY);
+    m_pGems->DrawOpponentGems([&pictures, &drawScaled](const CNoteGemRows::Quad& q) {
+        if (q.picture >= 0 && size_t(q.picture) < pictures.size()) drawScaled(pictures[size_t(q.picture)], float(q.x), float(q.y));
+    });
+    if (CFontMgr* fonts = CFontMgr::Instance(); fonts && !m_pGems->m_opponentName.empty()) {
+        plat::RECT box{place.nameLeft, place.nameTop, place.nameRight, place.nameBottom};
+        const std::string& name = m_pGems->m_opponentName;
+        fonts->DrawText(m_pFont ? m_pFont : fonts->GetDefaultFont(), name.c_str(), int32_t(name.size()), &box, 0x25, 0xFFFFFFFFu,
+                        0xFF000000u, 3);
+    }
 }
 
 // How far the centre board stands from its resting place (0 in the tilted view, the board's
@@ -203,7 +214,7 @@ void CNotePlayfield::RunItemTimers() {
     }
 }
 
-void CNotePlayfield::Render(bool drawEffects) {
+bool CNotePlayfield::Render(bool drawEffects) {
     CNoteEftMgr* effects = m_note.Effects();
     const NoteRoomView& room = m_note.Room();
     auto drawLocked = [&] {
@@ -215,12 +226,12 @@ void CNotePlayfield::Render(bool drawEffects) {
         } else if (m_inputLocked) {
             drawLocked();
         }
-        return;
+        return false;
     }
-    if (m_note.m_state != 2) return;
+    if (m_note.m_state != 2) return false;
     if (m_inputLocked) {
         drawLocked();
-        return;
+        return false;
     }
     const bool tilted = View() == 1;
     if (tilted && effects) effects->SetupPlayfield3D();
@@ -238,6 +249,9 @@ void CNotePlayfield::Render(bool drawEffects) {
         if (room.roomKind != 2) DrawLaneNotes(false);
     }
     if (tilted && effects) effects->SetupPlayfieldOrtho();
+    // The gem columns lie under the effects, so a chain's score shows over them.
+    const bool gems = room.playMode == 8;
+    if (gems) m_note.DrawGemColumns();
     if (drawEffects && effects) effects->Render(m_note.m_itemKind, m_note.m_itemStart);
     const size_t lanes = room.keyType == 4 ? 1 : 7;
     for (size_t i = 0; i < lanes; ++i) {
@@ -247,6 +261,7 @@ void CNotePlayfield::Render(bool drawEffects) {
             m_lanePressSeen[i] = 0;
         }
     }
+    return gems;
 }
 
 void CNotePlayfield::DrawZantuBoard() {

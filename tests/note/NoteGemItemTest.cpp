@@ -292,6 +292,27 @@ TEST(NoteGemRows, HitGemsLandBurstAndLeave) {
     EXPECT_EQ(rows.Display(3).size(), 1u);
 }
 
+TEST(NoteGemRows, AHitOnANineHighRowStillLandsAndClears) {
+    // Place 9 rests at row 3, above where a hit gem starts (30): it must still land there.
+    CNoteGemRows rows;
+    std::vector<int32_t> sounds;
+    CNoteGemRows::Sink sink;
+    sink.playEffect = [&sounds](int32_t id) { sounds.push_back(id); };
+    for (int32_t colour : {1, 3, 1, 3, 1, 3, 1, 3, 2}) rows.AddGarbageGem(0, colour);
+    rows.Animate(0, 400, sink);
+    rows.Animate(2000, 400, sink);
+    ASSERT_EQ(rows.Display(0).size(), 9u);
+    EXPECT_EQ(rows.AddHitGem(0, 2), 1);
+    rows.Animate(2010, 400, sink);
+    EXPECT_EQ(sounds, std::vector<int32_t>{264});
+    ASSERT_EQ(rows.Display(0).size(), 10u);
+    EXPECT_EQ(rows.Display(0)[9]->position, 516 - 57 * 9);
+    EXPECT_TRUE(rows.Display(0)[8]->flags & CNoteGemRows::CLEARING);  // the cleared gem bursts too
+    rows.Animate(2660, 400, sink);
+    EXPECT_EQ(rows.Display(0).size(), 8u);
+    EXPECT_EQ(rows.Row(0).size(), 8u);
+}
+
 TEST(NoteGemRows, TheOpponentsBoard) {
     struct Row {
         int32_t view;
@@ -369,6 +390,38 @@ TEST(NoteGemRows, TheEngineDrawsRowsBoardAndItemBox) {
         const uint64_t withGems = env.Draws();
         engine.Render(true);
         EXPECT_GE(env.Draws() - withGems, frame + 3 + 2 + 1);
+    }
+    plat::SetTimeSource({});
+}
+
+TEST(NoteGemRows, OwnColumnsLieUnderTheEffectsAndTheRivalsBoardOverThem) {
+    plat::ManualClock clock(20000);
+    plat::SetTimeSource(clock.AsSource());
+    {
+        std::unique_ptr<plat::ILocalTime> local(plat::CreateLocalTime());
+        local->Advance();
+        Render2DEnv env;
+        NoteRoomView room = NoteRoom(0);
+        room.playMode = 8;
+        CNewNote engine(room, local.get());
+        const uint32_t gem = env.MakePicture(40, 40), board = env.MakePicture(64, 64), finish = env.MakePicture(200, 60);
+        engine.m_activeNoteImages[0].assign(210, gem);
+        engine.m_boardPics.assign(1, board);
+        engine.Gems().AddGarbageGem(0, 1);
+        engine.Effects()->AddEffectAnim(16, {finish});
+        engine.Effects()->StartFinish(0, 20);
+        engine.m_state = 2;
+        engine.Render(true);
+        // Where each picture was last bound: the columns, then the effects, then the rival's board.
+        auto lastBound = [&env](uint32_t picture) {
+            const auto& calls = env.Sys().calls;
+            for (size_t i = calls.size(); i-- > 0;)
+                if (calls[i].kind == RenderCall::Texture && calls[i].value == picture) return int64_t(i);
+            return int64_t(-1);
+        };
+        ASSERT_GE(lastBound(gem), 0);
+        EXPECT_LT(lastBound(gem), lastBound(finish));
+        EXPECT_LT(lastBound(finish), lastBound(board));
     }
     plat::SetTimeSource({});
 }

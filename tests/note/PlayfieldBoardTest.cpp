@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "NoteFixture.h"
@@ -186,6 +187,21 @@ TEST(PlayfieldBoard, ScrollStepsWrapsAndPieceLayouts) {
             EXPECT_EQ(layer[i].c0 >> 24, uint32_t(c.pieces[i][3]));
             EXPECT_EQ(layer[i].c2 >> 24, uint32_t(c.pieces[i][4]));
         }
+    }
+}
+
+TEST(PlayfieldBoard, BattleTiltedFirstLayerSpansTheWideBoard) {
+    BoardRig rig(BoardRoom(1, 0, 5));
+    rig.rec.sizes[101] = {315, 600};  // "notes_board2.png"
+    rig.rec.sizes[102] = {300, 600};  // "notes_board3.png"
+    rig.rec.sizes[127] = {500, 600};  // "notes_board5.png"
+    rig.engine->m_tiltScroll1 = 100;
+    rig.engine->m_tiltScroll2 = 100;
+    rig.field().DrawBoard(0);
+    for (const auto& [picture, width] : std::vector<std::pair<uint32_t, int32_t>>{{101, 500}, {102, 300}}) {
+        const auto layer = rig.rec.Of(picture);
+        ASSERT_EQ(layer.size(), 3u) << picture;
+        for (const auto& piece : layer) EXPECT_EQ(piece.rect.right, width) << picture;
     }
 }
 
