@@ -47,6 +47,7 @@
 #include "state/house/HouseAvatarRules.h"
 #include "scene/MotionLib.h"
 #include "system/BillboardSet.h"
+#include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/MaterialOverride.h"
 #include "system/ModelNode.h"
@@ -59,7 +60,8 @@ namespace {
 // The demo bodies, motions and companions, for residents with real avatars.
 std::vector<FixtureEntry> RunAvatarFiles() {
     std::vector<FixtureEntry> entries;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
+    for (const auto& files :
+         {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(), DemoSecondLoveHouseFiles()})
         for (const auto& [name, bytes] : files) {
             // The session's pack has the login's shop skeletons already.
             std::string lower = name;
@@ -146,6 +148,44 @@ protected:
     }
     CAvatarActor& Own() { return *State()->Actor(0); }
     CAvatarActor& Partner() { return *State()->Actor(1); }
+    // Where a point of the scene shows on the 800 x 600 screen through this frame's camera; false
+    // when it is behind the camera.
+    static bool ScreenOf(const plat::D3DXVECTOR3& at, int* x, int* y) {
+        plat::D3DXVECTOR3 clip;
+        plat::D3DXVec3TransformCoord(&clip, &at, &g_pCameraMgr->GetViewProjection());
+        *x = static_cast<int>(std::lround((clip.x + 1) * 400));
+        *y = static_cast<int>(std::lround((1 - clip.y) * 300));
+        return clip.z > 0 && clip.z < 1;
+    }
+    // A click on the middle of a piece of the demo house's furniture (kind 2), as the player sees it.
+    bool ClickFurniture(int32_t object) {
+        constexpr int32_t kPots = 4;  // the furniture's objects follow the pots
+        const std::vector<DemoPiece> furniture = DemoSecondLoveHouseFurniture();
+        const DemoBox& box = furniture.at(static_cast<size_t>(object - kPots)).box;
+        int x = 0, y = 0;
+        ui.Frame();  // the camera follows the own resident from her first frame
+        if (!ScreenOf((box.low + box.high) * 0.5f, &x, &y)) {
+            ADD_FAILURE() << "object " << object << " is behind the camera";
+            return false;
+        }
+        return ui.ClickAt(x, y);
+    }
+    // A click on a resident's chest: the menu of that player.
+    bool ClickResident(CAvatarActor& actor) {
+        ui.Frame();
+        BoneRecord* chest = actor.GetAvatar() ? actor.GetAvatar()->GetSkeleton()->FindBone("Bip01_Spine1") : nullptr;
+        int x = 0, y = 0;
+        const auto at = [](const BoneRecord& bone) {
+            return plat::D3DXVECTOR3(bone.m_matWorld._41, bone.m_matWorld._42, bone.m_matWorld._43);
+        };
+        if (!chest || !ScreenOf(at(*chest), &x, &y)) {
+            ADD_FAILURE() << "the resident " << actor.name << " is not on the screen";
+            return false;
+        }
+        if (!ui.ClickAt(x, y)) return false;
+        ui.Frame();  // the house reads the clicked residents in its next step
+        return true;
+    }
     static void ExpectAt(const CAvatarActor& actor, float x, float y, float z) {
         EXPECT_FLOAT_EQ(actor.position.x, x);
         EXPECT_FLOAT_EQ(actor.position.y, y);
@@ -165,15 +205,15 @@ protected:
 TEST_F(CohabitRunTest, WornItemsRefuseTheSofaOrTheBed) {
     Enter();
     OwnRecord()->wornItems[8] = 23314;
-    State()->OnSceneObject(5);  // the bed of house kind 2
+    ASSERT_TRUE(ClickFurniture(5));  // the bed of house kind 2
     EXPECT_EQ(ui.TakeBoxText(), "请先卸下气球，再躺上床吧");
     ExpectNothingSent();
     OwnRecord()->wornItems[8] = 29973;
-    State()->OnSceneObject(7);  // the sofa
+    ASSERT_TRUE(ClickFurniture(7));  // the sofa
     EXPECT_EQ(ui.TakeBoxText(), "请先卸下坐骑，再坐沙发吧");
     ExpectNothingSent();
     peer.Expect(13075).U8(0);
-    State()->OnSceneObject(5);
+    ASSERT_TRUE(ClickFurniture(5));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Own().IsBusy());
 }
@@ -184,7 +224,7 @@ TEST_F(CohabitRunTest, TheSitAnswerSeatsTheOwnResidentAndAnArrowStandsItUp) {
     Enter();
     house_rules::SetActorPoseFlag(Own().rideFlags, 29, true);
     peer.Expect(13075).U8(1);
-    State()->OnSceneObject(7);
+    ASSERT_TRUE(ClickFurniture(7));
     ASSERT_TRUE(peer.WaitDone());
     Send(CMsg(13076) << int32_t{0} << uint8_t{2}, [&] { return State()->OwnPlace() == 2; });
     ExpectAt(Own(), -239, 0, 67);
@@ -209,7 +249,7 @@ TEST_F(CohabitRunTest, ARefusedPlaceLeavesTheResidentFree) {
     } refusals[] = {{-1, "不在等待房间"}, {-2, "没有空位置"}, {7, "<no box>"}};
     for (const auto& r : refusals) {
         peer.Expect(13075).U8(1);
-        State()->OnSceneObject(7);
+        ASSERT_TRUE(ClickFurniture(7));
         ASSERT_TRUE(peer.WaitDone());
         Send(CMsg(13076) << r.result, [&] { return !Own().IsBusy(); });
         EXPECT_EQ(ui.TakeBoxText(), r.text) << r.result;
@@ -503,21 +543,20 @@ TEST_F(CohabitRunTest, TheOutfitNoticeShowsTheFunctionSlotsHalo) {
     Send(outfit(101245), [&] { return Partner().haloKind == 18; });
 }
 
-// In house kind 2 object 4 is the task board: it opens the task dialog once; object 10 is the
-// photo booth, which invites the partner.
+// In house kind 2 object 10 is the photo booth, which invites the partner; object 4 is the task
+// board: it opens the task dialog, which holds the screen, so the board cannot open a second one.
 TEST_F(CohabitRunTest, SceneObjectsOpenTheTaskBoardAndThePhotoBooth) {
     Enter();
     peer.Ignore(13031);
     peer.Ignore(13033);
-    State()->OnSceneObject(4);
-    CDlgBase* tasks = State()->GetDialog(CStateCohabitHouse::TASKS);
-    ASSERT_NE(dynamic_cast<CCohabitTaskDlg*>(tasks), nullptr);
-    State()->OnSceneObject(4);
-    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::TASKS), tasks);
     peer.Expect(CStateCohabitHouse::MSG_PHOTO_INVITE_REQ);
-    State()->OnSceneObject(10);
+    ASSERT_TRUE(ClickFurniture(10));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(ui.CanClick("shortcut"));
+    ASSERT_TRUE(ClickFurniture(4));
+    ASSERT_NE(dynamic_cast<CCohabitTaskDlg*>(State()->GetDialog(CStateCohabitHouse::TASKS)), nullptr);
+    EXPECT_FALSE(ui.CanClick("shortcut"));
 }
 
 // The pet poll goes out once a minute while the own record has a pet, the baby poll once a minute
@@ -577,7 +616,7 @@ TEST_F(CohabitRunTest, TheOwnInvitationsWaitEndsWithTheAnswerOrThePartnersLeavin
     Enter(entry);
     OwnRecord()->useSlots2[2].itemId = 101181;
     auto invite = [&] {
-        State()->BuildPlayerMenu("伴侣");
+        ASSERT_TRUE(ClickResident(Partner()));
         ASSERT_TRUE(ui.Click("PopBtn_InterMotion"));
         auto* dialog = dynamic_cast<CInterMotionDlg*>(State()->GetDialog(CStateCohabitHouse::INTER_MOTION));
         ASSERT_NE(dialog, nullptr);
@@ -607,6 +646,8 @@ TEST_F(CohabitRunTest, TheOwnInvitationsWaitEndsWithTheAnswerOrThePartnersLeavin
     peer.Expect(2130).U8(0).U8(1).U32(101196).U8(1).U8(0);
     ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     ASSERT_TRUE(peer.WaitDone());
+    // The residents take clicks again once the box has gone.
+    ASSERT_TRUE(RunUntil([&] { return !ui.Mgr().IsDialogScreenOpen(); }));
 
     invite();
     Send(CMsg(2129) << int32_t{0} << std::string("伴侣") << uint8_t{0} << uint32_t{101181} << uint8_t{2} << uint8_t{1},
