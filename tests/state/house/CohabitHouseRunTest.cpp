@@ -1,7 +1,8 @@
-// The love house running against a scripted server: the sofa and the bed refused, taken and left
-// by the arrow keys, the other resident sitting and standing, the walk of both residents, the
-// house's replies (dissolution, leave, moves, babies, plants), the pair motions staged on both
-// residents, the item-pack request's pace; and the furniture and pair-motion tables.
+// The love house running against a scripted server, its furniture and residents clicked on the
+// screen: the sofa and the bed refused, taken and left by the arrow keys, the other resident
+// sitting and standing, the walk of both residents, the house's replies (dissolution, leave,
+// moves, babies, plants), the pair motions staged on both residents, the item-pack request's
+// pace, the profile's follow-ups; and the furniture and pair-motion tables.
 #include "state/house/StateCohabitHouse.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@
 #include "AvatarWriter.h"
 #include "DemoCohabitHouse.h"
 #include "DemoScenes.h"
+#include "DlgResult.h"
+#include "PlayerInfoLayouts.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
+#include "dialog/global/CertificateDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
@@ -80,6 +87,13 @@ std::vector<FixtureEntry> RunAvatarFiles() {
 // An overlay the test closes.
 class RunClosingDialog : public CDlgBase {};
 
+// A dialog the test opens in a slot and closes.
+class RunIdleDialog : public CDlgBase {
+public:
+    void RequestClose() override { Close(); }
+    void OnMessage(CMsg&) override {}
+};
+
 // The house and the task board's dialog.
 std::vector<std::pair<std::string, std::string>> RunLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout()};
@@ -88,6 +102,8 @@ std::vector<std::pair<std::string, std::string>> RunLayouts() {
         if (file.first == CPhotoStickerDlg::kLayout) layouts.push_back(std::move(file));
     for (auto& file : RoomInviteLayouts())
         if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
+    // The profile a resident's menu opens.
+    for (PlayerInfoFile& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -878,6 +894,39 @@ TEST_F(CohabitRunTest, TheTaskSignFloatsOverTheDemoHousesBoardAndIsSeenFromBesid
     ui.Frames(3);
     ASSERT_NE(g_pCameraMgr->GetCurrentCamera(), nullptr);
     EXPECT_TRUE(inView());
+}
+
+// A closed profile's result code opens the certificate (11), the bangle display (12) or the VIP
+// dialog (14) for the clicked resident, and is spent. (A menu needs a resident, and a resident's
+// arrival lists her with the player manager: a target it does not know cannot be clicked.)
+TEST_F(CohabitRunTest, TheProfilesResultCodeOpensItsDialogForTheClickedResident) {
+    CDlgResult result;
+    Enter();
+    using LH = CStateCohabitHouse;
+    struct Case {
+        int32_t code;
+        LH::Slot slot;
+    };
+    for (const Case& c : {Case{11, LH::CERTIFICATE}, Case{12, LH::BANGLE_SHOW}, Case{14, LH::VIP}}) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(ClickResident(Partner()));
+        EXPECT_EQ(State()->PopTargetName(), "伴侣");
+        ASSERT_TRUE(State()->OpenDialog(LH::OVER_PLAYER_INFO, new RunIdleDialog()));
+        result.m_nResult = c.code;
+        State()->GetDialog(LH::OVER_PLAYER_INFO)->RequestClose();
+        ui.Frames(2);
+        EXPECT_EQ(State()->GetDialog(LH::OVER_PLAYER_INFO), nullptr);
+        EXPECT_EQ(result.m_nResult, 0);
+        CDlgBase* opened = State()->GetDialog(c.slot);
+        ASSERT_NE(opened, nullptr);
+        const bool rightKind = c.code == 11   ? dynamic_cast<CCertificateDlg*>(opened) != nullptr
+                               : c.code == 12 ? dynamic_cast<CBangleSystemShowDlg*>(opened) != nullptr
+                                              : dynamic_cast<CVipSystemDlg*>(opened) != nullptr;
+        EXPECT_TRUE(rightKind);
+        // The residents take clicks again once it is closed.
+        opened->RequestClose();
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.slot) == nullptr && !ui.Mgr().IsDialogScreenOpen(); }));
+    }
 }
 
 }  // namespace
