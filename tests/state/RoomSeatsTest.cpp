@@ -168,26 +168,30 @@ TEST_F(RoomSeatsTest, TheMasterRemovesAPlayerWithTwoQuickClicksOnTheSameSeat) {
     Enter();
     Arrive(1, "乙", 0);
     Arrive(2, "丁", 0);
-    Ctl2D::CCtlBase* seat2 = State()->Control("AvatarCtl2");
-    Ctl2D::CCtlBase* seat3 = State()->Control("AvatarCtl3");
-    Ctl2D::CCtlBase* seat4 = State()->Control("AvatarCtl4");
-    auto click = [&](Ctl2D::CCtlBase* c) { State()->OnAvatarCtlClick(Ctl2D::CTL_CMD_CLICK, c, 0); };
+    // A click takes three frames of 20 ms: pointed at, pressed, let go.
+    auto click = [&](const char* seat) { ASSERT_TRUE(ui.Click(seat)); };
     // Seat 1 then seat 2: different seats never kick; an empty seat never kicks.
-    click(seat2);
+    click("AvatarCtl2");
     ui.Frame(100);
-    click(seat3);
+    click("AvatarCtl3");
     ui.Frame(100);
-    click(seat4);
+    click("AvatarCtl4");
     ui.Frame(100);
-    click(seat4);
-    // Two clicks 600 ms apart send nothing (the first shows the player); a third within 500 ms
-    // of the second kicks.
-    click(seat2);
+    click("AvatarCtl4");
+    // Two clicks 660 ms apart send nothing: the first shows the player after 500 ms, and her
+    // profile covers the seats until the player closes it.
+    click("AvatarCtl2");
     ui.Frame(600);
-    click(seat2);
+    ASSERT_NE(State()->GetDialog(CStateRoom::DLG_PLAYER_INFO), nullptr);
+    EXPECT_FALSE(ui.CanClick("AvatarCtl2"));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("close"); }));
+    ASSERT_TRUE(ui.Click("close"));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("AvatarCtl2"); }));
+    // Then two clicks within 500 ms kick.
+    click("AvatarCtl2");
     ui.Frame(200);
     peer.Expect(CStateRoom::MSG_KICK_REQ).U8(1);
-    click(seat2);
+    click("AvatarCtl2");
     ASSERT_TRUE(peer.WaitDone());
     // A refusal shows the anti-kick text and still walks the seat states.
     Room().seatStates[3] = 2;
@@ -200,7 +204,7 @@ TEST_F(RoomSeatsTest, TheMasterRemovesAPlayerWithTwoQuickClicksOnTheSameSeat) {
 // on an empty seat shows nobody, even once a player sits there.
 TEST_F(RoomSeatsTest, TheMastersSingleClickShowsThePlayerOnceNoSecondClickFollows) {
     Enter();
-    auto click = [&](const char* seat) { State()->OnAvatarCtlClick(Ctl2D::CTL_CMD_CLICK, State()->Control(seat), 0); };
+    auto click = [&](const char* seat) { ASSERT_TRUE(ui.Click(seat)); };
     auto shown = [&] {
         auto* info = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(CStateRoom::DLG_PLAYER_INFO));
         return info ? info->GetPlayerName() : std::string("-");

@@ -251,6 +251,21 @@ void DemoLoveHouseFiles(std::vector<PackEntry>& files) {
     DemoPlantPack(files, "scene\\Mapobj\\cohabitFirst\\Plant\\", false);
 }
 
+// Scene 40: the second love house's furniture, one box each; the room itself and its walk mask
+// are not made.
+void DemoSecondLoveHouseFurnitureFiles(std::vector<PackEntry>& files) {
+    const std::string folder = "Datas\\scene\\Mapobj\\CohabitSecondary\\";
+    uint32_t colour = 0xFFB08060u;
+    for (const DemoPiece& piece : DemoSecondLoveHouseFurniture()) {
+        SceneMeshBuilder prop;
+        prop.Box(prop.Material(std::string(piece.name) + ".dds"), piece.box.low, piece.box.high);
+        DemoAddProp(files, folder + piece.name + ".bin", piece.name, prop);
+        files.push_back({"scene\\Mapobj\\CohabitSecondary\\" + std::string(piece.name) + "\\" + piece.name + ".dds",
+                         SceneSolidDds(colour)});
+        colour += 0x00102030u;
+    }
+}
+
 // The plant icons: a picture set of six animations in "Datas\UI.bin".
 void DemoPlantIconFiles(std::vector<PackEntry>& files) {
     struct Icon {
@@ -378,12 +393,35 @@ DemoBox DemoLoveHouseTaskBoard() {
     return {{-366, 0, -95}, {-320, 55, -51}};
 }
 
+std::vector<DemoPiece> DemoSecondLoveHouseFurniture() {
+    // Before the camera that follows the own resident from where she comes in (-148, 1, -33),
+    // apart on the screen and clear of her.
+    return {
+        {"diannaozuo", {{-300, 0, 150}, {-250, 55, 200}}},  // the task board
+        {"cuang", {{-260, 0, 60}, {-180, 25, 140}}},        // the bed
+        {"babybed", {{150, 0, -100}, {190, 30, -60}}},
+        {"shafa", {{-120, 0, 110}, {-20, 30, 140}}},        // the sofa
+        {"yigui", {{-330, 0, 250}, {-300, 100, 290}}},      // the wardrobe
+        {"yinxiang", {{300, 0, -200}, {320, 40, -180}}},
+        {"photo", {{-40, 80, 250}, {20, 140, 260}}},        // the photo booth
+        {"table", {{300, 0, -150}, {330, 30, -120}}},
+        {"qiangzhi", {{-370, 0, 399}, {185, 2, 400}}},
+    };
+}
+
+std::vector<PackEntry> DemoSecondLoveHouseFiles() {
+    std::vector<PackEntry> files;
+    DemoSecondLoveHouseFurnitureFiles(files);
+    return files;
+}
+
 std::vector<PackEntry> DemoScenePackFiles() {
     std::vector<PackEntry> files;
     DemoStageFiles(files);
     DemoHallFiles(files);
     DemoHouseFiles(files);
     DemoLoveHouseFiles(files);
+    DemoSecondLoveHouseFurnitureFiles(files);
     DemoRoomFiles(files);
     DemoPlantIconFiles(files);
     DemoDevLayouts(files);

@@ -157,7 +157,8 @@ void CRoomPetMenu::Open() {
     Ctl2D::CCtlBase* menu = ui->FindControl("Pop_Menu");
     Ctl2D::CCtlBase* window = ui->FindControl("dongzuoxuanze");
     auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(ui->FindControl("dongzuobody"));
-    if (list) list->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CRoomPetMenu::OnKind));
+    // A text list tells of a picked row through its choice listeners (it has no sub-commands).
+    if (list) list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CRoomPetMenu::OnKind));
     for (const char* name : {"dongzuoxuanze", "combo", "Pop_Menu", "Pop_Button"}) PopMenuShow(ui->FindControl(name), false);
     if (!menu) return;
     if (auto* pop = dynamic_cast<Ctl2D::CCtlPopMenu*>(menu)) pop->PopupAtCursor();
@@ -176,7 +177,7 @@ void CRoomPetMenu::Open() {
     }
 }
 
-void CRoomPetMenu::OnKind(Ctl2D::CCtlElement*, uint32_t row) {
+void CRoomPetMenu::OnKind(Ctl2D::CCtlElement*, int32_t row) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (!ui) return;
     const CPlayerInfo* own = PopMenuOwn();
@@ -186,7 +187,7 @@ void CRoomPetMenu::OnKind(Ctl2D::CCtlElement*, uint32_t row) {
         return;
     }
     for (const char* name : {"combo", "Pop_Menu"}) PopMenuShow(ui->FindControl(name), true);
-    if (row > 1) return;
+    if (row < 0 || row > 1) return;
     SelectPack("Datas\\UI.bin");
     auto* combo = dynamic_cast<Ctl2D::CCtlComboButton*>(ui->FindControl("Pop_Button"));
     if (!combo) return;
@@ -206,7 +207,7 @@ void CRoomPetMenu::OnKind(Ctl2D::CCtlElement*, uint32_t row) {
         }
     }
     const uint32_t learned = own && own->currentPet ? static_cast<uint32_t>(own->currentPet->petValueD) : 0;
-    const std::vector<std::string> names = room_menu::PetActionNames(PopMenuOwnPetKind(), learned, static_cast<int>(row));
+    const std::vector<std::string> names = room_menu::PetActionNames(PopMenuOwnPetKind(), learned, row);
     const auto& buttons = combo->GetButtons();
     for (size_t i = 0; i < names.size() && i < buttons.size(); ++i) buttons[i]->SetText(names[i]);
     combo->SetButtonCount(static_cast<int32_t>(names.size()));

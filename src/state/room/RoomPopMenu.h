@@ -63,7 +63,7 @@ public:
     // Whether the own player may open the menu on the pet of `placeName`'s place.
     static bool MayOpen(const char* placeName, bool placeHasPet);
     void Open();
-    void OnKind(Ctl2D::CCtlElement* source, uint32_t row);
+    void OnKind(Ctl2D::CCtlElement* source, int32_t row);
     void OnAction(Ctl2D::CCtlElement* source, uint32_t index);
 
 private:

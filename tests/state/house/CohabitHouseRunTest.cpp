@@ -1,7 +1,8 @@
-// The love house running against a scripted server: the sofa and the bed refused, taken and left
-// by the arrow keys, the other resident sitting and standing, the walk of both residents, the
-// house's replies (dissolution, leave, moves, babies, plants), the pair motions staged on both
-// residents, the item-pack request's pace; and the furniture and pair-motion tables.
+// The love house running against a scripted server, its furniture and residents clicked on the
+// screen: the sofa and the bed refused, taken and left by the arrow keys, the other resident
+// sitting and standing, the walk of both residents, the house's replies (dissolution, leave,
+// moves, babies, plants), the pair motions staged on both residents, the item-pack request's
+// pace, the profile's follow-ups; and the furniture and pair-motion tables.
 #include "state/house/StateCohabitHouse.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@
 #include "AvatarWriter.h"
 #include "DemoCohabitHouse.h"
 #include "DemoScenes.h"
+#include "DlgResult.h"
+#include "PlayerInfoLayouts.h"
+#include "dialog/bangle/BangleSystemShowDlg.h"
+#include "dialog/global/CertificateDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
+#include "dialog/vip/VipSystemDlg.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
@@ -47,6 +54,7 @@
 #include "state/house/HouseAvatarRules.h"
 #include "scene/MotionLib.h"
 #include "system/BillboardSet.h"
+#include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/MaterialOverride.h"
 #include "system/ModelNode.h"
@@ -59,7 +67,8 @@ namespace {
 // The demo bodies, motions and companions, for residents with real avatars.
 std::vector<FixtureEntry> RunAvatarFiles() {
     std::vector<FixtureEntry> entries;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles()})
+    for (const auto& files :
+         {AvatarPackFiles(), MotionPackFiles(), PetPackFiles(), CompanionPackFiles(), DemoSecondLoveHouseFiles()})
         for (const auto& [name, bytes] : files) {
             // The session's pack has the login's shop skeletons already.
             std::string lower = name;
@@ -78,6 +87,13 @@ std::vector<FixtureEntry> RunAvatarFiles() {
 // An overlay the test closes.
 class RunClosingDialog : public CDlgBase {};
 
+// A dialog the test opens in a slot and closes.
+class RunIdleDialog : public CDlgBase {
+public:
+    void RequestClose() override { Close(); }
+    void OnMessage(CMsg&) override {}
+};
+
 // The house and the task board's dialog.
 std::vector<std::pair<std::string, std::string>> RunLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout()};
@@ -86,6 +102,8 @@ std::vector<std::pair<std::string, std::string>> RunLayouts() {
         if (file.first == CPhotoStickerDlg::kLayout) layouts.push_back(std::move(file));
     for (auto& file : RoomInviteLayouts())
         if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
+    // The profile a resident's menu opens.
+    for (PlayerInfoFile& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -146,6 +164,44 @@ protected:
     }
     CAvatarActor& Own() { return *State()->Actor(0); }
     CAvatarActor& Partner() { return *State()->Actor(1); }
+    // Where a point of the scene shows on the 800 x 600 screen through this frame's camera; false
+    // when it is behind the camera.
+    static bool ScreenOf(const plat::D3DXVECTOR3& at, int* x, int* y) {
+        plat::D3DXVECTOR3 clip;
+        plat::D3DXVec3TransformCoord(&clip, &at, &g_pCameraMgr->GetViewProjection());
+        *x = static_cast<int>(std::lround((clip.x + 1) * 400));
+        *y = static_cast<int>(std::lround((1 - clip.y) * 300));
+        return clip.z > 0 && clip.z < 1;
+    }
+    // A click on the middle of a piece of the demo house's furniture (kind 2), as the player sees it.
+    bool ClickFurniture(int32_t object) {
+        constexpr int32_t kPots = 4;  // the furniture's objects follow the pots
+        const std::vector<DemoPiece> furniture = DemoSecondLoveHouseFurniture();
+        const DemoBox& box = furniture.at(static_cast<size_t>(object - kPots)).box;
+        int x = 0, y = 0;
+        ui.Frame();  // the camera follows the own resident from her first frame
+        if (!ScreenOf((box.low + box.high) * 0.5f, &x, &y)) {
+            ADD_FAILURE() << "object " << object << " is behind the camera";
+            return false;
+        }
+        return ui.ClickAt(x, y);
+    }
+    // A click on a resident's chest: the menu of that player.
+    bool ClickResident(CAvatarActor& actor) {
+        ui.Frame();
+        BoneRecord* chest = actor.GetAvatar() ? actor.GetAvatar()->GetSkeleton()->FindBone("Bip01_Spine1") : nullptr;
+        int x = 0, y = 0;
+        const auto at = [](const BoneRecord& bone) {
+            return plat::D3DXVECTOR3(bone.m_matWorld._41, bone.m_matWorld._42, bone.m_matWorld._43);
+        };
+        if (!chest || !ScreenOf(at(*chest), &x, &y)) {
+            ADD_FAILURE() << "the resident " << actor.name << " is not on the screen";
+            return false;
+        }
+        if (!ui.ClickAt(x, y)) return false;
+        ui.Frame();  // the house reads the clicked residents in its next step
+        return true;
+    }
     static void ExpectAt(const CAvatarActor& actor, float x, float y, float z) {
         EXPECT_FLOAT_EQ(actor.position.x, x);
         EXPECT_FLOAT_EQ(actor.position.y, y);
@@ -165,15 +221,15 @@ protected:
 TEST_F(CohabitRunTest, WornItemsRefuseTheSofaOrTheBed) {
     Enter();
     OwnRecord()->wornItems[8] = 23314;
-    State()->OnSceneObject(5);  // the bed of house kind 2
+    ASSERT_TRUE(ClickFurniture(5));  // the bed of house kind 2
     EXPECT_EQ(ui.TakeBoxText(), "请先卸下气球，再躺上床吧");
     ExpectNothingSent();
     OwnRecord()->wornItems[8] = 29973;
-    State()->OnSceneObject(7);  // the sofa
+    ASSERT_TRUE(ClickFurniture(7));  // the sofa
     EXPECT_EQ(ui.TakeBoxText(), "请先卸下坐骑，再坐沙发吧");
     ExpectNothingSent();
     peer.Expect(13075).U8(0);
-    State()->OnSceneObject(5);
+    ASSERT_TRUE(ClickFurniture(5));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Own().IsBusy());
 }
@@ -184,7 +240,7 @@ TEST_F(CohabitRunTest, TheSitAnswerSeatsTheOwnResidentAndAnArrowStandsItUp) {
     Enter();
     house_rules::SetActorPoseFlag(Own().rideFlags, 29, true);
     peer.Expect(13075).U8(1);
-    State()->OnSceneObject(7);
+    ASSERT_TRUE(ClickFurniture(7));
     ASSERT_TRUE(peer.WaitDone());
     Send(CMsg(13076) << int32_t{0} << uint8_t{2}, [&] { return State()->OwnPlace() == 2; });
     ExpectAt(Own(), -239, 0, 67);
@@ -209,7 +265,7 @@ TEST_F(CohabitRunTest, ARefusedPlaceLeavesTheResidentFree) {
     } refusals[] = {{-1, "不在等待房间"}, {-2, "没有空位置"}, {7, "<no box>"}};
     for (const auto& r : refusals) {
         peer.Expect(13075).U8(1);
-        State()->OnSceneObject(7);
+        ASSERT_TRUE(ClickFurniture(7));
         ASSERT_TRUE(peer.WaitDone());
         Send(CMsg(13076) << r.result, [&] { return !Own().IsBusy(); });
         EXPECT_EQ(ui.TakeBoxText(), r.text) << r.result;
@@ -503,21 +559,20 @@ TEST_F(CohabitRunTest, TheOutfitNoticeShowsTheFunctionSlotsHalo) {
     Send(outfit(101245), [&] { return Partner().haloKind == 18; });
 }
 
-// In house kind 2 object 4 is the task board: it opens the task dialog once; object 10 is the
-// photo booth, which invites the partner.
+// In house kind 2 object 10 is the photo booth, which invites the partner; object 4 is the task
+// board: it opens the task dialog, which holds the screen, so the board cannot open a second one.
 TEST_F(CohabitRunTest, SceneObjectsOpenTheTaskBoardAndThePhotoBooth) {
     Enter();
     peer.Ignore(13031);
     peer.Ignore(13033);
-    State()->OnSceneObject(4);
-    CDlgBase* tasks = State()->GetDialog(CStateCohabitHouse::TASKS);
-    ASSERT_NE(dynamic_cast<CCohabitTaskDlg*>(tasks), nullptr);
-    State()->OnSceneObject(4);
-    EXPECT_EQ(State()->GetDialog(CStateCohabitHouse::TASKS), tasks);
     peer.Expect(CStateCohabitHouse::MSG_PHOTO_INVITE_REQ);
-    State()->OnSceneObject(10);
+    ASSERT_TRUE(ClickFurniture(10));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(ui.CanClick("shortcut"));
+    ASSERT_TRUE(ClickFurniture(4));
+    ASSERT_NE(dynamic_cast<CCohabitTaskDlg*>(State()->GetDialog(CStateCohabitHouse::TASKS)), nullptr);
+    EXPECT_FALSE(ui.CanClick("shortcut"));
 }
 
 // The pet poll goes out once a minute while the own record has a pet, the baby poll once a minute
@@ -577,7 +632,7 @@ TEST_F(CohabitRunTest, TheOwnInvitationsWaitEndsWithTheAnswerOrThePartnersLeavin
     Enter(entry);
     OwnRecord()->useSlots2[2].itemId = 101181;
     auto invite = [&] {
-        State()->BuildPlayerMenu("伴侣");
+        ASSERT_TRUE(ClickResident(Partner()));
         ASSERT_TRUE(ui.Click("PopBtn_InterMotion"));
         auto* dialog = dynamic_cast<CInterMotionDlg*>(State()->GetDialog(CStateCohabitHouse::INTER_MOTION));
         ASSERT_NE(dialog, nullptr);
@@ -607,6 +662,8 @@ TEST_F(CohabitRunTest, TheOwnInvitationsWaitEndsWithTheAnswerOrThePartnersLeavin
     peer.Expect(2130).U8(0).U8(1).U32(101196).U8(1).U8(0);
     ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     ASSERT_TRUE(peer.WaitDone());
+    // The residents take clicks again once the box has gone.
+    ASSERT_TRUE(RunUntil([&] { return !ui.Mgr().IsDialogScreenOpen(); }));
 
     invite();
     Send(CMsg(2129) << int32_t{0} << std::string("伴侣") << uint8_t{0} << uint32_t{101181} << uint8_t{2} << uint8_t{1},
@@ -837,6 +894,39 @@ TEST_F(CohabitRunTest, TheTaskSignFloatsOverTheDemoHousesBoardAndIsSeenFromBesid
     ui.Frames(3);
     ASSERT_NE(g_pCameraMgr->GetCurrentCamera(), nullptr);
     EXPECT_TRUE(inView());
+}
+
+// A closed profile's result code opens the certificate (11), the bangle display (12) or the VIP
+// dialog (14) for the clicked resident, and is spent. (A menu needs a resident, and a resident's
+// arrival lists her with the player manager: a target it does not know cannot be clicked.)
+TEST_F(CohabitRunTest, TheProfilesResultCodeOpensItsDialogForTheClickedResident) {
+    CDlgResult result;
+    Enter();
+    using LH = CStateCohabitHouse;
+    struct Case {
+        int32_t code;
+        LH::Slot slot;
+    };
+    for (const Case& c : {Case{11, LH::CERTIFICATE}, Case{12, LH::BANGLE_SHOW}, Case{14, LH::VIP}}) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(ClickResident(Partner()));
+        EXPECT_EQ(State()->PopTargetName(), "伴侣");
+        ASSERT_TRUE(State()->OpenDialog(LH::OVER_PLAYER_INFO, new RunIdleDialog()));
+        result.m_nResult = c.code;
+        State()->GetDialog(LH::OVER_PLAYER_INFO)->RequestClose();
+        ui.Frames(2);
+        EXPECT_EQ(State()->GetDialog(LH::OVER_PLAYER_INFO), nullptr);
+        EXPECT_EQ(result.m_nResult, 0);
+        CDlgBase* opened = State()->GetDialog(c.slot);
+        ASSERT_NE(opened, nullptr);
+        const bool rightKind = c.code == 11   ? dynamic_cast<CCertificateDlg*>(opened) != nullptr
+                               : c.code == 12 ? dynamic_cast<CBangleSystemShowDlg*>(opened) != nullptr
+                                              : dynamic_cast<CVipSystemDlg*>(opened) != nullptr;
+        EXPECT_TRUE(rightKind);
+        // The residents take clicks again once it is closed.
+        opened->RequestClose();
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.slot) == nullptr && !ui.Mgr().IsDialogScreenOpen(); }));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The love house's frame against a scripted server: the item effect over a resident's panel in
 // its turns (decided a step late, a redrawn panel covered again), the background track's title,
-// the dialogs the pet's finds wait for, and the profile overlay's follow-ups.
+// the dialogs the pet's finds wait for, and the profile's hand-over to the mail and the synthesis.
+// (The profile's result codes, opened from a clicked resident, are CohabitHouseRunTest's.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "2DControl/CtlAvtShow.h"
 #include "DialogControls.h"
 #include "DialogLayouts.h"
-#include "DlgResult.h"
 #include "HallDialogLayouts.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
@@ -24,13 +24,10 @@
 #include "chat/RoomMemberData.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
-#include "dialog/bangle/BangleSystemShowDlg.h"
-#include "dialog/global/CertificateDlg.h"
 #include "dialog/global/MailDlg.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "dialog/global/RiskResultDlg.h"
-#include "dialog/vip/VipSystemDlg.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "sound/SoundTables.h"
@@ -197,42 +194,6 @@ TEST_F(CohabitStepTest, ThePetsFindsWaitOnlyForTheListedDialogs) {
     EXPECT_EQ(State()->GetDialog(LHS::RISK_RESULT), nullptr);
     Close(LHS::INTER_MOTION);
     EXPECT_NE(dynamic_cast<CRiskResultDlg*>(State()->GetDialog(LHS::RISK_RESULT)), nullptr);
-}
-
-// A closed profile's result code opens the certificate (11), the bangle display (12) or the VIP
-// dialog (14) for the menu's resident, and is spent; for a name the player manager does not know
-// nothing opens.
-TEST_F(CohabitStepTest, TheProfilesResultCodeOpensItsDialogForAKnownResident) {
-    CDlgResult result;
-    Enter();
-    CPlayerInfo partner;
-    std::strcpy(partner.name, "伴侣");
-    CPlayerMgr::Instance()->AddPlayer(partner, false, true);
-    struct Case {
-        int32_t code;
-        LHS::Slot slot;
-        const char* target;
-        bool opens;
-    };
-    const Case cases[] = {{11, LHS::CERTIFICATE, "无名", false}, {14, LHS::VIP, "无名", false},
-                          {11, LHS::CERTIFICATE, "伴侣", true},  {12, LHS::BANGLE_SHOW, "伴侣", true},
-                          {14, LHS::VIP, "伴侣", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.code) + c.target);
-        State()->BuildPlayerMenu("伴侣");
-        State()->BuildPlayerMenu(c.target);
-        ASSERT_TRUE(State()->OpenDialog(LHS::OVER_PLAYER_INFO, new HseIdleDialog()));
-        result.m_nResult = c.code;
-        Close(LHS::OVER_PLAYER_INFO);
-        EXPECT_EQ(State()->GetDialog(LHS::OVER_PLAYER_INFO), nullptr);
-        EXPECT_EQ(result.m_nResult, 0);
-        CDlgBase* opened = State()->GetDialog(c.slot);
-        EXPECT_EQ(opened != nullptr, c.opens);
-        const bool rightKind = c.code == 11   ? dynamic_cast<CCertificateDlg*>(opened) != nullptr
-                               : c.code == 12 ? dynamic_cast<CBangleSystemShowDlg*>(opened) != nullptr
-                                              : dynamic_cast<CVipSystemDlg*>(opened) != nullptr;
-        EXPECT_EQ(rightKind, c.opens);
-    }
 }
 
 // The resident's profile from the menu: its mail button opens the mail overlay addressed to the
