@@ -5,9 +5,7 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/XMLInterfacePharse.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
-#include "dialog/global/SecurityPassword.h"
 #include "system/InstanceMgr.h"
 
 CMsgMapDlg::~CMsgMapDlg() {
@@ -34,35 +32,6 @@ bool CMsgMapDlg::SendRequest(const plat::CMsg& msg, int flag, const void* third)
     CInstanceMgr* instances = CInstanceMgr::Instance();
     plat::INetHandler* net = instances ? instances->GetNetHandler() : nullptr;
     return net != nullptr && net->Send(msg, flag, third);
-}
-
-void CMsgMapDlg::SendGuardedRequest(const plat::CMsg& msg, int flag) {
-    const auto reply = static_cast<uint16_t>(msg.GetID() + 1);
-    AwaitReply(reply);
-    SendSpendingRequest(msg, flag);
-    const CSecurityPassword* guard = CSecurityPassword::GetInstance();
-    if (guard->HasHeldRequest() && guard->GetHeldRequest().GetID() == msg.GetID()) {
-        // An earlier held request is replaced: the guard drops it and its reply never comes.
-        if (m_watchingGuard) StopAwaiting(m_guardedReply);
-        m_watchingGuard = true;
-        m_guardedReply = reply;
-        m_guardTicket = guard->HeldTicket();
-    }
-}
-
-void CMsgMapDlg::Update() {
-    if (!m_watchingGuard) return;
-    const auto fate = CSecurityPassword::GetInstance()->FateOf(m_guardTicket);
-    if (fate == CSecurityPassword::HeldFate::Waiting) return;
-    m_watchingGuard = false;
-    if (fate == CSecurityPassword::HeldFate::Dropped) StopAwaiting(m_guardedReply);
-}
-
-void CMsgMapDlg::StopAwaiting(uint16_t id) {
-    auto it = std::find(m_awaited.begin(), m_awaited.end(), id);
-    if (it == m_awaited.end()) return;
-    m_awaited.erase(it);
-    if (m_awaited.empty()) EnableLockList(true);
 }
 
 void CMsgMapDlg::OnMessage(plat::CMsg& msg) {

@@ -24,12 +24,6 @@ public:
 
     // Awaits the reply (id + 1), disables the shown windows of the lock list and sends.
     bool SendRequest(const plat::CMsg& msg, int flag, const void* third = nullptr);
-    // The same for a request that spends M coins: it leaves through the security password guard.
-    // While the guard holds it the reply is awaited; once the guard drops it, it is awaited no more
-    // and the lock list is released.
-    void SendGuardedRequest(const plat::CMsg& msg, int flag);
-    // Watches a request held by the guard; a dialog that overrides this calls it.
-    void Update() override;
 
     const std::vector<uint16_t>& GetAwaitedIds() const { return m_awaited; }
 
@@ -44,16 +38,11 @@ protected:
 
 private:
     void AwaitReply(uint16_t id);
-    void StopAwaiting(uint16_t id);
     void EnableLockList(bool enable);
 
     std::map<uint16_t, Handler> m_handlers;
     std::vector<std::string> m_lockList;
     std::vector<uint16_t> m_awaited;
-    // The reply of the request the guard holds, and the guard's ticket for it.
-    uint16_t m_guardedReply = 0;
-    uint32_t m_guardTicket = 0;
-    bool m_watchingGuard = false;
 };
 
 // Reads the 32-bit result code that leads an answer; true when it is 0 (success).

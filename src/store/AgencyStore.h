@@ -19,7 +19,8 @@ struct AgencyRecord {
     static constexpr int32_t EMPTY_ITEM = 2147483647;
 
     char name[NAME_SIZE] = {};
-    int32_t starCoins = 0;
+    // Star coins: the server's u32 balance and every sum the client makes of it.
+    int64_t starCoins = 0;
     int32_t level = 0;
     int32_t experience = 0;
     int32_t satisfaction = 0;
@@ -32,14 +33,14 @@ struct AgencyRecord {
     int32_t items[ITEM_SLOTS] = {};
     int32_t customerCount = 0;
     int32_t friendEvaluation = 0;
-    int32_t friendCoins = 0;
+    int64_t friendCoins = 0;
     uint8_t flagA = 0;
     uint8_t flagB = 0;
 
     // Moves the star coins by an amount a message or a sale gives; the balance stays within its
     // field whatever the amount (a wrong figure shows until the next balance, never a wrapped one).
     void AddStarCoins(int64_t amount) {
-        starCoins = static_cast<int32_t>(std::clamp<int64_t>(int64_t{starCoins} + amount, INT32_MIN, INT32_MAX));
+        if (__builtin_add_overflow(starCoins, amount, &starCoins)) starCoins = amount < 0 ? INT64_MIN : INT64_MAX;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "2DControl/CtlAvtShow.h"
 #include "MsgHelpers.h"
@@ -287,13 +288,16 @@ void CDodozStarMgr::SendTakeOffRequest(const std::string& starName, uint32_t ite
     m_pendingItem = itemId;
 }
 
-void CDodozStarMgr::SendBuyItemRequest(int32_t itemId, const std::string& starName) {
-    if (itemId <= 0) return social::ShowBox(social::kBoxNotice, "请去商城获得商品信息");
+bool CDodozStarMgr::SendBuyItemRequest(int32_t itemId, const std::string& starName) {
+    if (itemId <= 0) {
+        social::ShowBox(social::kBoxNotice, "请去商城获得商品信息");
+        return false;
+    }
     CMsg msg(MSG_ITEM_REQ);
     msg << starName;
     CMsgWriteU32(msg, static_cast<uint32_t>(itemId));
     // A purchase asks for the security password first when the account has one.
-    CSecurityPassword::GetInstance()->Send(msg, 0);
+    return m_itemPurchase.Send(StarItemPurchase{starName, itemId}, msg, 0);
 }
 
 void CDodozStarMgr::ShowStarAvatar(Ctl2D::CCtlAvtShow& view, const CStarInfo& star) const {
@@ -411,14 +415,23 @@ CStarInfo* CDodozStarMgr::CurrentOwnStar() const { return GetStar(OwnName(), m_c
 bool CDodozStarMgr::OnMessage(plat::CMsg& msg) {
     const uint16_t id = msg.GetID();
     if (id != MSG_WEAR_ACK && id != MSG_TAKE_OFF_ACK && id != MSG_ITEM_ACK) return false;
+    // Whatever a purchase answer says, the purchase is no longer out.
+    std::optional<StarItemPurchase> purchase;
+    if (id == MSG_ITEM_ACK) {
+        purchase = m_itemPurchase.TakeAnswer();
+        if (!purchase) {
+            LOG_WARNING("CDodozStarMgr::OnMessage", "message 63020 answers no purchase");
+            return true;
+        }
+    }
     uint32_t result = 0;
     CMsgReadU32(msg, result);
     if (msg.IsBad()) {
         LogDamagedAgencyMsg(msg);
         return true;
     }
-    if (id == MSG_ITEM_ACK) {
-        OnItemAck(msg, result);
+    if (purchase) {
+        OnItemAck(msg, result, *purchase);
         return true;
     }
     if (id == MSG_WEAR_ACK && result == 2) social::ShowBox(social::kBoxNotice, "请续费");
@@ -433,7 +446,7 @@ bool CDodozStarMgr::OnMessage(plat::CMsg& msg) {
     return true;
 }
 
-void CDodozStarMgr::OnItemAck(plat::CMsg& msg, uint32_t result) {
+void CDodozStarMgr::OnItemAck(plat::CMsg& msg, uint32_t result, const StarItemPurchase& purchase) {
     if (result == 1) social::ShowBox(social::kBoxNotice, "该人物未找到");
     if (result == 2) social::ShowBox(social::kBoxNotice, "账号余额不足");
     if (result != 0) return;
@@ -445,6 +458,11 @@ void CDodozStarMgr::OnItemAck(plat::CMsg& msg, uint32_t result) {
     CMsgReadU32(msg, item.worn);
     CMsgReadU32(msg, item.remaining);
     if (msg.IsBad()) return LogDamagedAgencyMsg(msg);
+    // The item goes to the star it was bought for, and to no other.
+    if (name != purchase.star) {
+        LOG_WARNING("CDodozStarMgr::OnItemAck", "item for " + name + ", not the star it was bought for");
+        return;
+    }
     CStarInfo* star = GetStarByName(OwnName(), name);
     if (!star) return;
     if (StarItemKnown(item.itemId) && PutStarItem(*star, item))

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "PaidRequest.h"
 #include "data/TaskState.h"
 
 namespace plat {
@@ -136,7 +137,12 @@ public:
     void ClearWardrobes();
     void SendWearRequest(const std::string& starName, uint32_t itemId, int32_t kind);
     void SendTakeOffRequest(const std::string& starName, uint32_t itemId, int32_t kind);
-    void SendBuyItemRequest(int32_t itemId, const std::string& starName);
+    // Buys or renews a star item for M coins: once, through the security password, the shop's star
+    // buttons locked until the answer; false when nothing went out (one is still out).
+    bool SendBuyItemRequest(int32_t itemId, const std::string& starName);
+    bool IsPurchasePending() { return m_itemPurchase.IsPending(); }
+    // Each frame of a screen that buys: a purchase the password box dropped gives the buttons back.
+    void UpdatePurchase() { m_itemPurchase.Update(); }
     void ShowStarAvatar(Ctl2D::CCtlAvtShow& view, const CStarInfo& star) const;
     void SendStarListRequest();
     void SetCurrentStarIndex(int32_t index) { m_currentStar = index; }
@@ -207,13 +213,20 @@ private:
     void Unindex(CStarCollection& collection, const std::string& name);
     void ApplyDressSets();
     CStarInfo* CurrentOwnStar() const;
-    void OnItemAck(plat::CMsg& msg, uint32_t result);
+    struct StarItemPurchase {
+        std::string star;
+        int32_t goods = 0;
+    };
+    void OnItemAck(plat::CMsg& msg, uint32_t result, const StarItemPurchase& purchase);
 
     std::map<std::string, CStarCollection> m_owners;
     std::map<uint32_t, std::pair<std::string, std::string>> m_starIndex;
     int32_t m_currentStar = 0;
     uint32_t m_pendingItem = 0;
     int32_t m_pendingKind = 0;
+    CPaidRequest<StarItemPurchase> m_itemPurchase{CPaidRequestBase::LockControls(
+        {"StarBuynormal_1", "StarBuynormal_2", "StarBuynormal_3", "StarBuynormal_4", "StarBuynormal_5", "StarBuynormal_6",
+         "StarBuynormal_7", "StarBuynormal_8"})};
     uint32_t m_dressSets[2][4] = {};  // [1] male, [0] female
 
     std::map<int32_t, int32_t> m_starExp;

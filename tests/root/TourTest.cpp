@@ -1361,7 +1361,7 @@ TEST(Tour, TheAgencyFacilitiesTourProducesSignsAndUpgrades) {
     const std::string clientLog = game.ReadFile("DefaultLog.xml");
     EXPECT_EQ(status, 0) << clientLog;
     for (const char* shot : {"agency-production", "agency-speedup", "agency-production-done", "agency-scout",
-                             "agency-scout-signed", "agency-upgrade", "agency-upgrade-done", "agency-research",
+                             "agency-scout-signing", "agency-scout-signed", "agency-upgrade", "agency-upgrade-done", "agency-research",
                              "agency-research-done", "agency-rank", "agency-rank-last",
                              "agency-classroom", "agency-academy", "agency-record"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;

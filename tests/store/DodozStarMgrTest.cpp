@@ -356,15 +356,37 @@ TEST_F(DodozStarWireTest, WardrobeRequestsAndTheirReplies) {
         uint32_t result;
         const char* box;
     };
-    for (const Buy& b : {Buy{1, "该人物未找到"}, Buy{2, "账号余额不足"}, Buy{0, "该物品ID错误,请去商城购买"}}) {
+    const auto answer = [&](uint32_t result, const char* name) {
         CMsg ack(63020);
-        ack << b.result;
-        if (b.result == 0) ack << std::string("甲") << uint32_t{2} << uint32_t{99999} << uint32_t{0} << int32_t{30};
+        ack << result;
+        if (result == 0) ack << std::string(name) << uint32_t{2} << uint32_t{99999} << uint32_t{0} << int32_t{30};
         ack.Clear();
-        EXPECT_TRUE(stars.OnMessage(ack));
-        EXPECT_EQ(ui.TakeBoxText(), b.box) << b.result;
+        return stars.OnMessage(ack);
+    };
+    for (const Buy& b : {Buy{1, "该人物未找到"}, Buy{2, "账号余额不足"}, Buy{0, "该物品ID错误,请去商城购买"}}) {
+        SCOPED_TRACE(b.result);
+        peer.Expect(63019).Text("甲").U32(7);
+        ASSERT_TRUE(stars.SendBuyItemRequest(7, "甲"));
+        ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+        // Out: a second purchase sends nothing (the next request the peer sees is the next case's).
+        EXPECT_FALSE(stars.SendBuyItemRequest(8, "甲"));
+        EXPECT_TRUE(stars.IsPurchasePending());
+        EXPECT_TRUE(answer(b.result, "甲"));
+        EXPECT_EQ(ui.TakeBoxText(), b.box);
+        EXPECT_FALSE(stars.IsPurchasePending());
     }
     EXPECT_EQ(star.wardrobe.size(), 2u);  // the unknown item was not stored
+    // A late or repeated answer shows nothing; one for a star other than the one bought for
+    // stores nothing.
+    EXPECT_TRUE(answer(2, "甲"));
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+    stars.AddStar(me, MakeStar(2, "乙"));
+    peer.Expect(63019).Text("甲").U32(7);
+    ASSERT_TRUE(stars.SendBuyItemRequest(7, "甲"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(answer(0, "乙"));
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+    EXPECT_TRUE(stars.GetStarByName(me, "乙")->wardrobe.empty());
     EXPECT_TRUE(peer.WaitDone());
 }
 

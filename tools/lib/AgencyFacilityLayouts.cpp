@@ -14,6 +14,13 @@ std::string FacButton(const std::string& name, int x, int y, int w, const std::s
                          "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
 }
 
+// A button that shows whether it takes a press: grey while disabled (the scout's sign buttons, locked
+// while a signing is out or for a star already held).
+std::string FacGreyingButton(const std::string& name, int x, int y, int w, const std::string& caption) {
+    return LayoutElement("Button", name, x, y, w, 24,
+                         "bgnormal=\"button.an\" bggray=\"gray.an\" color=\"FFFFFFFF\" labeltext=\"" + caption + "\"");
+}
+
 std::string FacLabel(const std::string& name, int x, int y, int w, const std::string& text = "") {
     return LayoutElement("Label", name, x, y, w, 16, "color=\"FFFFFFFF\" labeltext=\"" + text + "\"");
 }
@@ -81,7 +88,7 @@ std::string DetectorSlot(int slot) {
     for (int k = 0; k < 4; ++k)
         body += FacLabel(std::string("Tag") + names[k] + n, 6, 200 + k * 18, 40, tags[k]) +
                 FacLabel(names[k] + n, 50, 200 + k * 18, 60);
-    body += FacButton("Buy_" + n, 40, 276, 80, "签约");
+    body += FacGreyingButton("Buy_" + n, 40, 276, 80, "签约");
     return LayoutElement("Window", "StarAvatar_" + n, x, 40, 164, 306, "background=\"slot.an\"", body);
 }
 

@@ -477,6 +477,7 @@ DemoPicSetPart MakeDemoDialogPictures(const std::string& lowerSet, uint32_t firs
         set.AddColour("panel.an", 0xE0283050u, 720, 390);
         set.AddColour("slot.an", 0xF0404870u, 164, 306);
         set.AddColour("button.an", 0xFF3080C0u, 80, 24);
+        set.AddColour("gray.an", 0xFF606870u, 80, 24);
         return set.Take();
     }
     if (lowerSet == "dodozstardialog\\researchroomdlg\\") {

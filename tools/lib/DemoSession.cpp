@@ -493,7 +493,8 @@ std::vector<plat::CMsg> CDemoSession::Handle(plat::CMsg& msg) {
             HandleRoomInvite(msg, answers, problem) || m_rankings.Handle(msg, answers, problem) ||
             HandleCohabit(msg, answers, problem) || m_agency.Handle(msg, m_nickname, answers, problem)) {
             if (!problem.empty()) Note(what + " malformed (" + problem + "), not answered");
-            return problem.empty() ? answers : std::vector<plat::CMsg>();
+            if (!problem.empty()) return {};
+            return HoldPaidAnswers(std::move(answers));
         }
     }
     const Route* route = FindRoute(msg.GetID());
@@ -533,12 +534,41 @@ std::vector<plat::CMsg> CDemoSession::Tick() {
     return out;
 }
 
-std::vector<plat::CMsg> CDemoSession::Due() {
-    if (m_phase != Phase::InChannel) return {};
-    return m_arrowGuests.Due(m_serverClock(), [this](uint8_t seat) { return m_guests.HasLeft(seat); });
+std::vector<plat::CMsg> CDemoSession::HoldPaidAnswers(std::vector<plat::CMsg> answers) {
+    std::vector<plat::CMsg> now;
+    for (plat::CMsg& answer : answers) {
+        if (answer.GetID() == kHeldSigningAnswer)
+            m_heldAnswers.emplace_back(m_serverClock() + kPaidAnswerHoldMs, std::move(answer));
+        else
+            now.push_back(std::move(answer));
+    }
+    return now;
 }
 
-std::optional<uint32_t> CDemoSession::NextDueIn() const { return m_arrowGuests.NextIn(m_serverClock()); }
+std::vector<plat::CMsg> CDemoSession::Due() {
+    if (m_phase != Phase::InChannel) return {};
+    std::vector<plat::CMsg> out = m_arrowGuests.Due(m_serverClock(), [this](uint8_t seat) { return m_guests.HasLeft(seat); });
+    const uint32_t now = m_serverClock();
+    for (auto it = m_heldAnswers.begin(); it != m_heldAnswers.end();) {
+        if (static_cast<int32_t>(now - it->first) < 0) {
+            ++it;
+            continue;
+        }
+        out.push_back(std::move(it->second));
+        it = m_heldAnswers.erase(it);
+    }
+    return out;
+}
+
+std::optional<uint32_t> CDemoSession::NextDueIn() const {
+    std::optional<uint32_t> next = m_arrowGuests.NextIn(m_serverClock());
+    const uint32_t now = m_serverClock();
+    for (const auto& [due, answer] : m_heldAnswers) {
+        const uint32_t in = static_cast<int32_t>(due - now) > 0 ? due - now : 0;
+        next = next ? std::min(*next, in) : in;
+    }
+    return next;
+}
 
 // --- login and selection ---------------------------------------------------------------------
 

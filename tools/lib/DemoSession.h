@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoAgency.h"
@@ -89,6 +90,9 @@ public:
     // and how long until the next (none when nothing waits).
     std::vector<plat::CMsg> Due();
     std::optional<uint32_t> NextDueIn() const;
+    // The scout's signing is answered this long after it arrives.
+    static constexpr uint16_t kHeldSigningAnswer = 63010;
+    static constexpr uint32_t kPaidAnswerHoldMs = 1500;
 
     Phase GetPhase() const { return m_phase; }
     // The ids of every request the session knows, answered or not.
@@ -260,6 +264,9 @@ private:
 
     static const Route s_routes[];
 
+    // Keeps back the answers that fall due later (m_heldAnswers); the rest go at once.
+    std::vector<plat::CMsg> HoldPaidAnswers(std::vector<plat::CMsg> answers);
+
     int m_number;
     const CDemoWorld& m_world;
     CDemoAccounts& m_accounts;
@@ -267,6 +274,9 @@ private:
     bool m_bSecurityPassword = false;
     bool m_bShopPet = false;
     uint32_t (*m_serverClock)();
+    // Answers to paid requests the server takes a moment over (the scout's signing), with the
+    // server time each falls due: the client's windows stay locked until then.
+    std::vector<std::pair<uint32_t, plat::CMsg>> m_heldAnswers;
     Log m_log;
     Phase m_phase = Phase::Greeting;
     std::string m_account;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
@@ -12,7 +13,6 @@
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
-#include "dialog/global/SecurityPassword.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/social/SocialBox.h"
 #include "store/AgencyStore.h"
@@ -282,19 +282,17 @@ void CAcademyDlg::OnHours(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
 void CAcademyDlg::OnStudy(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     Ctl2D::CCtlReportList* room = List("ClassroomStarList");
     if (code != Ctl2D::CTL_CMD_CLICK || !room) return;
-    plat::CMsg request(MSG_STUDY_REQ);
-    request << static_cast<uint32_t>(m_nKind) << static_cast<uint32_t>(m_nHours) << static_cast<uint32_t>(room->GetRowCount());
+    StudyChoice choice{m_nKind, m_nHours, {}};
     for (int32_t row = 0; row < room->GetRowCount(); ++row) {
         std::string name;
         room->GetItemText(row, 0, name);
-        request << name;
+        choice.names.push_back(std::move(name));
     }
-    // The efficient classroom spends M coins: the security password guards it.
-    if (m_nKind == EFFICIENT) {
-        if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(request, 0);
-    } else {
-        SendRequest(request, 0);
-    }
+    plat::CMsg request(MSG_STUDY_REQ);
+    request << static_cast<uint32_t>(choice.kind) << static_cast<uint32_t>(choice.hours) << static_cast<uint32_t>(choice.names.size());
+    for (const std::string& name : choice.names) request << name;
+    // Either classroom spends money: once, through the security password.
+    if (!m_study.Send(std::move(choice), request, 0)) return;
     if (CCountdownMgr* countdowns = CCountdownMgr::Instance()) countdowns->ResetGroup(agency::GROUP_STUDY);
 }
 
@@ -308,6 +306,8 @@ void CAcademyDlg::OnClassroomClose(uint32_t code, Ctl2D::CCtlElement*, uint32_t)
 }
 
 void CAcademyDlg::OnStudyAck(plat::CMsg& msg) {
+    const std::optional<StudyChoice> confirmed = m_study.TakeAnswer();
+    if (!confirmed) return LogAcademyStep("message " + std::to_string(msg.GetID()) + " answers no study");
     uint32_t result = 0, kind = 0, price = 0, coins = 0;
     CMsgReadU32(msg, result);
     if (result == 0) {
@@ -321,29 +321,29 @@ void CAcademyDlg::OnStudyAck(plat::CMsg& msg) {
     }
     if (result == 0) {
         if (CAgencyStore* store = CAgencyStore::Instance())
-            if (AgencyRecord* shown = store->GetShown()) shown->AddStarCoins(-int64_t{static_cast<int32_t>(price)});
+            if (AgencyRecord* shown = store->GetShown()) shown->AddStarCoins(-int64_t{price});
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->SetOwnCoins(static_cast<int32_t>(coins));
         CCountdownMgr* countdowns = CCountdownMgr::Instance();
         const uint32_t elapsed = countdowns ? countdowns->ElapsedSeconds(agency::GROUP_STUDY) : 0;
         if (countdowns) countdowns->ResetGroup(agency::GROUP_STUDY);
-        const uint32_t seconds = CFacilityUpgrade::Duration(static_cast<uint32_t>(m_nHours) * 3600, 0, elapsed);
+        const uint32_t seconds = CFacilityUpgrade::Duration(static_cast<uint32_t>(confirmed->hours) * 3600, 0, elapsed);
         CDodozStarMgr* stars = CDodozStarMgr::Instance();
-        Ctl2D::CCtlReportList* room = List("ClassroomStarList");
-        for (int32_t row = 0; room && stars && row < room->GetRowCount(); ++row) {
-            CStarInfo* star = StarOfRow("ClassroomStarList", row, 0);
+        const std::string own = CDodozStarMgr::OwnName();
+        // The stars sent to study, whatever the classroom shows by now.
+        for (const std::string& name : confirmed->names) {
+            CStarInfo* star = stars ? stars->GetStarByName(own, name) : nullptr;
             if (!star) continue;
-            const std::string name = AcademyName(*star);
-            star->activity[0] = static_cast<uint32_t>(m_nHours);
+            star->activity[0] = static_cast<uint32_t>(confirmed->hours);
             star->activity[1] = kind;
             star->activity[5] = seconds;
-            stars->SetStarState(CDodozStarMgr::OwnName(), name, 1);
+            stars->SetStarState(own, name, 1);
             if (countdowns) countdowns->SetTimer(agency::GROUP_STUDY, name, seconds);
         }
         FillList();
     } else if (result == 1) {
         social::ShowBox(social::kBoxNotice, "学习类型不对");
     } else if (result == 2) {
-        social::ShowBox(social::kBoxNotice, m_nKind == NORMAL ? "星币不足！" : "M币不足！");
+        social::ShowBox(social::kBoxNotice, confirmed->kind == NORMAL ? "星币不足！" : "M币不足！");
     }
     CloseClassroom();
 }
@@ -426,6 +426,7 @@ void CAcademyDlg::OnOpenSpeedUp(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 
 void CAcademyDlg::Update() {
     if (!IsCreated()) return;
+    m_study.Update();
     Ctl2D::CCtlReportList* list = List("StarList");
     Ctl2D::CCtlComboButton* stops = StopButtons();
     const CCountdownMgr* countdowns = CCountdownMgr::Instance();
@@ -442,9 +443,11 @@ void CAcademyDlg::Update() {
         const uint64_t total = uint64_t{star->activity[0]} * 3600;
         const uint32_t studied = total > left ? static_cast<uint32_t>(total - left) : 0;
         const uint32_t f = star->activity[1] == 1 ? 15 : 10;
-        // Wide enough for a day's study at any gain.
-        const uint64_t base = static_cast<uint32_t>(stars->GetLevelValue3(static_cast<int32_t>(star->level)));
-        const auto gained = static_cast<uint32_t>(base * f * (static_cast<uint32_t>(AcademyEffect(0)) + 100u) * studied / 3600000u);
+        // Any gain and technology percent a table gives, for any time studied: figured in double
+        // and capped, never a wrapped figure.
+        const double base = static_cast<uint32_t>(stars->GetLevelValue3(static_cast<int32_t>(star->level)));
+        const double exact = base * f * (static_cast<double>(static_cast<uint32_t>(AcademyEffect(0))) + 100.0) * studied / 3600000.0;
+        const uint32_t gained = exact >= static_cast<double>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(exact);
         SetAcademyCell(*list, row, 6, AcademyClock(left));
         SetAcademyCell(*list, row, 4, std::to_string(Progress(*star, gained)) + "%");
         SetAcademyCell(*list, row, 7, std::to_string(gained));

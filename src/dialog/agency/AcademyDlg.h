@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MsgMapDlg.h"
+#include "PaidRequest.h"
 #include "dialog/agency/FacilityUpgrade.h"
 #include "dialog/agency/SpeedUpPanel.h"
 
@@ -71,6 +72,13 @@ private:
     // The stop answers' (name, experience) pairs, applied once read whole.
     void EndStudies(const std::vector<std::pair<std::string, uint32_t>>& ended);
 
+    // What the player sent to study: the classroom, the hours and the stars of the classroom list.
+    struct StudyChoice {
+        int32_t kind = NORMAL;
+        int32_t hours = 1;
+        std::vector<std::string> names;
+    };
+
     int32_t m_nKind = NORMAL;
     int32_t m_nHours = 1;
     int32_t m_nStopRow = -1;
@@ -78,4 +86,6 @@ private:
     std::unique_ptr<CSpeedUpPanel> m_pSpeedUp;
     std::unique_ptr<CFacilityUpgrade> m_pUpgrade;
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
+    // A study spends star coins or M coins; the classroom window stays locked until its answer.
+    CPaidRequest<StudyChoice> m_study{CPaidRequestBase::LockControls({"WinClassroom"})};
 };

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "2DControl/CtlButton.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "dialog/DialogControls.h"
 #include "state/social/SocialBox.h"
@@ -21,7 +20,14 @@ void ApproveCheck(int k, bool checked) {
 
 }  // namespace
 
-void CApproveDlg::RegisterHandlers() { SetEffectFlags(true, true, true); }
+void CApproveDlg::RegisterHandlers() {
+    MapMessage(MSG_SATISFY2_ACK, &CApproveDlg::OnPurchaseAnswered);
+    SetEffectFlags(true, true, true);
+}
+
+void CApproveDlg::Update() { m_purchase.Update(); }
+
+void CApproveDlg::OnPurchaseAnswered(plat::CMsg&) { m_purchase.TakeAnswer(); }
 
 void CApproveDlg::CreateLayout() {
     SelectPack("Datas\\UI.bin");
@@ -47,8 +53,8 @@ void CApproveDlg::OnAccept(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     const int32_t satisfaction = store && store->GetShown() ? store->GetShown()->satisfaction : 0;
     const auto choice = static_cast<uint8_t>(m_nChoice);
     social::AskBox(social::kBoxYesNo, social::Format("当前满意值为%d, 是否需要购买满意值?", satisfaction), m_boxOwner,
-                   [choice](int answer) {
-                       // M coins are spent: the purchase passes the account's security password guard.
-                       if (answer == social::kAnswerYes) SendSpendingRequest(plat::CMsg(MSG_SATISFY2_REQ) << choice, 0);
+                   [this, choice](int answer) {
+                       // M coins are spent: once, through the account's security password guard.
+                       if (answer == social::kAnswerYes) m_purchase.Send(choice, plat::CMsg(MSG_SATISFY2_REQ) << choice, 0);
                    });
 }

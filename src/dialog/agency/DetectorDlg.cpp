@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
@@ -17,7 +18,6 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
-#include "dialog/global/SecurityPassword.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/social/SocialBox.h"
 #include "system/PackTable.h"
@@ -104,6 +104,8 @@ void CDetectorDlg::Update() {
     const CCountdownMgr* countdowns = CCountdownMgr::Instance();
     SetLabelText("NextTime", ScoutClock(countdowns ? countdowns->RemainingSeconds(agency::GROUP_SCOUT_REPORT) : 0));
     if (m_pUpgrade) m_pUpgrade->Update(m_pSpeedUp.get());
+    m_sign.Update();
+    m_paidReport.Update();
 }
 
 void CDetectorDlg::OnMessage(plat::CMsg& msg) {
@@ -163,6 +165,8 @@ void CDetectorDlg::OnDetectAck(plat::CMsg& msg) {
 }
 
 void CDetectorDlg::OnRefreshAck(plat::CMsg& msg) {
+    // The free and the paid report share the answer: either ends a paid one that is out.
+    m_paidReport.TakeAnswer();
     uint32_t result = 0;
     CMsgReadU32(msg, result);
     if (msg.IsBad()) return LogScoutMessage(msg, "damaged");
@@ -194,6 +198,9 @@ void CDetectorDlg::OnRefreshAck(plat::CMsg& msg) {
 }
 
 void CDetectorDlg::OnSignAck(plat::CMsg& msg) {
+    const std::optional<std::string> confirmed = m_sign.TakeAnswer();
+    if (!confirmed) return LogScoutMessage(msg, "no signing is out");
+    EnableSignButtons();
     uint32_t result = 0, starId = 0;
     CMsgReadU32(msg, result);
     if (msg.IsBad()) return LogScoutMessage(msg, "damaged");
@@ -215,6 +222,7 @@ void CDetectorDlg::OnSignAck(plat::CMsg& msg) {
     star->experience = 0;
     star->state = 0;
     const std::string name = ScoutStarName(*star);
+    if (name != *confirmed) return LogScoutMessage(msg, "signs " + name + ", not the star signed");
     const int32_t kinds[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 5}};
     for (const auto& [kind, slot] : kinds) stars->PutStarItem(*star, CStarItem{kind, star->dress[slot], 1, 7});
     stars->AddStar(CDodozStarMgr::OwnName(), std::move(star));
@@ -229,7 +237,6 @@ void CDetectorDlg::Redraw() {
     SelectPack("Datas\\DodozStarAvatar.bin");
     if (m_pUpgrade) SetLabelText("CurLv", std::to_string(m_pUpgrade->Level()));
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
-    const std::string own = CDodozStarMgr::OwnName();
     for (const auto& [slot, star] : m_candidates) {
         if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl(ScoutSlot("Show_", slot)))) {
             if (stars) stars->ShowStarAvatar(*view, *star);
@@ -246,9 +253,17 @@ void CDetectorDlg::Redraw() {
         for (int k = 0; k < 3; ++k) SetLabelText(ScoutSlot(labels[k], slot), social::Format("%.1f", star->attributes[k]));
         SetLabelText(ScoutSlot("ChengZhang_", slot),
                      social::Format("%.1f", static_cast<double>(star->bonus[2] + star->bonus[1] + star->bonus[0])));
-        EnableControl(ScoutSlot("Buy_", slot), !stars || !stars->GetStarByName(own, name));
     }
+    EnableSignButtons();
     SelectPack("Datas\\UI.bin");
+}
+
+void CDetectorDlg::EnableSignButtons() {
+    const CDodozStarMgr* stars = CDodozStarMgr::Instance();
+    const std::string own = CDodozStarMgr::OwnName();
+    const bool signing = m_sign.IsPending();
+    for (const auto& [slot, star] : m_candidates)
+        EnableControl(ScoutSlot("Buy_", slot), !signing && (!stars || !stars->GetStarByName(own, ScoutStarName(*star))));
 }
 
 void CDetectorDlg::OnSign(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
@@ -258,9 +273,11 @@ void CDetectorDlg::OnSign(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (name.compare(0, prefix.size(), prefix) != 0) return;
     const CStarInfo* star = GetCandidate(std::atoi(name.c_str() + prefix.size()));
     if (!star) return;
+    const std::string starName = ScoutStarName(*star);
     plat::CMsg request(MSG_SIGN_REQ);
-    request << ScoutStarName(*star);
-    SendToServer(request, 1);
+    request << starName;
+    // It spends M coins: once, through the security password.
+    m_sign.Send(starName, request, 1);
 }
 
 void CDetectorDlg::OnSubmit(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -279,9 +296,9 @@ void CDetectorDlg::OnReportDue(const char*) { SendRefresh(0); }
 void CDetectorDlg::SendRefresh(uint32_t paid) {
     plat::CMsg request(MSG_REFRESH_REQ);
     request << paid;
-    // A paid report spends M coins: the security password guards it.
+    // A paid report spends M coins: once, through the security password.
     if (paid != 0) {
-        if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(request, 1);
+        m_paidReport.Send(true, request, 1);
         return;
     }
     SendToServer(request, 1);

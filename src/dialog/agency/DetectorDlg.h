@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/agency/FacilityUpgrade.h"
 #include "dialog/agency/SpeedUpPanel.h"
 #include "store/DodozStarMgr.h"
@@ -53,6 +54,8 @@ private:
     void OnSignAck(plat::CMsg& msg);
     void OnRefreshAck(plat::CMsg& msg);
     void Redraw();
+    // The sign buttons: a held star cannot be signed, and none while a signing is out.
+    void EnableSignButtons();
     void OnSign(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSubmit(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnOpenSpeedUp(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
@@ -68,4 +71,8 @@ private:
     // Columns 3 and 4 of the scout table beyond the upgrade's three.
     CFacilityUpgrade::Rows m_rows;
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
+    // Signing spends 200 M coins: the name of the star the player signed.
+    CPaidRequest<std::string> m_sign{CPaidRequestBase::LockControls({"Buy_0", "Buy_1", "Buy_2", "Buy_3"})};
+    // A report bought at once for M coins.
+    CPaidRequest<bool> m_paidReport{CPaidRequestBase::LockControls({"Submit"})};
 };

@@ -9,7 +9,6 @@
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
 #include "dialog/agency/SpeedUpPanel.h"
-#include "dialog/global/SecurityPassword.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/social/SocialBox.h"
 #include "system/RuntimeLog.h"
@@ -18,11 +17,11 @@ namespace {
 
 const FacilityUpgradeKind kFacilityKinds[3] = {
     {0, agency::GROUP_SCOUT, &AgencyRecord::scoutLevel, "DetectorInfo.txt", "CurLv", "Update", "UpdateTip", {"Limit"},
-     "Time", "需要花费%d星币升级星探，是否升级？", true, false},
+     "Time", "SpeedUp", "需要花费%d星币升级星探，是否升级？", true, false},
     {1, agency::GROUP_ACADEMY, &AgencyRecord::academyLevel, "AcademyInfo.txt", "Level", "Upgrade", "UpgradeTip",
-     {"Timer", "UpgradeTimer", "UpgradeSpeedUp"}, "UpgradeTimer", "需要花费%d星币升级明星学院，是否升级？", true, true},
+     {"Timer", "UpgradeTimer", "UpgradeSpeedUp"}, "UpgradeTimer", "UpgradeSpeedUp", "需要花费%d星币升级明星学院，是否升级？", true, true},
     {2, agency::GROUP_RESEARCH_ROOM, &AgencyRecord::researchLevel, "ResearchRoomInfo.txt", "Level", "Upgrade",
-     "UpgradeTip", {"Timer", "UpgradeTimer", "UpgradeSpeedUp"}, "UpgradeTimer", "需要花费%d星币升级研发室，是否升级？",
+     "UpgradeTip", {"Timer", "UpgradeTimer", "UpgradeSpeedUp"}, "UpgradeTimer", "UpgradeSpeedUp", "需要花费%d星币升级研发室，是否升级？",
      false, false},
 };
 
@@ -68,7 +67,8 @@ int32_t CFacilityUpgrade::RequiredLevel(const FacilityUpgradeKind& kind, int32_t
 }
 
 CFacilityUpgrade::CFacilityUpgrade(const FacilityUpgradeKind& kind, Rows rows, Sender send)
-    : m_kind(kind), m_rows(std::move(rows)), m_send(std::move(send)) {}
+    : m_kind(kind), m_rows(std::move(rows)), m_send(std::move(send)),
+      m_speedUp(CPaidRequestBase::LockControls({kind.speedUpButton, "SP"})) {}
 
 int32_t CFacilityUpgrade::Level() const {
     const AgencyRecord* record = UpgradeRecord();
@@ -154,7 +154,7 @@ void CFacilityUpgrade::OnUpgradeAck(plat::CMsg& msg) {
     case 0: {
         const int32_t level = Level();
         if (level < 0 || level >= static_cast<int32_t>(m_rows.size())) return LogUpgradeStep("no row for the upgrade");
-        if (AgencyRecord* record = UpgradeRecord()) record->AddStarCoins(-int64_t{static_cast<int32_t>(price)});
+        if (AgencyRecord* record = UpgradeRecord()) record->AddStarCoins(-int64_t{price});
         CCountdownMgr* countdowns = UpgradeCountdowns();
         if (!countdowns) return;
         const CAgencyStore* store = CAgencyStore::Instance();
@@ -172,6 +172,7 @@ void CFacilityUpgrade::OnUpgradeAck(plat::CMsg& msg) {
 }
 
 void CFacilityUpgrade::Update(CSpeedUpPanel* panel) {
+    m_speedUp.Update();
     const CCountdownMgr* countdowns = UpgradeCountdowns();
     if (!countdowns || !countdowns->HasGroup(m_kind.group)) return;
     const uint32_t remaining = countdowns->RemainingSeconds(m_kind.group);
@@ -187,10 +188,12 @@ void CFacilityUpgrade::OnSpeedUpRow(int32_t row) {
     if (!countdowns || countdowns->RemainingSeconds(m_kind.group) == 0) return;
     plat::CMsg request(MSG_SPEED_UP_REQ);
     request << m_kind.facility << static_cast<uint32_t>(row + 1);
-    if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(request, 0);
+    // Once, through the security password.
+    m_speedUp.Send(m_kind.facility, request, 0);
 }
 
 void CFacilityUpgrade::OnSpeedUpAck(plat::CMsg& msg) {
+    if (!m_speedUp.TakeAnswer()) return LogUpgradeStep("message " + std::to_string(msg.GetID()) + " answers no speed-up");
     uint32_t result = 0, coins = 0, seconds = 0;
     CMsgReadU32(msg, result);
     if (result == 0) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PaidRequest.h"
 #include "platform/net/Msg.h"
 #include "store/AgencyStore.h"
 
@@ -29,6 +30,8 @@ struct FacilityUpgradeKind {
     // Shown while an upgrade runs; the first holds the countdown label.
     std::vector<std::string> running;
     const char* countdownLabel;
+    // Opens the speed-up window; locked while a speed-up is out.
+    const char* speedUpButton;
     const char* question;  // %d: the price
     // The scout and academy need the low byte of column 0, the research room the whole number.
     bool lowByteRequirement;
@@ -86,6 +89,8 @@ private:
     const FacilityUpgradeKind& m_kind;
     Rows m_rows;
     Sender m_send;
+    // A speed-up spends M coins: the facility it was confirmed for.
+    CPaidRequest<uint32_t> m_speedUp;
     // The question answers only while the panel lives.
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
 };

@@ -17,7 +17,6 @@
 #include "chat/StarRatingColour.h"
 #include "data/CountdownMgr.h"
 #include "dialog/DialogControls.h"
-#include "dialog/global/SecurityPassword.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/agency/AgencyStreet.h"
 #include "state/agency/StateDodozStar.h"
@@ -106,6 +105,17 @@ uint32_t CManufactureDlg::OutputFor(int32_t timeRow, int32_t perHalfHour, int32_
     const uint64_t units = uint64_t{static_cast<uint32_t>(timeRow + 1)} * static_cast<uint32_t>(perHalfHour) *
                            (100u + uint64_t{static_cast<uint32_t>(technologyPercent)}) / 100u;
     return static_cast<uint32_t>(std::min<uint64_t>(units, UINT32_MAX));
+}
+
+int64_t CManufactureDlg::CostFor(float attribute, uint32_t output, int32_t discountPercent) {
+    // The attribute's whole part; a star whose attribute is no usable number costs nothing here
+    // (the star list drops such stars where it reads them).
+    const uint64_t whole = IsUsableStarAttribute(attribute) ? static_cast<uint64_t>(attribute) : 0;
+    // A discount of 100 percent or more makes it free.
+    const uint64_t percent = discountPercent < 100 ? static_cast<uint64_t>(100 - int64_t{discountPercent}) : 0;
+    const uint64_t full = whole * output;  // below 2^64
+    if (percent != 0 && full > static_cast<uint64_t>(INT64_MAX) / percent) return INT64_MAX;
+    return static_cast<int64_t>(full * percent / 100u);
 }
 
 std::string CManufactureDlg::RemainingText(uint32_t seconds) {
@@ -240,6 +250,7 @@ CStarInfo* CManufactureDlg::StarOfLine(int32_t line) const {
 
 void CManufactureDlg::Update() {
     if (!IsCreated()) return;
+    m_speedUp.Update();
     Ctl2D::SetCurrentPicFolder(kPictureFolder);
     Ctl2D::CCtlReportList* list = StarList();
     const int32_t lines = list ? list->GetVisibleRows() : 0;
@@ -375,9 +386,8 @@ void CManufactureDlg::OnProduceTimeChanged(int32_t row) {
     SetLabelText("ProduceOutput", std::to_string(output));
     const CStarInfo* star = StarOfLine(m_nSettingLine);
     if (!star) return;
-    const auto attribute = static_cast<uint32_t>(star->attributes[m_nCostKind - 1]);
-    const uint32_t cost = static_cast<uint32_t>(100 - ProduceEffect(static_cast<size_t>(m_nDiscountTechnology))) * attribute * output / 100u;
-    SetLabelText("ProduceCost", std::to_string(cost) + "星币");
+    SetLabelText("ProduceCost", std::to_string(CostFor(star->attributes[m_nCostKind - 1], output,
+                                                        ProduceEffect(static_cast<size_t>(m_nDiscountTechnology)))) + "星币");
     const int64_t value = int64_t{agency_street::AgencyPriceOf(star->attributes[m_nValueKind - 1])} * output;
     SetLabelText("ProduceProfit", std::to_string(value) + "星币");
 }
@@ -459,11 +469,11 @@ void CManufactureDlg::SendSpeedUp(int32_t row) {
     if (!countdowns || countdowns->RemainingSecondsOf(agency::GROUP_PRODUCTION, key) == 0) return;
     plat::CMsg request(MSG_SPEED_UP_REQ);
     request << m_nSpeedUpStarId << static_cast<uint32_t>(row);
-    // It spends M coins: the security password guards it, and the screen handles its answer.
-    if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(request, 0);
+    // It spends M coins: once, through the security password; the screen handles its answer.
+    m_speedUp.Send(m_nSpeedUpStarId, request, 0);
 }
 
-void CManufactureDlg::OnSpeedUpAnswered(plat::CMsg&) {}
+void CManufactureDlg::OnSpeedUpAnswered(plat::CMsg&) { m_speedUp.TakeAnswer(); }
 
 void CManufactureDlg::OnStudyEnded(plat::CMsg&) { FillStarList(); }
 
@@ -488,7 +498,7 @@ void CManufactureDlg::OnProduceAck(plat::CMsg& msg) {
         countdowns->SetTimer(agency::GROUP_PRODUCTION, key, seconds);
     }
     if (CAgencyStore* store = CAgencyStore::Instance())
-        if (AgencyRecord* shown = store->GetShown()) shown->AddStarCoins(-int64_t{static_cast<int32_t>(cost)});
+        if (AgencyRecord* shown = store->GetShown()) shown->AddStarCoins(-int64_t{cost});
     CDodozStarMgr* stars = CDodozStarMgr::Instance();
     CStarInfo* star = stars ? stars->FindStarById(starId) : nullptr;
     if (!star) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MsgMapDlg.h"
+#include "PaidRequest.h"
 #include "dialog/agency/SpeedUpPanel.h"
 
 struct CStarInfo;
@@ -41,6 +42,9 @@ public:
 
     // Units made in (row + 1) half hours at `perHalfHour` with the output technology's percent.
     static uint32_t OutputFor(int32_t timeRow, int32_t perHalfHour, int32_t technologyPercent);
+    // The settings window's cost in star coins: the attribute's whole part per unit, less the
+    // product's discount percent (any number a technology text gives).
+    static int64_t CostFor(float attribute, uint32_t output, int32_t discountPercent);
     // Column 7 of a producing star: the time left, or "未收获" once it has run out.
     static std::string RemainingText(uint32_t seconds);
     // Column 8: the share of `output` made so far.
@@ -91,4 +95,6 @@ private:
     std::vector<uint32_t> m_barKinds;
     // The questions answer only while the dialog lives.
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
+    // A speed-up spends M coins: the star it was confirmed for.
+    CPaidRequest<uint32_t> m_speedUp{CPaidRequestBase::LockControls({"SpeedUp", "Magazine"})};
 };

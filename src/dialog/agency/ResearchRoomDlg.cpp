@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/XMLInterfacePharse.h"
@@ -10,7 +11,6 @@
 #include "data/CountdownMgr.h"
 #include "data/PlayerMgr.h"
 #include "dialog/DialogControls.h"
-#include "dialog/global/SecurityPassword.h"
 #include "state/agency/AgencyRequests.h"
 #include "state/social/SocialBox.h"
 #include "store/AgencyStore.h"
@@ -87,7 +87,7 @@ void CResearchRoomDlg::RegisterHandlers() {
     MapMessage(CFacilityUpgrade::MSG_SPEED_UP_ACK, &CResearchRoomDlg::OnUpgradeMessage);
     MapMessage(agency::NOTICE_FACILITY_UPGRADED, &CResearchRoomDlg::OnUpgradeMessage);
     MapMessage(MSG_RESEARCH_ACK, &CResearchRoomDlg::OnResearchAck);
-    MapMessage(MSG_RESEARCH_DONE_ACK, &CResearchRoomDlg::OnNothing);
+    MapMessage(MSG_RESEARCH_DONE_ACK, &CResearchRoomDlg::OnResearchSpeedUpAck);
     MapMessage(MSG_CANCEL_ACK, &CResearchRoomDlg::OnCancelAck);
     MapMessage(agency::NOTICE_RESEARCH_COMPLETED, &CResearchRoomDlg::OnResearchEnded);
     AddLockControl("WinResearchRoomDlg");
@@ -196,7 +196,8 @@ void CResearchRoomDlg::ShowDetails(int32_t entry) {
     const AgencyRecord* record = ResearchRecord();
     const int32_t needed = row->roomLevel & 0xFF;
     const bool allowed = record && record->researchLevel >= needed;
-    EnableControl("ResearchAndDevelopment", allowed);
+    // Not while a research is out: its answer gives the button back.
+    EnableControl("ResearchAndDevelopment", allowed && !m_research.IsPending());
     EnableControl("RDTip", !allowed);
     if (!allowed) SetControlTipText("RDTip", social::Format("需要研发室到达Lv%d，才可升级！", static_cast<int>(needed)));
 }
@@ -231,27 +232,41 @@ void CResearchRoomDlg::OnResearch(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
                        if (answer != social::kAnswerYes || !chosen) return;
                        plat::CMsg request(MSG_RESEARCH_REQ);
                        request << static_cast<uint32_t>(entry + 1) << LevelInName(chosen->name);
-                       // It spends M coins: the security password guards it.
-                       if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(request, 0);
+                       // It spends M coins: once, through the security password.
+                       if (!m_research.Send(entry, request, 0)) return;
                        if (CCountdownMgr* countdowns = CCountdownMgr::Instance()) countdowns->ResetGroup(agency::GROUP_RESEARCH);
                    });
 }
 
 void CResearchRoomDlg::OnResearchAck(plat::CMsg& msg) {
+    const std::optional<int32_t> confirmed = m_research.TakeAnswer();
+    if (!confirmed) return LogResearchStep("message " + std::to_string(msg.GetID()) + " answers no research");
+    // The button comes back as the selected row allows once the answer is applied.
+    Ctl2D::CCtlReportList* shownList = List();
+    const auto redoDetails = [&] {
+        if (shownList) ShowDetails(shownList->GetCurSel());
+    };
     uint32_t result = 0, technology = 0, coins = 0;
     CMsgReadU32(msg, result);
     if (result == 0) {
         CMsgReadU32(msg, technology);
         CMsgReadU32(msg, coins);
     }
-    if (msg.IsBad()) return LogResearchStep("damaged message " + std::to_string(msg.GetID()) + " ignored");
+    if (msg.IsBad()) {
+        redoDetails();
+        return LogResearchStep("damaged message " + std::to_string(msg.GetID()) + " ignored");
+    }
     if (result != 0) {
+        redoDetails();
         if (result <= std::size(kResearchRefusals)) social::ShowBox(social::kBoxNotice, kResearchRefusals[result - 1]);
         return;
     }
     const auto entry = static_cast<int32_t>(technology) - 1;
     const TechnologyRow* row = NextRow(entry);
-    if (technology == 0 || !row) return LogResearchStep("technology " + std::to_string(technology) + " is not in the list");
+    if (technology == 0 || !row || entry != *confirmed) {
+        redoDetails();
+        return LogResearchStep("technology " + std::to_string(technology) + " is not the one confirmed");
+    }
     SetRunning(static_cast<int32_t>(technology));
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->SetOwnCoins(static_cast<int32_t>(coins));
     const uint32_t seconds = CFacilityUpgrade::Duration(static_cast<uint32_t>(std::max(row->seconds, 0)), 0,
@@ -262,8 +277,8 @@ void CResearchRoomDlg::OnResearchAck(plat::CMsg& msg) {
     FillRow(entry);
     Ctl2D::CCtlReportList* list = List();
     if (list && list->GetCurSel() == entry) HideControl("ResearchAndDevelopment");
-    EnableControl("SpeedUp", true);
-    EnableControl("Cancel", true);
+    EnableControl("SpeedUp", !m_researchSpeedUp.IsPending());
+    EnableControl("Cancel", !m_researchSpeedUp.IsPending());
 }
 
 void CResearchRoomDlg::OnCancel(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -317,7 +332,8 @@ void CResearchRoomDlg::OnSpeedUpRow(int32_t row) {
     } else if (m_nSpeedUpTarget == 2 && ResearchLeft() != 0) {
         plat::CMsg request(MSG_RESEARCH_SPEED_UP_REQ);
         request << static_cast<uint32_t>(row + 1);
-        if (CSecurityPassword* guard = CSecurityPassword::GetInstance()) guard->Send(request, 0);
+        // It spends M coins: once, through the security password; the screen handles its answer.
+        m_researchSpeedUp.Send(true, request, 0);
     }
 }
 
@@ -325,10 +341,17 @@ void CResearchRoomDlg::OnUpgradeMessage(plat::CMsg& msg) {
     if (m_pUpgrade) m_pUpgrade->OnMessage(msg);
 }
 
-void CResearchRoomDlg::OnNothing(plat::CMsg&) {}
+void CResearchRoomDlg::OnResearchSpeedUpAck(plat::CMsg&) {
+    if (!m_researchSpeedUp.TakeAnswer()) return;
+    // The screen has applied it: a research it finished leaves nothing to speed up or cancel.
+    EnableControl("SpeedUp", Running() > 0);
+    EnableControl("Cancel", Running() > 0);
+}
 
 void CResearchRoomDlg::Update() {
     if (!IsCreated()) return;
+    m_research.Update();
+    m_researchSpeedUp.Update();
     if (Running() > 0) SetLabelText("RemainingTime", ResearchClock(ResearchLeft()));
     const CCountdownMgr* countdowns = CCountdownMgr::Instance();
     // The panel's time is the upgrade's or the research's, as the button that opened it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MsgMapDlg.h"
+#include "PaidRequest.h"
 #include "dialog/agency/FacilityUpgrade.h"
 #include "dialog/agency/SpeedUpPanel.h"
 
@@ -78,7 +79,7 @@ private:
     void OnCancelAck(plat::CMsg& msg);
     void OnResearchEnded(plat::CMsg& msg);
     void OnUpgradeMessage(plat::CMsg& msg);
-    void OnNothing(plat::CMsg& msg);
+    void OnResearchSpeedUpAck(plat::CMsg& msg);
 
     CFacilityUpgrade::Rows m_roomRows;
     std::vector<TechnologyRow> m_techRows;
@@ -86,4 +87,7 @@ private:
     std::unique_ptr<CFacilityUpgrade> m_pUpgrade;
     uint8_t m_nSpeedUpTarget = 0;
     std::shared_ptr<int> m_boxOwner = std::make_shared<int>(0);
+    // Both spend M coins: a research, for the list entry the player confirmed, and its speed-up.
+    CPaidRequest<int32_t> m_research{CPaidRequestBase::LockControls({"ResearchAndDevelopment"})};
+    CPaidRequest<bool> m_researchSpeedUp{CPaidRequestBase::LockControls({"SpeedUp", "Cancel"})};
 };

@@ -6,8 +6,11 @@
 // 5020, 59000, 59006, 11002, 11020, 7019, 7506, 7569, 7595, and beyond those the bag and wardrobe
 // space purchase 7008, the chat's spending requests 2045, 2052, 2054 (horns and banners), the
 // servant game's charm and rescue tries and servant places 63411, 63413, 63415, and the bag's
-// call cards 2124, 2133, lucky bag 2112 and wardrobe trade-in 4121, and the puzzle pieces' paid
-// tasks, task changes and transforms 62005, 62011, 62019.
+// call cards 2124, 2133, lucky bag 2112 and wardrobe trade-in 4121, the puzzle pieces' paid
+// tasks, task changes and transforms 62005, 62011, 62019, and the star agency's signing and paid
+// report 63009, 63011, studies 63023, research and its speed-up 63031, 63033, speed-ups of
+// facility upgrades and productions 63068, 63088, star items 63019, the satisfaction purchase
+// 63092 and dismissing a star 63080.
 #pragma once
 
 #include <cstdint>

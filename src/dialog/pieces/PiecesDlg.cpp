@@ -176,13 +176,28 @@ void CPiecesDlg::CreateLayout() {
 
 void CPiecesDlg::Request(uint16_t id) { SendRequest(plat::CMsg(id), 0); }
 
+void CPiecesDlg::Update() {
+    m_acceptPaid.Update();
+    m_changePaid.Update();
+    m_transformPaid.Update();
+}
+
+CPaidRequest<bool>* CPiecesDlg::PaidOf(uint16_t requestId) {
+    switch (requestId) {
+    case MSG_ACCEPT_REQ: return &m_acceptPaid;
+    case MSG_CHANGE_REQ: return &m_changePaid;
+    case MSG_TRANSFORM_REQ: return &m_transformPaid;
+    default: return nullptr;
+    }
+}
+
 void CPiecesDlg::Ask(const std::string& text, plat::CMsg message, bool spends) {
     CNoticeDlg* box = OpenNoticeBox(6, text);
     if (box == nullptr) return;
     box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, message, spends](int answer) {
         if (answer != CNoticeDlg::ANSWER_YES) return;
-        if (spends) {
-            SendGuardedRequest(message, 0);
+        if (CPaidRequest<bool>* paid = spends ? PaidOf(message.GetID()) : nullptr) {
+            paid->Send(true, message, 0);
         } else {
             SendRequest(message, 0);
         }
@@ -328,6 +343,7 @@ void CPiecesDlg::OnSubmit(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CPiecesDlg::OnAcceptAck(plat::CMsg& msg) {
+    m_acceptPaid.TakeAnswer();  // whatever the answer says, the windows come back
     int32_t result = -1;
     CMsgReadU32(msg, result);
     if (msg.IsBad()) return;
@@ -356,6 +372,7 @@ void CPiecesDlg::OnAbandonAck(plat::CMsg& msg) {
 }
 
 void CPiecesDlg::OnChangeAck(plat::CMsg& msg) {
+    m_changePaid.TakeAnswer();  // whatever the answer says, the windows come back
     int32_t result = -1;
     CMsgReadU32(msg, result);
     if (msg.IsBad()) return;
@@ -615,7 +632,7 @@ void CPiecesDlg::OnTransform(uint32_t code, CCtlElement*, uint32_t) {
     msg << id->second << (m_nTarget == kTargetRandom ? kPdRandomTarget : static_cast<uint32_t>(m_nTarget));
     // A chosen puzzle costs its transform price; the random one is free.
     if (m_puzzles[static_cast<size_t>(m_nTarget)].transformPrice != 0) {
-        SendGuardedRequest(msg, 0);
+        m_transformPaid.Send(true, msg, 0);
     } else {
         SendRequest(msg, 0);
     }
@@ -658,6 +675,7 @@ void CPiecesDlg::OnAlchemyAck(plat::CMsg& msg) {
 }
 
 void CPiecesDlg::OnTransformAck(plat::CMsg& msg) {
+    m_transformPaid.TakeAnswer();  // whatever the answer says, the windows come back
     ClosePieceWindow();
     int32_t result = -1;
     CMsgReadU32(msg, result);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MsgMapDlg.h"
+#include "PaidRequest.h"
 #include "dialog/pieces/PiecesData.h"
 
 namespace Ctl2D {
@@ -68,6 +69,7 @@ public:
 
     void RegisterHandlers() override;
     void CreateLayout() override;
+    void Update() override;
 
     // Puzzle records with their pictures for the own player's gender; `hasPicture` tells whether
     // the archive holds a piece picture (the piece count follows from it).
@@ -119,6 +121,8 @@ private:
     void OnTransformCancel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
     void Request(uint16_t id);
+    // The paid request of that id: accepting a task beyond the free ones, changing it, a transform.
+    CPaidRequest<bool>* PaidOf(uint16_t requestId);
     // `spends`: the request costs M coins and waits for the security password.
     void Ask(const std::string& text, plat::CMsg message, bool spends = false);
     void ShowTaskInfo(const PiecesTaskInfo& info);
@@ -145,4 +149,8 @@ private:
     std::map<std::string, std::string> m_shown;
     std::string m_awardPicture;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // M-coin steps: sent once through the security password, the windows locked until the answer.
+    CPaidRequest<bool> m_acceptPaid{CPaidRequestBase::LockControls({"WinPiecesSys", "WinTransformPiece"})};
+    CPaidRequest<bool> m_changePaid{CPaidRequestBase::LockControls({"WinPiecesSys", "WinTransformPiece"})};
+    CPaidRequest<bool> m_transformPaid{CPaidRequestBase::LockControls({"WinPiecesSys", "WinTransformPiece"})};
 };

@@ -234,6 +234,7 @@ void CStateDodozStar::ShowFriendBar() {
         HideControl(FriendSlot("FriendCheck_", j));
         SetLabelText(FriendSlot("FriendName_", j), "");
         SetFriendChecked(j, false);
+        m_shownFriends[static_cast<size_t>(j)].clear();
     }
     m_nFriendPage = stars->GetFriendPage();
     const auto [first, end] = stars->GetFriendPageRange();
@@ -262,6 +263,7 @@ void CStateDodozStar::ShowFriendBar() {
         ShowControl(FriendSlot("FriendCheck_", j), true);
         SetLabelText(FriendSlot("FriendName_", j), name);
         SetFriendChecked(j, name == shown);
+        m_shownFriends[static_cast<size_t>(j)] = name;
     }
     HideControl("Win_DodozStarBtnLst1");
     HideControl("Friend_btn");
@@ -287,16 +289,17 @@ void CStateDodozStar::OnFriendButton(const std::string& name) {
     if (name.compare(0, prefix.size(), prefix) != 0) return;
     const int slot = std::atoi(name.c_str() + prefix.size());
     if (slot < 0 || slot >= FRIENDS_PER_PAGE) return;
-    VisitFriend(stars->GetFriendPageRange().first + static_cast<uint32_t>(slot));
+    // The friend shown in the slot: the page asked for may not have come yet.
+    const std::string& friendName = m_shownFriends[static_cast<size_t>(slot)];
+    if (friendName.empty()) return;
     for (int j = 0; j < FRIENDS_PER_PAGE; ++j) SetFriendChecked(j, j == slot);
+    VisitFriend(friendName);
 }
 
-void CStateDodozStar::VisitFriend(uint32_t position) {
-    CDodozStarMgr* stars = CDodozStarMgr::Instance();
+void CStateDodozStar::VisitFriend(const std::string& name) {
     CAgencyStore* store = CAgencyStore::Instance();
-    if (!stars || !store || position >= stars->GetFriendAgencies().size()) return;
     AgencyRecord record;
-    if (!store->FindFriendRecord(stars->GetFriendAgencies()[position]->name, record)) return;
+    if (!store || !store->FindFriendRecord(name, record)) return;
     auto shown = std::make_unique<AgencyRecord>(record);
     shown->starCoins = record.friendCoins;
     shown->evaluation = record.friendEvaluation;

@@ -296,7 +296,7 @@ void CStateDodozStar::OnSettleAck(CMsg& msg) {
     CAgencyStore* store = CAgencyStore::Instance();
     AgencyRecord* shown = store ? store->GetShown() : nullptr;
     if (!shown) return;
-    shown->starCoins = static_cast<int32_t>(coins);
+    shown->starCoins = coins;
     shown->experience = static_cast<int32_t>(experience);
     msg.Clear();
     msg.ReadData(nullptr, shelvesAt);

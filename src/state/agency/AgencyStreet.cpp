@@ -118,7 +118,7 @@ void CStateDodozStar::UpdateWalkerCount() {
     m_fWalkSpeed = pace.speed;
 }
 
-void CStateDodozStar::CoinTip(int32_t amount) {
+void CStateDodozStar::CoinTip(int64_t amount) {
     PlayEffectSet(EFFECT_COIN_TIP);
     SetLabelText("ProduceTip2", std::to_string(amount));
 }
@@ -329,7 +329,7 @@ bool CStateDodozStar::SellTo(int i) {
     // Levels 1 and 2 take one record; 3 a record and a film; 4 a magazine too.
     const uint32_t topKind = level <= 2 ? 1 : static_cast<uint32_t>(level - 1);
     const std::string own = CDodozStarMgr::OwnName();
-    int32_t earned = 0;
+    int64_t earned = 0;
     bool sold = false;
     for (int shelf = 0; shelf < SHELVES; ++shelf) {
         const auto* label = dynamic_cast<const Ctl2D::CCtlLabel*>(FindControl("StarName_" + std::to_string(shelf)));

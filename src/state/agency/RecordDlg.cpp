@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
@@ -11,7 +12,6 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "StateMgr.h"
 #include "chat/StarRatingColour.h"
 #include "data/PlayerInfo.h"
@@ -161,7 +161,7 @@ void CRecordDlg::Refresh() {
         for (const char* name : {"Btn_RecordUpgrade", "Btn_RecordPre", "Btn_RecordNext", "Btn_RecordJieYue"}) DisableControl(name);
         return;
     }
-    EnableControl("Btn_RecordJieYue", true);
+    EnableControl("Btn_RecordJieYue", !m_dismiss.IsPending());
     m_nKindFilter = KIND_ALL;
     stars->SetCurrentStarIndex(m_nStarIndex);
     ShowStarLabels(*star);
@@ -387,9 +387,8 @@ void CRecordDlg::OnDismiss(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
                        const CStarInfo* asked = stars ? stars->GetStarById(CDodozStarMgr::OwnName(), starId) : nullptr;
                        if (answer != social::kAnswerYes) return;
                        if (!asked) return LogRecordStep("the star to dismiss is gone");
-                       m_nDismissedStar = starId;
-                       // It deletes the star and all its items: the security password guards it.
-                       SendSpendingRequest(plat::CMsg(MSG_DISMISS_REQ) << RecordStarName(*asked), 0);
+                       // It deletes the star and all its items: once, through the security password.
+                       m_dismiss.Send(starId, plat::CMsg(MSG_DISMISS_REQ) << RecordStarName(*asked), 0);
                    });
 }
 
@@ -407,7 +406,11 @@ void CRecordDlg::OnStarDataChanged(plat::CMsg&) {
     Refresh();
 }
 
+void CRecordDlg::Update() { m_dismiss.Update(); }
+
 void CRecordDlg::OnDismissAck(plat::CMsg& msg) {
+    const std::optional<uint32_t> dismissed = m_dismiss.TakeAnswer();
+    if (!dismissed) return LogRecordStep("message " + std::to_string(msg.GetID()) + " answers no dismissal");
     uint32_t result = 0;
     CMsgReadU32(msg, result);
     if (msg.IsBad()) {
@@ -415,14 +418,13 @@ void CRecordDlg::OnDismissAck(plat::CMsg& msg) {
     } else if (result == 0) {
         CDodozStarMgr* stars = CDodozStarMgr::Instance();
         const std::string own = CDodozStarMgr::OwnName();
-        const CStarInfo* star = stars && m_nDismissedStar != 0 ? stars->GetStarById(own, m_nDismissedStar) : nullptr;
+        const CStarInfo* star = stars ? stars->GetStarById(own, *dismissed) : nullptr;
         if (star) {
             social::ShowBox(social::kBoxNotice, social::Format("明星%s, 解约成功", RecordStarName(*star).c_str()));
-            stars->RemoveStarById(own, m_nDismissedStar);
+            stars->RemoveStarById(own, *dismissed);
         } else {
             LogRecordStep("contract answer for a star that is not held");
         }
-        m_nDismissedStar = 0;
         m_nStarIndex = 0;
         Refresh();
     } else if (result == 1) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MsgMapDlg.h"
+#include "PaidRequest.h"
 #include "store/DodozStarMgr.h"
 
 namespace Ctl2D {
@@ -35,6 +36,7 @@ public:
 
     void RegisterHandlers() override;
     void CreateLayout() override;
+    void Update() override;
     // The whole view from the star data: labels, worn parts, the wardrobe page and the 3D star.
     void Refresh();
 
@@ -84,7 +86,9 @@ private:
     int32_t m_nPage = 0;
     uint32_t m_nPickedItem = 0;
     // The star whose contract end was asked for: the answer ends that one, whichever is shown then.
-    uint32_t m_nDismissedStar = 0;
+    // Dismissing deletes a star and all its items: the id of the star confirmed, the button locked
+    // until the answer.
+    CPaidRequest<uint32_t> m_dismiss{CPaidRequestBase::LockControls({"Btn_RecordJieYue"})};
     std::array<ButtonItem, DRESS_PARTS> m_dress{};
     std::array<ButtonItem, BAG_SLOTS> m_picks{};
     std::vector<CStarItem> m_entries;

@@ -226,6 +226,8 @@ void CStateDodozStar::MainStep() {
     if (IsOwnAgency()) UpdateEmptiedShelves();
     StreetInput();
     StreetFrame();
+    // The record dialog renews star items: a renewal the password box dropped is given up.
+    if (CDodozStarMgr* stars = CDodozStarMgr::Instance()) stars->UpdatePurchase();
     if (m_pDialog) {
         m_pDialog->Process();
         if (m_pDialog && m_pDialog->IsClosed()) m_pDialog.reset();

@@ -4,6 +4,7 @@
 // first to its own reply handlers, then, rewound, to that dialog.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -232,7 +233,8 @@ private:
     void OnVisitStarsAck(CMsg& msg);
     void OnHelpStudyAck(CMsg& msg);
     void OnFriendButton(const std::string& name);
-    void VisitFriend(uint32_t position);
+    // Visits the friend of that name when the friend bar knows its agency.
+    void VisitFriend(const std::string& name);
     void HelpNextStar();
     // The street (AgencyStreet.cpp).
     void RestartWalker(int i);
@@ -252,7 +254,7 @@ private:
     void ShowBubble(int i, bool show);
     void PlaceBubbles();
     void MoveWalkers();
-    void CoinTip(int32_t amount);
+    void CoinTip(int64_t amount);
     uint32_t StreetNow() const;
 
     CScene* m_pStage = nullptr;
@@ -271,6 +273,8 @@ private:
     uint32_t m_nFriendPage = 0;
     int32_t m_nFriendCount = 0;
     uint32_t m_nPageCount = 0;
+    // The friends the bar shows, by slot: a check visits the one shown, not one of a page asked for.
+    std::array<std::string, FRIENDS_PER_PAGE> m_shownFriends;
     std::map<int32_t, AgencyCustomer> m_customers;
     int32_t m_nCustomerKinds = 0;
     uint8_t m_bNewCustomer = 0;

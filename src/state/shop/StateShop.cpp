@@ -1,4 +1,5 @@
 #include "state/shop/StateShop.h"
+#include "store/DodozStarMgr.h"
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
@@ -237,6 +238,7 @@ void CStateShop::MainStep() {
         players->petStatusTime = m_frameTime;
     }
     DriveDialogs();
+    if (CDodozStarMgr* stars = CDodozStarMgr::Instance()) stars->UpdatePurchase();
     UpdateSwitch();
     RequestPageRefresh(m_frameTime);
     StepZoom(m_frameTime);

@@ -167,4 +167,44 @@ TEST_F(AcademyDlgTest, StoppingAStudy) {
     EXPECT_EQ(CAcademyDlg::GainPerHour(CAcademyDlg::NORMAL, 1, INT32_MAX), 21474837u);  // a text may give any percent
 }
 
+// A study is paid once, for what was sent: the guard holds it while a password is set, the
+// classroom stays locked until the password box's cancel or the answer; the answer applies the
+// hours sent, takes a price of 2^31 or more off the star coins, and a repeated answer changes nothing.
+TEST_F(AcademyDlgTest, AStudyIsPaidOnceForWhatWasSent) {
+    ASSERT_NO_FATAL_FAILURE(OpenAcademy(2));
+    ClickName("StarList", 0);
+    ClickName("EfficientClassroom");
+    ASSERT_TRUE(AgencyVisible("WinClassroom"));
+    {
+        AgencyPasswordOn password;
+        ClickName("Study");
+        ASSERT_TRUE(AgencyPasswordOn::Holds(63023));
+        EXPECT_FALSE(ui.CanClick("TimeUp"));
+        EXPECT_FALSE(ui.CanClick("Study"));
+        ASSERT_TRUE(GiveUpPassword(false, "TimeUp"));
+        // Given back: two hours now, and a later press asks again.
+        ClickName("TimeUp");
+        ClickName("Study");
+        ASSERT_TRUE(AgencyPasswordOn::Holds(63023));
+        ASSERT_TRUE(TypePassword());
+        ASSERT_TRUE(PasswordCorrect([&] { peer.Expect(63023).U32(1).U32(2).U32(1).Text("S0"); }));
+    }
+    ui.Frames(2);
+    EXPECT_FALSE(ui.CanClick("Study"));  // nothing more goes out while it is out
+    EXPECT_FALSE(ui.CanClick("TimeDown"));
+    const int64_t coins = store.GetShown()->starCoins;
+    peer.Send(CMsg(63024) << uint32_t{0} << uint32_t{1} << uint32_t{0x80000000u} << uint32_t{50});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return !AgencyVisible("WinClassroom"); }));
+    EXPECT_EQ(store.GetShown()->starCoins, coins - int64_t{0x80000000});
+    EXPECT_EQ(own.mCoins, 50);
+    EXPECT_EQ(stars.GetStarByName("小美", "S0")->activity[0], 2u);
+    EXPECT_EQ(Cell("StarList", 0, 5), "2小时");
+    peer.Send(CMsg(63024) << uint32_t{0} << uint32_t{1} << uint32_t{40} << uint32_t{10});
+    ASSERT_TRUE(PeerDone());
+    ui.Frames(3);
+    EXPECT_EQ(store.GetShown()->starCoins, coins - int64_t{0x80000000});
+    EXPECT_EQ(own.mCoins, 50);
+}
+
 }  // namespace

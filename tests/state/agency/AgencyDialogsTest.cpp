@@ -269,6 +269,14 @@ TEST_F(AgencyDialogsTest, ApproveBuysTheChosenOfferOnlyAfterYes) {
     peer.Expect(63092).U8(0);
     ASSERT_TRUE(FramesUntilPeerDone());
     EXPECT_EQ(Agency()->GetDialog(), dialog);  // it stays open
+    // Out: a second purchase cannot be asked for until the answer (here a refusal) comes.
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    EXPECT_FALSE(ui.CanClick("Btn_ApproveAccept"));
+    peer.Send(CMsg(63093) << uint32_t{1});
+    ASSERT_TRUE(FramesUntilPeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    EXPECT_EQ(ui.TakeBoxText(), "M币不足");
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Btn_ApproveAccept"); }));
 
     // A second click on the checked box keeps it checked.
     ClickNamed("Chk_Item_2");

@@ -101,6 +101,22 @@ TEST_F(AgencyFriendsTest, FourteenFriendsMakeTwoPages) {
     EXPECT_EQ(stars.GetFriendPage(), 0u);
 }
 
+// A check visits the friend its slot shows: while the next page is asked for and not yet come, the
+// bar still shows the first page, and its third check visits the third friend of that page.
+TEST_F(AgencyFriendsTest, ACheckVisitsTheFriendShownNotOneOfThePageAskedFor) {
+    OpenFriendBar(14);
+    Click("Next_btn");
+    ExpectPage(7, 7);
+    ASSERT_TRUE(PeerDone());
+    EXPECT_EQ(AgencyLabel("FriendName_2"), FriendName(2));
+    PointAndClick("FriendCheck_2");
+    ASSERT_TRUE(RunUntil([&] { return Agency() && Agency()->GetSubState() == IState::SUB_RUNNING && Agency()->IsVisiting() == false; }));
+    peer.Expect(63072).Text(FriendName(2));
+    ASSERT_TRUE(FramesUntilPeerDone());
+    ASSERT_NE(store.GetShown(), nullptr);
+    EXPECT_EQ(store.GetShown()->starCoins, 902);
+}
+
 TEST_F(AgencyFriendsTest, NoFriendsSaysSoAndAskForNoPage) {
     EnterOwn(12, 0);
     Click("Friend_btn");

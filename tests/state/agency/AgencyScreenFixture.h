@@ -23,6 +23,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "dialog/agency/HelpDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "scene/Scene.h"
 #include "store/AgencyStore.h"
 #include "store/DodozStarMgr.h"
@@ -55,6 +56,21 @@ std::string AgencyLabel(const std::string& name) {
     const auto* label = dynamic_cast<const Ctl2D::CCtlLabel*>(FindControl(name));
     return label ? label->GetText() : "<none>";
 }
+
+// The account's security password on for a test's span: paid requests wait in the guard.
+struct AgencyPasswordOn {
+    AgencyPasswordOn() {
+        CSecurityPassword::GetInstance()->Reset();
+        CSecurityPassword::GetInstance()->m_bPasswordSet = 1;
+    }
+    ~AgencyPasswordOn() { CSecurityPassword::GetInstance()->Reset(); }
+    AgencyPasswordOn(const AgencyPasswordOn&) = delete;
+    AgencyPasswordOn& operator=(const AgencyPasswordOn&) = delete;
+    static bool Holds(uint16_t id) {
+        const CSecurityPassword* guard = CSecurityPassword::GetInstance();
+        return guard->HasHeldRequest() && guard->GetHeldRequest().GetID() == id;
+    }
+};
 
 class StateDodozStarTest : public ::testing::Test {
 protected:
@@ -92,6 +108,27 @@ protected:
         return RunUntil([&] { return Agency() && Agency()->GetSubState() == IState::SUB_RUNNING; });
     }
     bool PeerDone() { return ui.PumpUntil([&] { return peer.Done(); }) && peer.WaitDone(); }
+    // The password box the guard opened for a held request, given up with its Cancel button or
+    // Escape; frames run until `given back` can be clicked again.
+    bool GiveUpPassword(bool escape, const std::string& givenBack) {
+        if (!RunUntil([&] { return ui.CanClick("SecPassword"); })) return false;
+        if (!(escape ? ui.PressKey("Escape") : ui.Click("Cancel"))) return false;
+        return RunUntil([&] { return ui.CanClick(givenBack); });
+    }
+    // The password typed into the box the guard opened and sent for checking.
+    bool TypePassword() {
+        if (!RunUntil([&] { return ui.CanClick("SecPassword"); }) || !ui.Click("SecPassword")) return false;
+        ui.TypeText("1234");
+        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).AndMore();
+        return ui.PressKey("Return") && PeerDone();
+    }
+    // The server finds it correct: the guard sends what it held, once (`expectHeld` expects it),
+    // and its notice is closed.
+    bool PasswordCorrect(const std::function<void()>& expectHeld) {
+        peer.Send(CMsg(CSecurityPassword::MSG_CHECK_ACK) << uint8_t{0});
+        expectHeld();
+        return PeerDone() && RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }) && ui.AnswerBox("Dialog-Close");
+    }
     // The same while frames run (a leave waits for the fade).
     bool FramesUntilPeerDone() { return RunUntil([&] { return peer.Done(); }) && peer.WaitDone(); }
     void Click(const std::string& name) {

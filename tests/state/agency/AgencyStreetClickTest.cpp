@@ -215,7 +215,7 @@ TEST_F(AgencyStreetClickTest, PressesOnACustomerMarkItAndServeItOnceItBought) {
 // and sends nothing; with satisfaction it serves once, and never twice in the same walk.
 TEST_F(AgencyStreetClickTest, ABuyingCustomerIsServedOnceAndSatisfactionZeroAsks) {
     OpenFiguredStreet();
-    const int32_t coinsBefore = store.GetShown()->starCoins;
+    const int64_t coinsBefore = store.GetShown()->starCoins;
     ASSERT_TRUE(StreetClickUntil([&] { return PastTheShop(); }));
     const AgencyWalker& w = Walker();
     EXPECT_TRUE(w.bought);
@@ -300,7 +300,7 @@ TEST_F(AgencyStreetClickTest, ACustomerWhoBoughtIsSignedForByTheStarOnTheStreet)
     EXPECT_EQ(Agency()->GetBubble(0)->GetPicture(), "StateDodozStar\\lab_sign.an");
 
     CAgencyStore& shop = *CAgencyStore::Instance();
-    const int32_t coins = shop.GetShown()->starCoins;
+    const int64_t coins = shop.GetShown()->starCoins;
     ASSERT_TRUE(ClickFigure());
     peer.Expect(63056).U32(0).U32(2);
     ASSERT_TRUE(PeerDone());

@@ -79,7 +79,7 @@ protected:
         });
     }
     const CStarInfo& Star() { return *stars.GetStarByName("小美", "甲"); }
-    int32_t coinsBefore = 0;
+    int64_t coinsBefore = 0;
 };
 
 // The settlement's customer base sets the walkers; 320 and more changes nothing.

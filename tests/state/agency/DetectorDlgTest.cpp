@@ -119,7 +119,7 @@ TEST_F(DetectorDlgTest, UpgradeCountsDownAndASpeedUpFinishesIt) {
         SCOPED_TRACE(c.delayMs);
         stars.ClearStars();
         ASSERT_NO_FATAL_FAILURE(OpenScout(12, 1));
-        const int32_t coins = store.GetShown()->starCoins;
+        const int64_t coins = store.GetShown()->starCoins;
         ClickName("Update");
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
         EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "需要花费200星币升级星探，是否升级？");
@@ -147,6 +147,9 @@ TEST_F(DetectorDlgTest, UpgradeCountsDownAndASpeedUpFinishesIt) {
         ASSERT_TRUE(AgencyVisible("SP"));
         ClickName("SP:SpeedUp");
         peer.Expect(63068).U32(0).U32(1);
+        ASSERT_TRUE(PeerDone());
+        // The speed-up is out: its button waits for the answer.
+        EXPECT_FALSE(ui.CanClick("SpeedUp"));
         peer.Send(CMsg(63069) << uint32_t{0} << uint32_t{66} << uint32_t{120});
         ASSERT_TRUE(PeerDone());
         ASSERT_TRUE(RunUntil([&] { return UpgradeLeft() <= 120; }));
@@ -245,6 +248,10 @@ TEST_F(DetectorDlgTest, CandidatesSigningAndReports) {
     ui.Frames(3);
     EXPECT_EQ(stars.GetStarByName("小美", "甲"), nullptr);
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    // The answer gave the buttons back: signed again.
+    ClickName("Buy_0");
+    peer.Expect(63009).Text("甲");
+    ASSERT_TRUE(PeerDone());
     CMsg signedStar(63010);
     signedStar << uint32_t{0};
     Candidate(signedStar, {"甲", {1.2f, 1.3f, 1.5f}});
@@ -290,6 +297,72 @@ TEST_F(DetectorDlgTest, CandidatesSigningAndReports) {
     // The answered box holds the dialog until it has faded.
     ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
     EXPECT_TRUE(Enabled("Buy_1"));
+}
+
+// Signing spends 200 M: the guard holds it while a password is set, and the sign buttons stay
+// locked until its answer or the password box's cancel (Cancel or Escape) gives them back; a
+// second press sends nothing; a late or repeated answer, or one for another star, signs nobody.
+TEST_F(DetectorDlgTest, SigningIsPaidOnceThroughThePassword) {
+    ASSERT_NO_FATAL_FAILURE(OpenScout(12, 1));
+    peer.Send(Report(63008, {{"甲", {1, 1, 1}}, {"乙", {1, 1, 1}}, {"丙", {1, 1, 1}}, {"丁", {1, 1, 1}}}, 600));
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return SlotName(3) == "丁" && ui.CanClick("Buy_0"); }));
+    {
+        AgencyPasswordOn password;
+        for (bool escape : {false, true}) {
+            SCOPED_TRACE(escape ? "Escape" : "Cancel");
+            ClickName("Buy_1");
+            ASSERT_TRUE(AgencyPasswordOn::Holds(63009));
+            for (int slot = 0; slot < 4; ++slot) EXPECT_FALSE(ui.CanClick("Buy_" + std::to_string(slot))) << slot;
+            ASSERT_TRUE(GiveUpPassword(escape, "Buy_1"));
+            EXPECT_FALSE(CSecurityPassword::GetInstance()->HasHeldRequest());
+            EXPECT_TRUE(ui.CanClick("Buy_3"));
+        }
+    }
+    // Without a password it leaves at once, and once: the buttons wait for the answer.
+    ClickName("Buy_1");
+    peer.Expect(63009).Text("乙");
+    ASSERT_TRUE(PeerDone());
+    EXPECT_FALSE(ui.CanClick("Buy_1"));
+    EXPECT_FALSE(ui.CanClick("Buy_2"));
+    // A new report while the signing is out leaves the buttons locked.
+    peer.Send(Report(63012, {{"甲", {1, 1, 1}}, {"乙", {1, 1, 1}}, {"丙", {1, 1, 1}}, {"丁", {1, 1, 1}}}, 0));
+    ASSERT_TRUE(PeerDone());
+    ui.Frames(3);
+    EXPECT_FALSE(ui.CanClick("Buy_2"));
+    // An answer for a star other than the one signed adds nothing, and ends the wait.
+    CMsg other(63010);
+    other << uint32_t{0};
+    Candidate(other, {"丙", {1, 1, 1}});
+    other << uint32_t{78};
+    peer.Send(other);
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Buy_2"); }));
+    EXPECT_EQ(stars.GetStarByName("小美", "丙"), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    // A repeated answer answers nothing: no star, no box.
+    CMsg late(63010);
+    late << uint32_t{0};
+    Candidate(late, {"乙", {1, 1, 1}});
+    late << uint32_t{79};
+    peer.Send(late);
+    ASSERT_TRUE(PeerDone());
+    ui.Frames(3);
+    EXPECT_EQ(stars.GetStarByName("小美", "乙"), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+
+    // The paid report: its button waits for the report.
+    ClickName("Submit");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    peer.Expect(63011).U32(1);
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    EXPECT_FALSE(ui.CanClick("Submit"));
+    peer.Send(CMsg(63012) << uint32_t{1});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    EXPECT_EQ(ui.TakeBoxText(), "M币不足！");
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Submit"); }));
 }
 
 // A report cut short keeps the shown candidates.

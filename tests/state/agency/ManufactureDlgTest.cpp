@@ -3,6 +3,8 @@
 // and the speed-up of a running production.
 #include "AgencyScreenFixture.h"
 
+#include <cmath>
+
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlStatic.h"
@@ -171,7 +173,7 @@ TEST_F(ManufactureDlgTest, ShelvesDecideTheQuestionBeforeAProduction) {
 // the line's time and bar. A speed-up that finishes it leaves "未收获" and the whole output.
 TEST_F(ManufactureDlgTest, AnswerStartsTheCountdownAndASpeedUpFinishesIt) {
     ASSERT_NO_FATAL_FAILURE(EnterWithStars(Shelves(2, 0, 0)));
-    const int32_t coinsBefore = store.GetShown()->starCoins;
+    const int64_t coinsBefore = store.GetShown()->starCoins;
     ASSERT_NO_FATAL_FAILURE(OpenRecordSettings(3));
     ClickName("SettingEnter");
     peer.Expect(63051).U32(kMfStar).U32(1).U32(120);
@@ -249,6 +251,71 @@ TEST_F(ManufactureDlgTest, RefusalsShowTheirReasons) {
     ui.Frames(5);
     EXPECT_EQ(stars.GetStarById("小美", kMfStar)->state, 0);
     EXPECT_EQ(countdowns.RemainingSecondsOf(agency::GROUP_PRODUCTION, agency::ProductionKey("小美", kMfStar)), 0u);
+}
+
+// A cost of 2^31 or more is taken off the star coins; the speed-up is paid once: held by the guard
+// while a password is set, the line's speed-up locked until the password box's cancel or its
+// answer, and a later confirmation asks again.
+TEST_F(ManufactureDlgTest, ABigCostIsTakenOffAndASpeedUpIsPaidOnce) {
+    ASSERT_NO_FATAL_FAILURE(EnterWithStars(Shelves(2, 0, 0)));
+    const int64_t coinsBefore = store.GetShown()->starCoins;
+    ASSERT_NO_FATAL_FAILURE(OpenRecordSettings(3));
+    ClickName("SettingEnter");
+    peer.Expect(63051).U32(kMfStar).U32(1).U32(120);
+    peer.Send(CMsg(63052) << uint32_t{0} << kMfStar << uint32_t{1} << uint32_t{22} << uint32_t{0x80000000u}
+                          << uint32_t{120} << uint32_t{7200});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return Cell(0, 2) == "录制"; }));
+    EXPECT_EQ(store.GetShown()->starCoins, coinsBefore - int64_t{0x80000000});
+    ui.Frames(2);
+    const auto openSpeedUp = [&] {
+        ClickAt(fac::LineButtonScreenX(2), fac::LineButtonScreenY(0));
+        return AgencyVisible("SP");
+    };
+    {
+        AgencyPasswordOn password;
+        ASSERT_TRUE(openSpeedUp());
+        ClickName("SP:SpeedUp");
+        ASSERT_TRUE(AgencyPasswordOn::Holds(63088));
+        EXPECT_FALSE(openSpeedUp());
+        ASSERT_TRUE(GiveUpPassword(true, "Close"));
+        EXPECT_FALSE(CSecurityPassword::GetInstance()->HasHeldRequest());
+        ASSERT_TRUE(openSpeedUp());
+        ClickName("SP:SpeedUp");
+        ASSERT_TRUE(AgencyPasswordOn::Holds(63088));
+        ASSERT_TRUE(TypePassword());
+        ASSERT_TRUE(PasswordCorrect([&] { peer.Expect(63088).U32(kMfStar).U32(0); }));
+    }
+    ui.Frames(2);
+    EXPECT_FALSE(openSpeedUp());  // out: nothing opens, nothing more is sent
+    peer.Send(CMsg(63089) << uint32_t{0} << kMfStar << uint32_t{0} << uint32_t{40});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return Cell(0, 7) == "未收获"; }));
+    EXPECT_EQ(own.mCoins, 40);
+}
+
+// The settings window's cost: the attribute's whole part a unit less the discount percent, any
+// attribute or percent; never a wrapped figure.
+TEST(ManufactureFigures, CostOfAProduction) {
+    struct Case {
+        float attribute;
+        uint32_t output;
+        int32_t discount;
+        int64_t cost;
+    };
+    const Case cases[] = {{3.0f, 22, 0, 66},
+                          {3.9f, 10, 5, 28},
+                          {3.0f, 10, -50, 45},
+                          {3.0f, 10, 150, 0},           // a discount past 100 percent is free
+                          {3.0f, 10, INT32_MAX, 0},     // a text may give any percent
+                          {std::nanf(""), 10, 0, 0},    // no usable attribute costs nothing
+                          {-1.0f, 10, 0, 0},
+                          {4294967296.0f, 10, 0, 0},
+                          {4294967040.0f, UINT32_MAX, 0, INT64_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        EXPECT_EQ(CManufactureDlg::CostFor(c.attribute, c.output, c.discount), c.cost);
+    }
 }
 
 // The per-line figures: the time left, "未收获" at 0, and the share made so far, with no division

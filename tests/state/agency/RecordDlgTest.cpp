@@ -289,6 +289,9 @@ TEST_F(RecordDlgTest, DismissingTheLastStarEmptiesTheView) {
         ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
         peer.Expect(63080).Text("甲");
         ASSERT_TRUE(PeerDone());
+        // Out: the button waits for the answer.
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+        EXPECT_FALSE(ui.CanClick("Btn_RecordJieYue"));
         peer.Send(CMsg(63081) << r.result);
         peer.Expect(63035);
         ASSERT_TRUE(PeerDone());
@@ -304,9 +307,8 @@ TEST_F(RecordDlgTest, DismissingTheLastStarEmptiesTheView) {
     // With no star, the buttons send nothing.
     ASSERT_NO_FATAL_FAILURE(ClickName("Btn_RecordLabelTouBu"));
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
-    // A late answer for a star no longer held removes nothing more.
+    // A late answer, with no dismissal out, changes nothing and asks for nothing.
     peer.Send(CMsg(63081) << uint32_t{0});
-    peer.Expect(63035);
     ASSERT_TRUE(PeerDone());
     ui.Frames(3);
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);

@@ -193,4 +193,60 @@ TEST_F(ResearchRoomDlgTest, AResearchRunsAndIsCancelled) {
     EXPECT_EQ(own.mCoins, 50);
 }
 
+// A research is paid once, for the technology confirmed: held by the guard while a password is set
+// and given back by the password box's Escape; while it is out its button stays locked whatever row
+// is chosen; an answer for another technology starts nothing, a repeated one changes nothing. Its
+// speed-up's buttons wait for the speed-up's answer.
+TEST_F(ResearchRoomDlgTest, AResearchAndItsSpeedUpArePaidOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenLab());
+    ClickName("TechnologyList", 4);
+    const auto research = [&] {
+        ClickName("ResearchAndDevelopment");
+        return ui.AnswerBox("Dialog-Yes");
+    };
+    {
+        AgencyPasswordOn password;
+        ASSERT_TRUE(research());
+        ASSERT_TRUE(AgencyPasswordOn::Holds(63031));
+        EXPECT_FALSE(ui.CanClick("ResearchAndDevelopment"));
+        ASSERT_TRUE(GiveUpPassword(true, "ResearchAndDevelopment"));
+    }
+    ASSERT_TRUE(research());
+    peer.Expect(63031).U32(5).U32(1);
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    EXPECT_FALSE(ui.CanClick("ResearchAndDevelopment"));
+    ClickName("TechnologyList", 5);  // a row the room allows: still locked while the research is out
+    EXPECT_FALSE(ui.CanClick("ResearchAndDevelopment"));
+    peer.Send(CMsg(63032) << uint32_t{0} << uint32_t{6} << uint32_t{50});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("ResearchAndDevelopment"); }));
+    EXPECT_EQ(store.GetShown()->researching, 0);
+    EXPECT_EQ(own.mCoins, 77);
+    peer.Send(CMsg(63032) << uint32_t{0} << uint32_t{5} << uint32_t{40});
+    ASSERT_TRUE(PeerDone());
+    ui.Frames(5);
+    EXPECT_EQ(store.GetShown()->researching, 0);
+    EXPECT_EQ(own.mCoins, 77);
+
+    ClickName("TechnologyList", 4);
+    ASSERT_TRUE(research());
+    peer.Expect(63031).U32(5).U32(1);
+    peer.Send(CMsg(63032) << uint32_t{0} << uint32_t{5} << uint32_t{50});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return store.GetShown()->researching == 5 && ui.CanClick("SpeedUp"); }));
+    ClickName("SpeedUp");
+    ASSERT_TRUE(AgencyVisible("SP"));
+    ClickName("SP:SpeedUp");
+    peer.Expect(63033).U32(1);
+    ASSERT_TRUE(PeerDone());
+    EXPECT_FALSE(ui.CanClick("SpeedUp"));
+    EXPECT_FALSE(ui.CanClick("Cancel"));
+    peer.Send(CMsg(63034) << uint32_t{0} << uint32_t{30} << uint32_t{600});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("SpeedUp"); }));
+    EXPECT_TRUE(ui.CanClick("Cancel"));
+    EXPECT_EQ(own.mCoins, 30);
+}
+
 }  // namespace

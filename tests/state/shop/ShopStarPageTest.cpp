@@ -253,10 +253,13 @@ TEST_F(ShopStarPageTest, ABuyAsksFirstAndSendsTheAgencyRequestThroughTheGuard) {
     ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     ASSERT_TRUE(BoxGone());
     EXPECT_TRUE(guard->HasHeldRequest());
-    // The player gives up on the password: nothing goes.
+    // Held: the buy buttons wait. The player gives up on the password: nothing goes, and the
+    // buttons come back.
+    EXPECT_FALSE(ui.CanClick("StarBuynormal_3"));
     Click("Cancel");
     ui.Frames(2);
     EXPECT_FALSE(guard->HasHeldRequest());
+    EXPECT_TRUE(ui.CanClick("StarBuynormal_3"));
     NothingMoreSent();
     guard->Reset();
 
@@ -266,6 +269,10 @@ TEST_F(ShopStarPageTest, ABuyAsksFirstAndSendsTheAgencyRequestThroughTheGuard) {
     ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
+    // Out: no second purchase can be started until its answer.
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    EXPECT_FALSE(ui.CanClick("StarBuynormal_2"));
+    EXPECT_FALSE(ui.CanClick("StarBuynormal_5"));
 
     // The answer reaches the star manager through the mall: the star owns the item now.
     plat::CMsg bought(CDodozStarMgr::MSG_ITEM_ACK);
@@ -276,6 +283,12 @@ TEST_F(ShopStarPageTest, ABuyAsksFirstAndSendsTheAgencyRequestThroughTheGuard) {
     EXPECT_EQ(BoxText(), "购买或续费成功,请去背包查看");
     ASSERT_EQ(star.wardrobe.size(), 1u);
     EXPECT_EQ(star.wardrobe[0].itemId, static_cast<uint32_t>(kFirstStarItem + 1));
+    ui.Mgr().CloseMessageBox();
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("StarBuynormal_2"); }));
+    // The same answer again answers nothing: no box.
+    bought.Clear();
+    Deliver(bought);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
 }
 
 }  // namespace
