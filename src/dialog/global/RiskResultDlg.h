@@ -27,18 +27,9 @@ public:
     }
     CRiskResultDlg(int32_t count, const uint32_t (&items)[kItems])
         : CRiskResultDlg(count, items[0], items[1], items[2], items[3], items[4]) {}
-// gcc 12 at -O2 takes the base's destroying delete, inlined here, for a mismatch with the plain
-// new that made the dialog; the pair is valid.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
     ~CRiskResultDlg() override {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseDialogScreen();
     }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
     void Create() override {
         CVogUIMgr* ui = CVogUIMgr::Instance();

@@ -1,3 +1,5 @@
+#include "platform/core/Sanitizers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,7 @@
 
 #include <dlfcn.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMEN_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -16,7 +18,7 @@ namespace {
 // and the checker's tracer died on a wild address). Threads are made until blocks have landed there
 // a few times; the program survives each check and finds nothing.
 TEST(DynamicTlsLeakCheck, BlocksSixteenBytesIntoAPageAreCheckedWithoutACrash) {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !LUMEN_ADDRESS_SANITIZER
     // The C library's allocator seldom puts a block there, and no leak checker runs to trip over it.
     GTEST_SKIP() << "the leak checker this guards runs in the sanitized build only";
 #endif
@@ -32,7 +34,7 @@ TEST(DynamicTlsLeakCheck, BlocksSixteenBytesIntoAPageAreCheckedWithoutACrash) {
             block[0] = 1;
             if (reinterpret_cast<uintptr_t>(block) % 4096 != 16) return;
             ++checked;
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMEN_ADDRESS_SANITIZER
             leaks += __lsan_do_recoverable_leak_check();
 #endif
         }).join();

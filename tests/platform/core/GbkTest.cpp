@@ -15,6 +15,36 @@ TEST(Gbk, LiteralsAreGbkBytes) {
     EXPECT_EQ(std::string("中文"), "\xD6\xD0\xCE\xC4");
 }
 
+// clang spells narrow literals through its launcher (cmake/gbk-clang): every way one is written
+// must come out as GCC's GB18030 makes it, and the other encodings stay as they are.
+TEST(Gbk, LiteralsOfEveryFormAreGbkBytes) {
+#define LUMEN_GBK_TEST_WORD "中"
+    struct Case {
+        std::string got, want;
+    };
+    const Case cases[] = {
+        {"中" "1文2", "\xD6\xD0" "1\xCE\xC4" "2"},  // adjacent literals, digits after characters
+        {"\u4e2d\x41\101", "\xD6\xD0" "AA"},      // a universal character name beside escapes
+        {R"x(中\"
+文)x", "\xD6\xD0\\\"\n\xCE\xC4"},                 // a raw string over two lines
+        {LUMEN_GBK_TEST_WORD "a", "\xD6\xD0" "a"},  // a literal from a macro
+        {std::string(1, "中"[1]), "\xD0"},
+        {reinterpret_cast<const char*>(u8"中"), "\xE4\xB8\xAD"},
+    };
+#undef LUMEN_GBK_TEST_WORD
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    EXPECT_EQ(sizeof("中文"), 5u);
+    EXPECT_EQ(std::u16string(u"中"), std::u16string(1, char16_t(0x4E2D)));
+    EXPECT_EQ(L"中"[0], wchar_t(0x4E2D));
+
+    // A raw string spelt on one line per line keeps the lines after it where they are.
+    const int before = __LINE__;
+    const std::string raw = R"(一
+二)";
+    EXPECT_EQ(__LINE__ - before, 3);
+    EXPECT_EQ(raw, "\xD2\xBB\n\xB6\xFE");
+}
+
 TEST(Gbk, LeadBytes) {
     EXPECT_FALSE(plat::IsGbkLeadByte(0x80));
     EXPECT_TRUE(plat::IsGbkLeadByte(0x81));

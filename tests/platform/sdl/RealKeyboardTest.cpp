@@ -6,6 +6,7 @@
 
 #include "InputRig.h"
 #include "note/NotePlayClock.h"
+#include "platform/core/Sanitizers.h"
 #include "platform/win32/Window.h"
 #include "system/InputMgrDInput.h"
 #include "system/WindowWnd.h"
@@ -25,7 +26,7 @@
 
 // SDL's X11 video opens the session bus (input methods, the screen saver), whose library keeps a
 // buffer it never gives back.
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMEN_ADDRESS_SANITIZER
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
 

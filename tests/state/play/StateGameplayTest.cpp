@@ -2,11 +2,12 @@
 // loading picture, the picture folders taken and given back, the dance data read on its own
 // thread while server messages wait, a load that fails going back to the room, the message table
 // with both dialogs reading every message from its start, and leaving with 3013.
+#include "platform/core/Sanitizers.h"
 #include "state/play/GameplayShortcuts.h"
 #include "state/play/StateGameplay.h"
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMEN_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -811,7 +812,7 @@ TEST(StateGameplayConstruction, AFailedConstructionGivesBackWhatItMadeAndTheNote
         settings.SetNotesPadPos(2);
         EXPECT_THROW(delete new CStateGameplay(), std::exception) << c.what;
         EXPECT_EQ(settings.GetNotesPadPos(), 2) << c.what;
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMEN_ADDRESS_SANITIZER
         // Nothing made before the throw is left unreachable.
         EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << c.what;
 #endif

@@ -10,6 +10,8 @@
 // has encountered a fatal error", now and then, wherever the heap's layout puts one block there.
 // Without the hook the checker still reaches those blocks through the C library's own table of them,
 // which sits in each thread's static storage.
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizers.h"
+
+#if LUMEN_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif

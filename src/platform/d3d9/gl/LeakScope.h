@@ -3,7 +3,9 @@
 // runs inside this scope so that only our own leaks are reported.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizers.h"
+
+#if LUMEN_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -11,7 +13,7 @@ namespace plat::gl {
 
 class DriverAllocations {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMEN_ADDRESS_SANITIZER
     DriverAllocations() { __lsan_disable(); }
     ~DriverAllocations() { __lsan_enable(); }
 #else
