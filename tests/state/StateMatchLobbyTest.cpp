@@ -113,11 +113,7 @@ protected:
         auto* label = dynamic_cast<CCtlNumLabel*>(FindControl(name));
         return label ? static_cast<uint32_t>(label->GetValue()) : 0xFFFFFFFFu;
     }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
+    bool Click(const std::string& name) { return ui.Click(name); }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
