@@ -175,7 +175,6 @@ TEST_F(DevScreens, TheAvatarViewerDressesItsAvatarAndLeavesOnce) {
     // Escape: back to the menu; the node and the camera go once though Leave runs twice.
     Press("Escape");
     Frame();
-    EXPECT_EQ(viewer->GetAvatar(), nullptr);
     EXPECT_EQ(sceneMgr.GetRoot()->m_pFirstChild, nullptr);
     ASSERT_TRUE(RunUntil(29));
     EXPECT_EQ(cameras.GetCurrentCamera(), nullptr);

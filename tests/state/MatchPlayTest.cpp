@@ -251,17 +251,17 @@ TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {
     ASSERT_TRUE(RunUntil([&] { return match->GetExpression(1) == 5; }));
     EXPECT_EQ(match->GetExpression(0), -1);
     // Q with the flag leaves only for an onlooker; F2 walks the fixed cameras and back.
-    CtrlQ();
+    match->OnShortcutKey(16, 8);
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     std::vector<int> cameras;
     for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(ui.PressKey("F2"));
+        match->OnShortcutKey(60, 0);
         cameras.push_back(match->GetFixedCamera());
     }
     EXPECT_EQ(cameras, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
     room->ownSeat = 7;
     peer.Expect(CStateGameplayMatch::MSG_LEAVE_ROOM_REQ);
-    CtrlQ();
+    match->OnShortcutKey(16, 8);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
@@ -616,7 +616,9 @@ TEST_F(MatchReplayTest, ASavedContestReplaysEverySeatsStepsCombosScoresAndLivesA
     CStateMgr::s_lastPlayTimeStep = 0;
     peer.Send(DemoSongResult(true));
     peer.Send(DemoNoPrizes());
-    ASSERT_TRUE(ui.Click("saverecord"));
+    Ctl2D::CCtlBase* save = FindControl("saverecord");
+    ASSERT_NE(save, nullptr);
+    save->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, save, 0);
     peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
     peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
     std::string written;

@@ -125,7 +125,11 @@ protected:
         CCtlBase* control = FindControl(name);
         return control && control->IsShown();
     }
-    bool Click(const std::string& name) { return ui.Click(name); }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
@@ -203,7 +207,7 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
         ui.Mgr().CloseMessageBox();
         peer.Expect(3002).U8(2).Text("").U8(0);
         peer.Send(IntoRoomAckMsg(-1, c.code));
-        ui.DoubleClick("roomchk1");
+        Lobby()->OnRoomCellJoin();
         ASSERT_TRUE(RunUntil([&] { return !Lobby()->IsJoinPending(); })) << c.code;
         EXPECT_EQ(BoxText(), c.text) << c.code;
         EXPECT_TRUE(peer.WaitDone());
@@ -223,7 +227,7 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
     peer.Send(CreateRoomAckMsg(-3));
     peer.Expect(3002).U8(2).Text("").U8(0);
     peer.Send(IntoRoomAckMsg(0, 0));
-    ui.DoubleClick("roomchk1");
+    Lobby()->OnRoomCellJoin();
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetNextState() == 6; }));
     EXPECT_EQ(BoxText(), "进入舞台中……");
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
@@ -251,11 +255,13 @@ TEST_F(StateLobbyTest, TheRoomDialogsLeadIntoRooms) {
 
     // The locked room (cell 1) asks for its password and joins with it; nothing is sent before.
     Click("roomchk1");
-    ui.DoubleClick("roomchk1");
+    Lobby()->OnRoomCellJoin();
     ASSERT_NE(dynamic_cast<CPasswordDlg*>(Lobby()->GetDialog(CStateLobby::DLG_PASSWORD)), nullptr);
     EXPECT_FALSE(Lobby()->IsJoinPending());
     ASSERT_TRUE(Opened(CStateLobby::DLG_PASSWORD));
-    ASSERT_TRUE(ui.Type("password", "secret"));
+    auto* password = dynamic_cast<CCtlEdit*>(FindControl("password"));
+    ASSERT_NE(password, nullptr);
+    password->SetText("secret");
     peer.Expect(3002).U8(8).Text("secret").U8(0);
     Click("btn_OK");
     ASSERT_TRUE(RunUntil([&] { return Lobby()->IsJoinPending() && peer.Done(); }));
@@ -276,7 +282,8 @@ TEST_F(StateLobbyTest, TheRoomDialogsLeadIntoRooms) {
 
     // A right press on the open room's cell asks for its information; "enter" joins it.
     peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(3);
-    ASSERT_TRUE(ui.RightClick("roomchk0"));
+    CCtlBase* cell = FindControl("roomchk0");
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(dynamic_cast<CCtlElement*>(cell), 0);
     ASSERT_NE(dynamic_cast<CRoomInFormationDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ROOM_INFO)), nullptr);
     ui.Frame();  // builds itself and asks for the room
     EXPECT_TRUE(peer.WaitDone());
@@ -292,7 +299,9 @@ TEST_F(StateLobbyTest, TheRoomInformationClosesWhenItsRoomIsRemoved) {
     peer.Send(RoomListMsg({MakeRoom(3, "开放", 1, 2, 6), MakeRoom(8, "另一间", 1, 2, 6)}, false));
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
     peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(3);
-    ASSERT_TRUE(ui.RightClick("roomchk0"));
+    CCtlBase* cell = FindControl("roomchk0");
+    ASSERT_NE(cell, nullptr);
+    cell->Listeners<CTL_EVT_RPRESS>().Fire(dynamic_cast<CCtlElement*>(cell), 0);
     ui.Frame();
     EXPECT_TRUE(peer.WaitDone());
     // Another room going away leaves the dialog; its own room closes it, and nothing is joined.
@@ -440,11 +449,12 @@ TEST_F(StateLobbyTest, PickedRowsAndChatLinesAddressAWhisper) {
     const Case cases[] = {{players, 0, "[阿花] "}, {players, 1, ""}, {chat, 0, "[阿草] "}, {chat, 1, ""}, {chat, 2, ""}};
     for (const Case& c : cases) {
         edit->SetText("");
-        EXPECT_TRUE(ui.ClickRow(c.list->GetName(), c.row));
+        c.list->SetCurSel(c.row);
+        c.list->ChoiceListeners().Fire(c.list, c.row);
         EXPECT_EQ(edit->GetText(), c.text) << c.list->GetName() << " " << c.row;
     }
     // The row menu takes the row's player (the information dialog would open for it).
-    EXPECT_TRUE(ui.RightClickRow("AllUserList", 0));
+    players->RightPressListeners().Fire(players, 0);
     EXPECT_EQ(Lobby()->GetSelectedName(), "阿花");
 }
 

@@ -113,7 +113,11 @@ protected:
         auto* label = dynamic_cast<CCtlNumLabel*>(FindControl(name));
         return label ? static_cast<uint32_t>(label->GetValue()) : 0xFFFFFFFFu;
     }
-    bool Click(const std::string& name) { return ui.Click(name); }
+    static void Click(const std::string& name) {
+        CCtlBase* control = FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";

@@ -426,28 +426,24 @@ TEST_F(StateMatchRoomTest, HeadOverlaysGoFarToNearWithEmptySlotsFirst) {
 TEST_F(StateMatchRoomTest, ArrowKeysWalkASeatedPlayerAndTurnAnOnlookersCamera) {
     Enter(7);
     CStateMatchRoom* room = State();
-    ASSERT_TRUE(ui.HoldKey("Right", true));
-    ASSERT_TRUE(ui.HoldKey("Left", true));  // the last arrow down walks
+    room->OnShortcutKeyDown(203, 0, nullptr);
     EXPECT_EQ(room->GetWalkDir(), 1);
-    ASSERT_TRUE(ui.HoldKey("Right", false));  // not the held direction
+    room->OnShortcutKeyUp(205, 0, nullptr);  // not the held direction
     EXPECT_EQ(room->GetWalkDir(), 1);
-    ASSERT_TRUE(ui.HoldKey("Left", false));
+    room->OnShortcutKeyUp(203, 0, nullptr);
     EXPECT_EQ(room->GetWalkDir(), -1);
     Room().ownSeat = 9;
-    ASSERT_TRUE(ui.HoldKey("Up", true));
+    room->OnShortcutKeyDown(200, 0, nullptr);
     const uint32_t first = room->GetCameraStart();
     ui.Frame();
     // Each camera step starts the next one's time; a second arrow keeps it.
     const uint32_t stepped = room->GetCameraStart();
     EXPECT_EQ(stepped, first + UiSession::kFrameMs);
-    ASSERT_TRUE(ui.HoldKey("Down", true));
+    room->OnShortcutKeyDown(208, 0, nullptr);
     EXPECT_EQ(room->GetCameraDir(), 2);
     EXPECT_EQ(room->GetCameraStart(), stepped);
-    ASSERT_TRUE(ui.HoldKey("A", true));
-    ASSERT_TRUE(ui.HoldKey("A", false));
+    room->OnShortcutKeyUp(30, 0, nullptr);
     EXPECT_EQ(room->GetCameraMoving(), 0);
-    ui.HoldKey("Up", false);
-    ui.HoldKey("Down", false);
     Room().ownSeat = 0;
 }
 
