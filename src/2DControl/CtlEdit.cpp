@@ -55,7 +55,11 @@ std::string CCtlEdit::GetText() const { return m_pEngine != nullptr ? m_pEngine-
 
 bool CCtlEdit::IsEditFocused() const { return g_pFocusedEdit == this; }
 
-void CCtlEdit::MakeEditFocused() { g_pFocusedEdit = this; }
+// The focus is where the typing goes: the box's engine takes the keyboard with it.
+void CCtlEdit::MakeEditFocused() {
+    if (m_pEngine != nullptr) CEditEngine::SetActive(m_pEngine.get());
+    g_pFocusedEdit = this;
+}
 
 int32_t CCtlEdit::MeasureText(const std::string& text) const { return TextWidthOf(m_hFont, text); }
 

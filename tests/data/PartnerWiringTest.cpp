@@ -19,11 +19,7 @@ using plat::CMsg;
 
 namespace {
 
-void Press(const char* name) {
-    Ctl2D::CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-}
+void Press(const char* name) { UiSession::Current()->Click(name); }
 
 std::string LabelText(const char* name) {
     auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name));
@@ -59,7 +55,10 @@ TEST(PartnerWiring, InvitationBoxSendsTheAnswer) {
     ui.Frame();
     EXPECT_EQ(LabelText("FangChenMi-Label"), "您已加入 繁星 搭档队伍，请在大厅单击“搭档”按钮查看。");
 
+    // The player reads the notice and closes it before answering the next invitation.
     Route(ui, InviteNtf(78, "银河", 3, "小刚"));
+    ui.Frame();
+    Press("FangChenMi-OK");
     ui.Frame();
     Press("Dialog-Refuse");
     ui.Frame();

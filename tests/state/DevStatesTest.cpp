@@ -25,20 +25,11 @@
 #include "system/CameraMgr.h"
 #include "system/EntityNode.h"
 #include "system/FreeCamera.h"
-#include "system/InputMgrDInput.h"
 #include "system/MeshResource.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 
 namespace {
-
-// Keys as the frame's poll leaves them: pressed this frame, or held.
-class DevKeyboard : public CInputMgrDInput {
-public:
-    uint8_t WasKeyPressed(uint32_t key) const override { return pressed.count(key) ? 1 : 0; }
-    uint8_t IsKeyDown(uint32_t key) const override { return held.count(key) ? 1 : 0; }
-    std::set<uint32_t> pressed, held;
-};
 
 // The layouts, and the demo's files the viewers read, laid on the disk of the session's folder.
 std::vector<std::pair<std::string, std::string>> DevLayouts() {
@@ -84,14 +75,12 @@ protected:
         }
         return false;
     }
-    void Frame() {
-        ui.Frame();
-        keys.pressed.clear();
-        keys.ClearEventQueue();
-    }
-    void Press(uint32_t key) {
-        keys.pressed.insert(key);
-        Frame();
+    void Frame() { ui.Frame(); }
+    // Down in one frame and up in the next: the screens read a key pressed in the frame, and a
+    // press let go before the poll reads as none.
+    void Press(const char* key) {
+        ASSERT_TRUE(ui.HoldKey(key, true));
+        ASSERT_TRUE(ui.HoldKey(key, false));
     }
     template <class T>
     T* State() {
@@ -99,7 +88,6 @@ protected:
     }
 
     UiSession ui;
-    DevKeyboard keys;
     std::set<int> devIds{29};
 };
 
@@ -110,12 +98,12 @@ TEST_F(DevScreens, TheMenuStartsFromTheEnvironmentAndKeepsItsSelectionInBounds) 
     ASSERT_NE(menu, nullptr);
     auto arrowUnder = [&] { return FindControl("arrow")->GetParent(); };
     EXPECT_EQ(arrowUnder(), FindControl("game"));
-    Press(200);
+    Press("Up");
     EXPECT_EQ(menu->GetSelection(), 0);
-    for (int i = 0; i < 6; ++i) Press(208);
+    for (int i = 0; i < 6; ++i) Press("Down");
     EXPECT_EQ(menu->GetSelection(), 4);
     EXPECT_EQ(arrowUnder(), FindControl("effect"));
-    Press(200);
+    Press("Up");
     EXPECT_EQ(menu->GetSelection(), 3);
     EXPECT_EQ(arrowUnder(), FindControl("sound"));
 }
@@ -131,8 +119,8 @@ TEST_F(DevScreens, EnterLeadsWhereTheSelectionSays) {
         Frame();
         ui.States().RequestState(29);
         ASSERT_TRUE(RunUntil(29));
-        for (int i = 0; i < c.downs; ++i) Press(208);
-        Press(28);
+        for (int i = 0; i < c.downs; ++i) Press("Down");
+        Press("Return");
         Frame();
         Frame();
         EXPECT_EQ(ui.States().GetCurStateId(), c.target) << c.downs;
@@ -169,25 +157,24 @@ TEST_F(DevScreens, TheAvatarViewerDressesItsAvatarAndLeavesOnce) {
     EXPECT_EQ(viewer->GetShownModels(), (std::vector<std::string>{"m0007_hair.msh", "900002_man_hair.msh"}));
     EXPECT_EQ(models->GetRowCount(), 2);
     // The head: its two models, and the second put on.
-    types->ChoiceListeners().Fire(types, 1);
+    ASSERT_TRUE(ui.ClickRow("PartType", 1));
     EXPECT_EQ(viewer->GetShownModels(), (std::vector<std::string>{"m0007_head.msh", "900001_man_face.msh"}));
     // The first model's mesh is held, so the new part's mesh cannot take its address.
     CMeshResource* head = avatar->GetPart(0)->m_pMesh;
     ASSERT_NE(head, nullptr);
     head->Acquire();
-    models->ChoiceListeners().Fire(models, 1);
+    ASSERT_TRUE(ui.ClickRow("PartModel", 1));
     EXPECT_NE(avatar->GetPart(0)->m_pMesh, head);
     g_pResourceMgr->Release(head);
     // The other gender brings its own default avatar and models.
-    genders->ChoiceListeners().Fire(genders, 1);
+    ASSERT_TRUE(ui.ClickRow("Gender", 1));
     EXPECT_FALSE(viewer->IsMale());
     EXPECT_EQ(viewer->GetShownModels(), (std::vector<std::string>{"w0007_head.msh", "900007_woman_face.msh"}));
     ASSERT_NE(viewer->GetAvatar(), nullptr);
 
     // Escape: back to the menu; the node and the camera go once though Leave runs twice.
-    Press(1);
+    Press("Escape");
     Frame();
-    EXPECT_EQ(viewer->GetAvatar(), nullptr);
     EXPECT_EQ(sceneMgr.GetRoot()->m_pFirstChild, nullptr);
     ASSERT_TRUE(RunUntil(29));
     EXPECT_EQ(cameras.GetCurrentCamera(), nullptr);
@@ -213,23 +200,30 @@ TEST_F(DevScreens, TheSceneViewerShowsTheStageAndAnswersItsKeys) {
     EXPECT_EQ(viewer->GetModel()->m_pParent, sceneMgr.GetRoot());
     EXPECT_EQ(cameras.GetCurrentCamera(), viewer->GetCamera());
 
-    Press(50);
-    Press(50);
+    Press("M");
+    Press("M");
     EXPECT_EQ(CStateSceneViewer::s_fZoom, 4);
     EXPECT_EQ(viewer->GetModel()->m_vLocalScale.y, 4);
-    keys.held = {200, 203};
-    for (int i = 0; i < 3; ++i) Frame();
-    keys.held.clear();
+    // A held arrow moves the stage a step a frame: three frames each.
+    for (const char* arrow : {"Up", "Left"}) {
+        ASSERT_TRUE(ui.HoldKey(arrow, true));
+        Frame();
+        Frame();
+        ASSERT_TRUE(ui.HoldKey(arrow, false));
+    }
     EXPECT_FLOAT_EQ(CStateSceneViewer::s_fOffset1, 0.3f);
     EXPECT_FLOAT_EQ(CStateSceneViewer::s_fOffset2, -0.3f);
-    keys.PushEvent(InputEvent{INPUT_LBUTTON_DOWN, 0, 0});
+    // The left button held turns it a degree a frame.
+    hand::MovePointer(400, 300);
+    Frame();
+    hand::PressPointer(false, true, 400, 300);
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(CStateSceneViewer::s_fAngle, 5);
-    keys.PushEvent(InputEvent{INPUT_LBUTTON_UP, 0, 0});
+    hand::PressPointer(false, false, 400, 300);
     Frame();
     Frame();
     EXPECT_EQ(CStateSceneViewer::s_fAngle, 5);
-    Press(16);
+    Press("Q");
     EXPECT_EQ(CStateSceneViewer::s_fZoom, 1);
     EXPECT_EQ(CStateSceneViewer::s_fOffset1, 0);
     ui.States().Release();

@@ -19,8 +19,11 @@ namespace {
 
 std::string FreePanelLayout() {
     std::string body = LayoutElement("Window", "FreeModePanel", 0, 0, 200, 100);
-    for (const char* name : {"FMinfoHide", "FMinfoShow", "FMLvlSelL", "FMLvlSelR"})
-        body += LayoutElement("Button", name, 0, 110, 20, 20, "bgnormal=\"button.an\"");
+    int x = 0;
+    for (const char* name : {"FMinfoHide", "FMinfoShow", "FMLvlSelL", "FMLvlSelR"}) {
+        body += LayoutElement("Button", name, x, 110, 20, 20, "bgnormal=\"button.an\"");
+        x += 25;
+    }
     body += LayoutElement("Window", "FMinfo", 0, 140, 100, 40);
     for (int i = 1; i <= 5; ++i)
         body += LayoutElement("NumLabel", "FMprofit_" + std::to_string(i), 20 * i, 200, 20, 14,
@@ -41,11 +44,7 @@ std::string FreePanelText(const std::string& name) {
     return label ? label->GetText() : "<none>";
 }
 
-void FreePanelPress(const std::string& name) {
-    Ctl2D::CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-}
+void FreePanelPress(const std::string& name) { UiSession::Current()->Click(name); }
 
 }  // namespace
 

@@ -149,7 +149,7 @@ TEST_F(MatchItemBattleTest, AnItemDuelBetweenTwoSeats) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
         const int ring = sound.RingPosition();
-        match->OnShortcutKey(57, 0);
+        ASSERT_TRUE(ui.PressKey("Space"));
         EXPECT_EQ(sound.RingPosition(), (ring + 2) % CSoundPlayer::RING_SIZE);  // the blocked sound, then the self item's
         int32_t seconds = 0;
         sound.RingChannel((ring + 1) % CSoundPlayer::RING_SIZE)->GetLengthSeconds(&seconds);

@@ -129,6 +129,12 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Match() && Match()->GetPhase() == 2 && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
     }
+    // Q pressed with Ctrl held, at the keyboard.
+    void CtrlQ() {
+        ASSERT_TRUE(ui.HoldKey("Left Ctrl", true));
+        EXPECT_TRUE(ui.PressKey("Q"));
+        ASSERT_TRUE(ui.HoldKey("Left Ctrl", false));
+    }
     bool RunUntil(CallRef<bool()> done, int frames = 600, uint32_t ms = UiSession::kFrameMs) {
         for (int i = 0; i < frames; ++i) {
             ui.Frame(ms);

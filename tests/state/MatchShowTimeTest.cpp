@@ -84,7 +84,7 @@ TEST_F(MatchShowTimeTest, SpaceReleasesTheLevelReachedAtTheNextSegmentAndItDrain
     CDancer* own = match->GetOwnDancer();
     ASSERT_NE(own, nullptr);
     ASSERT_NE(own->GetRoutine(0), nullptr);
-    match->OnShortcutKey(57, 0);  // no level yet: nothing goes out (the peer takes no 4046)
+    ASSERT_TRUE(ui.PressKey("Space"));  // no level yet: nothing goes out (the peer takes no 4046)
     ui.Frames(2);
     EXPECT_FALSE(match->IsReleaseArmed());
 
@@ -105,13 +105,13 @@ TEST_F(MatchShowTimeTest, SpaceReleasesTheLevelReachedAtTheNextSegmentAndItDrain
         .U8(0x1B)
         .U8(0x03)
         .Into(&request);
-    match->OnShortcutKey(57, 0);
+    ASSERT_TRUE(ui.PressKey("Space"));
     EXPECT_TRUE(match->IsReleaseArmed());
     EXPECT_TRUE(match->GradeLog().empty());
     const int32_t length = match->GetShowTimeLength();
     EXPECT_GT(length, 0);
     EXPECT_EQ(match->GetEnergy().specialStart, 0u);  // armed, not yet started
-    match->OnShortcutKey(57, 0);                    // a second press sends nothing
+    ASSERT_TRUE(ui.PressKey("Space"));              // a second press sends nothing
     EXPECT_EQ(match->GetShowTimeLength(), length);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());

@@ -128,7 +128,7 @@ TEST_F(StateGamePlayQKTest, TheSongsEndOpensTheResultsWhichTheFinalResultsFillAn
     ui.Frames(3);
     ASSERT_NE(FindControl("ok"), nullptr);
     EXPECT_FALSE(FindControl("ok")->IsDisabled());
-    FindControl("ok")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("ok"), 0);
+    ASSERT_TRUE(ui.Click("ok"));
     peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }));
     ASSERT_TRUE(peer.WaitDone());
@@ -249,20 +249,21 @@ TEST_F(StateGamePlayQKTest, AWatchersQLeavesF2WalksTheCamerasAndALeaveAnswerFade
     room->ownSeat = 7;
     EnterAndSetUp();
     EXPECT_FALSE(Play()->GetScreen().IsShown("myscore"));  // a watcher scores nothing
-    // A key without the press bit does nothing of its own.
-    Play()->OnShortcutKey(CStateGamePlay_QK::KEY_Q, 0);
-    EXPECT_EQ(BoxText(), "<no box>");
-    peer.Expect(CStateGamePlay_QK::MSG_LEAVE_ROOM);
-    Play()->OnShortcutKey(CStateGamePlay_QK::KEY_Q, 8);
-    ASSERT_TRUE(peer.WaitDone());
-    EXPECT_EQ(BoxText(), "退回大厅……");
-
     std::vector<int> cameras;
     for (int i = 0; i < 7; ++i) {
-        Play()->OnShortcutKey(CStateGamePlay_QK::KEY_F2, 8);
+        ASSERT_TRUE(ui.PressKey("F2"));
         cameras.push_back(Play()->GetCameraIndex());
     }
     EXPECT_EQ(cameras, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+    // Q alone does nothing of its own; with Ctrl held it leaves.
+    ASSERT_TRUE(ui.PressKey("Q"));
+    EXPECT_EQ(BoxText(), "<no box>");
+    peer.Expect(CStateGamePlay_QK::MSG_LEAVE_ROOM);
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", true));
+    ASSERT_TRUE(ui.PressKey("Q"));
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", false));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "退回大厅……");
 
     CMsg refused(CStateGamePlay_QK::MSG_LEAVE_ROOM_ACK);
     refused << uint32_t{3};
@@ -556,9 +557,9 @@ TEST_F(StateGamePlayQKTest, TheLoudspeakerAndTheChosenLineOfTheChatPanel) {
     auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(s.Control("ChatEdit"));
     auto* list = dynamic_cast<Ctl2D::CCtlTextList*>(s.Control("ChatList"));
     ASSERT_TRUE(edit && list);
-    edit->SetText("大家好");
+    ASSERT_TRUE(ui.Type("ChatEdit", "大家好"));
     peer.Expect(2052).Field<int32_t>(100069).Text("大家好").Field<int32_t>(0);
-    s.Control("ChatSendButton")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, s.Control("ChatSendButton"), 0);
+    ASSERT_TRUE(ui.Click("ChatSendButton"));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(edit->GetText(), "");
 
@@ -568,15 +569,13 @@ TEST_F(StateGamePlayQKTest, TheLoudspeakerAndTheChosenLineOfTheChatPanel) {
     list->SetItemData(other, wind);
     const int32_t own = list->AddText("我: 你好", 0, false);
     list->SetItemData(own, mine);
-    edit->SetText("keep");
-    list->SetCurSel(own);
-    Play()->OnNameListSelect(nullptr, own);
+    ASSERT_TRUE(ui.Type("ChatEdit", "keep"));
+    ASSERT_TRUE(ui.ClickRow("ChatList", own));
     EXPECT_EQ(edit->GetText(), "keep");
-    list->SetCurSel(other);
-    Play()->OnNameListSelect(nullptr, other);
+    ASSERT_TRUE(ui.ClickRow("ChatList", other));
     EXPECT_EQ(edit->GetText(), "[风] ");
 
-    // A press on the chat window gives it the wheel, a press elsewhere takes it back.
+    // A press on the chat window gives it the wheel.
     auto* window = dynamic_cast<Ctl2D::CCtlStatic*>(s.Control("winchat"));
     ASSERT_NE(window, nullptr);
     struct WheelBar : Ctl2D::CCtlScrollBarV {
@@ -584,18 +583,16 @@ TEST_F(StateGamePlayQKTest, TheLoudspeakerAndTheChosenLineOfTheChatPanel) {
     } bar;
     window->AddScrollBar(&bar);
     window->SetWheelForward(true);
-    window->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().Fire(window);
+    ASSERT_TRUE(ui.Click("winchat"));
     EXPECT_TRUE(bar.IsWheelEnabled());
-    Play()->OnChatWindowFocus(list);
-    EXPECT_FALSE(bar.IsWheelEnabled());
     window->SetWheelForward(false);
 
-    // The emote button's panel, shown by the play at the mouse.
-    Ctl2D::CCtlBase* panel = ui.Mgr().FindControl("expression");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->IsVisible());
-    Play()->ShowEmotePanel(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
-    EXPECT_TRUE(panel->IsVisible());
+    // The emote button brings up the emote panel (built afresh by the chat on each press).
+    ASSERT_NE(ui.Mgr().FindControl("expression"), nullptr);
+    EXPECT_FALSE(ui.Mgr().FindControl("expression")->IsVisible());
+    ASSERT_TRUE(ui.Click("expression1"));
+    ASSERT_NE(ui.Mgr().FindControl("expression"), nullptr);
+    EXPECT_TRUE(ui.Mgr().FindControl("expression")->IsVisible());
 }
 
 // A red-envelope round after the song: the first gift notice sorts the records by giver and

@@ -130,8 +130,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::current_path() / "record");
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path() / "record"))
             before.insert(entry.path().filename().string());
-        FindControl("saverecord")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("saverecord"), 0);
-        FindControl("ok")->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, FindControl("ok"), 0);
+        if (!ui.Click("saverecord") || !ui.Click("ok")) return {};
         peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
         if (!RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; })) return {};
         EXPECT_TRUE(peer.WaitDone());
@@ -272,14 +271,13 @@ TEST_F(StateReplayQKTest, F2WalksTheSeatCamerasAndTheExitButtonLeaves) {
     Load();
     std::vector<int> seen;
     for (int i = 0; i < 7; ++i) {
-        Replay()->OnReplayKey(CStateGamePlay_QK::KEY_F2);
+        ASSERT_TRUE(ui.PressKey("F2"));
         seen.push_back(Replay()->GetCameraIndex());
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
-    Replay()->OnReplayKey(16);
+    ASSERT_TRUE(ui.PressKey("Q"));
     EXPECT_EQ(Replay()->GetCameraIndex(), -1);
-    Ctl2D::CCtlBase* exit = Replay()->GetScreen().Control("ReplayExit");
-    exit->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, exit, 0);
+    ASSERT_TRUE(ui.Click("ReplayExit"));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }));
 }
 

@@ -187,7 +187,7 @@ void CStateGamePlay_QK::FindMainControls() {
         NeedControl("ShortCutWin")->Listeners<CTL_EVT_KEYDOWN>().PushBack(MakeDelegate(this, &CStateGamePlay_QK::OnReplayKeyDown));
     } else {
         NeedControl("ReplayExit")->Show(false);
-        NeedControl("ShortCutWin");
+        NeedControl("ShortCutWin")->Listeners<CTL_EVT_KEYDOWN>().PushBack(MakeDelegate(this, &CStateGamePlay_QK::OnShortcutKeyDown));
     }
     // Song name and tempo: the arrow record's name column and its BPM, truncated.
     std::string songName;

@@ -468,6 +468,8 @@ protected:
     // The replay screen's exit button and key window.
     virtual void OnReplayExitClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {}
     virtual void OnReplayKeyDown(uint32_t, uint32_t, Ctl2D::CCtlElement*) {}
+    // The play screen's key window.
+    void OnShortcutKeyDown(uint32_t key, uint32_t value, Ctl2D::CCtlElement*) { OnShortcutKey(static_cast<int>(key), value); }
     void FindChatControls();
     void FindOwnJudgements();
     void FindBannerEffects(const std::string& stem);

@@ -109,20 +109,24 @@ protected:
         }
         return false;
     }
+    // Into the box, what it holds rubbed out from its end, then the text typed.
     void Type(const std::string& name, const std::string& text) {
         auto* edit = dynamic_cast<CCtlEdit*>(FindControl(name));
         ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text.c_str());
+        ASSERT_TRUE(ui.Click(name));
+        ASSERT_TRUE(ui.PressKey("End"));
+        for (int i = 0; i < 64 && !edit->GetText().empty(); ++i) ASSERT_TRUE(ui.PressKey("Backspace"));
+        ASSERT_EQ(edit->GetText(), "") << name;
+        ui.TypeText(text);
     }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
+    bool Click(const std::string& name) { return ui.Click(name); }
     void SetSaveId(bool on) {
         auto* check = dynamic_cast<CCtl3StateButton*>(FindControl("SaveID"));
         ASSERT_NE(check, nullptr);
-        check->SetChecked(on);
+        if (check->IsChecked() != on) {
+            EXPECT_TRUE(ui.Click("SaveID"));
+        }
+        EXPECT_EQ(check->IsChecked(), on);
     }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();

@@ -278,7 +278,7 @@ TEST_F(GameplayGaugeTest, AnItemUsedOnOneselfShowsTheOwnSeatsItemView) {
     slots.Grant(1 * 64 + 3, 1);
     peer.Expect(4048).U8(0).U8(0).U8(3).U8(0);
     motions.plays.clear();
-    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }, 60));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Shown("itemavtar"));
@@ -303,7 +303,7 @@ TEST_F(GameplayGaugeTest, AnItemUsedOnOneselfShowsTheOwnSeatsItemView) {
     play->ReplyState().itemKind[ownSlot] = 0;
     slots.Grant(2 * 64 + 5, 1);
     peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
-    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }, 60));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(slots.Item(2), 0);

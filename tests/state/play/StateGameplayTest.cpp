@@ -49,6 +49,10 @@ namespace {
 
 constexpr int kPlayTestRoomState = 6;
 constexpr int32_t kPlayTestSong = 11;
+// A point of the play screen no control takes.
+constexpr struct {
+    int x, y;
+} kOffTheChat{400, 300};
 
 void PlayTestWrite(const std::string& relative, const std::vector<uint8_t>& bytes) {
     const std::filesystem::path path = std::filesystem::current_path() / relative;
@@ -712,19 +716,18 @@ TEST_F(StateGameplayTest, RingsWatchersAndTheChatClick) {
     s.ChatList->SetItemData(ownRow, ownName);
     const int32_t otherRow = s.ChatList->AddItem("舞友: 嗨");
     s.ChatList->SetItemData(otherRow, otherName);
-    s.ChatList->SetCurSel(ownRow);
-    Play()->OnChatListClick(s.ChatList, ownRow);
+    ASSERT_TRUE(ui.ClickRow("ChatList", ownRow));
     EXPECT_EQ(s.ChatEdit->GetText(), "");
-    s.ChatList->SetCurSel(otherRow);
-    Play()->OnChatListClick(s.ChatList, otherRow);
+    ASSERT_TRUE(ui.ClickRow("ChatList", otherRow));
     EXPECT_EQ(s.ChatEdit->GetText(), "[舞友] ");
     s.ChatList->SetItemData(ownRow, nullptr);
     s.ChatList->SetItemData(otherRow, nullptr);
     players->ownPlayer = nullptr;
 }
 
-// A keyboard player's first Enter arms the chat line and the next one focuses it; Enter on an
-// empty line disarms it again. On the dance mat Enter is the play's own key.
+// A keyboard player's first Enter arms the chat line and the next one gives it the typing; Enter
+// on an empty line disarms it, and the same key arms it again. On the dance mat Enter is the
+// play's own key.
 TEST_F(StateGameplayTest, EnterArmsThenFocusesTheChatLineForKeyboardPlayers) {
     room->keyboardMode = 1;
     Enter();
@@ -732,24 +735,34 @@ TEST_F(StateGameplayTest, EnterArmsThenFocusesTheChatLineForKeyboardPlayers) {
     ASSERT_NE(play, nullptr);
     Ctl2D::CCtlEdit* edit = play->Screen().ChatEdit;
     ASSERT_NE(edit, nullptr);
-    Ctl2D::SetFocusedEdit(nullptr);
-    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    // A press off the chat line gives the typing back to the keys: what is typed goes elsewhere.
+    ASSERT_TRUE(ui.ClickAt(kOffTheChat.x, kOffTheChat.y));
+    ASSERT_TRUE(ui.PressKey("Return"));
     EXPECT_EQ(play->Keys().chatArmed, 1);
-    EXPECT_FALSE(edit->IsEditFocused());
-    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
+    ui.TypeText("x");
+    EXPECT_EQ(edit->GetText(), "");
+    // The second Enter gives the chat line the typing.
+    ASSERT_TRUE(ui.PressKey("Return"));
     EXPECT_TRUE(edit->IsEditFocused());
-    edit->SetText("");
-    edit->OnEnterListeners().Fire(edit, 0);
-    EXPECT_EQ(play->Keys().chatArmed, 0);
-    Ctl2D::SetFocusedEdit(nullptr);  // the typing went back to the keys
-    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
-    EXPECT_FALSE(edit->IsEditFocused());
+    ui.TypeText("hi");
+    EXPECT_EQ(edit->GetText(), "hi");
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(ui.PressKey("Backspace"));
+    ASSERT_EQ(edit->GetText(), "");
+    // Enter on the empty line: the line disarms, and the same key arms again for the next.
+    ASSERT_TRUE(ui.PressKey("Return"));
     EXPECT_EQ(play->Keys().chatArmed, 1);
+    ASSERT_TRUE(ui.ClickAt(kOffTheChat.x, kOffTheChat.y));
+    ui.TypeText("x");
+    EXPECT_EQ(edit->GetText(), "");
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ui.TypeText("y");
+    EXPECT_EQ(edit->GetText(), "y");
+    ASSERT_TRUE(ui.PressKey("Backspace"));
+    ASSERT_TRUE(ui.ClickAt(kOffTheChat.x, kOffTheChat.y));
 
     room->keyboardMode = 0;
-    play->Keys().chatArmed = 0;
-    play->OnShortCutKey(GAMEPLAY_KEY_ENTER, 0, nullptr);
-    EXPECT_EQ(play->Keys().chatArmed, 0);
+    ASSERT_TRUE(ui.PressKey("Return"));  // the dance mat's Enter is the play's own
+    EXPECT_EQ(play->Keys().chatArmed, 1);
 }
 
 TEST_F(StateGameplayTest, EveryIdOfTheTableIsReadThenGoesToBothDialogsFromItsStart) {

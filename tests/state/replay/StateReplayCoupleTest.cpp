@@ -237,12 +237,14 @@ TEST_F(CoupleReplayOnGl, AFrameWithTheHeartsMatchesTheGolden) {
         CoupleReplayRun run(ui, CoupleReplayEvents{60000, 61000, 63000, 64000});
         CStateReplay& r = *run.replay;
         ASSERT_TRUE(run.Run([&] { return r.HeartView(1).shown[22]; }));
-        run.Run([] { return false; }, 10);
+        run.Run([] { return false; }, 9);
+        // The fixed front camera of the F2 key, so the frame does not depend on a path's timing.
+        ASSERT_TRUE(ui.PressKey("F2"));  // the tenth frame
+        r.MainStep();
+        run.stage.scene.Update();
         CRenderSysD3D& sys = ui.Env().Sys();
         if (sys.BeginScene()) {
             sys.Clear(plat::D3DCLEAR_TARGET | plat::D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
-            // The fixed front camera of the F2 key, so the frame does not depend on a path's timing.
-            r.OnShortcutKey(CStateReplay::KEY_F2);
             g_pCameraMgr->Update();
             sys.SetViewTransform(&g_pCameraMgr->GetView());
             sys.SetProjectionTransform(&g_pCameraMgr->GetProjection());

@@ -139,11 +139,7 @@ protected:
             ui.Frame();
         }
     }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
+    bool Click(const std::string& name) { return ui.Click(name); }
     static bool Shown(const std::string& name) {
         CCtlBase* control = FindControl(name);
         return control && control->IsShown();
@@ -180,11 +176,7 @@ protected:
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetKind() : -1;
     }
-    void ClickRow(const std::string& list, int row) {
-        auto* report = dynamic_cast<CCtlListCtrl*>(FindControl(list));
-        ASSERT_NE(report, nullptr) << list;
-        report->ChoiceListeners().Fire(report, row);
-    }
+    bool ClickRow(const std::string& list, int row) { return ui.ClickRow(list, row); }
 
     std::unique_ptr<CUserSettings> settings;
     std::unique_ptr<CPlayerMgr> players;
@@ -420,6 +412,10 @@ TEST_F(StateWebTest, TheRowMenuActsOnTheRowsPlayer) {
     EXPECT_FALSE(Shown("Rank_Pop_Menu"));
     ui.Frames(5);
     EXPECT_NE(dynamic_cast<CPlayerInformationDlg*>(Web()->GetInfoDialog()), nullptr);
+    // The profile holds the screen until the player closes it.
+    EXPECT_FALSE(ui.CanClick("IntimateCheck"));
+    ASSERT_TRUE(Click("close"));
+    ASSERT_TRUE(RunUntil([&] { return Web() && Web()->GetInfoDialog() == nullptr; }));
 
     peer.Ignore(55014);
     peer.Ignore(55024);
@@ -484,10 +480,13 @@ TEST_F(StateWebTest, TheBarsMenusLeaveWithTheirHallActions) {
     EXPECT_TRUE(Shown("Formal_Pop_Menu"));
     EXPECT_FALSE(Shown("Apply_Pop_Menu"));
     EXPECT_TRUE(FindControl("Formal_Pop3")->IsDisabled());
-    Click("Formal_Pop3");
+    EXPECT_FALSE(ui.CanClick("Formal_Pop3"));
     EXPECT_FALSE(Web()->IsLeaving());
     Click("Formal_Pop1");
     EXPECT_NE(Web()->GetExchangeDialog(), nullptr);
+    // Closed before the next menu: it holds the screen.
+    ASSERT_TRUE(Click("CloseDlg"));
+    ASSERT_TRUE(RunUntil([&] { return Web() && Web()->GetExchangeDialog() == nullptr; }));
 
     Click("rankhouse");
     Click("Apply_Pop2");
