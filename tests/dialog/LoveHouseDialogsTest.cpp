@@ -476,7 +476,7 @@ TEST_F(LoveHouseStyleTest, PurchaseAsksSendsThroughTheGuardAndFollowsTheAnswer) 
     EXPECT_EQ(dialog->Selection(), 0);
     EXPECT_EQ(dialog->Category(), 2);
     // Bought once per confirmation: the button waits for the answer.
-    FireClick("singlebreed");
+    ASSERT_TRUE(ui.Click("singlebreed"));
     peer.Expect(CCohabitHouseSetDlg::MSG_HOUSE_STYLE_REQ).U32(0).U32(0).U32(400201);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     EXPECT_TRUE(peer.WaitDone());

@@ -352,7 +352,14 @@ TEST_F(PlutocratDlgTest, StickersAreCheckedBeforeTheyAreSentAndAnswersAreTold) {
     Ok();
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CPlutocratDlg::MSG_LABEL_SEND_REQ);
-    guard->GiveUp();
+    // Out of reach while the sticker waits; the password box's Cancel gives it back.
+    EXPECT_FALSE(ui.CanClick("PlayLableBtnOK"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        dialog->Process();
+        return ui.CanClick("PlayLableBtnOK");
+    }));
     guard->Reset();
     Press("PlayLableBtnOK");
     peer.Expect(CPlutocratDlg::MSG_LABEL_SEND_REQ).Text("player1").U32(3).Text("hello");
@@ -374,10 +381,11 @@ TEST_F(PlutocratDlgTest, StickersAreCheckedBeforeTheyAreSentAndAnswersAreTold) {
         EXPECT_TRUE(Enabled("PlayLableBtnOK"));
         Deliver(std::move(ack));
         EXPECT_EQ(Box(), "<no box>");
-        FireClick("PlayLableBtnOK");
+        Press("PlayLableBtnOK");
         peer.Expect(CPlutocratDlg::MSG_LABEL_SEND_REQ).Text("player1").U32(3).Text("hello");
         Ok();
         ASSERT_TRUE(peer.WaitDone());
+        EXPECT_EQ(Box(), "是否贴上该标签");  // the question just answered, fading out
     }
     peer.Expect(CPlutocratDlg::MSG_LABEL_REQ).Text("player1");
     plat::CMsg done(CPlutocratDlg::MSG_LABEL_SEND_ACK);
