@@ -13,9 +13,12 @@
 #include <string>
 
 #include "DemoScenes.h"
+#include "EftWriter.h"
 #include "UiSession.h"
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "scene/3DEftMgr.h"
 #include "scene/Avatar.h"
 #include "state/StateIds.h"
 #include "state/dev/StateAvatarViewer.h"
@@ -147,6 +150,12 @@ TEST_F(DevScreens, TheAvatarViewerDressesItsAvatarAndLeavesOnce) {
     EXPECT_EQ(avatar->m_pParent, sceneMgr.GetRoot());
     EXPECT_NE(avatar->GetAnimPlayer()->m_pMotion, nullptr);
     EXPECT_NE(dynamic_cast<CFreeCamera*>(cameras.GetCurrentCamera()), nullptr);
+    // The screen's own view holds the bare male skeleton with the default head.
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetAvatar(), nullptr);
+    EXPECT_NE(view->GetAvatar()->GetPart(0), nullptr);
+    EXPECT_EQ(view->GetAvatar()->GetPart(1), nullptr);
 
     auto* types = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("PartType"));
     auto* models = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("PartModel"));
@@ -178,6 +187,31 @@ TEST_F(DevScreens, TheAvatarViewerDressesItsAvatarAndLeavesOnce) {
     EXPECT_EQ(sceneMgr.GetRoot()->m_pFirstChild, nullptr);
     ASSERT_TRUE(RunUntil(29));
     EXPECT_EQ(cameras.GetCurrentCamera(), nullptr);
+    ui.States().Release();
+}
+
+TEST_F(DevScreens, TheSceneViewersRenderPassDrawsTheTestEffect) {
+    WriteDemoFiles();
+    CResourceMgr resources;
+    CSceneMgr sceneMgr;
+    CCameraMgr cameras;
+    C3DEftMgr effects;
+    effects.ClearAll();  // the records are handed out once the manager is cleared, as start-up does
+    effects.GetLib().TakeDef(1) = *DefOf({QuadTemplate(100000)});
+    devIds = {32};
+    setenv("LUMEN_DEV_STATE", "32", 1);
+    ui.States().Start();
+    ASSERT_TRUE(RunUntil(32));
+    uint64_t before = ui.Env().Draws();
+    ui.States().RenderState();
+    EXPECT_EQ(ui.Env().Draws(), before);  // no effect yet
+    Press("E");
+    // The viewer steps its effects on its 10 ms tick: the effect's first step comes with time.
+    ui.Frame(100);
+    ui.Frame(100);
+    before = ui.Env().Draws();
+    ui.States().RenderState();
+    EXPECT_GT(ui.Env().Draws(), before);
     ui.States().Release();
 }
 
