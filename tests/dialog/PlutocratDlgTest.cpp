@@ -94,7 +94,8 @@ protected:
     void Ok() {
         ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
         Press("Dialog-OK");
-        ui.Frame();
+        // The answered box plays its closing out.
+        for (int i = 0; i < 50 && ui.Mgr().GetMessageBox() != nullptr; ++i) ui.Frame();
     }
     // The bar's listeners hear of a new position on the next frame.
     void Scroll(const std::string& name, int32_t position) {
@@ -352,7 +353,16 @@ TEST_F(PlutocratDlgTest, StickersAreCheckedBeforeTheyAreSentAndAnswersAreTold) {
     Ok();
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), CPlutocratDlg::MSG_LABEL_SEND_REQ);
-    guard->GiveUp();
+    EXPECT_FALSE(ui.CanClick("PlayLableBtnOK"));
+    // The player cancels the password box: nothing is sent, OK comes back.
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("PlayLableBtnOK");
+    }));
+    EXPECT_FALSE(guard->HasHeldRequest());
     guard->Reset();
     Press("PlayLableBtnOK");
     peer.Expect(CPlutocratDlg::MSG_LABEL_SEND_REQ).Text("player1").U32(3).Text("hello");
