@@ -166,7 +166,7 @@ TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
     GtPlot harvested{kLilySeed, 3};
     GtPlot pests{kRoseSeed, 1, 1, 1, 1, 3, kGtNow, 1, 1, 0, 0};
     Deliver(GtBag({{kRoseSeed, 4, 1}, {kInsectKiller, 2, 2}, {kWeedKiller, 1, 3}, {kFertiliser, 3, 4}, {kReviveWater, 1, 5}}));
-    Deliver(GtGarden(garden::MSG_INFO_ACK, 7, 0, {dryPlant, ripe, dry, GtPlot{}, dead, harvested, pests}));
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 7, 1, {dryPlant, ripe, dry, GtPlot{}, dead, harvested, pests}));
     const struct {
         const char* tool;
         bool pick;
@@ -203,14 +203,17 @@ TEST_F(GardenDlgTest, ToolsAgainstPlotsSendTheirRequestOrARefusal) {
             SendToServer(plat::CMsg(kGtMarker), 0);
         }
         EXPECT_TRUE(peer.WaitDone());
-        if (c.request.empty()) {
-            // The land is bought once until its answer: a second press sends nothing (the next
-            // request the server sees is the next case's).
-            FireClick("BtnTamableness");
-            Deliver(plat::CMsg(garden::MSG_LAND_ACK) << uint32_t{4});
-            EXPECT_EQ(Box(), "还不可以购买这块地");
-        }
     }
+    // The land is bought once until its answer: its button is off while the purchase is out (the
+    // next request the server sees is the harvest's), and the answer gives it back.
+    peer.Expect(garden::MSG_LAND_REQ).U32(8);
+    Click("BtnTamableness");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(ui.CanClick("BtnTamableness"));
+    Deliver(plat::CMsg(garden::MSG_LAND_ACK) << uint32_t{4});
+    EXPECT_EQ(Box(), "还不可以购买这块地");
+    EXPECT_EQ(dialog->Info().m_nLandCount, 7);
+    EXPECT_TRUE(ui.CanClick("BtnTamableness"));
     // Harvest comes from hovering a ripe clean plot: the watering can becomes the harvest tool.
     Click("BtnWatering");
     Hover("BtnField2", true);
@@ -497,13 +500,24 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
     Click("BtnBuy1");
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_EQ(guard->GetHeldRequest().GetID(), garden::MSG_BUY_REQ);
+    EXPECT_FALSE(ui.CanClick("BtnBuy1"));
+    // The player cancels the password box: nothing is bought, the buy buttons come back.
+    ASSERT_TRUE(ui.PumpUntil([&] { return ui.CanClick("Cancel"); }));
+    Click("Cancel");
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("BtnBuy1");
+    }));
+    EXPECT_FALSE(guard->HasHeldRequest());
+    // Without the password the purchase goes straight out.
     guard->Reset();
-    ui.Mgr().CloseMessageBox();
     peer.Expect(garden::MSG_BUY_REQ).U32(kFertiliser).U32(3);
     Click("BtnBuy1");
     EXPECT_TRUE(peer.WaitDone());
     // Bought once: the buy buttons wait for the answer; an answer of kind 11 goes to the seeds.
     EXPECT_TRUE(FindControl("BtnBuy1")->IsDisabled());
+    EXPECT_FALSE(ui.CanClick("BtnBuy2"));
     Deliver(plat::CMsg(garden::MSG_BUY_ACK) << uint32_t{0} << uint32_t{11} << kStarSeed << uint32_t{2});
     EXPECT_EQ(Box(), "购买成功");
     ASSERT_EQ(dialog->Bag().count(1), 1u);

@@ -118,6 +118,11 @@ protected:
         Press(button);
         Frame();
     }
+    // The answered box plays its closing out; the bag's layer is given back with it.
+    bool BoxGone() {
+        for (int i = 0; i < 50 && ui.Mgr().GetMessageBox() != nullptr; ++i) Frame();
+        return ui.Mgr().GetMessageBox() == nullptr;
+    }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
@@ -397,15 +402,19 @@ TEST_F(ItemUseTest, DeleteAndBagSpaceGoThroughTheGuardAndAreSentOnce) {
     guard->ResendHeld();
     guard->ResendHeld();
     EXPECT_TRUE(NothingMoreSent());
-    // Bought once: the button stays off until the answer gives it back.
+    // Bought once: the button stays off until the answer gives it back, box or no box.
+    ASSERT_TRUE(BoxGone());
     EXPECT_FALSE(Enabled("BuyItemSlot"));
+    EXPECT_FALSE(ui.CanClick("BuyItemSlot"));
     plat::CMsg refused(CItemDlg::MSG_BAG_SPACE_BUY_ACK);
     refused << uint32_t{400} << int32_t{-1};
     refused.Clear();
     Deliver(refused);
     EXPECT_EQ(BoxText(), "G币不足或空间已达到最大数量，购买空间失败");
     AnswerBox("Dialog-Close");
+    ASSERT_TRUE(BoxGone());
     EXPECT_TRUE(Enabled("BuyItemSlot"));
+    EXPECT_TRUE(ui.CanClick("BuyItemSlot"));
 
     // With the check off both go straight out.
     guard->m_bCheckEnabled = 0;
