@@ -20,14 +20,6 @@ inline void Press(const std::string& name) {
     ui->Click(name);
 }
 
-// The click command fired straight at the control, past the player's reach: only for the tests
-// whose steps to reach their controls are not yet taken through the hand (the list shrinks).
-inline void FireClick(const std::string& name) {
-    Ctl2D::CCtlBase* control = FindControl(name);
-    ASSERT_NE(control, nullptr) << name;
-    control->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, control, 0);
-}
-
 inline bool Enabled(const std::string& name) { return FindControl(name) && !FindControl(name)->IsDisabled(); }
 inline bool Shown(const std::string& name) { return FindControl(name) && FindControl(name)->IsShown(); }
 
