@@ -525,7 +525,9 @@ int Compile(const Args& args) {
     // module's constructors); removed once compiled (kept after a failure with LUMEN_GBK_KEEP set).
     std::string folder;
     if (!object.empty()) {
-        folder = object + ".gbk";
+        // Named by the process too: units of different targets can share an object's name (the
+        // syntax checks run them all in one folder at once).
+        folder = object + ".gbk" + std::to_string(getpid());
         if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) Fail("cannot make " + folder);
     } else {
         const char* tmp = std::getenv("TMPDIR");
