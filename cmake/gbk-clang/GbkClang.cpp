@@ -456,6 +456,26 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+// The command without its dependency-file flags (the expansion step wrote the file); a non-empty
+// `source` stands in for the input at `input`.
+Args WithoutDependencyFlags(const Args& args, int input, const Args& source) {
+    Args out;
+    for (size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "-MD" || a == "-MMD" || a == "-MP") continue;
+        if (a == "-MF" || a == "-MT" || a == "-MQ") {
+            ++k;
+            continue;
+        }
+        if (static_cast<int>(k) == input && !source.empty()) {
+            out.insert(out.end(), source.begin(), source.end());
+            continue;
+        }
+        out.push_back(a);
+    }
+    return out;
+}
+
 int Compile(const Args& args) {
     // args[0] is the compiler.
     int input = -1, inputs = 0;
@@ -508,17 +528,7 @@ int Compile(const Args& args) {
     const std::string rewritten = rewriter.Run();
     if (!rewriter.Changed()) {
         // Nothing to spell: the source compiles as it is (its dependencies are written).
-        Args plain;
-        for (size_t k = 0; k < args.size(); ++k) {
-            const std::string& a = args[k];
-            if (a == "-MD" || a == "-MMD" || a == "-MP") continue;
-            if (a == "-MF" || a == "-MT" || a == "-MQ") {
-                ++k;
-                continue;
-            }
-            plain.push_back(a);
-        }
-        return Run(plain);
+        return Run(WithoutDependencyFlags(args, input, {}));
     }
 
     // In a folder of its own beside the object, under the source's own name (which names the
@@ -551,21 +561,8 @@ int Compile(const Args& args) {
         out.write(rewritten.data(), static_cast<std::streamsize>(rewritten.size()));
         if (!out) Fail("cannot write " + path);
     }
-    Args cc;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        if (a == "-MD" || a == "-MMD" || a == "-MP") continue;
-        if (a == "-MF" || a == "-MT" || a == "-MQ") {
-            ++k;
-            continue;
-        }
-        if (static_cast<int>(k) == input) {
-            cc.insert(cc.end(), {"-Xclang", "-main-file-name", "-Xclang", mainFile, "-x", "c++", path});
-            continue;
-        }
-        cc.push_back(a);
-    }
-    const int result = Run(cc);
+    const int result =
+        Run(WithoutDependencyFlags(args, input, {"-Xclang", "-main-file-name", "-Xclang", mainFile, "-x", "c++", path}));
     if (result == 0 || std::getenv("LUMEN_GBK_KEEP") == nullptr) {
         unlink(path.c_str());
         rmdir(folder.c_str());
