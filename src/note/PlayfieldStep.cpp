@@ -35,6 +35,7 @@ constexpr StepFamily kStepFamilies[4] = {
 };
 constexpr int32_t kStepSkipped = INT32_MIN;
 constexpr uint32_t kStepSpeedItemMs = 20000;  // how long the speed item holds its speed
+constexpr uint32_t kStepEffectStepMs = 200;   // one step of the hundred-step item
 
 }  // namespace
 
@@ -183,6 +184,24 @@ void CNotePlayfield::RunItemTimers() {
         m_note.m_play.RandomSpeed(GlobalRandom());
         items.m_speedItemActive = 1;
         items.m_speedItemTimer = now;
+    }
+    // The sequencer's hundred-step item: the notes flash, one step every 200 ms, for its hundred
+    // steps (twenty seconds, as long as the other items). The steps follow the clock, not the notes
+    // drawn, so the effect ends on time even while no note is on screen.
+    if (items.m_stepEffect) {
+        if (items.m_stepEffectTimer == 0) {
+            items.m_stepEffectTimer = now ? now : 1;
+            m_flashingNotes = 1;
+            m_flashStep = 0;
+            m_flashCount = 0;
+            m_flashTime = now;
+        }
+        while (items.m_stepEffectCount < 100 && now - items.m_stepEffectTimer >= kStepEffectStepMs) {
+            items.m_stepEffectTimer += kStepEffectStepMs;
+            ++items.m_stepEffectCount;
+        }
+        items.EndStepEffect();
+        if (!items.m_stepEffect) m_flashingNotes = 0;
     }
     CNoteEftMgr* effects = m_note.Effects();
     if (m_groupATime != 0 && now - m_groupATime >= 20000) {
@@ -485,12 +504,23 @@ void CNotePlayfield::DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY)
         int32_t w = 0, h = 0;
         m_ops->PictureSize(headPicture, &w, &h);
         const int32_t bodyTop = tailY + h / 2, bodyBottom = nearY + h / 2;
+        // On the lean board each piece takes the special board's full-size draw once.
+        const bool special = SpecialBoard();
         if (bodyBottom > bodyTop) {
             plat::RECT body{0, 0, w, bodyBottom - bodyTop};
+            if (special) m_boardSpecialDraw = 1, m_boardBodyDraw = 1;
             DrawSkinPictureWhite(b + f.groupBody, x, bodyTop, &body, active, -10000);
+            m_boardBodyDraw = 0;
         }
+        if (special) m_boardSpecialDraw = 1;
         DrawSkinPictureWhite(plainEnd ? b : b + f.groupNear, x, nearY, nullptr, active, n.state == 2 ? nearY : -10000);
-        if (family == 2) DrawSkinPictureWhite(340 + b, x, nearY, nullptr, active, -10000);
+        if (family == 2) {
+            // The lane line is drawn at the height the player chose with the view keys.
+            m_stretchNext = 1;
+            DrawSkinPictureWhite(340 + b, x, nearY, nullptr, active, -10000);
+            m_stretchNext = 0;
+        }
+        if (special) m_boardSpecialDraw = 1;
         DrawSkinPictureWhite(b + f.groupFar, x, tailY, nullptr, active, -10000);
         ++i;
     }

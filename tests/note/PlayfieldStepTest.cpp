@@ -265,6 +265,33 @@ TEST(PlayfieldStepLean, PlainNotesTravelWithTheCentreBoard) {
     for (size_t i = 0; i < moved.size(); ++i) EXPECT_FLOAT_EQ(moved[i] - atRest[i], 50.0f) << i;
 }
 
+// On the lean board the plain notes are drawn at half size; each piece of a held note takes the
+// board's full-size draw, the body included.
+TEST(PlayfieldStepLean, HeldNotePiecesAreDrawnFullSize) {
+    ChartIn chart;
+    chart.packages[0].push_back({1, 3, {ChartEvent(2, 2), ChartEvent(2, 3)}});
+    chart.packages[0].push_back({2, 2, {ChartEvent(1)}});
+    NoteRoomView room = NoteRoom(7);
+    room.roomClass = 4;
+    room.viewMode = 2;
+    StepRig rig(room, chart);
+    ASSERT_TRUE(rig.loaded);
+    CNotePlayfield& f = rig.engine.Playfield();
+    f.m_secondSkinImages = f.m_activeNoteImages;
+    rig.engine.m_position = 150.0f;
+    f.DrawLaneNotes(false);
+    ASSERT_EQ(f.m_longNotes.size(), 1u);
+    size_t full = 0, half = 0;
+    for (const NoteQuadCall& c : rig.rec.calls) {
+        if (c.op == NoteQuadCall::Quad) ++full;
+        else if (c.op == NoteQuadCall::Strips && c.m(0, 0) == 0.5f) ++half;
+    }
+    EXPECT_EQ(full, 3u);  // body, near end, far end
+    EXPECT_GE(half, 1u);  // the plain note
+    EXPECT_EQ(f.m_boardSpecialDraw, 0);
+    EXPECT_EQ(f.m_boardBodyDraw, 0);
+}
+
 // The reset event coming into view puts a leaning board back where a play starts, once per event.
 TEST(PlayfieldStepLean, TheResetEventReturnsTheBoardToItsStartOnce) {
     NoteRoomView room = NoteRoom(7);
@@ -343,7 +370,9 @@ TEST(PlayfieldStepLongEnds, SixAndSevenKeysEndHeldNotesWithThePlainPicture) {
         CNotePlayfield& f = engine.Playfield();
         f.m_animFrame = 0;
         engine.m_position = 150.0f;
+        g_noteStretchLevel = 3;  // the view keys' level
         f.DrawLaneNotes(false);
+        g_noteStretchLevel = 0;
         ASSERT_EQ(f.m_longNotes.size(), 1u);
         const float nearY = f.m_longNotes[0].headY;
         auto drewAt = [&](int32_t index) {
@@ -352,8 +381,20 @@ TEST(PlayfieldStepLongEnds, SixAndSevenKeysEndHeldNotesWithThePlainPicture) {
             return false;
         };
         EXPECT_TRUE(drewAt(c.nearEnd));
-        if (c.line >= 0) EXPECT_TRUE(drewAt(c.line));
-        else EXPECT_TRUE(rec.Of(kStepSkinBase + 344).empty());
+        if (c.line >= 0) {
+            EXPECT_TRUE(drewAt(c.line));
+            // Only the line is stretched, by the level, about its middle row.
+            const std::vector<NoteQuadCall> line = rec.Of(kStepSkinBase + uint32_t(c.line));
+            ASSERT_FALSE(line.empty());
+            EXPECT_EQ(line[0].op, NoteQuadCall::Strips);
+            EXPECT_TRUE(line[0].hasMatrix);
+            EXPECT_FLOAT_EQ(line[0].m(1, 1), 3.0f);
+            EXPECT_FLOAT_EQ(line[0].m(0, 0), 1.0f);
+        } else {
+            EXPECT_TRUE(rec.Of(kStepSkinBase + 344).empty());
+        }
+        EXPECT_EQ(rec.Of(kStepSkinBase + uint32_t(c.nearEnd))[0].op, NoteQuadCall::Quad);
+        EXPECT_EQ(f.m_stretchNext, 0);
     }
 }
 
@@ -387,4 +428,40 @@ TEST(PlayfieldStepItems, TheSpeedItemMovesTheScrollSpeedForTwentySeconds) {
     run(600);
     EXPECT_EQ(clock.GetSpeedLevel(), 4);
     EXPECT_EQ(clock.m_pixelsPerTick, 6);
+}
+
+// The hundred-step item: once its feature animation ends, the notes flash (opaque, faint,
+// invisible, 200 ms each) for a hundred steps, twenty seconds, then are drawn plainly again.
+TEST(PlayfieldStepItems, TheHundredStepItemFlashesTheNotesForTwentySeconds) {
+    StepRig rig(NoteRoom(0), NoteChart(40));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& note = rig.engine;
+    ASSERT_TRUE(note.Effects()->AddEffectAnim(19, {kStepSkinBase}));
+    uint32_t now = rig.clock.Now();
+    std::set<uint32_t> alphas;
+    auto run = [&](uint32_t ms) {
+        alphas.clear();
+        for (uint32_t t = 0; t < ms; t += 20) {
+            rig.clock.Set(now += 20);
+            note.PlayFrame(now, {});
+            rig.rec.calls.clear();
+            note.Render(false);
+            for (const NoteQuadCall& c : rig.rec.calls)
+                if (c.picture >= kStepSkinBase && c.picture < kStepSkinBase + 64) alphas.insert(c.c0 >> 24);
+        }
+    };
+    note.ShowItemAnimation(1);
+    run(2900);
+    EXPECT_EQ(note.Items().m_stepEffect, 0);
+    EXPECT_EQ(alphas, std::set<uint32_t>{0xFF});
+    run(1000);
+    EXPECT_EQ(note.Items().m_stepEffect, 1);
+    EXPECT_EQ(alphas, (std::set<uint32_t>{0xFF, 0x82, 0x00}));
+    run(18500);
+    EXPECT_EQ(note.Items().m_stepEffect, 1);
+    run(1000);
+    EXPECT_EQ(note.Items().m_stepEffect, 0);
+    EXPECT_EQ(note.Items().m_stepEffectCount, 0);
+    run(500);
+    EXPECT_EQ(alphas, std::set<uint32_t>{0xFF});
 }

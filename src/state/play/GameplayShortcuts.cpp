@@ -18,6 +18,7 @@
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
+#include "note/NotePlayfield.h"
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
 #include "platform/d3dx/D3DX.h"
@@ -189,10 +190,10 @@ void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtl
             }
             break;
         case GameplayKeyAction::ViewDown:
-            if (m_keys.noteViewLevel > 0) --m_keys.noteViewLevel;
+            if (g_noteStretchLevel > 0) --g_noteStretchLevel;
             break;
         case GameplayKeyAction::ViewUp:
-            if (m_keys.noteViewLevel < kKeysMaxViewLevel) ++m_keys.noteViewLevel;
+            if (g_noteStretchLevel < kKeysMaxViewLevel) ++g_noteStretchLevel;
             break;
         case GameplayKeyAction::ChatFocus:
             if (m_keys.chatArmed && m_screen.ChatEdit) m_screen.ChatEdit->MakeEditFocused();

@@ -68,7 +68,6 @@ struct GameplayKeyState {
     uint8_t shortcutsEnabled = 1;
     int cameraIndex = -1;
     uint8_t monsterCamerasOn = 0;
-    uint8_t noteViewLevel = 0;  // 0 to 5, read by the playfield
     uint8_t specialIndex = 255;  // the chosen special level 0 to 2, 255 none
     uint32_t specialMs = 0;
     int32_t powerAfterSpecial = 0;

@@ -218,12 +218,14 @@ TEST_F(GameplayShortcutsTest, AWatcherLeavesWithQAndTheViewLevelStaysInItsRange)
     Press(GAMEPLAY_KEY_Q, 8);
     ASSERT_TRUE(Flush());
 
+    // F3 and F4 set the stretch the playfield draws the seven-key lane line with.
     Press(GAMEPLAY_KEY_F3);
-    EXPECT_EQ(play->Keys().noteViewLevel, 0);
+    EXPECT_EQ(g_noteStretchLevel, 0);
     for (int i = 0; i < 7; ++i) Press(GAMEPLAY_KEY_F4);
-    EXPECT_EQ(play->Keys().noteViewLevel, 5);
+    EXPECT_EQ(g_noteStretchLevel, 5);
     Press(GAMEPLAY_KEY_F3);
-    EXPECT_EQ(play->Keys().noteViewLevel, 4);
+    EXPECT_EQ(g_noteStretchLevel, 4);
+    g_noteStretchLevel = 0;
 
     // F2 walks the six cameras, then back to the automatic ones.
     for (int i = 0; i < 6; ++i) Press(GAMEPLAY_KEY_F2);
