@@ -164,7 +164,7 @@ void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) 
             player->StopAllKeySounds();
             player->StopMusic();
         }
-        events.clear();
+        // A finished song takes no keys: they stay for the screen's own use this frame.
         m_frameKeys.clear();
         return;
     }
@@ -177,10 +177,10 @@ void CNoteMgr::Update(uint32_t now, int judge, std::vector<InputEvent>& events) 
 void CNoteMgr::Update(int judge) {
     CInputActionMap* input = CInputActionMap::Instance();
     std::vector<InputEvent> events;
-    if (input && !m_inputLocked && m_pNote->m_state != 5) events = input->GetEvents();
+    const bool takesKeys = input && !m_inputLocked && m_pNote->m_state != 5;
+    if (takesKeys) events = input->GetEvents();
     Update(NoteClockNow(m_clock), judge, events);
-    // The keys are this frame's: none of them is left for a later frame.
-    if (input && !m_inputLocked) input->ClearEvents();
+    if (takesKeys) input->ClearEvents();
 }
 
 void CNoteMgr::PressLane(int32_t lane, uint32_t stamp) {

@@ -182,10 +182,12 @@ TEST(NoteMgr, ASongWithoutTempoStillEndsAndAFinishedSongDropsInput) {
     EXPECT_EQ(note->m_state, 5);
     EXPECT_NEAR(frames, 4000 / 16, 2);  // 384 ticks at the default 96 a second
     EXPECT_EQ(note->JudgeBook().m_judgeCounts, (std::array<int32_t, 4>{}));
+    // Once finished the manager neither takes nor empties the keys.
     events.push_back({12, 33, 0, t});
     mgr.Update(t + 16, 1, events);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events.size(), 1u);
     EXPECT_TRUE(mgr.FrameKeys().empty());
+    EXPECT_EQ(mgr.m_laneKeyDown[2], 0);
 }
 
 TEST(NoteMgr, ShortMeasureAndTempoChangeMoveTheClock) {
