@@ -154,11 +154,15 @@ void CNoteEftMgr::StartHit(float x, float y, int32_t period, int32_t list, int32
 
 void CNoteEftMgr::StartHold(float x, float y, int32_t period, int32_t list, int32_t lane) {
     if (lane < 0 || lane > 6) return;
+    // The hold counts as running even while frozen, so that its end still flashes at its point.
+    const int32_t slot = EFT_HOLD + lane;
+    Slot& s = m_slots[size_t(slot)];
+    s.active = 1;
+    s.x = x;
+    s.y = y;
     for (auto& listener : m_listenersPool) listener(lane, 1);
     if (m_holdFrozen) return;
-    const int32_t slot = EFT_HOLD + lane;
     Begin(slot, x, y, list, period);
-    Slot& s = m_slots[size_t(slot)];
     s.lane = uint8_t(lane);
     s.framesPerLane = FramesPerLane(list);
     s.frameCount = s.framesPerLane;

@@ -115,6 +115,14 @@ TEST_F(NoteEftTest, PoolHoldsAndTheirListeners) {
     EXPECT_FALSE(effects->GetSlot(105).active);
     EXPECT_EQ(pool, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {4, 1}, {0, 0}}));
     EXPECT_EQ(released, std::vector<int>{4});
+    // A hold begun while frozen plays nothing, yet its end flashes where it was.
+    effects->StartHold(70, 80, 30, 2, 5);
+    EXPECT_EQ(effects->GetSlot(106).frameCount, 0);
+    effects->EndHold(5);
+    EXPECT_FLOAT_EQ(effects->GetSlot(109).x, 70.0f);
+    EXPECT_FLOAT_EQ(effects->GetSlot(109).y, 80.0f);
+    EXPECT_EQ(released, (std::vector<int>{4, 5}));
+    EXPECT_FALSE(effects->GetSlot(106).active);
     Frame(30);
     Frame(30);
     EXPECT_FALSE(effects->GetSlot(0).active);
