@@ -204,7 +204,9 @@ public:
     void ShowItemAnimation(int32_t n);
     void ShowBanner(int32_t n, int32_t value);
     void ShowBanner2(int32_t n);
-    int32_t m_blink = 0;
+    // The blinking notes of the blink and swap items, drawn by the playfield.
+    void SetBlink(bool on);
+    bool Blinking() const;
 
     // The item box and the auto-play, blink and random-speed items (NoteItemSlots.h); the gem
     // rows of the gem battle (NoteGemRows.h).

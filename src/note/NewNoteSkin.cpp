@@ -7,6 +7,7 @@
 #include "note/NewNote.h"
 #include "note/NotePlayfield.h"
 #include "note/NewNoteSkin.h"
+#include "note/NoteClock.h"
 #include "note/NoteEftMgr.h"
 #include "system/MemReader.h"
 #include "system/PackFile.h"
@@ -144,6 +145,9 @@ bool CNewNote::LoadNoteSkin(const std::string& fileName) {
     return true;
 }
 
+void CNewNote::SetBlink(bool on) { m_pPlayfield->m_blinkNotes = on ? 1 : 0; }
+bool CNewNote::Blinking() const { return m_pPlayfield->m_blinkNotes != 0; }
+
 // The key row draws the second and third active lists: idle frames, then flash frames.
 void CNewNote::TakeKeyPictures() {
     m_keyPictures = m_activeNoteImages[1];
@@ -156,6 +160,8 @@ void CNewNote::UseAutoPlayImages() {
     m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet2;
     TakeKeyPictures();
     m_pPlayfield->m_imageSet = 1;
+    m_pPlayfield->m_autoPlayStart = NoteClockNow(m_clock);
+    SetBlink(false);
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[14 + k];
     m_imageSet = 1;
     if (m_laneJudge) m_laneJudge->m_imageSet = true;
@@ -167,7 +173,7 @@ void CNewNote::UseSwapImages() {
     m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet3;
     TakeKeyPictures();
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[14 + k];
-    m_blink = 1;
+    SetBlink(true);
 }
 
 void CNewNote::UseNormalImages() {
@@ -175,6 +181,7 @@ void CNewNote::UseNormalImages() {
     m_pPlayfield->m_activeNoteImages = m_pPlayfield->m_noteImageSet1;
     TakeKeyPictures();
     m_pPlayfield->m_imageSet = 0;
+    SetBlink(false);
     for (size_t k = 0; k < 7; ++k) m_laneXY[k] = m_laneXY[7 + k];
     m_imageSet = 0;
     if (m_laneJudge) m_laneJudge->m_imageSet = false;

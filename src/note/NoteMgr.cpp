@@ -153,8 +153,8 @@ void CNoteMgr::EndAutoPlayItem() {
 
 bool CNoteMgr::AutoPlayItem() const { return (m_pNote->m_autoPlayItem & 1) != 0; }
 void CNoteMgr::SwapNoteImages() { m_pNote->UseSwapImages(); }
-void CNoteMgr::StartNoteBlink() { m_pNote->m_blink = 1; }
-void CNoteMgr::StopNoteBlink() { m_pNote->m_blink = 0; }
+void CNoteMgr::StartNoteBlink() { m_pNote->SetBlink(true); }
+void CNoteMgr::StopNoteBlink() { m_pNote->SetBlink(false); }
 void CNoteMgr::BeginItemEffect(int32_t kind) { m_pNote->BeginItemEffect(kind); }
 void CNoteMgr::EndItemEffect(int32_t kind) { m_pNote->EndItemEffect(kind); }
 

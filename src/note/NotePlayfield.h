@@ -100,9 +100,6 @@ public:
     void DrawLaneNotes(bool flag);
     void DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY);
     void DrawMoveUpLanes();
-    void UseAutoPlayImages();
-    void UseNormalImages();
-    void UseSwapImages();
 
     // Lean board.
     void ApplyLeanTurn(int32_t turn, bool drawNext, bool apply);
@@ -130,7 +127,7 @@ public:
 
     // Sprites and distortions.
     uint32_t m_noteOptions = 0;
-    int32_t m_blinkNotes = 0;
+    int32_t m_blinkNotes = 0;  // the blinking and swap items: notes pulse red and yellow
     uint8_t m_stretchNext = 0;
     int32_t m_boardSpecialDraw = 0;
     int32_t m_boardZoomOn = 0;
@@ -148,11 +145,8 @@ public:
     std::vector<uint32_t> m_activeNoteImages;
     std::vector<uint32_t> m_noteImageSet1, m_noteImageSet2, m_noteImageSet3;
     std::vector<uint32_t> m_secondSkinImages;
-    std::array<int32_t, 21> m_laneXY{};  // 7..13 normal, 14..20 auto-play lane positions
     int32_t m_imageSet = 0;
-    int32_t m_blink = 0;
-    uint32_t m_autoPlayStart = 0;
-    std::vector<std::function<void(int32_t)>> m_effectListSwaps;  // 0 normal list, 1 auto-play list
+    uint32_t m_autoPlayStart = 0;  // when the auto-play item's pictures came
 
     // Board.
     int32_t m_boardAnimFrame = 0;

@@ -579,23 +579,3 @@ void CNotePlayfield::TakeSkinSet(int set, const std::vector<uint32_t>& pictures)
     if (set == 1 && m_imageSet == 0) m_activeNoteImages = m_noteImageSet1;
 }
 
-void CNotePlayfield::UseAutoPlayImages() {
-    m_activeNoteImages = m_noteImageSet2;
-    for (size_t i = 0; i < 7; ++i) m_note.m_laneX[i] = m_laneXY[14 + i];
-    for (auto& swap : m_effectListSwaps) swap(1);
-    m_imageSet = 1, m_blink = 0;
-    m_autoPlayStart = Now();
-}
-
-void CNotePlayfield::UseNormalImages() {
-    m_activeNoteImages = m_noteImageSet1;
-    for (size_t i = 0; i < 7; ++i) m_note.m_laneX[i] = m_laneXY[7 + i];
-    for (auto& swap : m_effectListSwaps) swap(0);
-    m_imageSet = 0, m_blink = 0;
-}
-
-void CNotePlayfield::UseSwapImages() {
-    m_activeNoteImages = m_noteImageSet3;
-    for (size_t i = 0; i < 7; ++i) m_note.m_laneX[i] = m_laneXY[14 + i];
-    m_blink = 1;
-}

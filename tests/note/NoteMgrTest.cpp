@@ -253,9 +253,9 @@ TEST(NoteMgr, ItemEffectsAndTheAutoPlayItem) {
     mgr.EndItemEffect(200);  // beyond the item kinds: nothing ends
     EXPECT_EQ(mgr.Note()->m_itemKind, 1);
     mgr.StartNoteBlink();
-    EXPECT_EQ(mgr.Note()->m_blink, 1);
+    EXPECT_TRUE(mgr.Note()->Blinking());
     mgr.StopNoteBlink();
-    EXPECT_EQ(mgr.Note()->m_blink, 0);
+    EXPECT_FALSE(mgr.Note()->Blinking());
 }
 
 TEST(NoteMgr, ADrawnSkinLastsOneSongAndAChosenOneStays) {

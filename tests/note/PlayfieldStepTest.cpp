@@ -465,3 +465,26 @@ TEST(PlayfieldStepItems, TheHundredStepItemFlashesTheNotesForTwentySeconds) {
     run(500);
     EXPECT_EQ(alphas, std::set<uint32_t>{0xFF});
 }
+
+// The blink item pulses the notes between red and yellow (no blue); the auto-play item stops it
+// and starts its board's fade from the moment its pictures come.
+TEST(PlayfieldStepItems, BlinkingNotesLoseTheirBlueUntilTheAutoPlayPicturesCome) {
+    StepRig rig(NoteRoom(0), NoteChart(8));
+    ASSERT_TRUE(rig.loaded);
+    CNewNote& engine = rig.engine;
+    auto blues = [&] {
+        rig.rec.calls.clear();
+        engine.m_position = 96.0f;
+        engine.Playfield().DrawLaneNotes(false);
+        std::set<uint32_t> out;
+        for (const NoteQuadCall& c : rig.rec.calls) out.insert(c.c0 & 0xFFu);
+        return out;
+    };
+    ASSERT_EQ(blues(), std::set<uint32_t>{0xFF});
+    engine.SetBlink(true);
+    EXPECT_EQ(blues(), std::set<uint32_t>{0});
+    rig.clock.Set(rig.clock.Now() + 777);
+    engine.UseAutoPlayImages();
+    EXPECT_FALSE(engine.Blinking());
+    EXPECT_EQ(engine.Playfield().m_autoPlayStart, rig.clock.Now());
+}

@@ -169,7 +169,7 @@ protected:
         v.defenceCount = r.defenceItemCount;
         v.ownLife = play.GetOwnDancer() ? play.GetOwnDancer()->life : 0;
         if (CNewNote* note = play.GetNoteMgr() ? play.GetNoteMgr()->Note() : nullptr) {
-            v.blink = note->m_blink;
+            v.blink = note->Blinking() ? 1 : 0;
             for (int row = 0; row < CNoteGemRows::ROWS; ++row) v.gems += note->Gems().Row(row).size();
         }
         v.vows = r.weddingVows;
@@ -242,7 +242,7 @@ std::function<void(CStateGameplay&)> HtB_Phase(int phase) {
 std::function<void(CStateGameplay&)> HtB_Calm(int phase) {
     return [phase](CStateGameplay& play) {
         play.SetPhase(phase);
-        if (CNewNote* note = play.GetNoteMgr() ? play.GetNoteMgr()->Note() : nullptr) note->m_blink = 0;
+        if (CNewNote* note = play.GetNoteMgr() ? play.GetNoteMgr()->Note() : nullptr) note->SetBlink(false);
     };
 }
 
