@@ -406,6 +406,8 @@ void CNotePlayfield::DrawLaneNotes(bool flag) {
                         n.lane = lane, n.event = event, n.measure = measure, n.slot = int32_t(place);
                         n.startTick = t, n.endTick = t + span, n.pixelLength = float(span * p);
                         n.drumPad = pkg->Value(NoteValue::DrumPad, place);
+                        // A big drum roll is closed: held, it leaves once it has passed the screen.
+                        if (m_note.Room().keyType == 4) n.closed = pkg->Value(NoteValue::DrumBig, place);
                         m_longNotes.push_back(n);
                         it = m_longNotes.end() - 1;
                     }
@@ -503,6 +505,11 @@ void CNotePlayfield::DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY)
         const uint32_t headPicture = headIndex < m_activeNoteImages.size() ? m_activeNoteImages[headIndex] : 0;
         int32_t w = 0, h = 0;
         m_ops->PictureSize(headPicture, &w, &h);
+        // The Zantu lanes are narrower than the pictures: the body keeps to the lane's width and
+        // the head sits 32 pixels higher.
+        const bool zantu = m_note.Room().roomKind == 2;
+        if (zantu) w = n.lane == 1 || n.lane == 5 ? 22 : (n.lane == 3 ? 32 : 28);
+        const int32_t nearDrawY = zantu ? nearY - 32 : nearY;
         const int32_t bodyTop = tailY + h / 2, bodyBottom = nearY + h / 2;
         // On the lean board each piece takes the special board's full-size draw once.
         const bool special = SpecialBoard();
@@ -513,7 +520,7 @@ void CNotePlayfield::DrawLongNotes(bool flag, int32_t firstTick, int32_t firstY)
             m_boardBodyDraw = 0;
         }
         if (special) m_boardSpecialDraw = 1;
-        DrawSkinPictureWhite(plainEnd ? b : b + f.groupNear, x, nearY, nullptr, active, n.state == 2 ? nearY : -10000);
+        DrawSkinPictureWhite(plainEnd ? b : b + f.groupNear, x, nearDrawY, nullptr, active, n.state == 2 ? nearDrawY : -10000);
         if (family == 2) {
             // The lane line is drawn at the height the player chose with the view keys.
             m_stretchNext = 1;

@@ -488,3 +488,48 @@ TEST(PlayfieldStepItems, BlinkingNotesLoseTheirBlueUntilTheAutoPlayPicturesCome)
     EXPECT_FALSE(engine.Blinking());
     EXPECT_EQ(engine.Playfield().m_autoPlayStart, rig.clock.Now());
 }
+
+// Zantu lanes are narrower than the note pictures: a long note's body keeps to its lane's width
+// and its head sits 32 pixels above the point it stands for.
+TEST(PlayfieldStepLongEnds, ZantuBodiesKeepToTheirLanes) {
+    for (int32_t lane : {0, 1, 3}) {
+        SCOPED_TRACE(lane);
+        ChartIn chart;
+        chart.packages[0].push_back({1, uint16_t(2 + lane), {ChartEvent(2, 2), ChartEvent(2, 3)}});
+        NoteRoomView room = NoteRoom(0);
+        room.roomKind = 2;
+        room.viewMode = 2;
+        StepRig rig(room, chart);
+        ASSERT_TRUE(rig.loaded);
+        CNotePlayfield& f = rig.engine.Playfield();
+        f.m_animFrame = 0;
+        rig.engine.m_position = 150.0f;
+        f.DrawLaneNotes(false);
+        ASSERT_EQ(f.m_longNotes.size(), 1u);
+        const int32_t b = 4 * lane;
+        const std::vector<NoteQuadCall> body = rig.rec.Of(kStepSkinBase + uint32_t(b + 16));
+        ASSERT_EQ(body.size(), 1u);
+        EXPECT_EQ(body[0].rect.right - body[0].rect.left, lane == 1 ? 22 : (lane == 3 ? 32 : 28));
+        const std::vector<NoteQuadCall> head = rig.rec.Of(kStepSkinBase + uint32_t(b + 32));
+        ASSERT_EQ(head.size(), 1u);
+        EXPECT_EQ(head[0].y, f.m_longNotes[0].headY - 32.0f);
+    }
+}
+
+// A big drum roll is a closed long note; a small one is not.
+TEST(PlayfieldStepLongEnds, BigDrumRollsAreClosed) {
+    for (uint32_t id : {505u, 507u}) {
+        SCOPED_TRACE(id);
+        ChartIn chart;
+        chart.packages[0].push_back({1, 2, {ChartEvent(id, 2), ChartEvent(id, 3)}});
+        NoteRoomView room = NoteRoom(4);
+        room.viewMode = 2;
+        StepRig rig(room, chart);
+        ASSERT_TRUE(rig.loaded);
+        CNotePlayfield& f = rig.engine.Playfield();
+        rig.engine.m_position = 150.0f;
+        f.DrawLaneNotes(false);
+        ASSERT_EQ(f.m_longNotes.size(), 1u);
+        EXPECT_EQ(f.m_longNotes[0].closed, id >= 507 ? 1 : 0);
+    }
+}
