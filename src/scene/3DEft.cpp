@@ -110,7 +110,9 @@ void C3DEft::SetAutoRotate(float vx, float vy, float vz) {
 }
 
 bool C3DEft::IsFinished() const {
-    if (m_nRecord == -1) return true;
+    // Never started. A start refused for want of records also leaves no record, but then the id
+    // is set and the effects the handle started before may still run.
+    if (m_nRecord == -1 && m_nEffectId == -1) return true;
     if (m_bStopped) return false;
     return !g_p3DEftMgr || g_p3DEftMgr->HasNoElements(m_nToken);
 }

@@ -152,6 +152,20 @@ TEST_F(EftHandles, RecordsRunOutAndComeBack) {
     C3DEft next;
     next.Play(HANDLE_TEST_ID, 2, 0);
     EXPECT_EQ(next.GetRecord(), 3);
+
+    // A start refused while the handle's earlier effect runs: the handle is not finished, so its
+    // owner stops it and the earlier effect goes with it.
+    C3DEft busy;
+    handles[5]->Stop();
+    busy.Play(8, 2, 0);
+    C3DEft taker;
+    taker.Play(HANDLE_TEST_ID, 2, 0);
+    busy.Play(HANDLE_TEST_ID, 2, 0);
+    EXPECT_EQ(busy.GetRecord(), -1);
+    EXPECT_FALSE(busy.IsFinished());
+    const int32_t live = Live();
+    busy.Stop();
+    EXPECT_EQ(Live(), live - 1);
 }
 
 TEST_F(EftHandles, EmptySlotTakesARecordUntilTheNextTick) {
