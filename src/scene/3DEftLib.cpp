@@ -41,6 +41,13 @@ bool IsPlainEftName(const std::string& name) {
            name[0] != '\\' && name[0] != '/';
 }
 
+// One entry for a list, however many of its names were refused.
+void LogRefusedEftNames(const char* list, int32_t refused) {
+    if (refused != 0)
+        LOG_WARNING("C3DEftLib::LoadLists",
+                    std::string(list) + ": " + std::to_string(refused) + " names outside the effect folder skipped");
+}
+
 }  // namespace
 
 C3DEftLib::C3DEftLib() = default;
@@ -74,41 +81,47 @@ plat::HRESULT C3DEftLib::LoadLists(plat::CD3DDevice*) {
     m_textures.clear();
     std::vector<uint8_t> bytes;
     if (!ReadPackFileBytes("xmesh\\list.txt", bytes)) return plat::E_FAIL;
+    int32_t refused = 0;
     for (const std::string& name : ReadEftListNames(bytes)) {
         if (GetMeshCount() >= MESHES) break;
-        LoadMesh(name);
+        if (!LoadMesh(name)) ++refused;
     }
+    LogRefusedEftNames("xmesh\\list.txt", refused);
     if (!ReadPackFileBytes("generic\\list.txt", bytes)) return plat::E_FAIL;
+    refused = 0;
     for (const std::string& name : ReadEftListNames(bytes)) {
         if (GetTextureCount() >= TEXTURES) break;
-        LoadTexture(name);
+        if (!LoadTexture(name)) ++refused;
     }
+    LogRefusedEftNames("generic\\list.txt", refused);
     return 0;
 }
 
-void C3DEftLib::LoadMesh(const std::string& name) {
+bool C3DEftLib::LoadMesh(const std::string& name) {
     C3DEftMesh entry;
-    if (g_pResourceMgr && IsPlainEftName(name)) {
+    const bool plain = IsPlainEftName(name);
+    if (g_pResourceMgr && plain) {
         const std::string base = "Datas\\3DEft\\" + name;
         entry.mesh = g_pResourceMgr->GetMesh(base + ".msh");
         entry.hierarchy = g_pResourceMgr->GetHierarchy(base + ".hrc");
         entry.motion = g_pResourceMgr->GetMotion(base + ".mot");
         if (entry.mesh && entry.hierarchy) entry.entity = CreateEntityNode(entry.mesh, entry.hierarchy, 0);
-    } else if (!name.empty()) {
-        LOG_WARNING("C3DEftLib::LoadLists", ("effect mesh name refused: " + name).c_str());
     }
     m_meshes.push_back(entry);
+    return plain || name.empty();
 }
 
-void C3DEftLib::LoadTexture(const std::string& name) {
+bool C3DEftLib::LoadTexture(const std::string& name) {
     uint32_t handle = 0;
-    if (g_pTextureMgr && IsPlainEftName(name)) {
+    const bool plain = IsPlainEftName(name);
+    if (g_pTextureMgr && plain) {
         for (const char* extension : {".dds", ".tga", ".bmp", ".png"}) {
             handle = g_pTextureMgr->Load(name + extension, 1, true, false);
             if (handle != 0) break;
         }
     }
     m_textures.push_back(handle);
+    return plain || name.empty();
 }
 
 void C3DEftLib::ReleaseMeshes() {

@@ -49,8 +49,9 @@ public:
     int32_t GetTextureCount() const { return static_cast<int32_t>(m_textures.size()); }
 
 private:
-    void LoadMesh(const std::string& name);
-    void LoadTexture(const std::string& name);
+    // Each takes a place in its table; false for a name that lies outside the effect folder.
+    bool LoadMesh(const std::string& name);
+    bool LoadTexture(const std::string& name);
 
     // Slots are made when an effect file loads into them, so the ids without a file cost nothing.
     std::unique_ptr<C3DEftDef> m_defs[EFFECTS];

@@ -191,11 +191,17 @@ TEST_F(EftLoading, ADamagedReloadKeepsTheSlot) {
 
 TEST_F(EftLoading, ListLinesKeepTheirIndices) {
     // A blank line of spaces ends the list; an empty line does not.
-    Write("xmesh/list.txt", "0 nomesh 0\r\n1 other 0\r\n\r\n2 ..\\..\\outside 0\n3 fourth 0\r\n   \r\n4 after 0\r\n");
-    Write("generic/list.txt", "0 spark 0\r\n");
+    Write("xmesh/list.txt", "0 nomesh 0\r\n1 ..\\other 0\r\n\r\n2 ..\\..\\outside 0\n3 /fourth 0\r\n   \r\n4 after 0\r\n");
+    Write("generic/list.txt", "0 spark 0\r\n1 C:\\spark 0\r\n2 \\spark 0\r\n");
     m_world.Mgr().LoadAll();
     EXPECT_EQ(m_world.Mgr().GetLib().GetMeshCount(), 4);
-    EXPECT_EQ(m_world.Mgr().GetLib().GetTextureCount(), 1);
+    EXPECT_EQ(m_world.Mgr().GetLib().GetTextureCount(), 3);
     EXPECT_EQ(m_world.Mgr().GetLib().GetMesh(3)->entity, nullptr);
     EXPECT_EQ(m_world.Mgr().GetLib().GetMesh(4), nullptr);
+
+    // Names outside the effect folder keep their places and make one log entry per list.
+    const int logged = m_log.MainWriter()->m_nEventCount;
+    SelectPack("Datas\\3DEft.bin");
+    EXPECT_EQ(m_world.Mgr().GetLib().LoadLists(nullptr), 0);
+    EXPECT_EQ(m_log.MainWriter()->m_nEventCount - logged, 2);
 }
