@@ -3,17 +3,23 @@
 #include <memory>
 
 #include "2DControl/CtlBase.h"
+#include "MsgHelpers.h"
 #include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "dialog/global/SecurityPassword.h"
 
 CPaidRequestBase::CPaidRequestBase(LockFn lock) : m_lock(std::move(lock)) {}
 
+CPaidRequestBase::~CPaidRequestBase() {
+    if (m_stage != Stage::Idle && m_lock) m_lock(false);
+}
+
 CPaidRequestBase::LockFn CPaidRequestBase::LockControls(std::vector<std::string> names) {
     struct Locked {
         std::vector<std::string> names;
-        // The controls this lock disabled; only those are enabled again.
-        std::vector<std::string> taken;
+        // The controls this lock disabled; only those are enabled again, and only while the name
+        // still stands for the same control (its dialog may be gone by then).
+        std::vector<std::pair<std::string, Ctl2D::CCtlBase*>> taken;
     };
     auto state = std::make_shared<Locked>();
     state->names = std::move(names);
@@ -26,12 +32,12 @@ CPaidRequestBase::LockFn CPaidRequestBase::LockControls(std::vector<std::string>
                 Ctl2D::CCtlBase* control = ui->FindControl(name);
                 if (control == nullptr || !control->IsShown() || control->IsSelfDisabled()) continue;
                 control->Enable(false);
-                state->taken.push_back(name);
+                state->taken.emplace_back(name, control);
             }
             return;
         }
-        for (const std::string& name : state->taken) {
-            if (Ctl2D::CCtlBase* control = ui->FindControl(name)) control->Enable(true);
+        for (const auto& [name, control] : state->taken) {
+            if (control != nullptr && ui->FindControl(name) == control) control->Enable(true);
         }
         state->taken.clear();
     };
@@ -58,6 +64,14 @@ bool CPaidRequestBase::Send(const plat::CMsg& msg, int flag) {
         m_stage = Stage::Held;
         m_guardTicket = guard->HeldTicket();
     }
+    return true;
+}
+
+bool CPaidRequestBase::SendDirect(const plat::CMsg& msg, int flag, const SendFn& send) {
+    if (m_stage != Stage::Confirmed) return false;
+    m_stage = Stage::Sent;
+    if (send) send(msg, flag);
+    else SendToServer(msg, flag);
     return true;
 }
 

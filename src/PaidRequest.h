@@ -37,6 +37,11 @@ public:
     // Sends the confirmed request through the guard. Sends nothing when nothing is confirmed or
     // it was sent already: each confirmation pays once.
     bool Send(const plat::CMsg& msg, int flag);
+    // Sends the confirmed request straight to the server, past the guard: for a request the
+    // password does not cover (paid in star coins, or using up what the player owns), awaited and
+    // bound all the same. `send` sends it another way than the network handler when given.
+    using SendFn = std::function<void(const plat::CMsg&, int)>;
+    bool SendDirect(const plat::CMsg& msg, int flag, const SendFn& send = {});
     // Each frame: a request the guard dropped (its password box cancelled or closed, a later
     // guarded request taking its place) gives the windows back.
     void Update();
@@ -49,7 +54,9 @@ protected:
     // come back and the confirmed context is left for the caller to take.
     bool Finish();
     virtual void Forget() = 0;
-    virtual ~CPaidRequestBase() = default;
+    // The owner goes (a dialog closed, a screen left) with a request out: its windows come back,
+    // and an answer that comes later finds no one to apply it to.
+    virtual ~CPaidRequestBase();
 
 private:
     enum class Stage { Idle, Confirmed, Held, Sent };
@@ -78,7 +85,11 @@ public:
     bool Send(Confirmed confirmed, const plat::CMsg& msg, int flag) {
         return Confirm(std::move(confirmed)) && CPaidRequestBase::Send(msg, flag);
     }
+    bool SendDirect(Confirmed confirmed, const plat::CMsg& msg, int flag, const SendFn& send = {}) {
+        return Confirm(std::move(confirmed)) && CPaidRequestBase::SendDirect(msg, flag, send);
+    }
     using CPaidRequestBase::Send;
+    using CPaidRequestBase::SendDirect;
     // What the pending request was confirmed for; null while none is pending.
     const Confirmed* Pending() { return IsPending() ? &*m_confirmed : nullptr; }
     // Called by the answer's handler, whatever the answer says: what the answered request was

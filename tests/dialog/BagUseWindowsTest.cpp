@@ -579,11 +579,35 @@ TEST_F(BagWindowTest, TheLuckyBagExchangeSendsTheTickedBoxThroughTheGuard) {
     guard->OnCheckAck(correct);
     EXPECT_TRUE(NothingMoreSent());
     if (ui.Mgr().GetMessageBox() != nullptr) AnswerBox("Dialog-Close");
+    // Out: no second exchange, and the prize is named by the box ticked when it was asked.
+    EXPECT_FALSE(ui.CanClick("ConfirmChange"));
+    Tick("ConfirmChangeCheck3");
     peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
     Deliver(WinAnswer(CLuckyBagWin::MSG_LUCKY_BAG_ACK, int32_t{0}, uint32_t{100966}));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_EQ(Text("FubiItemName"), "10个胖红包");
     AnswerBox("closefubi");  // the prize's notice covers the bag till it is closed
+    EXPECT_TRUE(ui.CanClick("ConfirmChange"));
+    // The same answer again answers nothing.
+    Deliver(WinAnswer(CLuckyBagWin::MSG_LUCKY_BAG_ACK, int32_t{0}, uint32_t{100966}));
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_TRUE(NothingMoreSent());
+    // Held again and the password box cancelled: the exchange button comes back.
+    Press("ConfirmChange");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_FALSE(ui.CanClick("ConfirmChange"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        return ui.CanClick("Cancel");
+    }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        ui.Frame();
+        dialog->Process();
+        return ui.CanClick("ConfirmChange");
+    }));
+    EXPECT_FALSE(guard->HasHeldRequest());
+    EXPECT_TRUE(NothingMoreSent());
     Press("ChangeClose");
     EXPECT_FALSE(Shown("NewYear_Change"));
     EXPECT_TRUE(Shown("ItemEquipped2"));

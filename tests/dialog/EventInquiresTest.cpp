@@ -8,6 +8,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "DialogHand.h"
+#include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
@@ -140,6 +141,62 @@ TEST(EventInquiresRequests, ASecondRefreshWithinFiveSecondsIsRefusedAndTheThirdG
     EvPress("Buy0");
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
+}
+
+// Flowers given are gone: one gift until its answer, to the match the page was opened for even
+// after a list answer moved that match to another row; an answer nothing was given for changes
+// nothing.
+TEST(EventInquiresRequests, AFlowerGiftGoesOnceToTheMatchItsPageShows) {
+    UiSession ui;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    peer.Expect(61002);
+    auto* panel = new CEventInquiresDlg();
+    ui.States().SetOverlayDialog(panel);
+    ui.Frame();
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    // Ids 1 (A) and 2 (B); the newest first: B on row 0.
+    plat::CMsg list = EvListAck({{"A"}, {"B"}});
+    panel->OnMessage(list);
+    peer.Expect(61007).U32(2);
+    peer.Expect(61009).AndMore();
+    EvPress("Buy0");
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    plat::CMsg gifts = plat::CMsg(61008) << int32_t{1};
+    gifts.Clear();
+    panel->OnMessage(gifts);
+    EvPress("DownBtn");
+    ASSERT_TRUE(ui.ClickRow("Bet_list", 0));
+    ASSERT_EQ(dynamic_cast<CCtlLabel*>(FindControl("BetPlayerName"))->GetText(), "B");
+    // A newer match C comes first now: B moves to row 1, and the gift still goes to B.
+    list = EvListAck({{"A"}, {"B"}, {"C"}});
+    panel->OnMessage(list);
+    ASSERT_TRUE(Retype(ui, "BetPlayerCost", "200"));
+    peer.Expect(61004).U32(2).Text("B").U32(200);
+    EvPress("Ok");
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_FALSE(ui.CanClick("Ok"));
+    // The answer refreshes the list and the page of B, still shown.
+    peer.Expect(61002);
+    peer.Expect(61007).U32(2);
+    peer.Expect(61009).AndMore();
+    plat::CMsg done = plat::CMsg(61005) << int32_t{0};
+    done.Clear();
+    panel->OnMessage(done);
+    EXPECT_EQ(ui.TakeBoxText(), "献花成功");
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    // Again: nothing was given, nothing is asked.
+    done.Clear();
+    panel->OnMessage(done);
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+    peer.Expect(61000);
+    SendToServer(plat::CMsg(61000), 0);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    ui.Frames(20);
+    EXPECT_TRUE(ui.CanClick("Ok"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "VogUIMgr.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/LoudSpeakerDlg.h"
+#include "dialog/global/SecurityPassword.h"
 
 using namespace Ctl2D;
 
@@ -195,6 +196,64 @@ TEST_F(LoudSpeakerDlgTest, RepeatsRunOnTheClockAndStopAtTheCount) {
         kit.ExpectNothingMore();
         EXPECT_TRUE(kit.Done());
     }
+}
+
+// A run that costs M coins passes the security password once, at its first horn: while the box
+// holds it no later horn goes out and the run cannot be paused; cancelled, the run ends with
+// nothing sent or counted; let through, the rest of the run goes out straight, in the size it was
+// confirmed in.
+TEST_F(LoudSpeakerDlgTest, ARunPassesThePasswordOnceAndKeepsTheSizeConfirmed) {
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    kit.Receive(HornPrices(100, 10, 0, 30, 0));
+    Horns("hi", "3", "2");
+    kit.Click("submit");
+    EXPECT_EQ(BoxText(), "您本次操作需要总计花费30 M币，是否确定继续？");
+    Answer("Dialog-Yes");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), 2045);
+    EXPECT_FALSE(kit.ui.CanClick("pause"));
+    kit.Frames(3, 2500);
+    EXPECT_EQ(dialog->GetRepeatsLeft(), 3);
+    ASSERT_TRUE(kit.ui.PumpUntil([&] {
+        kit.Frames(1);
+        return kit.ui.CanClick("Cancel");
+    }));
+    ASSERT_TRUE(kit.ui.Click("Cancel"));
+    kit.Frames(3);
+    EXPECT_FALSE(guard->HasHeldRequest());
+    EXPECT_FALSE(dialog->IsSending());
+    EXPECT_EQ(Text("RemainPrice"), "100");
+
+    kit.Click("submit");
+    Answer("Dialog-Yes");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    kit.peer.Expect(CSecurityPassword::MSG_CHECK_REQ).AndMore();
+    ASSERT_TRUE(Retype(kit.ui, "SecPassword", "1234"));
+    ASSERT_TRUE(kit.ui.PressKey("Return"));
+    ASSERT_TRUE(kit.Done());
+    ExpectHorn();
+    plat::CMsg correct(CSecurityPassword::MSG_CHECK_ACK);
+    correct << uint8_t{0};
+    correct.Clear();
+    guard->OnCheckAck(correct);
+    kit.Frames(1);
+    EXPECT_EQ(dialog->GetRepeatsLeft(), 2);
+    EXPECT_EQ(Text("RemainPrice"), "90");
+    if (kit.ui.Mgr().GetMessageBox() != nullptr) Answer("Dialog-Close");
+    // The large horn chosen meanwhile: the run keeps the small one it was confirmed for.
+    kit.Click("largeSpeaker");
+    ExpectHorn();
+    ExpectHorn();
+    kit.Frames(4, 2000);
+    EXPECT_FALSE(dialog->IsSending());
+    EXPECT_FALSE(guard->HasHeldRequest());
+    EXPECT_EQ(Text("RemainPrice"), "70");
+    kit.ExpectNothingMore();
+    EXPECT_TRUE(kit.Done());
+    guard->Reset();
+    guard->m_bPasswordSet = 0;
 }
 
 TEST_F(LoudSpeakerDlgTest, PressingAgainPausesAndTheNextPressChecksAgain) {

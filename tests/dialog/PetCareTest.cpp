@@ -11,6 +11,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTipWindow.h"
 #include "CatalogFixture.h"
 #include "ControlLookup.h"
@@ -309,6 +310,25 @@ TEST_F(PetCareTest, APaidRequestGoesOnceAndItsAnswerGivesTheButtonBack) {
         delete dialog;
         dialog = nullptr;
     }
+}
+
+// The dialog deleted while its abandon request is out (the screen behind it left): the dialog
+// screen the request locked comes back, and the next dialog on it takes clicks.
+TEST_F(PetCareTest, ADialogDeletedWithItsRequestOutGivesTheDialogScreenBack) {
+    peer.Ignore(CPetInfoDlg::MSG_BALANCE_REQ);
+    Open({{21, 1000000, 0}});
+    peer.Expect(CPetInfoDlg::MSG_PET_ABANDON_REQ).AndMore();
+    Press("yiqi");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(peer.WaitDone());
+    const Ctl2D::CCtlStatic* layer = ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerDialog);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->IsSelfDisabled());
+    delete dialog;
+    dialog = nullptr;
+    EXPECT_FALSE(layer->IsSelfDisabled());
+    Open({{22, 1000000, 0}});
+    EXPECT_TRUE(ui.CanClick("yiqi"));
 }
 
 // Held by the password box, the evolution gives its button back on Cancel; once it has gone, the

@@ -11,6 +11,7 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "DlgResult.h"
@@ -558,6 +559,47 @@ TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
     for (BagEntry& e : dialog()->BagEntries()) e.ticked = 0;
     Press("ok");
     EXPECT_EQ(BoxText(), "请选择至少一件商品");
+}
+
+// A profile closed while its bag purchase is out (Escape, or the screen behind it leaving) gives
+// the screen under it back.
+TEST_F(PlayerInformationDlgTest, ClosedWithItsPurchaseOutTheProfileGivesTheScreenBack) {
+    CItemCatalog catalog;
+    auto* row = new CItemInfo();
+    row->itemId = 101001;
+    row->currency = 1;
+    row->gender = 2;
+    std::snprintf(row->name, sizeof row->name, "%s", "帽子");
+    PriceOption option;
+    option.recordId = 101002;
+    option.price = 600;
+    option.currency = 1;
+    row->optionsM.push_back(option);
+    catalog.items.push_back(row);
+    Open("小舞", false);
+    PlayerDetailFields shown = Fields("小舞");
+    shown.worn = {101001};
+    players.SetPartTypeLookup([](int32_t id) { return id == 101001 ? 3 : -1; });
+    peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("小舞");
+    peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("小舞");
+    Answer(PlayerDetailMsg(shown));
+    EXPECT_TRUE(peer.WaitDone());
+    Press("BuyOtherEquipedButton");
+    ASSERT_TRUE(Shown("PlayerShoppingBag"));
+    const Ctl2D::CCtlStatic* main = ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerMain);
+    ASSERT_NE(main, nullptr);
+    peer.Expect(CPlayerInformationDlg::MSG_BUY_MULTI_REQ).U32(1).U32(101002);
+    Press("ok");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(main->IsSelfDisabled());
+    // What Escape does to the dialog on top; the owner deletes it once closed.
+    slot->RequestClose();
+    for (int i = 0; i < 100 && slot != nullptr; ++i) {
+        DrivePlayerInfo(slot, nullptr);
+        ui.Frame();
+    }
+    ASSERT_EQ(slot, nullptr);
+    EXPECT_FALSE(main->IsSelfDisabled());
 }
 
 TEST_F(PlayerInformationDlgTest, OwnersFollowTheClosedDialogWithTheNextOne) {

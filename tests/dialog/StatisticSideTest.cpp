@@ -27,6 +27,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "dialog/result/ResultNotices.h"
 #include "dialog/result/ResultRow.h"
 #include "dialog/result/ShowLoveDlg.h"
@@ -312,7 +313,10 @@ TEST_F(StatisticSideTest, AngelGiftAnswersPayTheDropCostOrShowTheError) {
         Own().coinValue = 50;
         room->startData.giftPackCount = 4;
         room->dropPayKind = c.costKind;
+        room->dropHitValue = 1;
         Open(3);
+        ThreeRows();
+        SsPress("GiftRose2");
         Deliver(plat::CMsg(CStatisticDlg::MSG_ANGEL_GIVE_ACK) << c.error);
         EXPECT_EQ(Own().gCoins, c.g) << int(c.costKind);
         EXPECT_EQ(Own().mCoins, c.m) << int(c.costKind);
@@ -320,11 +324,52 @@ TEST_F(StatisticSideTest, AngelGiftAnswersPayTheDropCostOrShowTheError) {
         EXPECT_EQ(room->startData.giftPackCount, c.packs) << int(c.costKind);
         EXPECT_EQ(SsBoxText() == "数据库错误，赠送错误！", c.box);
         if (SsBox()) CVogUIMgr::Instance()->CloseMessageBox();
+        // One gift a screen; the same answer again pays nothing more.
+        EXPECT_FALSE(SsShown("GiftRose2"));
+        Deliver(plat::CMsg(CStatisticDlg::MSG_ANGEL_GIVE_ACK) << uint32_t{0});
+        EXPECT_EQ(Own().gCoins, c.g) << int(c.costKind);
+        EXPECT_EQ(Own().mCoins, c.m) << int(c.costKind);
+        EXPECT_EQ(Own().coinValue, c.p) << int(c.costKind);
+        EXPECT_EQ(room->startData.giftPackCount, c.packs) << int(c.costKind);
         owner.reset();
     }
     EXPECT_EQ(ResultDropCost(1, 0), 20000);
     EXPECT_EQ(ResultDropCost(0, 0), 0);
     EXPECT_EQ(ResultDropCost(3, 3), 0);
+}
+
+// An angel gift paid in M coins waits for the security password; the box cancelled, the gift
+// button comes back and nothing is paid.
+TEST_F(StatisticSideTest, AnAngelGiftPaidInCoinsWaitsForThePasswordAndComesBackOnCancel) {
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    room->dropKind = 3;
+    room->dropPayKind = 1;
+    room->dropHitValue = 1;
+    Own().mCoins = 5000;
+    Open(3);
+    ThreeRows();
+    ASSERT_TRUE(SsOffered("GiftRose2"));
+    SsPress("GiftRose2");
+    ASSERT_TRUE(guard->HasHeldRequest());
+    EXPECT_EQ(guard->GetHeldRequest().GetID(), CStatisticDlg::MSG_ANGEL_GIVE_REQ);
+    EXPECT_FALSE(SsShown("GiftRose2"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        Step();
+        return ui.CanClick("Cancel");
+    }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(ui.PumpUntil([&] {
+        Step();
+        return SsOffered("GiftRose2");
+    }));
+    EXPECT_FALSE(SsShown("GiftRose1"));  // the own row is never offered
+    EXPECT_FALSE(guard->HasHeldRequest());
+    Deliver(plat::CMsg(CStatisticDlg::MSG_ANGEL_GIVE_ACK) << uint32_t{0});
+    EXPECT_EQ(Own().mCoins, 5000);
+    guard->Reset();
+    guard->m_bPasswordSet = 0;
 }
 
 TEST_F(StatisticSideTest, TheCountdownStepsEachSecondAfterTheFirstRevealAndAsksOnce) {

@@ -74,7 +74,7 @@ void CDetectorDlg::Create() {
         if (ui && screenNames[slot] && screenNames[slot] != m_slotNames[slot])
             ui->RegisterControl(ScoutSlot("StarName_", slot), screenNames[slot]);
     }
-    // The scout sends its upgrade request itself, not awaiting the answer.
+    // The scout sends its upgrade request itself; the panel waits for its answer.
     m_pUpgrade = std::make_unique<CFacilityUpgrade>(CFacilityUpgrade::KindOf(0), m_rows,
                                                     [](const plat::CMsg& request) { SendToServer(request, 0); });
     BindClick("Close", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);

@@ -68,6 +68,7 @@ int32_t CFacilityUpgrade::RequiredLevel(const FacilityUpgradeKind& kind, int32_t
 
 CFacilityUpgrade::CFacilityUpgrade(const FacilityUpgradeKind& kind, Rows rows, Sender send)
     : m_kind(kind), m_rows(std::move(rows)), m_send(std::move(send)),
+      m_upgrade(CPaidRequestBase::LockControls({kind.button})),
       m_speedUp(CPaidRequestBase::LockControls({kind.speedUpButton, "SP"})) {}
 
 int32_t CFacilityUpgrade::Level() const {
@@ -105,7 +106,8 @@ void CFacilityUpgrade::RefreshTip() {
         const int32_t required = RequiredLevel(m_kind, m_rows[static_cast<size_t>(level)][0]);
         const AgencyRecord* record = UpgradeRecord();
         const bool allowed = record && record->level >= required;
-        EnableControl(m_kind.button, allowed);
+        // An upgrade already asked for keeps the button until its answer.
+        EnableControl(m_kind.button, allowed && !m_upgrade.IsPending());
         EnableControl(m_kind.tip, !allowed);
         if (!allowed) SetControlTipText(m_kind.tip, social::Format("当经济公司达到Lv%d时方可升级！", static_cast<int>(required)));
     }
@@ -121,6 +123,7 @@ void CFacilityUpgrade::RefreshTip() {
 
 void CFacilityUpgrade::OnUpgradeClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (m_upgrade.IsPending()) return LogUpgradeStep("an upgrade is already asked for");
     const int32_t level = Level();
     if (level < 0 || level >= static_cast<int32_t>(m_rows.size())) return LogUpgradeStep("no row for the next level");
     social::AskBox(social::kBoxYesNo, social::Format(m_kind.question, static_cast<int>(m_rows[static_cast<size_t>(level)][1])),
@@ -131,7 +134,11 @@ void CFacilityUpgrade::OnAnswer(int answer) {
     if (answer != social::kAnswerYes) return;
     plat::CMsg request(MSG_UPGRADE_REQ);
     request << m_kind.facility;
-    if (m_send) m_send(request);
+    // Once per confirmation: a second Yes while the first is out asks nothing.
+    if (!m_upgrade.SendDirect(Level(), request, 0, [this](const plat::CMsg& msg, int) {
+            if (m_send) m_send(msg);
+        }))
+        return LogUpgradeStep("an upgrade is already asked for");
     // Restarted now, the group's clock tells how long the answer took.
     if (CCountdownMgr* countdowns = UpgradeCountdowns()) countdowns->ResetGroup(m_kind.group);
 }
@@ -146,13 +153,16 @@ bool CFacilityUpgrade::OnMessage(plat::CMsg& msg) {
 }
 
 void CFacilityUpgrade::OnUpgradeAck(plat::CMsg& msg) {
+    const std::optional<int32_t> confirmed = m_upgrade.TakeAnswer();
+    if (!confirmed) return LogUpgradeStep("message " + std::to_string(msg.GetID()) + " answers no upgrade");
     uint32_t result = 0, price = 0;
     CMsgReadU32(msg, result);
     if (result == 0) CMsgReadU32(msg, price);
     if (msg.IsBad()) return LogUpgradeStep("damaged message " + std::to_string(msg.GetID()) + " ignored");
     switch (result) {
     case 0: {
-        const int32_t level = Level();
+        // The upgrade runs from the level it was asked at (the shown record may have moved on).
+        const int32_t level = *confirmed;
         if (level < 0 || level >= static_cast<int32_t>(m_rows.size())) return LogUpgradeStep("no row for the upgrade");
         if (AgencyRecord* record = UpgradeRecord()) record->AddStarCoins(-int64_t{price});
         CCountdownMgr* countdowns = UpgradeCountdowns();
@@ -172,6 +182,7 @@ void CFacilityUpgrade::OnUpgradeAck(plat::CMsg& msg) {
 }
 
 void CFacilityUpgrade::Update(CSpeedUpPanel* panel) {
+    m_upgrade.Update();
     m_speedUp.Update();
     const CCountdownMgr* countdowns = UpgradeCountdowns();
     if (!countdowns || !countdowns->HasGroup(m_kind.group)) return;

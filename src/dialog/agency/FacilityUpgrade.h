@@ -89,6 +89,9 @@ private:
     const FacilityUpgradeKind& m_kind;
     Rows m_rows;
     Sender m_send;
+    // An upgrade spends star coins, not guarded by the password, but asked once until its answer:
+    // the level it was confirmed from.
+    CPaidRequest<int32_t> m_upgrade;
     // A speed-up spends M coins: the facility it was confirmed for.
     CPaidRequest<uint32_t> m_speedUp;
     // The question answers only while the panel lives.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PaidRequest.h"
 #include "data/BagItem.h"
 #include "dialog/global/BannerPost.h"
 #include "platform/net/Msg.h"
@@ -52,6 +53,8 @@ public:
     virtual void Open(uint32_t itemId) = 0;
     // The answers of this window's requests; the bag passes every id of its table.
     virtual void OnMessage(plat::CMsg& msg) = 0;
+    // Every frame of the bag.
+    virtual void Update() {}
 
 protected:
     CItemDlg& m_bag;
@@ -250,11 +253,13 @@ public:
     void OnCheck(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnConfirm(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void Update() override { m_exchange.Update(); }
     int32_t GetChoice() const { return m_choice; }
 
 private:
     int32_t m_choice = kChoices;
-    int32_t m_asked = kChoices;
+    // An exchange spends fortune coins: once until its answer, which names the box ticked then.
+    CPaidRequest<int32_t> m_exchange{CPaidRequestBase::LockControls({"ConfirmChange"})};
 };
 
 // The wedding vow, in the window of the player's gender.

@@ -152,6 +152,12 @@ CItemDlg::~CItemDlg() {
     ui->CloseDialogScreen();
 }
 
+void CItemDlg::Update() {
+    bagSpaceBuy.Update();
+    for (const auto& window : ownWindows)
+        if (window) window->Update();
+}
+
 void CItemDlg::Create() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (!ui) return;

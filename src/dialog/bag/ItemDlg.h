@@ -88,7 +88,7 @@ public:
     void Create() override;
     void OnMessage(plat::CMsg& msg) override;
     void RequestClose() override { Close(); }
-    void Update() override { bagSpaceBuy.Update(); }
+    void Update() override;
 
     // The title list of a title card: the window over the bag with one row per title, the ones
     // the player's statistic has not unlocked greyed and disabled. False for any other item.

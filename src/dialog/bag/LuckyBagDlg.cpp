@@ -6,7 +6,6 @@
 #include "ControlLookup.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "dialog/DialogControls.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/bag/BagUseWindows.h"
@@ -59,7 +58,7 @@ void CLuckyBagWin::Open(uint32_t) {
     for (int choice = 0; choice < kChoices; ++choice) bag_win::SetChecked(LuckyBox(choice), choice == 0);
     for (const char* view : kLuckyHiddenViews) HideControl(view);
     // No message tells the client its fortune coins: the server weighs the price.
-    EnableControl("ConfirmChange", true);
+    EnableControl("ConfirmChange", !m_exchange.IsPending());
     for (int choice = 0; choice < kChoices; ++choice) {
         const std::string n = std::to_string(choice + 1);
         if (auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("GetPrizeAvt" + n)))
@@ -94,12 +93,18 @@ void CLuckyBagWin::OnConfirm(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         OpenNoticeBox(1, "请选择一种福袋！");
         return;
     }
-    m_asked = ticked;
-    SendSpendingRequest(plat::CMsg(MSG_LUCKY_BAG_REQ) << static_cast<uint8_t>(ticked), 1);
+    if (!m_exchange.Send(ticked, plat::CMsg(MSG_LUCKY_BAG_REQ) << static_cast<uint8_t>(ticked), 1))
+        LOG_INFO("CLuckyBagWin::OnConfirm", "an exchange is already out");
 }
 
 void CLuckyBagWin::OnMessage(plat::CMsg& msg) {
-    if (msg.GetID() != MSG_LUCKY_BAG_ACK || !bag_win::IsShown("NewYear_Change")) return;
+    if (msg.GetID() != MSG_LUCKY_BAG_ACK) return;
+    const std::optional<int32_t> asked = m_exchange.TakeAnswer();
+    if (!asked) {
+        LOG_WARNING("CLuckyBagWin::OnMessage", "lucky-bag answer without an exchange out dropped");
+        return;
+    }
+    if (!bag_win::IsShown("NewYear_Change")) return;
     int32_t result = 0;
     uint32_t itemId = 0;
     msg >> result;
@@ -109,7 +114,7 @@ void CLuckyBagWin::OnMessage(plat::CMsg& msg) {
         return;
     }
     if (result != 0) return;
-    if (CNoticeDlg* box = OpenNoticeBox(12, "")) box->SetNewYearAward(static_cast<int32_t>(itemId), PrizeName(itemId, m_asked), 0);
+    if (CNoticeDlg* box = OpenNoticeBox(12, "")) box->SetNewYearAward(static_cast<int32_t>(itemId), PrizeName(itemId, *asked), 0);
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kLuckyPrizeSound);
     bag_win::AskForBag();
 }

@@ -107,7 +107,9 @@ void CEventInquiresDlg::Create() {
     BindClick("Refresh", this, &CEventInquiresDlg::OnRefreshClick);
     BindClick("Mail", this, &CEventInquiresDlg::OnMail);
     BindClick("DownBtn", this, &CEventInquiresDlg::OnDown);
-    BindClick("Bet_list", this, &CEventInquiresDlg::OnChooseContestant);
+    // A row of the drop list is chosen by pressing it: the list tells its choice listeners.
+    if (auto* contestants = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Bet_list")))
+        contestants->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CEventInquiresDlg::OnChooseContestant));
     BindClick("Ok", this, &CEventInquiresDlg::OnGiveFlowers);
     for (int i = 0; i < kMatchRows; ++i) {
         BindClick(EvNumbered("Buy", i), this, &CEventInquiresDlg::OnGiveFlowersPage);
@@ -198,6 +200,7 @@ void CEventInquiresDlg::OpenGivePage(int button) {
     if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("BetPlayerCost"))) edit->SetText("");
     ShowPage("Gamble");
     m_nSelected = match;
+    m_nSelectedId = m_matches[match].id;
     plat::CMsg bet(MSG_BET_REQ);
     bet << m_matches[match].id;
     SendToServer(bet, 0);
@@ -213,11 +216,10 @@ void CEventInquiresDlg::OnDown(uint32_t code, CCtlElement*, uint32_t) {
     if (list) ShowControl("Bet_list", !list->IsShown());
 }
 
-void CEventInquiresDlg::OnChooseContestant(uint32_t, CCtlElement*, uint32_t) {
-    auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Bet_list"));
-    if (list == nullptr || m_nSelected >= m_nMatches) return;
+void CEventInquiresDlg::OnChooseContestant(CCtlElement*, int32_t row) {
+    if (row < 0 || m_nSelected >= m_nMatches) return;
     const Match& match = m_matches[m_nSelected];
-    SetLabelText("BetPlayerName", list->GetCurSel() == 0 ? match.red : match.blue);
+    SetLabelText("BetPlayerName", row == 0 ? match.red : match.blue);
     HideControl("Bet_list");
 }
 
@@ -237,8 +239,11 @@ void CEventInquiresDlg::OnGiveFlowers(uint32_t code, CCtlElement*, uint32_t) {
     }
     if (m_nSelected >= m_nMatches) return;
     plat::CMsg request(MSG_FLOWER_REQ);
-    request << m_matches[m_nSelected].id << contestant << flowers;
-    SendToServer(request, 0);
+    request << m_nSelectedId << contestant << flowers;
+    // The flowers are the player's own (the server refuses too few), not bought: straight out,
+    // but once until the answer.
+    if (!m_flowerGift.SendDirect(FlowerGift{m_nSelectedId, m_nLastBuy}, request, 0))
+        LOG_INFO("CEventInquiresDlg::OnGiveFlowers", "a flower gift is already out");
 }
 
 void CEventInquiresDlg::OnSignUpAck(plat::CMsg& msg) {
@@ -288,6 +293,10 @@ void CEventInquiresDlg::OnListAck(plat::CMsg& msg) {
     }
     m_matchPaging.count = n;
     if (m_matchPaging.first >= n) m_matchPaging.first = 0;
+    // The flower page keeps its match; gone from the list, it takes no gift.
+    m_nSelected = n;
+    for (int i = 0; i < n; ++i)
+        if (m_matches[i].id == m_nSelectedId) m_nSelected = i;
     FillMatchList();
 }
 
@@ -323,14 +332,25 @@ void CEventInquiresDlg::FillMatchList() {
 }
 
 void CEventInquiresDlg::OnFlowerAck(plat::CMsg& msg) {
+    const std::optional<FlowerGift> gift = m_flowerGift.TakeAnswer();
+    if (!gift) {
+        LOG_WARNING("CEventInquiresDlg::OnFlowerAck", "flower answer without a gift out dropped");
+        return;
+    }
     int32_t r = -1;
     msg >> r;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) {
+        LOG_WARNING("CEventInquiresDlg::OnFlowerAck", "damaged flower answer dropped");
+        return;
+    }
+    const Ctl2D::CCtlBase* page = FindControl("Gamble");
+    const bool pageShown = page && page->IsShown() && m_nSelectedId == gift->match;
     switch (r) {
         case 0:
             EvBox("献花成功");
             SendToServer(plat::CMsg(MSG_LIST_REQ), 0);
-            OpenGivePage(m_nLastBuy);
+            // The page of the match given to, asked again while the player still looks at it.
+            if (pageShown) OpenGivePage(m_nSelected - m_matchPaging.first);
             break;
         case 3: EvBox("没有参赛选手"); break;
         case 4: EvBox("鲜花少于最小值"); break;

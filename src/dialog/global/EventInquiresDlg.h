@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 
 namespace Ctl2D {
 class CCtlElement;
@@ -75,7 +76,7 @@ private:
     void OnMail(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnGiveFlowersPage(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnDown(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnChooseContestant(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnChooseContestant(Ctl2D::CCtlElement* source, int32_t row);
     void OnGiveFlowers(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPaging(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 
@@ -102,7 +103,16 @@ private:
     int m_nOwn = 0;
     int32_t m_nCountdown = 0;
     int m_nSelected = 0;
+    // The match of the flower page, by id: a list answer may move it to another row.
+    int32_t m_nSelectedId = 0;
     int m_nLastBuy = 0;
+    // Flowers given to a contestant are gone: one gift until its answer, which refreshes the page
+    // of the match it went to only while that page is still shown.
+    struct FlowerGift {
+        int32_t match = 0;
+        int button = 0;
+    };
+    CPaidRequest<FlowerGift> m_flowerGift{CPaidRequestBase::LockControls({"Ok"})};
     Paging m_matchPaging{0, kMatchRows, 0};
     Paging m_ownPaging{0, kGiftRows, 0};
     int m_nShownRows = 0;

@@ -9,7 +9,6 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "VogUIMgr.h"
 #include "chat/ChatInputRules.h"
 #include "chat/ChatSysMgr.h"
@@ -392,7 +391,7 @@ void CLoudSpeakerDlg::OnSubmit(uint32_t code, CCtlElement*, uint32_t) {
     m_nSending = m_nSending ? 0 : 1;
     m_nRepeats = static_cast<int16_t>(std::min<int32_t>(EditNumber(m_pRepeatsEdit), INT16_MAX));
     m_nInterval = static_cast<uint32_t>(EditNumber(m_pIntervalEdit));
-    if (m_nSending == 0) return;
+    if (m_nSending == 0) return StopSending();
     if (m_strContent.empty() || EditText(m_pRepeatsEdit).empty() || EditText(m_pIntervalEdit).empty())
         return Refuse("请输入必要的喇叭信息：次数、间隔及内容");
     if (m_nInterval < 1 || m_nInterval > kHornMaxInterval) return Refuse("您输入的喇叭发送间隔时间有误，请重新输入");
@@ -419,7 +418,7 @@ void CLoudSpeakerDlg::OnConfirmHorns(int code) {
     m_nSending = 1;
     m_nRepeats = static_cast<int16_t>(std::min<int32_t>(EditNumber(m_pRepeatsEdit), INT16_MAX));
     m_nInterval = static_cast<uint32_t>(EditNumber(m_pIntervalEdit));
-    SendHorn();
+    StartRun();
 }
 
 // --- sending --------------------------------------------------------------------------------------
@@ -439,30 +438,66 @@ uint32_t CLoudSpeakerDlg::ComputeTotal() const {
     return static_cast<uint32_t>(std::clamp<int64_t>(total, 0, UINT32_MAX));
 }
 
+plat::CMsg CLoudSpeakerDlg::HornMessage(const HornRun& run) const {
+    return plat::CMsg(run.small ? kHornSmall : kHornLarge) << run.pen << run.content << uint32_t{1};
+}
+
+void CLoudSpeakerDlg::StartRun() {
+    m_bSendDue = false;
+    HornRun run{SmallSelected(), m_nPenItem, m_strContent, m_nHornPrice, m_nPenPrice};
+    const plat::CMsg first = HornMessage(run);
+    if (!m_runStart.Send(run, first, 0)) return;
+    // Without a password it left at once; a held one is counted once the password let it out.
+    if (std::optional<HornRun> started = m_runStart.TakeAnswer()) CountHorn(*started);
+    else m_bStartHeld = true;
+}
+
+void CLoudSpeakerDlg::SendHorn() {
+    if (!m_run) return;
+    SendToServer(HornMessage(*m_run), 0);
+    CountHorn(*m_run);
+}
+
 // Each horn that goes out is counted here: the run ends after the chosen number of horns even
 // when the server's echoes of them are lost, and the stock it used up is the stock it shows.
-void CLoudSpeakerDlg::SendHorn() {
-    const bool small = SmallSelected();
-    SendSpendingRequest(plat::CMsg(small ? kHornSmall : kHornLarge) << m_nPenItem << m_strContent << uint32_t{1}, 0);
-    uint32_t& owned = small ? m_nSmallOwned : m_nLargeOwned;
+void CLoudSpeakerDlg::CountHorn(const HornRun& run) {
+    if (m_nSending) m_run = run;
+    uint32_t& owned = run.small ? m_nSmallOwned : m_nLargeOwned;
     if (owned > 0) --owned;
-    else m_nRemainingMoney -= static_cast<int32_t>(m_nHornPrice);
-    if (m_nPenItem != kNoPen) {
-        if (m_nPenStock > 0) --m_nPenStock;
-        else m_nRemainingMoney -= static_cast<int32_t>(m_nPenPrice);
-        if (CChatSysMgr* chat = CChatSysMgr::Instance(); chat && m_nSelectedPen < kPens)
-            chat->m_penStocks[m_nSelectedPen] = static_cast<int32_t>(m_nPenStock);
+    else m_nRemainingMoney -= static_cast<int32_t>(run.hornPrice);
+    if (run.pen != kNoPen) {
+        // The pen's stock is known for the pen chosen now only.
+        if (m_nPenItem == run.pen && m_nPenStock > 0) {
+            --m_nPenStock;
+            if (CChatSysMgr* chat = CChatSysMgr::Instance(); chat && m_nSelectedPen < kPens)
+                chat->m_penStocks[m_nSelectedPen] = static_cast<int32_t>(m_nPenStock);
+        } else {
+            m_nRemainingMoney -= static_cast<int32_t>(run.penPrice);
+        }
     }
     if (m_nRepeats > 0) --m_nRepeats;
     ShowNumber(m_pRemainLabel, m_nRemainingMoney);
     m_nLastSendTime = Now();
-    m_bSendDue = false;
 }
 
 void CLoudSpeakerDlg::Update() {
-    if (m_nSending && m_nRepeats > 0 &&
-        (m_bSendDue || Now() - m_nLastSendTime >= m_nInterval * 1000u))
-        SendHorn();
+    if (m_bStartHeld) {
+        // The run's first horn is held by the password box: counted once it left; the box
+        // cancelled ends the run with nothing sent.
+        if (std::optional<HornRun> started = m_runStart.TakeAnswer()) {
+            m_bStartHeld = false;
+            CountHorn(*started);
+        } else if (!m_runStart.IsPending()) {
+            m_bStartHeld = false;
+            StopSending();
+        }
+    } else if (m_nSending && m_nRepeats > 0) {
+        if (!m_run) {
+            if (m_bSendDue) StartRun();
+        } else if (Now() - m_nLastSendTime >= m_nInterval * 1000u) {
+            SendHorn();
+        }
+    }
     if (!m_nSending) m_nRepeats = static_cast<int16_t>(std::min<int32_t>(EditNumber(m_pRepeatsEdit), INT16_MAX));
     if (m_nSending) {
         if (m_pRepeatsEdit) m_pRepeatsEdit->SetTextNoCaret(std::to_string(m_nRepeats).c_str());
@@ -478,7 +513,10 @@ void CLoudSpeakerDlg::ShowTotals() {
     SetLabel(m_pTotalLabel, m_nTotalPrice == 0 || m_nRepeats == 0 ? std::string() : std::to_string(m_nTotalPrice));
     ShowNumber(m_pPenNumLabel, m_nPenStock);
     if (m_pSubmit) m_pSubmit->Show(!m_nSending);
-    if (m_pPause) m_pPause->Show(m_nSending != 0);
+    if (m_pPause) {
+        m_pPause->Show(m_nSending != 0);
+        m_pPause->Enable(!m_bStartHeld);
+    }
 }
 
 // --- messages -------------------------------------------------------------------------------------

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/global/BannerPost.h"
 
 namespace Ctl2D {
@@ -82,7 +84,22 @@ private:
     void BindControls();
     void OnPriceAnswer(plat::CMsg& msg);
     void RefillFriendList();
+    // What a run of horns was confirmed for: every horn of it goes out so, whatever is chosen
+    // later, and the stock and money it uses are counted at the prices it was confirmed at.
+    struct HornRun {
+        bool small = true;
+        uint32_t pen = kNoPen;
+        std::string content;
+        uint32_t hornPrice = 0;
+        uint32_t penPrice = 0;
+    };
+    plat::CMsg HornMessage(const HornRun& run) const;
+    // The first horn of a run, through the security password: the run is paid for as a whole.
+    void StartRun();
+    // The run's next horn, straight out.
     void SendHorn();
+    // A horn of the run left: the stock and money it used.
+    void CountHorn(const HornRun& run);
     bool SmallSelected() const;
     uint32_t HornsOwnedOfSize() const;
     uint32_t ComputeTotal() const;
@@ -90,7 +107,10 @@ private:
     void Refuse(const std::string& text);
     void ShowNumber(Ctl2D::CCtlLabel* label, int64_t value);
     void ShowBannerPage(bool banner);
-    void StopSending() { m_nSending = 0; }
+    void StopSending() {
+        m_nSending = 0;
+        m_run.reset();
+    }
     std::string EditText(Ctl2D::CCtlEdit* edit) const;
     int32_t EditNumber(Ctl2D::CCtlEdit* edit) const;
     void FillBannerContent(CBannerPost::Content& content) const;
@@ -118,6 +138,13 @@ private:
     std::vector<uint32_t> m_bannersOwned;
     // The first horn of a run goes out on the next frame, whatever the clock reads.
     bool m_bSendDue = false;
+    // The run's first horn while the password box holds it: the run waits, pausing it or leaving
+    // for the banners cannot take it back ("pause" shows only once the run runs: kept off by
+    // ShowTotals), and no later horn goes out.
+    CPaidRequest<HornRun> m_runStart{CPaidRequestBase::LockControls({"Banner"})};
+    bool m_bStartHeld = false;
+    // The run going on, once its first horn left.
+    std::optional<HornRun> m_run;
 
     Ctl2D::CCtlBase* m_pSpeakerPage = nullptr;
     Ctl2D::CCtlBase* m_pBannerPage = nullptr;

@@ -3,8 +3,10 @@
 // guard keeps a copy of the waiting request and sends it once the password is right.
 //
 // Requests routed here (each sender calls CSecurityPassword::Send): 5002, 5008, 5016, 5018,
-// 5020, 59000, 59006, 11002, 11020, 7019, 7506, 7569, 7595, and beyond those the bag and wardrobe
-// space purchase 7008, the chat's spending requests 2045, 2052, 2054 (horns and banners), the
+// 5020, 59000, 59006, 11002, 11020, 7019, 7506, 7569, 7595, and beyond those the family founding
+// 7502, the result screen's angel gift 57024 when paid in coins or points, the bag and wardrobe
+// space purchase 7008, the chat's spending requests 2045, 2052, 2054 (horns and banners; a run of
+// horns asks at its first), the
 // servant game's charm and rescue tries and servant places 63411, 63413, 63415, and the bag's
 // call cards 2124, 2133, lucky bag 2112 and wardrobe trade-in 4121, the puzzle pieces' paid
 // tasks, task changes and transforms 62005, 62011, 62019, and the star agency's signing and paid

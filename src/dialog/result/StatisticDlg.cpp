@@ -301,6 +301,7 @@ void CStatisticDlg::UpdateBossLogo() {
 }
 
 void CStatisticDlg::Update() {
+    m_angelGift.Update();
     UpdateBossLogo();
     if (m_nPhase == 1 && m_bResultsArrived) RevealRows();
     if (m_nPhase == 2 && !StatShown("exp")) RevealExperience();

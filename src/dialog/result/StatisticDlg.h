@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "dialog/result/FreeModeBonus.h"
 #include "dialog/result/StatisticSide.h"
 #include "dialog/result/StatisticTables.h"
@@ -243,4 +244,14 @@ private:
     uint8_t m_bBannerEffects = 1;  // cleared each frame in free-dance bonus rooms
     StatisticSideState m_side;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // guards the challenge box's answer
+    // An angel gift pays the drop cost (G, M or points; the room's gift stock for cost kind 3):
+    // one until its answer, which pays for the drop and cost kinds it was sent with. The six gift
+    // buttons go while it is out and come back when the password box is cancelled.
+    struct AngelGift {
+        uint8_t dropKind = 0;
+        uint8_t payKind = 0;
+    };
+    void LockAngelGifts(bool locked);
+    std::vector<std::string> m_angelButtonsTaken;
+    CPaidRequest<AngelGift> m_angelGift{[this](bool locked) { LockAngelGifts(locked); }};
 };

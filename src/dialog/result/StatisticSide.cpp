@@ -1,6 +1,7 @@
 // The panels beside the result table: festival gifts with their countdown, the prize draw, the
 // contest item panels, the level task and play-time notices, the partner challenge and the
 // certification follow-up.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -412,8 +413,27 @@ void CStatisticDlg::OnAngelGiftClick(uint32_t code, CCtlElement* source, uint32_
     if (cost == 2) CMsgWriteU32(msg, 4u);
     else if (cost == 3) CMsgWriteU8(msg, 50);
     else CMsgWriteU32(msg, static_cast<uint32_t>(cost));
-    SendToServer(msg, 0);
-    for (int n = 1; n <= kSideRows; ++n) SideButton(SideName("GiftRose", n), false);
+    // Paid in coins or points: through the security password; from the room's gift stock: as is.
+    const AngelGift gift{room ? room->dropKind : uint8_t{0}, cost};
+    const bool sent = cost == 3 ? m_angelGift.SendDirect(gift, msg, 0) : m_angelGift.Send(gift, msg, 0);
+    if (!sent) LOG_WARNING("CStatisticDlg", "an angel gift is already out");
+}
+
+void CStatisticDlg::LockAngelGifts(bool locked) {
+    if (locked) {
+        m_angelButtonsTaken.clear();
+        for (int n = 1; n <= kSideRows; ++n) {
+            const std::string name = SideName("GiftRose", n);
+            const Ctl2D::CCtlBase* button = FindControl(name);
+            if (button && button->IsShown()) m_angelButtonsTaken.push_back(name);
+            SideButton(name, false);
+        }
+        return;
+    }
+    // Given back only while the countdown still allows a gift.
+    if (m_side.countdownEnded == 0)
+        for (const std::string& name : m_angelButtonsTaken) SideButton(name, true);
+    m_angelButtonsTaken.clear();
 }
 
 void CStatisticDlg::OnLampGiftAck(plat::CMsg& msg) {
@@ -426,7 +446,8 @@ void CStatisticDlg::OnLampGiftAck(plat::CMsg& msg) {
         return;
     }
     if (result == 0) {
-        if (m_pLocal) m_pLocal->festivalGifts = static_cast<int32_t>(count);
+        // A count past the signed range would read as none left, or as a debt.
+        if (m_pLocal) m_pLocal->festivalGifts = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
     } else if (result == 1) {
         SideBox(1, 1, "该玩家当日达到获赠上限20个");
     } else if (result == 2) {
@@ -435,6 +456,13 @@ void CStatisticDlg::OnLampGiftAck(plat::CMsg& msg) {
 }
 
 void CStatisticDlg::OnAngelGiveAck(plat::CMsg& msg) {
+    const std::optional<AngelGift> gift = m_angelGift.TakeAnswer();
+    if (!gift) {
+        LOG_WARNING("CStatisticDlg", "angel gift answer (57025) without a gift out dropped");
+        return;
+    }
+    // Given: one gift a result screen.
+    for (int n = 1; n <= kSideRows; ++n) SideButton(SideName("GiftRose", n), false);
     uint32_t error = 0;
     CMsgReadU32(msg, error);
     if (msg.IsBad()) {
@@ -447,13 +475,13 @@ void CStatisticDlg::OnAngelGiveAck(plat::CMsg& msg) {
     }
     CRoomInfo* room = CRoomInfo::Instance();
     if (room == nullptr) return;
-    const int32_t cost = ResultDropCost(room->dropKind, room->dropPayKind);
+    const int32_t cost = ResultDropCost(gift->dropKind, gift->payKind);
     if (m_pLocal) {
-        if (room->dropPayKind == 0) m_pLocal->gCoins = BalanceAfter(m_pLocal->gCoins, -cost);
-        else if (room->dropPayKind == 1) m_pLocal->mCoins = BalanceAfter(m_pLocal->mCoins, -cost);
-        else if (room->dropPayKind == 2) m_pLocal->coinValue = BalanceAfter(m_pLocal->coinValue, -cost);
+        if (gift->payKind == 0) m_pLocal->gCoins = BalanceAfter(m_pLocal->gCoins, -cost);
+        else if (gift->payKind == 1) m_pLocal->mCoins = BalanceAfter(m_pLocal->mCoins, -cost);
+        else if (gift->payKind == 2) m_pLocal->coinValue = BalanceAfter(m_pLocal->coinValue, -cost);
     }
-    if (room->dropPayKind == 3 && room->startData.giftPackCount > 0) --room->startData.giftPackCount;
+    if (gift->payKind == 3 && room->startData.giftPackCount > 0) --room->startData.giftPackCount;
 }
 
 void CStatisticDlg::OnMatchItemNtf(plat::CMsg& msg) {

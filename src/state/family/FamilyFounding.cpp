@@ -4,7 +4,6 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlScrollBar.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "chat/WordFilter.h"
 #include "data/PlayerInfo.h"
 #include "state/family/FamilyCenterControls.h"
@@ -90,6 +89,10 @@ void CStateFamilyCenter::OnCheckName(uint32_t code, Ctl2D::CCtlElement*, uint32_
 
 void CStateFamilyCenter::OnSubmitCreate(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (m_founding.IsPending()) {
+        LOG_INFO("CStateFamilyCenter::OnSubmitCreate", "a founding is already out");
+        return;
+    }
     const int emblem = ChosenEmblem();
     if (emblem < 0) return FcBox("请选择家族徽章");
     const std::string name = FoundEditText("EditFamilyName");
@@ -105,7 +108,9 @@ void CStateFamilyCenter::OnSubmitCreate(uint32_t code, Ctl2D::CCtlElement*, uint
     m_msgSend = CMsg(kFoundCreateReq);
     m_msgSend << name << slogan << intro;
     CMsgWriteU16(m_msgSend, static_cast<uint32_t>(emblem));
-    Confirm("确定要建立“" + name + "”家族吗？", [this] { SendSpendingRequest(m_msgSend, 1); });
+    // The OK sends the form it asked about, once.
+    Confirm("确定要建立“" + name + "”家族吗？",
+            [this, request = m_msgSend, name] { m_founding.Send(name, request, 1); });
 }
 
 void CStateFamilyCenter::OnCancelCreate(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -116,6 +121,8 @@ void CStateFamilyCenter::OnCancelCreate(uint32_t code, Ctl2D::CCtlElement*, uint
 }
 
 void CStateFamilyCenter::OnFoundingAck(CMsg& msg) {
+    // The founding's answer ends it, damaged or not: the form's button comes back.
+    const bool founding = msg.GetID() == 7503 && m_founding.TakeAnswer().has_value();
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) {
@@ -140,6 +147,10 @@ void CStateFamilyCenter::OnFoundingAck(CMsg& msg) {
     if (msg.GetID() == 7526) {
         if (result == 0) FcBox("此家族名称可以使用");
         if (result == -1) FcBox("家族名称不合法或已被使用");
+        return;
+    }
+    if (!founding) {
+        LOG_WARNING("CStateFamilyCenter::OnMessage", "family founding answer without a founding out dropped");
         return;
     }
     switch (result) {

@@ -6,7 +6,6 @@
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlPopMenu.h"
 #include "MsgHelpers.h"
-#include "SpendingRequest.h"
 #include "data/PlayerInfo.h"
 #include "data/RoomWire.h"
 #include "dialog/family/FamilyNickNameAmendDlg.h"
@@ -64,6 +63,8 @@ int OwnPageStep(int start, size_t count, bool up) {
     start += CStateFamilyCenter::LIST_ROWS;
     return start >= m ? 0 : start;
 }
+
+void OwnLog(const std::string& what) { LOG_INFO("CStateFamilyCenter::OnMessage", what); }
 
 void OwnDamaged(const CMsg& msg) {
     LOG_WARNING("CStateFamilyCenter::OnMessage", "damaged family message " + std::to_string(msg.GetID()) + " dropped");
@@ -239,18 +240,19 @@ void CStateFamilyCenter::OnEnterOwnRoom(uint32_t code, Ctl2D::CCtlElement*, uint
 
 void CStateFamilyCenter::OnDisband(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
+    if (m_disband.IsPending()) return OwnLog("a dissolving or leaving is already out");
     const bool head = OwnDuty() == kFamilyHead;
     if (FcIs(source, "dibandfamily")) {
         if (!head) return;
-        Confirm("确定要解散该家族？", [] { SendSpendingRequest(CMsg(kOwnDisbandReq), 1); });
+        Confirm("确定要解散该家族？", [this] { m_disband.Send(true, CMsg(kOwnDisbandReq), 1); });
     } else {
         if (!OwnIsFormal()) return;
         // The head's request goes through the guard: it dissolves the family.
         Confirm("确定要退出家族吗？", [this] {
             if (OwnDuty() == kFamilyHead)
-                SendSpendingRequest(CMsg(kOwnDisbandReq), 1);
+                m_disband.Send(true, CMsg(kOwnDisbandReq), 1);
             else
-                SendToServer(CMsg(kOwnDisbandReq), 1);
+                m_disband.SendDirect(false, CMsg(kOwnDisbandReq), 1);
         });
     }
 }
@@ -369,13 +371,12 @@ void CStateFamilyCenter::RunMenuItem(const std::string& item, const std::string&
             SendToServer(m_msgSend, 0);
         });
     } else if (item == "转让族长") {
-        m_msgSend = CMsg(kOwnTransferReq);
-        m_msgSend << name;
-        Confirm(OwnFormat("确定要将家族长转让给", name, "吗？"), [this, name] {
-            m_pendingMember = CFamilyMemberInfo();
-            m_pendingMember.SetName(name);
-            SendSpendingRequest(m_msgSend, 1);
-        });
+        if (m_transfer.IsPending()) return OwnLog("a head transfer is already out");
+        CMsg request(kOwnTransferReq);
+        request << name;
+        // The answer hands the head to the member confirmed here, whatever was asked since.
+        Confirm(OwnFormat("确定要将家族长转让给", name, "吗？"),
+                [this, request, name] { m_transfer.Send(name, request, 1); });
     } else if (item == "开除成员") {
         m_msgSend = CMsg(kOwnKickReq);
         m_msgSend << name;
@@ -425,6 +426,9 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
         }
         return;
     }
+    // The answers to the head's requests end them, damaged or not: the buttons come back.
+    const std::optional<bool> dissolved = id == 7507 ? m_disband.TakeAnswer() : std::nullopt;
+    const std::optional<std::string> heir = id == 7570 ? m_transfer.TakeAnswer() : std::nullopt;
     // Each answer is read whole before anything changes.
     int32_t result = 0;
     msg >> result;
@@ -451,9 +455,10 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
             if (result == -1) FcBox("对不起，您不是族长！");
             if (result == -2) FcBox("对不起，您的家族介绍过长！");
             return;
-        case 7507:
+        case 7507: {
+            if (!dissolved) return OwnLog("answer 7507 without a dissolving or leaving out dropped");
             if (result == 0) {
-                FcBox(OwnDuty() == kFamilyHead ? "解散家族成功！" : "退出家族成功");
+                FcBox(*dissolved ? "解散家族成功！" : "退出家族成功");
                 if (store) store->ResetOwnFamily();
                 SendToServer(CMsg(kOwnUserInfoReq), 0);
                 ShowJoinButtons(true, false, false);
@@ -465,6 +470,7 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
             if (result == -3) FcBox("数据库错误");
             if (result == -4) FcBox("家族中还有其他成员，无法解散！");
             return;
+        }
         case 7513:
             if (result == 0) {
                 FcBox("开除" + text + "成功");
@@ -535,7 +541,8 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
             if (result == -1) FcBox("头衔长度不对！");
             if (result == -2) FcBox("对不起，您没有头衔修改权限！");
             return;
-        case 7570:
+        case 7570: {
+            if (!heir) return OwnLog("answer 7570 without a head transfer out dropped");
             if (result == 0) {
                 FcBox("家族长转让成功");
                 if (family) {
@@ -545,7 +552,7 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
                             row.SetTitle("");
                             break;
                         }
-                    ChangeMember(m_pendingMember.m_szName, kFamilyHead, "家族长");
+                    ChangeMember(*heir, kFamilyHead, "家族长");
                 }
                 HideControl("dibandfamily");
                 ShowControl("exitfamily", true);
@@ -556,6 +563,7 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
             if (result == -2) FcBox("对不起，您不具有转让家族长的权限！");
             if (result == -3) FcBox("目标不是副族长，无法转让！");
             return;
+        }
         default: return;
     }
 }

@@ -462,6 +462,10 @@ void CStateFamilyCenter::DriveDialogs() {
 void CStateFamilyCenter::MainStep() {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
     DriveDialogs();
+    // A request the password box dropped gives its buttons back.
+    m_founding.Update();
+    m_disband.Update();
+    m_transfer.Update();
     FcBanner().Update(plat::timeGetTime());
 }
 

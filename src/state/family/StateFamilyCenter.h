@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PaidRequest.h"
 #include "platform/net/Msg.h"
 #include "state/StateBase.h"
 #include "store/FamilyRecords.h"
@@ -187,6 +188,11 @@ private:
     std::unique_ptr<ISocialHost> m_houseHost;
     std::unique_ptr<CSocialHouseReplies> m_houseReplies;
     bool m_bEffectsBound = false;
+    // Founding (uses up a founding card), dissolving or leaving, and handing the head over (the
+    // confirmed member): each asked once until its answer, which applies to what was confirmed.
+    CPaidRequest<std::string> m_founding{CPaidRequestBase::LockControls({"submitcreate"})};
+    CPaidRequest<bool> m_disband{CPaidRequestBase::LockControls({"dibandfamily", "exitfamily"})};
+    CPaidRequest<std::string> m_transfer{CPaidRequestBase::LockFn()};
     // Answer callbacks of message boxes hold this weakly: the box may outlive the state.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -212,6 +212,30 @@ TEST_F(DetectorDlgTest, RefusalsAndTheScreensNotice) {
     EXPECT_EQ(AgencyLabel("CurLv"), "2");
 }
 
+// The scout's upgrade is paid in star coins: asked once until its answer, a refusal gives the
+// button back, and an answer no upgrade is out for takes nothing off.
+TEST_F(DetectorDlgTest, AnUpgradeIsAskedOnceUntilItsAnswer) {
+    ASSERT_NO_FATAL_FAILURE(OpenScout(12, 1));
+    const int64_t coins = store.GetShown()->starCoins;
+    ClickName("Update");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    peer.Expect(63062).U32(0);
+    ASSERT_TRUE(PeerDone());
+    EXPECT_FALSE(ui.CanClick("Update"));
+    peer.Send(CMsg(63063) << uint32_t{1});
+    ASSERT_TRUE(PeerDone());
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    EXPECT_EQ(ui.TakeBoxText(), "星币不足！");
+    EXPECT_TRUE(RunUntil([&] { return ui.CanClick("Update"); }));
+    peer.Send(CMsg(63063) << uint32_t{0} << uint32_t{200});
+    ASSERT_TRUE(PeerDone());
+    ui.Frames(5);
+    EXPECT_EQ(store.GetShown()->starCoins, coins);
+    EXPECT_TRUE(AgencyVisible("Update"));
+    EXPECT_FALSE(AgencyVisible("Limit"));
+    EXPECT_EQ(UpgradeLeft(), 0u);
+}
+
 // Candidates: growth and its colour, held ones cannot be signed, signing adds the star and keeps a
 // balance under 200; a report not yet due restarts the clock only; the free report is asked for
 // once when it runs out; the paid one after the question.

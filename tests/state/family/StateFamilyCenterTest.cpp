@@ -561,6 +561,8 @@ TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
     peer.Expect(7502).Text("舞者").Text("口号").Text("简介").U16(23);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     Sent();
+    // Out: the form is not sent again before its answer.
+    EXPECT_FALSE(ui.CanClick("submitcreate"));
     // The script sends the answer, then takes what the client sends after it.
     peer.Send(plat::CMsg(7503) << int32_t{0});
     peer.Expect(2000);
@@ -820,6 +822,85 @@ TEST_F(FamilyCentreTest, TheHeadsRequestsWaitForTheSecurityPassword) {
     EXPECT_EQ(Held(), "7506 ");
     guard->GiveUp();
     guard->Reset();
+}
+
+// Dissolving and handing the head over go once until their answer: a cancelled password box gives
+// the button back, a refusal too; the head goes to the member confirmed, whatever was asked since;
+// an answer nothing was asked for changes nothing.
+TEST_F(FamilyCentreTest, TheHeadsRequestsGoOnceAndTheirAnswersKeepToWhatWasConfirmed) {
+    EnterOwnAdmin();
+    const CFamilyInfo& own = family.m_ownFamily;
+    auto member = [&](const char* name) { return FindFamilyRow(own.m_vecMembers, name); };
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    Press("familyinfo");
+    ASSERT_TRUE(Shown("dibandfamily"));
+    Press("dibandfamily");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_EQ(Held(), "7506 ");
+    EXPECT_FALSE(ui.CanClick("dibandfamily"));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("dibandfamily"); }));
+    EXPECT_EQ(Held(), "");
+    guard->Reset();
+    guard->m_bPasswordSet = 0;
+
+    Press("dibandfamily");
+    peer.Expect(7506);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    EXPECT_FALSE(ui.CanClick("dibandfamily"));
+    // The question's box may still be fading out: waited for by the answer's text.
+    const std::string refusal = "家族中还有其他成员，无法解散！";
+    Deliver(plat::CMsg(7507) << int32_t{-4}, [&] {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box && box->GetText() == refusal;
+    });
+    ui.TakeBoxText();
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("dibandfamily"); }));
+    // A damaged answer gives the button back too.
+    Press("dibandfamily");
+    peer.Expect(7506);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    EXPECT_FALSE(ui.CanClick("dibandfamily"));
+    Deliver(plat::CMsg(7507), [&] { return ui.CanClick("dibandfamily"); });
+
+    // Rows after the sort: Me (head), 成员1 (vice head), ...; 成员22 a member on row 4.
+    Press("memberadmin");
+    ASSERT_EQ(Cell("formalmember", 1, 2), "成员1");
+    ASSERT_EQ(Cell("formalmember", 4, 2), "成员22");
+    Menu("formalmember", 1, "转让族长");
+    peer.Expect(7569).Text("成员1");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+    Menu("formalmember", 1, "转让族长");
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);  // out already: not asked again
+    // An appointment asked and answered meanwhile names another member.
+    Menu("formalmember", 4, "任命管理员");
+    peer.Expect(7563).U8(1).Text("成员22");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return member("成员22")->m_byDuty == kFamilyManager; });
+    ui.TakeBoxText();
+    peer.Send(plat::CMsg(7570) << int32_t{0});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return member("成员1")->m_byDuty == kFamilyHead; }));
+    Sent();
+    EXPECT_EQ(member("成员22")->m_byDuty, kFamilyManager);
+    EXPECT_EQ(member("Me")->m_byDuty, kFamilyMember);
+    ui.TakeBoxText();
+    // The same answer again: nothing asked, nothing changes and nothing is sent.
+    peer.Send(plat::CMsg(7570) << int32_t{0});
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] { return ++frames > 30; }));
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    peer.Expect(7539);
+    SendToServer(plat::CMsg(7539), 0);
+    Sent();
 }
 
 TEST_F(FamilyCentreTest, AMemberLeavesWithoutThePasswordAndTheRankingPageFollows) {
