@@ -1,6 +1,7 @@
 #include "chat/RoomMemberData.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -126,6 +127,24 @@ void CRoomMemberData::StorePlantEntries(const std::vector<HousePlantEntry>& entr
     }
 }
 
+bool CRoomMemberData::ReadPotStages(plat::CMsg& msg) {
+    uint8_t count = 0;
+    msg >> count;
+    if (msg.IsBad() || count > PLANT_SLOTS || msg.GetRemaining() < count * 2u) return false;
+    std::array<std::array<uint8_t, 2>, PLANT_SLOTS> pairs{};
+    for (uint8_t i = 0; i < count; ++i) msg >> pairs[i][0] >> pairs[i][1];
+    if (msg.IsBad()) return false;
+    for (uint8_t i = 0; i < count; ++i) {
+        const uint8_t pot = pairs[i][0];
+        if (pot < 1 || pot > PLANT_SLOTS) {
+            LOG_WARNING("CRoomMemberData::ReadPotStages", "pot " + std::to_string(pot) + " ignored");
+            continue;
+        }
+        plantSlots[static_cast<size_t>(pot - 1)].lastByte = pairs[i][1];
+    }
+    return true;
+}
+
 void CRoomMemberData::OnIntoRoomAck(plat::CMsg& msg) {
     int32_t result = -1;
     msg >> result;
@@ -157,6 +176,7 @@ void CRoomMemberData::OnIntoRoomAck(plat::CMsg& msg) {
     CopyTextCut(houseText, sizeof houseText, text);
     style = readStyle;
     styleByte2 = readStyle2;
+    potKind = 255;
     styleValue1 = value1;
     styleValue2 = value2;
     ownSeatIndex = ownSeat;

@@ -80,6 +80,11 @@ public:
     static bool ParsePlantEntries(plat::CMsg& msg, int32_t count, std::vector<HousePlantEntry>& entries);
     // Slot numbers count from `firstSlot`; those outside the six slots are dropped.
     void StorePlantEntries(const std::vector<HousePlantEntry>& entries, int firstSlot, bool resetFirst);
+    // The pots' stages (13089: u8 count, then pot 1 to 6 and stage bytes), which both the waiting
+    // room and the love house receive: read whole, then each named pot's stage stored (a pot
+    // outside 1 to 6 dropped with a log entry). False, and nothing stored, for a count past six
+    // or past the message's end.
+    bool ReadPotStages(plat::CMsg& msg);
 
     char houseText[25] = {};
     CPlayerInfo* seats[SEATS] = {};  // the player manager's records
@@ -90,8 +95,12 @@ public:
     // The seat whose walk message the love-house screens handle (the own seat before they stop
     // the own character).
     uint8_t walkSeat = NO_SEAT;
+    // The entry answer's style byte: the house's district (1 to 4).
     uint8_t style = 255;
     uint8_t styleByte2 = 0;
+    // The house's flowerpots (0 plain, 1 new, 2 royal), as the flowerpot notice sets them; 255
+    // until then (the plant list's kind in the garden store stands in).
+    uint8_t potKind = 255;
     int32_t styleValue1 = INT_MAX;
     int32_t styleValue2 = INT_MAX;
     CCohabitInfo cohabit;

@@ -257,10 +257,8 @@ void CPlayerMgr::OnMessage(plat::CMsg& msg) {
     case 17009: OnVipLevel(msg); break;
     case 56016: OnGuardianSummon(msg); break;
     case 63004:
-        if (m_agency) {
-            m_agency->ReadAgencyData(msg);
-            m_agency->RequestAgencyStars();
-        }
+        // The wardrobe follows a list that was read; a refused or damaged one asks for nothing.
+        if (m_agency && m_agency->ReadAgencyData(msg)) m_agency->RequestAgencyStars();
         break;
     case 63006:
         if (m_agency) m_agency->ReadAgencyStars(msg);

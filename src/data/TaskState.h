@@ -35,7 +35,8 @@ struct GuideTask {
 class IAgencyData {
 public:
     virtual ~IAgencyData() = default;
-    virtual void ReadAgencyData(plat::CMsg& msg) = 0;
+    // True when the star list was read whole and not refused (the wardrobe is asked for then).
+    virtual bool ReadAgencyData(plat::CMsg& msg) = 0;
     virtual void RequestAgencyStars() = 0;
     virtual void ReadAgencyStars(plat::CMsg& msg) = 0;
     virtual void ClearPlayerData() = 0;

@@ -35,7 +35,9 @@ SceneHouseView ReadSceneHouseView() {
             view.pots[i].kind = house->plantSlots[static_cast<size_t>(i)].plant;
             view.pots[i].stage = house->plantSlots[static_cast<size_t>(i)].lastByte;
         }
-        view.potStyle = house->style;
+        // The house's pots once the flowerpot notice named them, else the plant list's kind.
+        const CGardenStore* garden = CGardenStore::Instance();
+        view.potStyle = house->potKind <= 2 ? house->potKind : garden ? garden->potStyle : 0;
         view.houseSize = house->houseKind;
         view.wallpaperId = house->styleValue1;
         view.effectId = house->styleValue2;

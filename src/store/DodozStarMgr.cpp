@@ -319,15 +319,21 @@ void CDodozStarMgr::RequestAgencyStars() { SendToServer(CMsg(MSG_WARDROBE_REQ), 
 
 bool IsUsableStarAttribute(float value) { return std::isfinite(value) && value >= 0.0f && value < 4294967296.0f; }
 
-void CDodozStarMgr::ReadStarList(plat::CMsg& msg) {
+bool CDodozStarMgr::ReadStarList(plat::CMsg& msg) {
     CPlayerMgr* players = CPlayerMgr::Instance();
-    if (!players || !players->GetOwnPlayer()) return;
+    if (!players || !players->GetOwnPlayer()) return false;
     uint32_t result = 0;
     CMsgReadU32(msg, result);
-    if (msg.IsBad()) return LogDamagedAgencyMsg(msg);
-    if (result != 0) return;
+    if (msg.IsBad()) {
+        LogDamagedAgencyMsg(msg);
+        return false;
+    }
+    if (result != 0) return false;
     uint32_t count = 0;
-    if (!ReadStarCount(msg, kStarListEntryBytes, count)) return LogDamagedAgencyMsg(msg);
+    if (!ReadStarCount(msg, kStarListEntryBytes, count)) {
+        LogDamagedAgencyMsg(msg);
+        return false;
+    }
     std::vector<std::unique_ptr<CStarInfo>> stars;
     for (uint32_t i = 0; i < count; ++i) {
         auto star = std::make_unique<CStarInfo>();
@@ -339,7 +345,10 @@ void CDodozStarMgr::ReadStarList(plat::CMsg& msg) {
         CMsgReadU32(msg, star->level);
         CMsgReadU32(msg, star->experience);
         CMsgReadU32(msg, star->state);
-        if (msg.IsBad()) return LogDamagedAgencyMsg(msg);
+        if (msg.IsBad()) {
+            LogDamagedAgencyMsg(msg);
+            return false;
+        }
         if (!std::all_of(std::begin(star->attributes), std::end(star->attributes), IsUsableStarAttribute)) {
             LOG_WARNING("CDodozStarMgr::ReadStarList", "star " + NameOf(*star) + " with an attribute out of range dropped");
             continue;
@@ -348,6 +357,7 @@ void CDodozStarMgr::ReadStarList(plat::CMsg& msg) {
     }
     const std::string own = OwnName();
     for (auto& star : stars) AddStar(own, std::move(star));
+    return true;
 }
 
 void CDodozStarMgr::ApplyDressSets() {

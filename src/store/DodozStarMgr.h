@@ -150,11 +150,12 @@ public:
 
     // Replies of the record dialog and the shop (63014, 63016, 63020); false for other ids.
     bool OnMessage(plat::CMsg& msg);
-    // 63004 read for the record dialog: the same, without asking for the wardrobe.
-    void ReadStarList(plat::CMsg& msg);
+    // 63004 read for the record dialog: the same, without asking for the wardrobe. False for a
+    // damaged or refused list (nothing stored).
+    bool ReadStarList(plat::CMsg& msg);
 
     // IAgencyData, for the player manager: 63004, the wardrobe request, 63006, log-out.
-    void ReadAgencyData(plat::CMsg& msg) override { ReadStarList(msg); }
+    bool ReadAgencyData(plat::CMsg& msg) override { return ReadStarList(msg); }
     void RequestAgencyStars() override;
     void ReadAgencyStars(plat::CMsg& msg) override;
     void ClearPlayerData() override { ClearStars(); }

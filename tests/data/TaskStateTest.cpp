@@ -229,7 +229,12 @@ TEST_F(TaskStateTest, DamagedMessagesChangeNothing) {
 
 class FakeAgency : public IAgencyData {
 public:
-    void ReadAgencyData(CMsg& msg) override { calls += "data:" + std::to_string(Read(msg)) + " "; }
+    // A first field of 0 stands for a list that was read.
+    bool ReadAgencyData(CMsg& msg) override {
+        const int32_t first = Read(msg);
+        calls += "data:" + std::to_string(first) + " ";
+        return first == 0;
+    }
     void RequestAgencyStars() override { calls += "request "; }
     void ReadAgencyStars(CMsg& msg) override { calls += "stars:" + std::to_string(Read(msg)) + " "; }
     void ClearPlayerData() override { calls += "clear "; }
@@ -248,11 +253,12 @@ TEST_F(TaskStateTest, AgencyAnswersGoToTheStarAgencyData) {
     Deliver(CMsg(63006) << int32_t{0});
     FakeAgency agency;
     mgr.SetAgencyData(&agency);
-    Deliver(CMsg(63004) << int32_t{5});
+    Deliver(CMsg(63004) << int32_t{5});  // not read: no wardrobe request
+    Deliver(CMsg(63004) << int32_t{0});
     Deliver(CMsg(63006) << int32_t{7});
     Deliver(CMsg(11011) << int32_t{1});  // the pet screens' message
     mgr.Clear();
-    EXPECT_EQ(agency.calls, "data:5 request stars:7 clear ");
+    EXPECT_EQ(agency.calls, "data:5 data:0 request stars:7 clear ");
     mgr.SetAgencyData(nullptr);
 }
 

@@ -165,8 +165,9 @@ TEST_F(BagWindowTest, ABannerFromTheBagRunsTheQueueToItsAnswer) {
     peer.Expect(CBannerPost::MSG_QUERY);
     Press("SendBanner");
     EXPECT_TRUE(NothingMoreSent());
-    Deliver(WinAnswer(CBannerPost::MSG_QUEUE, int32_t{0}, uint32_t{2}));
-    EXPECT_EQ(BoxText(), "您的横幅排在第3位,预计还需要3分钟排队时间!是否确认发送横幅。");
+    // The bag offers any place of the queue (the horn dialog refuses one of 100 or more).
+    Deliver(WinAnswer(CBannerPost::MSG_QUEUE, int32_t{0}, uint32_t{150}));
+    EXPECT_EQ(BoxText(), "您的横幅排在第151位,预计还需要151分钟排队时间!是否确认发送横幅。");
     // The bag's banner ends with 0 where the horn dialog's ends with 1.
     peer.Expect(CBannerPost::MSG_POST).U32(100050).Text("Bo").Text("新年快乐").U8(0);
     AnswerBox("Dialog-Yes");

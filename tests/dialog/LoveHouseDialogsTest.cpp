@@ -218,7 +218,7 @@ TEST_F(LoveHouseInfoTest, ThresholdsFollowThePotKindAndTheNewbieTreeShowsZero) {
     };
     for (const Case& c : {Case{255, 12, 300, "300/800", 300}, Case{1, 12, 700, "600/600", 600},
                           Case{2, 1, 100, "100/750", 100}, Case{0, 9, 50, "0/0", 2}}) {
-        house.style = c.potKind;
+        house.potKind = c.potKind;
         Open("阿甲");
         InfoHouse h;
         h.plants = {{1, c.kind, 1, c.growth}};

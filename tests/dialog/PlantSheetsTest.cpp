@@ -101,7 +101,12 @@ protected:
 // The love house offers entries 0 to 12 and opens on 12; paging wraps both ways and never shows
 // the guide's peach tree (8). Each page shows its name, growth, price and the money left.
 TEST_F(PlantSheetsTest, TheLoveHouseChoicePagesThirteenSeedsWithTheirPricesAndWraps) {
-    house.style = 1;  // better pots: growth at 75 per cent
+    // A house of district 2 whose pots nobody named yet grows as the plant list's plain pots.
+    house.style = 2;
+    auto* plain = Open(new CPlantDlg(2, 1000, 5000, 100, 90, 0));
+    EXPECT_EQ(plain->GetIndex(), 12);
+    EXPECT_EQ(Text("GrowUpExp"), "800点");
+    house.potKind = 1;  // better pots: growth at 75 per cent
     auto* sheet = Open(new CPlantDlg(2, 1000, 5000, 100, 90, 0));
     EXPECT_EQ(sheet->GetListSize(), 13);
     EXPECT_EQ(sheet->GetIndex(), 12);
@@ -250,7 +255,7 @@ TEST_F(PlantSheetsTest, TheOwnHouseOffersTheFlowersWithTheSeedBoxAndPaysThemInTh
 // The care sheet of a love-house pot: its name, growth against the pot's points, the need marks
 // (a flag of 255 keeps its mark), the care boxes as radio buttons and their codes on the wire.
 TEST_F(PlantSheetsTest, TheCareSheetShowsThePlantsNeedsAndSendsTheChosenCare) {
-    house.style = 1;
+    house.potKind = 1;
     Plant(3, 3, 2, 500, {0, 255, 1, 0});  // no insects, unhappy cleared, needs fertiliser, no water
     Plant(5, 2, 1, 10, {1, 1, 0, 1});
     peer.Expect(plant_sheet::MSG_PLANT_CARE_REQ).U8(3).U8(2).U8(0).U8(0).Text("园丁").U8(0).U8(0);

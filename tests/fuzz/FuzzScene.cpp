@@ -42,6 +42,7 @@ void FuzzSceneRun(const uint8_t* data, size_t size) {
     }
     house.houseKind = in.Byte();
     house.style = in.Byte();
+    house.potKind = in.Byte();
     house.styleValue1 = static_cast<int32_t>(in.U32());
     house.styleValue2 = static_cast<int32_t>(in.U32());
     house.cohabit.id = static_cast<int32_t>(in.U32());

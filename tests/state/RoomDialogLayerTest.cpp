@@ -7,11 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "DialogLayouts.h"
 #include "DlgBase.h"
 #include "RoomInviteLayouts.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "VogUIMgr.h"
+#include "dialog/bag/ItemDlg.h"
 #include "state/social/SocialReplies.h"
 
 namespace {
@@ -93,6 +95,50 @@ TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
             EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
         }
     }
+}
+
+
+// A use from the bag locks the dialog layer until its answer. A boss notice that closes the bag
+// before the answer comes takes the lock along: the notice over the layer takes the player's click.
+class RoomBagLayerTest : public RoomSessionTest<CStateRoom> {
+protected:
+    RoomBagLayerTest() : RoomSessionTest(BagLayouts()) { SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "舞者"); }
+    static Layouts BagLayouts() {
+        Layouts layouts = {RoomScreenLayout(), RoomPopMenuLayout()};
+        for (const auto& layout : GlobalDialogLayouts()) layouts.push_back(layout);
+        return layouts;
+    }
+    bool LayerLocked() { return ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerDialog)->IsDisabled(); }
+};
+
+TEST_F(RoomBagLayerTest, ABagClosedBeforeItsUseAnswerLeavesTheLayerFree) {
+    EnterRoom({});
+    for (uint16_t id : kRoomLayerIgnored) peer.Ignore(id);
+    ASSERT_TRUE(ui.Click("tools"));
+    ASSERT_TRUE(RunUntil([&] {
+        CDlgBase* bag = State()->GetDialog(CStateRoom::DLG_ITEM);
+        return bag && bag->IsCreated() && !bag->IsOpening();
+    }));
+    CMsg list(CItemDlg::MSG_ITEM_BAG_NTF);
+    list << uint32_t{0} << uint8_t{0} << uint32_t{1} << uint16_t{3} << uint32_t{100100} << uint16_t{1} << uint8_t{0}
+         << std::string("永久") << uint8_t{0} << std::string("道具") << uint16_t{1} << uint8_t{0};
+    Send(list);
+    peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(100100);
+    ASSERT_TRUE(ui.DoubleClick("CabinetButton1"));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(LayerLocked());
+
+    peer.Send(CMsg(2168) << int32_t{1} << int32_t{2} << int32_t{4000});
+    ASSERT_TRUE(RunUntil([&] {
+        CDlgBase* boss = State()->GetDialog(CStateRoom::DLG_THE_BOSS);
+        return boss && boss->IsCreated() && !boss->IsOpening();
+    }));
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_ITEM), nullptr);
+    EXPECT_FALSE(LayerLocked());
+    ASSERT_TRUE(ui.CanClick("TheBossDlg_Btn_OK"));
+    ASSERT_TRUE(ui.Click("TheBossDlg_Btn_OK"));
+    EXPECT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_THE_BOSS) == nullptr; }));
 }
 
 }  // namespace

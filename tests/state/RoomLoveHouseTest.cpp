@@ -293,12 +293,12 @@ TEST_F(RoomLoveHouseTest, PlantNoticesKeepThePotRecordsAndBadOnesChangeNothing) 
     CMsg style(13086);
     style << uint32_t{101054};
     Receive(style);
-    EXPECT_EQ(house.style, 2);
+    EXPECT_EQ(house.potKind, 2);
     EXPECT_EQ(garden.potStyle, 2);
     CMsg unknown(13086);
     unknown << uint32_t{77};
     Receive(unknown);
-    EXPECT_EQ(house.style, 2);
+    EXPECT_EQ(house.potKind, 2);
 }
 
 TEST_F(RoomLoveHouseTest, TheTaskIconFollowsTheListOnlyInTheOwnHouse) {

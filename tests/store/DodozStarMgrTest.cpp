@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MsgHelpers.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerInfo.h"
@@ -294,8 +295,14 @@ TEST_F(DodozStarWireTest, StarListAndWardrobeAfterLogIn) {
     CMsg shortList(63004);
     shortList.WriteData(cut.GetPayload(), cut.GetPayloadSize() - 3);
     peer.Send(shortList);
-    ASSERT_TRUE(ui.PumpUntil([&] { return Seen(63004) == 2; }));
+    // A refused list neither: and after neither is the wardrobe asked for (the probe comes next).
+    peer.Send(CMsg(63004) << uint32_t{1});
+    ASSERT_TRUE(ui.PumpUntil([&] { return Seen(63004) == 3; }));
     EXPECT_EQ(stars.FindStarById(8), nullptr);
+    peer.Expect(2999);
+    SendToServer(CMsg(2999), 1);
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
 }
 
 // An attribute the production's cost could not take as an unsigned integer (not a number,

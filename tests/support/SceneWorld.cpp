@@ -263,7 +263,7 @@ std::string VectorText(const plat::D3DXVECTOR3& v) {
 void SetLoveHouse(SceneWorld& world, uint8_t size, int32_t roomHouseId, uint8_t potStyle) {
     world.House().houseKind = size;
     world.House().cohabit.id = 7;
-    world.House().style = potStyle;
+    world.House().potKind = potStyle;
     world.Room().memberRoomId = roomHouseId;
 }
 

@@ -55,7 +55,7 @@ CBagBannerWin::CBagBannerWin(CItemDlg& bag)
     : CBagUseWin(bag),
       m_kind(item_bag::kNoItem),
       m_post([this](CBannerPost::Content& content) { FillContent(content); },
-             [this](int32_t result) { OnSent(result); }, CBannerPost::Form{0, kTextBytes}) {
+             [this](int32_t result) { OnSent(result); }, CBannerPost::Form{0, kTextBytes, 0}) {
     m_post.SetPostedHandler([this] { CloseAfterPost(); });
 }
 

@@ -37,7 +37,7 @@ CPlayerInfo* ReplyOwn() {
 // The pot the house's member data names (the roommate's, when it refuses a second pot).
 uint8_t ReplyRoommatePot() {
     const CRoomMemberData* house = CRoomMemberData::Instance();
-    return house ? house->style : 0;
+    return house ? house->potKind : 0;
 }
 
 void ReplyNotice(const std::string& text) { OpenNoticeBox(1, text); }

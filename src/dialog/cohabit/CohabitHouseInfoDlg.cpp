@@ -122,7 +122,7 @@ CCohabitHouseInfoDlg::CCohabitHouseInfoDlg() : CCohabitHouseInfoDlg(std::string(
 CCohabitHouseInfoDlg::CCohabitHouseInfoDlg(const std::string& playerName) : m_strPlayer(plat::CutGbk(playerName, 16)) {
     SetEffectFlags(true, true, true);
     const CRoomMemberData* house = CRoomMemberData::Instance();
-    const int32_t percent = cohabit_info::PotPercent(house ? house->style : 255);
+    const int32_t percent = cohabit_info::PotPercent(house ? house->potKind : 255);
     for (int row = 0; row < 14; ++row)
         m_thresholds[static_cast<size_t>(row)] = cohabit_info::BaseThreshold(row) * percent / 100;
 }

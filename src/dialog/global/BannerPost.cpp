@@ -83,7 +83,7 @@ void CBannerPost::OnQueue(plat::CMsg& msg) {
         if (!showing) return Post();
         return AskToPost("您的横幅排在第1位,预计还需要1分钟排队时间!是否确认发送横幅。");
     }
-    if (queue >= kQueueLimit) {
+    if (m_form.queueLimit > 0 && queue >= m_form.queueLimit) {
         OpenNoticeBox(1, "排列上限已满,请稍后再发！");
         return;
     }

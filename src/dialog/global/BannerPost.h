@@ -47,11 +47,13 @@ public:
         // 2054, or a call card's request (addressee and text alone).
         uint16_t request = MSG_POST;
     };
-    // How a sender writes its banner: the horn dialog ends 2054 with 1 and cuts at 49 bytes, the
-    // item bag ends it with 0 and keeps what its edit box holds.
+    // How a sender writes its banner: the horn dialog ends 2054 with 1, cuts at 49 bytes and
+    // refuses a queue place of 100 or more; the item bag ends it with 0, keeps what its edit box
+    // holds and offers any place (0: no limit).
     struct Form {
         uint8_t lastByte = 1;
         size_t textLimit = kTextLimit;
+        int32_t queueLimit = kQueueLimit;
     };
     // Fills the banner as it stands when the post goes out.
     using ContentSource = std::function<void(Content&)>;

@@ -34,6 +34,7 @@
 #include "scene/CompanionAvatars.h"
 #include "scene/DressTable.h"
 #include "sound/SoundPlayer.h"
+#include "state/social/SocialPetNews.h"
 #include "store/AngelBadgeMgr.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
@@ -446,6 +447,7 @@ void CPlayerInformationDlg::OnMessage(plat::CMsg& msg) {
     case MSG_ACHIEVE_FLAG_ACK: OnAchieveSlotAck(msg, false); break;
     case MSG_BADGE_EQUIP_ACK: OnBadgeEquipAck(msg); break;
     case MSG_VIP_LEVEL_NTF: OnVipLevelNtf(msg); break;
+    case CPetInfoDlg::MSG_PET_STATUS_NTF: OnPetStatusNtf(msg); break;
     case MSG_CONSTELLATION_TRIAL_ACK: OnConstellationTrialAck(msg); break;
     case MSG_CONSTELLATION_TRIAL_ACCEPT_ACK:
     case MSG_CONSTELLATION_TRIAL_DONE_ACK:
@@ -462,6 +464,15 @@ void CPlayerInformationDlg::OnMessage(plat::CMsg& msg) {
     }
     msg.Clear();
     m_codexPage->OnMessage(msg);
+}
+
+// The status the dialog asks for every five minutes: the own carried pet takes it, whatever the
+// screen under the dialog does with the message.
+void CPlayerInformationDlg::OnPetStatusNtf(plat::CMsg& msg) {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    if (!social::ReadPetStatus(msg, own ? own->currentPet : nullptr))
+        LOG_WARNING("CPlayerInformationDlg::OnMessage", "message 11019 dropped: short");
 }
 
 void CPlayerInformationDlg::OnPlayerPhoto(plat::CMsg& msg) {

@@ -209,6 +209,7 @@ private:
     void SelectHonour(int32_t id, int list, int32_t progress);
     void OnBadgeEquipAck(plat::CMsg& msg);
     void OnVipLevelNtf(plat::CMsg& msg);
+    void OnPetStatusNtf(plat::CMsg& msg);
     // Zodiac page (PlayerZodiacPage.cpp).
     void CreateZodiacPage();
     void RefreshConstellation(const CPlayerInfo& record);

@@ -84,7 +84,7 @@ uint8_t PotKind() {
     if (OwnHouse()) return gardenKind;
     // The house's own byte once the pot-style answer has set it; before that the plant list's.
     const CRoomMemberData* house = CRoomMemberData::Instance();
-    return house && house->style <= 2 ? house->style : gardenKind;
+    return house && house->potKind <= 2 ? house->potKind : gardenKind;
 }
 
 int GrowthPercent(uint8_t potKind, uint8_t plantKind) {

@@ -114,8 +114,12 @@ void CStateDodozStar::UpdateWalkerCount() {
     const AgencyRecord* shown = store ? store->GetShown() : nullptr;
     agency_street::WalkerPace pace{};
     if (!shown || !agency_street::PaceFor(shown->customerBase, pace)) return;
+    const int before = m_nWalkerCount;
     m_nWalkerCount = pace.count;
     m_fWalkSpeed = pace.speed;
+    // Walkers a larger base adds come onto the street now; the others walk on.
+    for (int i = std::max(before, 0); i < m_nWalkerCount && i < WALKERS; ++i)
+        if (!m_walkers[static_cast<size_t>(i)].active && StartWalker(i)) BuildCustomerActor(i);
 }
 
 void CStateDodozStar::CoinTip(int64_t amount) {
@@ -326,7 +330,9 @@ bool CStateDodozStar::SellTo(int i) {
     CAgencyStore* store = CAgencyStore::Instance();
     AgencyRecord* shown = store ? store->GetShown() : nullptr;
     if (!stars || !shown) return false;
-    // Levels 1 and 2 take one record; 3 a record and a film; 4 a magazine too.
+    // Levels 1 and 2 take one record from the first shelf that has one. Levels 3 and 4 take one
+    // product on each shelf: its first kind (records, films, then for level 4 magazines) that
+    // the star holds and the customer has not bought yet.
     const uint32_t topKind = level <= 2 ? 1 : static_cast<uint32_t>(level - 1);
     const std::string own = CDodozStarMgr::OwnName();
     int64_t earned = 0;
@@ -345,7 +351,7 @@ bool CStateDodozStar::SellTo(int i) {
             shown->AddStarCoins(price);
             earned += price;
             sold = true;
-            if (level <= 2) break;
+            break;
         }
         if (sold && level <= 2) break;
     }

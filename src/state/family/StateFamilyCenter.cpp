@@ -472,23 +472,11 @@ void CStateFamilyCenter::MainStep() {
 void CStateFamilyCenter::OnMessage(CMsg& msg) {
     const uint16_t id = msg.GetID();
     msg.Clear();
+    // The mail dialog reads, deletes and saves here as everywhere; the dialogs below hear its
+    // answers too.
+    social::RouteMailAnswer(msg, m_dialogs[SLOT_MAIL], "CStateFamilyCenter::OnMessage");
+    msg.Clear();
     switch (id) {
-        // The mail dialog reads, deletes and saves here as everywhere: its answers reach it, and
-        // the mailbox list fills the shared store before the dialog rebuilds from it.
-        case 6001: {
-            bool unread = false;
-            if (!social::ReadMailBox(msg, unread)) {
-                LOG_WARNING("CStateFamilyCenter::OnMessage", "damaged mailbox list dropped");
-                return;
-            }
-            msg.Clear();
-            if (m_dialogs[SLOT_MAIL]) m_dialogs[SLOT_MAIL]->OnMessage(msg);
-            break;
-        }
-        case 2032: case 5019: case 6003: case 6005: case 6007: case 6009: case 6013: case 7009: case 7521:
-            if (m_dialogs[SLOT_MAIL]) m_dialogs[SLOT_MAIL]->OnMessage(msg);
-            if (id == 6005) return;
-            break;
         case 7501: case 7503: case 7526: OnFoundingAck(msg); break;
         case 7528: OnSearchAck(msg); break;
         case 7536: case 7538: DrawRankList(); break;

@@ -23,6 +23,7 @@
 #include "data/RoomWire.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/DialogControls.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/family/AfficheAmendDlg.h"
 #include "dialog/family/BadgeExchangeDlg.h"
 #include "dialog/family/CheckInDlg.h"
@@ -40,6 +41,7 @@
 #include "state/family/FamilyCenterControls.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/PlayerListCells.h"
+#include "state/social/SocialHallReplies.h"
 #include "state/social/SocialHost.h"
 #include "state/social/SocialHouseReplies.h"
 #include "store/FamilyShopData.h"
@@ -620,6 +622,8 @@ void CStateFamilyRoom::DriveDialogs() {
             std::string receiver;
             const bool wantsSynthesis = profile && profile->TakeSynthesisRequest();
             const bool mail = profile && profile->GetMailTarget(receiver);
+            const bool loveHouse = !mail && profile && profile->LoveHouseRequested();
+            const std::string houseOwner = loveHouse ? profile->GetPlayerName() : std::string();
             FrDeleteDialog(info);
             m_dialogs[SLOT_INFO] = nullptr;
             if (wantsSynthesis) ReplaceDialog(SLOT_SYNTHESIS, new CRefineExDlg());
@@ -628,8 +632,10 @@ void CStateFamilyRoom::DriveDialogs() {
                 writer->SetReceiver(receiver.c_str());
                 ReplaceDialog(SLOT_MAIL, writer);
             }
+            if (loveHouse) ReplaceDialog(SLOT_HOUSE_INFO, new CCohabitHouseInfoDlg(houseOwner));
         }
     }
+    drive(SLOT_HOUSE_INFO);
     RefineDriveTurn(m_dialogs[SLOT_REFINE], m_dialogs[SLOT_SYNTHESIS]);
     drive(SLOT_SYNTHESIS);
     drive(SLOT_MAIL);
@@ -649,9 +655,12 @@ void CStateFamilyRoom::OnMessage(CMsg& msg) {
         dialog->OnMessage(msg);
     };
     msg.Clear();
+    // The mail a profile opens reads its mailbox, letters and answers here as in the family centre;
+    // the dialogs after the table hear them too.
+    social::RouteMailAnswer(msg, m_dialogs[SLOT_MAIL], "CStateFamilyRoom::OnMessage");
+    msg.Clear();
     switch (id) {
         case 2105: OnClockAck(msg); break;
-        case 6005: forward(m_dialogs[SLOT_MAIL]); return;
         case 7534: OnNoticeChangeAck(msg); break;
         case 7546:
             forward(m_dialogs[SLOT_FORTUNE]);
@@ -671,5 +680,5 @@ void CStateFamilyRoom::OnMessage(CMsg& msg) {
         case kFrRefineNotice: RefineOpenNotice(m_dialogs[SLOT_REFINE], m_dialogs[SLOT_SYNTHESIS]); break;
         default: break;
     }
-    for (Slot slot : {SLOT_REFINE, SLOT_SYNTHESIS, SLOT_EVENTS, SLOT_INFO}) forward(m_dialogs[slot]);
+    for (Slot slot : {SLOT_REFINE, SLOT_SYNTHESIS, SLOT_EVENTS, SLOT_INFO, SLOT_HOUSE_INFO}) forward(m_dialogs[slot]);
 }

@@ -44,6 +44,7 @@ public:
         SLOT_NOTICE,
         SLOT_BADGE,
         SLOT_INFO,
+        SLOT_HOUSE_INFO,
         SLOT_REFINE,
         SLOT_SYNTHESIS,
         SLOT_MAIL,

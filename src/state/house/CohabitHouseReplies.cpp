@@ -171,8 +171,16 @@ void CStateCohabitHouse::OnHousePotKindNtf(CMsg& msg) {
     case 101054: kind = 2; break;
     default: return RepliesDropped(msg, "pot item " + std::to_string(item));
     }
+    // The house's own pots, which the plant sheets, the information dialog and the scene read.
+    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->potKind = kind;
     if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = kind;
     if (m_pScene) m_pScene->RebuildPots(static_cast<uint8_t>(kind + 1));
+}
+
+// The pots' stages, as the waiting room reads them.
+void CStateCohabitHouse::OnPotStagesNtf(CMsg& msg) {
+    CRoomMemberData* house = CRoomMemberData::Instance();
+    if (house && !house->ReadPotStages(msg)) RepliesDropped(msg, "bad pot count");
 }
 
 void CStateCohabitHouse::OnPlantStateNtf(CMsg& msg) {
@@ -209,7 +217,8 @@ void CStateCohabitHouse::OnHousePetEmoteNtf(CMsg& msg) {
         CAvatarActor* actor = m_pActor[seat];
         const CPetInfo* pet = record->currentPet;
         if (!actor || !pet) return;
-        if (const char* word = love_house::PetEmoteWord(pet->petId, index)) actor->PlayEmoteByName(word);
+        // The pet's kind (its item id) picks the word; its server id says nothing of the kind.
+        if (const char* word = love_house::PetEmoteWord(pet->petValueA, index)) actor->PlayEmoteByName(word);
         return;
     }
 }

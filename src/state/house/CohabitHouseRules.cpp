@@ -90,10 +90,10 @@ int32_t TaskBoardObject(int32_t scene) {
     }
 }
 
-const char* PetEmoteWord(int32_t petId, uint32_t index) {
+const char* PetEmoteWord(int32_t petKind, uint32_t index) {
     constexpr int32_t kCatGirl = 1000120;
-    if (petId < kCatGirl || index >= 12) return nullptr;
-    return room_menu::PetActionWord(petId == kCatGirl ? kCatGirl : kCatGirl + 1, index);
+    if (petKind < kCatGirl || index >= 12) return nullptr;
+    return room_menu::PetActionWord(petKind == kCatGirl ? kCatGirl : kCatGirl + 1, index);
 }
 
 int ReplayStateOfTag(const std::string& tag, uint8_t playKind) {

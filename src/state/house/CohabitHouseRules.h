@@ -27,7 +27,7 @@ int32_t TaskBoardObject(int32_t scene);
 
 // The word a resident's pet acts out for action index 0 to 11 of a pet emote notice: the cat girl
 // (1000120) has its own column, every later kind the other; null for other pets and indexes.
-const char* PetEmoteWord(int32_t petId, uint32_t index);
+const char* PetEmoteWord(int32_t petKind, uint32_t index);
 
 // The replay state a recording plays in from the love house: 19 for an arrow-sequence recording
 // (play kind 1) of the tags "REPLAY000005" to "REPLAY000010", 18 for any other.

@@ -89,9 +89,8 @@ void CStateMyHouse::RefreshOwnPet() {
     if (!own) return;
     own->UpdateLevel2();
     if (!m_pActor) return;
+    // Only the pet is built again: the baby stays with the player whatever pet she carries.
     m_pActor->RemovePet();
-    // The baby goes with the old pet and comes back only when the avatar is built again.
-    m_pActor->RemoveBaby();
     if (own->currentPet) {
         m_pActor->SetPet(own->currentPet);
         m_pActor->CreatePet();

@@ -31,6 +31,7 @@
 #include "dialog/global/TreasureHouseDlg.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "dialog/lovetree/LoveTreeDlg.h"
+#include "platform/core/Gbk.h"
 #include "dialog/pieces/PiecesDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "dialog/rights/RightsGameDlg.h"
@@ -43,6 +44,7 @@
 #include "state/room/RoomSeatTag.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
+#include "platform/core/Gbk.h"
 #include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
 
@@ -528,8 +530,9 @@ void CStateMyHouse::OnGrowthLogAck(CMsg& msg) {
     CGardenStore* garden = CGardenStore::Instance();
     if (!garden) return;
     garden->growthLog.clear();
-    // Each text is held in 128 bytes.
-    for (Record& r : records) garden->AddLogEntry(r.visitor.substr(0, 127), r.kind, r.action, r.time.substr(0, 127));
+    // Each text is held in 128 bytes, cut where no character is split.
+    for (Record& r : records)
+        garden->AddLogEntry(plat::CutGbk(r.visitor, 127), r.kind, r.action, plat::CutGbk(r.time, 127));
     const uint32_t last = count > 0 ? (count - 1) / LOG_ROWS : 0;
     garden->SetLogPage(0, static_cast<uint8_t>(std::min<uint32_t>(last, 255)));
     RefreshGrowLog();

@@ -133,7 +133,6 @@ uint32_t HouseNow() {
 
 std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     static const Route kHouseRoutes[] = {
-#define HOUSE_LATER(id, name) {id, nullptr, name}
 #define HOUSE_HERE(id, method) {id, &CStateCohabitHouse::method, #method}
     HOUSE_HERE(2001, OnUserInfoAck),            HOUSE_HERE(2034, OnSocialReply),
     HOUSE_HERE(2036, OnSocialReply),            HOUSE_HERE(2058, OnSocialReply),
@@ -166,12 +165,11 @@ std::span<const CStateCohabitHouse::Route> CStateCohabitHouse::Routes() {
     HOUSE_HERE(13080, OnHouseSit3Ntf),       HOUSE_HERE(13081, OnHouseOrnamentNtf),
     HOUSE_HERE(13083, OnPlantReply),      HOUSE_HERE(13086, OnHousePotKindNtf),
     HOUSE_HERE(13087, OnHouseBabyStateNtf),  HOUSE_HERE(13088, OnHouseBabyNtf),
-    HOUSE_LATER(13089, "XGHouseItemNtf"),       HOUSE_HERE(13102, OnPhotoInviteAck),
+    HOUSE_HERE(13089, OnPotStagesNtf),          HOUSE_HERE(13102, OnPhotoInviteAck),
     HOUSE_HERE(13103, OnPhotoInviteNtf),        HOUSE_HERE(13105, OnPhotoReplyAck),
     HOUSE_HERE(13106, OnPhotoReplyNtf),         HOUSE_HERE(14006, OnItemPackNtf),
     HOUSE_HERE(17013, OnVipStateNtf),           HOUSE_HERE(19005, OnRefineExOpenNtf),
     HOUSE_HERE(56017, OnGuardianNtf),           HOUSE_HERE(63301, OnRainbowTaskOpenAck),
-#undef HOUSE_LATER
 #undef HOUSE_HERE
 };
     return kHouseRoutes;

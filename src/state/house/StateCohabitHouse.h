@@ -295,6 +295,7 @@ private:
     void OnHouseEmoteNtf(CMsg& msg);
     void OnHousePoseNtf(CMsg& msg);
     void OnHousePotKindNtf(CMsg& msg);
+    void OnPotStagesNtf(CMsg& msg);
     void OnHouseBabyStateNtf(CMsg& msg);
     void OnHouseBabyNtf(CMsg& msg);
     void ShowResidentBaby(int seat, bool on);

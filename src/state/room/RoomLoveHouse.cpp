@@ -718,21 +718,15 @@ void CStateRoom::OnPotStyleAck(CMsg& msg) {
     if (msg.IsBad()) return HouseWarn("CStateRoom::OnPotStyleAck", "damaged pot style dropped");
     const uint8_t style = room_house::PotStyleOf(item);
     if (style == 0) return HouseWarn("CStateRoom::OnPotStyleAck", "pot style item " + std::to_string(item) + " ignored");
-    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->style = static_cast<uint8_t>(style - 1);
+    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->potKind = static_cast<uint8_t>(style - 1);
     if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = static_cast<uint8_t>(style - 1);
     if (m_pScene) m_pScene->RebuildPots(style);
 }
 
 void CStateRoom::OnHouseItemNtf(CMsg& msg) {
-    uint8_t count = 0;
-    msg >> count;
-    if (msg.IsBad() || count > CRoomMemberData::PLANT_SLOTS || msg.GetRemaining() < count * 2u)
-        return HouseWarn("CStateRoom::OnHouseItemNtf", "plant stages with a false count dropped");
-    std::array<std::array<uint8_t, 2>, CRoomMemberData::PLANT_SLOTS> pairs{};
-    for (uint8_t i = 0; i < count; ++i) msg >> pairs[i][0] >> pairs[i][1];
-    for (uint8_t i = 0; i < count; ++i)
-        if (HouseValidPot(pairs[i][0], "CStateRoom::OnHouseItemNtf"))
-            if (HousePlantSlot* slot = HousePot(pairs[i][0])) slot->lastByte = pairs[i][1];
+    CRoomMemberData* house = CRoomMemberData::Instance();
+    if (house && !house->ReadPotStages(msg))
+        HouseWarn("CStateRoom::OnHouseItemNtf", "plant stages with a false count dropped");
 }
 
 void CStateRoom::RequestHouseSeat(bool sofa) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2DControl/CtlLabel.h"
+#include "DlgBase.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "data/PartnerMgr.h"
@@ -264,6 +265,30 @@ bool social::ReadMailBox(plat::CMsg& msg, bool& unread) {
     for (const CMailHeader& mail : mails) {
         if (store != nullptr) store->Put(mail);
         if (mail.read == 0) unread = true;
+    }
+    return true;
+}
+
+bool social::RouteMailAnswer(plat::CMsg& msg, CDlgBase* mail, const char* where) {
+    switch (msg.GetID()) {
+    case 6001: {
+        bool unread = false;
+        msg.Clear();
+        if (!ReadMailBox(msg, unread)) {
+            LOG_WARNING(where, "damaged mailbox list dropped");
+            return true;
+        }
+        break;
+    }
+    // Read, send, delete, save, bill and bag-space answers, the friend list of the send window,
+    // and the outcome of a relationship answered from a mail (the list waits for it).
+    case 2032: case 5019: case 6003: case 6005: case 6007: case 6009: case 6013: case 7009: case 7521:
+    case 6505: case 6511: break;
+    default: return false;
+    }
+    if (mail != nullptr) {
+        msg.Clear();
+        mail->OnMessage(msg);
     }
     return true;
 }

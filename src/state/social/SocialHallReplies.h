@@ -10,6 +10,7 @@
 #include "platform/net/Msg.h"
 #include "state/social/SocialHost.h"
 
+class CDlgBase;
 class CSocialPlayerLists;
 class CSocialInviteReplies;
 
@@ -19,6 +20,10 @@ std::string RankTaskText(int32_t taskId);
 // Reads a mailbox list (6001) whole into the mail store; false, and nothing stored, for a damaged
 // list. `unread` tells whether the list holds an unread mail.
 bool ReadMailBox(plat::CMsg& msg, bool& unread);
+// The mail dialog's answers for a screen that has no other use for them: a mailbox list is read
+// whole into the mail store (a damaged one dropped with one log entry under `where`), then each
+// answer reaches `mail` when it is open. True for the dialog's ids, false for any other message.
+bool RouteMailAnswer(plat::CMsg& msg, CDlgBase* mail, const char* where);
 }  // namespace social
 
 class CSocialHallReplies {

@@ -91,6 +91,8 @@ public:
     virtual CPetInfo* StatusPet() const;
     // No to moving in sends the guide task request.
     virtual bool GuidesAfterMoveInRefusal() const { return true; }
+    // The love house's entry answer closes any open box and asks for the guide task.
+    virtual bool GuidesAfterHouseEntry() const { return true; }
     // The love-house invitation's question after the inviter's name; null for the hall's wording.
     virtual const char* CohabitInviteQuestion() const { return nullptr; }
     // Room invitations are taken now (the mall drops them while it waits for its catalogue).

@@ -118,10 +118,11 @@ void CSocialHouseReplies::OnHouseIntoRoomAck(plat::CMsg& msg) {
         return social::ShowBox(social::kBoxNotice, code == -2 ? "不在等待状态" : code == -1 ? "没有爱的小屋" : "未知错误");
     CRoomMemberData* house = CRoomMemberData::Instance();
     const bool asked = house != nullptr && house->pendingByte != 0;
-    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
+    const bool guides = m_host.GuidesAfterHouseEntry();
+    if (CVogUIMgr* ui = CVogUIMgr::Instance(); ui && guides) ui->CloseMessageBox();
     HouseSetEntryFlag(0);
     m_host.LeaveForLoveHouse(asked);
-    SendToServer(plat::CMsg(kHouseGuideTaskReq), 1);
+    if (guides) SendToServer(plat::CMsg(kHouseGuideTaskReq), 1);
 }
 
 void CSocialHouseReplies::OnCohabitListAck(plat::CMsg& msg) {

@@ -112,19 +112,22 @@ void CSocialPetNews::Step() {
     m_host.OpenHaulResult(m_haulCount, m_haul);
 }
 
-void CSocialPetNews::OnPetStatusNtf(plat::CMsg& msg) {
+bool social::ReadPetStatus(plat::CMsg& msg, CPetInfo* pet) {
     uint8_t level = 0;
     uint32_t value = 0;
     uint16_t shorts[3] = {};
     msg >> level >> value >> shorts[0] >> shorts[1] >> shorts[2];
-    if (msg.IsBad()) return PetDamaged(msg, "short");
-    CPetInfo* statusPet = m_host.StatusPet();
-    if (statusPet == nullptr) return;
-    CPetInfo& pet = *statusPet;
+    if (msg.IsBad()) return false;
+    if (pet == nullptr) return true;
     // The pet's kind and its current-pet mark stay: the status has the level and the value after it.
-    pet.petLevel = level;
-    pet.petValueB = static_cast<int32_t>(value);
-    for (int i = 0; i < 3; ++i) pet.petShorts[i] = static_cast<int16_t>(shorts[i]);
+    pet->petLevel = level;
+    pet->petValueB = static_cast<int32_t>(value);
+    for (int i = 0; i < 3; ++i) pet->petShorts[i] = static_cast<int16_t>(shorts[i]);
+    return true;
+}
+
+void CSocialPetNews::OnPetStatusNtf(plat::CMsg& msg) {
+    if (!social::ReadPetStatus(msg, m_host.StatusPet())) return PetDamaged(msg, "short");
 }
 
 void CSocialPetNews::OnPetEvolveAck(plat::CMsg& msg) {

@@ -7,6 +7,14 @@
 #include "platform/net/Msg.h"
 #include "state/social/SocialHost.h"
 
+struct CPetInfo;
+
+namespace social {
+// Reads a pet status (11019: level, experience, satiety, mood and a fourth value) whole into
+// `pet` (none: only read); false, and nothing stored, for a short one.
+bool ReadPetStatus(plat::CMsg& msg, CPetInfo* pet);
+}  // namespace social
+
 class CSocialPetNews {
 public:
     static constexpr int kHaulSlots = 5;

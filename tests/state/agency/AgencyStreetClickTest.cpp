@@ -309,4 +309,27 @@ TEST_F(AgencyStreetClickTest, ACustomerWhoBoughtIsSignedForByTheStarOnTheStreet)
     EXPECT_EQ(shop.GetShown()->starCoins, coins + shop.GetEffectNumber(6, 1));
 }
 
+
+// Walkers a larger customer base (the settlement) adds come onto the street at once, each a listed
+// customer with its figure; the one already under way walks on.
+TEST_F(AgencyStreetClickTest, WalkersTheSettlementAddsComeOntoTheStreet) {
+    OpenFiguredStreet();
+    ASSERT_EQ(Agency()->GetWalkerCount(), 1);
+    const CAvatarActor* first = Walker().actor;
+    peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{0} << uint32_t{60} << uint32_t{1} << uint32_t{1} << uint32_t{0});
+    ASSERT_TRUE(StreetClickUntil([&] { return Agency()->GetWalkerCount() == 4; }, 50, UiSession::kFrameMs));
+    EXPECT_EQ(Walker().actor, first);
+    for (int i = 1; i < 4; ++i) {
+        const AgencyWalker& w = Agency()->GetWalker(i);
+        EXPECT_TRUE(w.active) << i;
+        EXPECT_EQ(w.customer, 0) << i;
+        ASSERT_NE(w.actor, nullptr) << i;
+        EXPECT_NE(w.actor->GetCustomerAvatar(), nullptr) << i;
+    }
+    EXPECT_FALSE(Agency()->GetWalker(4).active);
+    // They walk: each soon leaves the start of its path.
+    const float start = Agency()->GetWalker(3).position[2];
+    EXPECT_TRUE(StreetClickUntil([&] { return Agency()->GetWalker(3).position[2] != start; }));
+}
+
 }  // namespace

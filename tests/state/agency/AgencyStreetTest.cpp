@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AgencyScreenFixture.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
 #include "state/agency/AgencyBubbles.h"
 #include "state/agency/AgencyStreet.h"
@@ -99,7 +101,8 @@ TEST_F(AgencyStreetTest, TheSettlementSetsTheWalkers) {
     }
 }
 
-// A level-4 customer buys one of each kind at the shop (that it is never served: AgencyStreetClickTest).
+// A level-4 customer buys one product on each shelf, the first kind there it has not bought yet,
+// and each shelf's bar shows what that shelf sold (that it is never served: AgencyStreetClickTest).
 // Its walk ends at the path's end and a new customer starts from the beginning.
 TEST_F(AgencyStreetTest, ALevelFourCustomerBuysEveryKindAndANewOneFollows) {
     OpenStreet({4});
@@ -109,6 +112,14 @@ TEST_F(AgencyStreetTest, ALevelFourCustomerBuysEveryKindAndANewOneFollows) {
     EXPECT_EQ(Star().activity[8], 4u);
     EXPECT_EQ(Star().activity[9], 2u);
     EXPECT_EQ(Star().activity[10], 1u);
+    auto barCount = [](int shelf) {
+        auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("Progress_" + std::to_string(shelf)));
+        const std::string text = bar && bar->GetLabel() ? bar->GetLabel()->GetText() : "";
+        return text.substr(0, text.find('/'));
+    };
+    EXPECT_EQ(barCount(0), "4");
+    EXPECT_EQ(barCount(1), "2");
+    EXPECT_EQ(barCount(2), "1");
     EXPECT_EQ(store.GetShown()->starCoins, coinsBefore + 43 + 52 + 385);
     EXPECT_EQ(AgencyLabel("ProduceTip2"), "480");
     EXPECT_TRUE(AgencyVisible("ProduceTipImage"));

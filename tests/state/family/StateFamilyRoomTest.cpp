@@ -18,7 +18,10 @@
 #include "FamilyTyping.h"
 #include "PlayerHand.h"
 #include "BroadcastLayouts.h"
+#include "CohabitDialogLayouts.h"
 #include "HallDialogLayouts.h"
+#include "PlayerDetailWriter.h"
+#include "PlayerInfoLayouts.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
@@ -30,11 +33,16 @@
 #include "dialog/family/BadgeExchangeDlg.h"
 #include "dialog/family/CheckInDlg.h"
 #include "dialog/family/MessageBoardDlg.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
+#include "dialog/global/MailDlg.h"
+#include "dialog/info/PlayerInformationDlg.h"
 #include "state/family/FamilyCenterControls.h"
 #include "store/FamilyShopData.h"
+#include "store/SmallStores.h"
 #include "platform/timer/Timer.h"
 #include "system/InstanceMgr.h"
 #include "system/UIPicMngr.h"
+#include "system/RuntimeLog.h"
 #include "system/UserSettings.h"
 #include "CallRef.h"
 
@@ -51,6 +59,8 @@ constexpr const char* kFrRoomName = "舞团";
 std::vector<std::pair<std::string, std::string>> FrRoomLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = FamilyRoomLayouts();
     for (auto& file : HallDialogLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : PlayerInfoLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : CohabitDialogLayouts()) layouts.push_back(std::move(file));
     // The demo's pictures: the badge bar's arrows and handle take a press where their pictures are.
     for (auto& file : FamilyRoomPictureFiles()) layouts.push_back(std::move(file));
     for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
@@ -483,6 +493,118 @@ INSTANTIATE_TEST_SUITE_P(Places, FamilyRoomMenuTest,
                                            FrMenuCase{"familyhouse", "Apply_Pop2", 16, 32, 1},
                                            FrMenuCase{"familywedding", "Formal_Pop2", 16, 35, 0},
                                            FrMenuCase{"familywedding", "Formal_Pop3", 16, 33, 0}));
+
+// A profile opened from the players present writes mail, and that mail reads the mailbox, a
+// letter and the send answer here as in the family centre (the list fills the shared store
+// first); the profile's love-house link shows that player's love house.
+TEST_F(FamilyRoomTest, AProfilesMailReadsTheMailboxAndItsLoveHouseLinkShowsTheHouse) {
+    std::unique_ptr<CMailStore> store;
+    if (CMailStore::Instance() == nullptr) store = std::make_unique<CMailStore>();
+    CMailStore::Instance()->Clear();
+    Enter({});
+    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 56000, 2100, 2000, 2029, 7597, 2055}) peer.Ignore(id);
+    peer.Ignore(CPlayerInformationDlg::MSG_CONSTELLATION_REQ);
+    peer.Answer(2037, [](plat::CMsg& asked) {
+        std::string name;
+        asked.Clear();
+        asked >> name;
+        PlayerDetailFields member;
+        member.name = name;
+        member.loveHouse = 5;
+        return std::vector<plat::CMsg>{PlayerDetailMsg(member)};
+    });
+    Press("roomlist");
+    ASSERT_TRUE(RunUntil([&] { return Shown("HouseListWin"); }));
+    Deliver(FrPlayersMsg(FrSomePlayers(2)), [&] { return ListRows() == 2; });
+    const std::string member = Cell(0, 2);
+    ui.ClickRow("memberlist", 0);
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("SendMail"); }));
+    peer.Expect(6000);
+    Press("SendMail");
+    Sent();
+    ASSERT_NE(dynamic_cast<CMailDlg*>(Room()->Dialog(CStateFamilyRoom::SLOT_MAIL)), nullptr);
+    auto* address = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("EditMailAddress"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->GetText(), member);
+    auto mailCell = [](int row, int column) {
+        std::string text;
+        if (auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("MailShowList"))) list->GetItemText(row, column, text);
+        return text;
+    };
+    // A list cut short is dropped whole: nothing stored, nothing shown.
+    plat::CMsg cut(6001);
+    cut << uint32_t{2} << uint8_t{0} << uint32_t{40} << std::string("阿乙") << std::string("在吗") << std::string("十二月")
+        << uint32_t{1} << uint8_t{0};
+    peer.Send(cut);
+    ui.Frames(20);
+    EXPECT_EQ(CMailStore::Instance()->Find(40), nullptr);
+    EXPECT_EQ(mailCell(0, 1), "");
+    plat::CMsg box(6001);
+    box << uint32_t{1} << uint8_t{0} << uint32_t{41} << std::string("阿甲") << std::string("你好") << std::string("十二月")
+        << uint32_t{2147483647} << uint8_t{0};
+    Deliver(box, [&] { return mailCell(0, 1) == "阿甲"; });
+    ASSERT_NE(CMailStore::Instance()->Find(41), nullptr);
+    Press("CloseSend");
+    peer.Expect(6002).U32(41);
+    ui.ClickRow("MailShowList", 0);
+    Sent();
+    plat::CMsg read(6003);
+    read << uint32_t{41} << int32_t{0} << std::string("周末见") << int32_t{2147483647} << uint16_t{0} << std::string()
+         << uint8_t{0} << std::string() << uint16_t{0} << uint8_t{0};
+    Deliver(read, [&] { return Text("MailTextLabel") == "周末见"; });
+    EXPECT_EQ(Text("MailSenderLabel"), "阿甲");
+    Press("Close");
+    ASSERT_TRUE(RunUntil([&] { return Room()->Dialog(CStateFamilyRoom::SLOT_MAIL) == nullptr; }));
+
+    // The same member's love house, from the profile's link.
+    ui.ClickRow("memberlist", 0);
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("CohabitInfo"); }));
+    peer.Expect(CPlayerInformationDlg::MSG_COHABIT_OPEN_REQ).U32(5);
+    peer.Expect(CCohabitHouseInfoDlg::MSG_HOUSE_INFO_REQ).Text(member);
+    Press("CohabitInfo");
+    Sent();
+    auto* house = dynamic_cast<CCohabitHouseInfoDlg*>(Room()->Dialog(CStateFamilyRoom::SLOT_HOUSE_INFO));
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->PlayerName(), member);
+    EXPECT_EQ(Room()->Dialog(CStateFamilyRoom::SLOT_INFO), nullptr);
+    plat::CMsg answer(CCohabitHouseInfoDlg::MSG_HOUSE_INFO_ACK);
+    answer << int32_t{0} << int32_t{31} << uint8_t{3} << std::string("甜蜜小屋") << std::string("2026-12-01") << uint8_t{2}
+           << std::string("小甜心") << uint8_t{0} << uint32_t{0xffff} << uint32_t{0} << uint32_t{0};
+    // The house shown asks for its owner's details next (the script answers them).
+    Deliver(answer, [&] { return Text("Time") == "2026-12-01"; });
+    EXPECT_EQ(Text("UserName1"), "小甜心");
+    EXPECT_EQ(Room()->Dialog(CStateFamilyRoom::SLOT_HOUSE_INFO), house);
+    CMailStore::Instance()->Clear();
+}
+
+// The profile asks for the carried pet's status; the room has no use of its own for the answer, so
+// the profile stores it (a short one changes nothing).
+TEST_F(FamilyRoomTest, AnOpenProfileKeepsTheCarriedPetsStatus) {
+    Enter({});
+    CPlayerInfo* own = players.GetOwnPlayer();
+    ASSERT_NE(own, nullptr);
+    own->pets[0] = new CPetInfo();
+    own->pets[0]->petShorts[0] = 50;
+    own->currentPet = own->pets[0];
+    for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 56000, 2100, 2000, 2029, 7597, 2037, 2055, 11018}) peer.Ignore(id);
+    peer.Ignore(CPlayerInformationDlg::MSG_CONSTELLATION_REQ);
+    Press("roomlist");
+    ASSERT_TRUE(RunUntil([&] { return Shown("HouseListWin"); }));
+    Deliver(FrPlayersMsg(FrSomePlayers(1)), [&] { return ListRows() == 1; });
+    ui.ClickRow("memberlist", 0);
+    ASSERT_NE(dynamic_cast<CPlayerInformationDlg*>(Room()->Dialog(CStateFamilyRoom::SLOT_INFO)), nullptr);
+    CRuntimeLog log;
+    const int before = log.MainWriter()->m_nEventCount;
+    peer.Send(plat::CMsg(11019) << uint8_t{4} << uint32_t{900} << uint16_t{77});
+    ui.Frames(20);
+    EXPECT_EQ(own->currentPet->petShorts[0], 50);
+    EXPECT_EQ(log.MainWriter()->m_nEventCount - before, 1);
+    Deliver(plat::CMsg(11019) << uint8_t{4} << uint32_t{900} << uint16_t{77} << uint16_t{66} << uint16_t{5},
+            [&] { return own->currentPet->petShorts[0] == 77; });
+    EXPECT_EQ(own->currentPet->petLevel, 4);
+    EXPECT_EQ(own->currentPet->petValueB, 900);
+    EXPECT_EQ(own->currentPet->petShorts[1], 66);
+}
 
 TEST_F(FamilyRoomTest, WithoutAFamilyTheOwnPageIsRefused) {
     Enter({0, 0, 0, 30});

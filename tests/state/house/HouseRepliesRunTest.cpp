@@ -19,7 +19,10 @@
 #include "HouseMsgWriter.h"
 #include "PanelDialogLayouts.h"
 #include "RoomSessionTest.h"
+#include "ActorFixture.h"
 #include "chat/RoomMemberData.h"
+#include "data/GardenStore.h"
+#include "system/RuntimeLog.h"
 #include "data/PartnerMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -431,9 +434,72 @@ TEST_F(LoveHouseRepliesTest, APetActionPlaysOnlyForPetsWithActionWords) {
     OwnRecord()->currentPet = nullptr;
 }
 
+// The flowerpot notice (13086) names the house's pots where the plant sheets, the information
+// dialog and the scene read them; the district the entry answer gave stays.
+TEST_F(LoveHouseRepliesTest, TheFlowerpotNoticeSetsTheHousesPotsAndKeepsItsDistrict) {
+    House().style = 2;
+    Enter();
+    ASSERT_NE(CGardenStore::Instance(), nullptr);
+    EXPECT_EQ(House().potKind, 255);
+    for (auto [item, kind] : {std::pair{101054u, 2}, std::pair{0u, 0}, std::pair{101053u, 1}}) {
+        Send(CMsg(13086) << item);
+        EXPECT_EQ(House().potKind, kind) << item;
+        EXPECT_EQ(CGardenStore::Instance()->potStyle, kind) << item;
+        EXPECT_EQ(House().style, 2) << item;
+    }
+    // An item that is no pot changes nothing.
+    Send(CMsg(13086) << uint32_t{77});
+    EXPECT_EQ(House().potKind, 1);
+}
+
+// The pots' stages (13089) reach the love house as the waiting room: each named pot takes its
+// stage; a count past the six pots or past the message's end changes nothing and is logged once.
+TEST_F(LoveHouseRepliesTest, PotStagesAreStoredWholeOrNotAtAll) {
+    Enter();
+    Send(CMsg(13089) << uint8_t{2} << uint8_t{1} << uint8_t{3} << uint8_t{6} << uint8_t{2});
+    EXPECT_EQ(House().plantSlots[0].lastByte, 3);
+    EXPECT_EQ(House().plantSlots[5].lastByte, 2);
+    CRuntimeLog log;
+    const int before = log.MainWriter()->m_nEventCount;
+    Send(CMsg(13089) << uint8_t{7} << uint8_t{1} << uint8_t{4});
+    Send(CMsg(13089) << uint8_t{2} << uint8_t{1} << uint8_t{4} << uint8_t{2});
+    EXPECT_EQ(House().plantSlots[0].lastByte, 3);
+    EXPECT_EQ(log.MainWriter()->m_nEventCount - before, 2);
+}
+
+// The partner's pet emote (13068) plays the word of the pet's kind (its item id): a pet whose
+// server id happens to be a kind with words but whose kind has none plays nothing.
+TEST_F(LoveHouseRepliesTest, ThePartnersPetEmoteFollowsThePetsKind) {
+    Enter();
+    CPlayerInfo& partner = *House().seats[1];
+    auto* pet = new CPetInfo();
+    pet->petState = 1;
+    delete partner.pets[0];
+    partner.pets[0] = pet;
+    partner.currentPet = pet;
+    const struct {
+        int32_t serverId, kind;
+        uint8_t index;  // 5: "抱" for both kinds with words; 4: "求爱" for the later kinds
+        bool plays;
+    } cases[] = {{77, 1000120, 5, true}, {1000120, 1000001, 5, false}, {5, 1000122, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        pet->petId = c.serverId;
+        pet->petValueA = c.kind;
+        Resident(1).StopPose();
+        Resident(1).petBusy = 0;
+        // Handed over as the router does and looked at before a frame ends the pose of a pet
+        // without motions.
+        CMsg emote(13068);
+        emote << std::string(partner.name) << uint32_t{0} << c.index;
+        State()->OnMessage(emote);
+        EXPECT_EQ(Resident(1).posing != 0, c.plays);
+    }
+}
+
 // The own house's record and pet-bag notices rebuild the own pet; without a current pet the pet
-// and the baby leave the actor and the scene.
-TEST_F(OwnHouseRepliesTest, WithoutACurrentPetThePetAndTheBabyGo) {
+// leaves the actor and the scene (a baby would stay: MyHouseTest).
+TEST_F(OwnHouseRepliesTest, WithoutACurrentPetThePetGoes) {
     Enter();
     CAvatarActor& actor = *State()->Actor();
     CPetInfo pet;
@@ -448,6 +514,27 @@ TEST_F(OwnHouseRepliesTest, WithoutACurrentPetThePetAndTheBabyGo) {
     Send(CMsg(11015));
     EXPECT_EQ(actor.GetPetAvatar(), nullptr);
     EXPECT_EQ(actor.GetBabyAvatar(), nullptr);
+}
+
+// The pet record's refreshes (2001 and the pet bag 11015) build the carried pet again and keep the
+// baby that follows the player.
+TEST_F(OwnHouseRepliesTest, APetRefreshKeepsTheBaby) {
+    GiveActorBaby(*OwnRecord());
+    Enter();
+    CAvatarActor& actor = *State()->Actor();
+    ASSERT_NE(actor.GetBabyAvatar(), nullptr);
+    CPetInfo pet;
+    pet.petValueA = 1000001;
+    pet.petState = 1;
+    OwnRecord()->currentPet = &pet;
+    for (uint16_t id : {uint16_t{2001}, uint16_t{11015}}) {
+        Send(CMsg(id));
+        EXPECT_NE(actor.GetBabyAvatar(), nullptr) << id;
+        EXPECT_NE(actor.GetPetAvatar(), nullptr) << id;
+    }
+    OwnRecord()->currentPet = nullptr;
+    Send(CMsg(11015));
+    EXPECT_NE(actor.GetBabyAvatar(), nullptr);
 }
 
 // The pet's finds in the own house wait while one of the dialogs the house names is open (the pet

@@ -467,6 +467,12 @@ TEST_F(MyHouseTest, GrowthLogLinesAndPictures) {
     EXPECT_EQ(State()->LogRowText(1), "12-15 21:00: 好友来你的小屋给你的七色花果树浇了水。");
     EXPECT_EQ(State()->LogRowPicture(1), "GrowSysLogHappy.an");
     EXPECT_EQ(State()->LogRowPicture(2), "");
+    // A name past the 127 bytes kept is cut before the character that would be split.
+    std::string name;
+    for (int i = 0; i < 64; ++i) name += "星";
+    Send(GrowthLog({{name, 22, 0, "12-15 21:00"}}));
+    ASSERT_EQ(Garden().growthLog.size(), 1u);
+    EXPECT_EQ(State()->LogRowText(0), "12-15 21:00: " + name.substr(0, 126) + "来你的小屋给你的七色花果树浇了水。");
 }
 
 // A count beyond the message's end, or a record cut short, is dropped whole: the log stays.

@@ -563,7 +563,6 @@ TEST_F(StateWebTest, LoveHouseInvitationAndEntry) {
     ui.AnswerBox("Dialog-No");
     ASSERT_TRUE(peer.WaitDone());
 
-    peer.Ignore(13020);
     Serve(plat::CMsg(13006) << int32_t{0});
     EXPECT_TRUE(Web()->IsLeaving());
     EXPECT_EQ(ui.States().m_nHallAction, 27);
@@ -577,6 +576,10 @@ TEST_F(StateWebTest, LoveHouseInvitationAndEntry) {
     Enter(CStateWeb::KIND_RANKING, 29);
     if (HasFatalFailure()) return;
     ui.States().m_nHallAction = 0;
+    // The rankings only leave: a box open over them stays, and no guide task is asked for (the
+    // next request out is the tab's).
+    Serve(plat::CMsg(13002) << std::string("Bo") << uint8_t{2});
+    ASSERT_EQ(BoxKind(), 6);
     Serve(plat::CMsg(13006) << int32_t{0});
     EXPECT_FALSE(Web()->IsLeaving());
     EXPECT_EQ(ui.States().m_nHallAction, 27);
@@ -584,6 +587,11 @@ TEST_F(StateWebTest, LoveHouseInvitationAndEntry) {
     EXPECT_EQ(Web()->GetNextState(), 26);
     ui.Frames(30);
     EXPECT_EQ(ui.States().GetCurStateId(), CStateWeb::STATE_ID);
+    EXPECT_EQ(BoxKind(), 6);
+    EXPECT_NE(BoxText().find("Bo"), std::string::npos);
+    peer.Expect(13003).U8(0).Text("Bo").U8(2);
+    ui.AnswerBox("Dialog-No");
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 // A stage contest's result goes to state 17: the contest panel with the notice, and back leads to
