@@ -1,14 +1,20 @@
-// The waiting room's walking on real actors: the walk reports (4033) a held and released arrow
-// sends, standing up from a love-house bed, the room-name dialog's hold, the dance link an arrow
-// ends, the other players' walk notices (4034) and the watcher's camera point.
+// The waiting room's walking: the walk reports (4033) an arrow held and let go at the keyboard
+// sends, the dance link an arrow ends and the watcher's camera point (the room entered with its
+// screen); standing up from a love-house bed, the room-name dialog's hold and the other players'
+// walk notices (4034) on real actors.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ActorFixture.h"
+#include "AvatarFixture.h"
+#include "RoomFixture.h"
+#include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "RoomActorTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
@@ -22,6 +28,9 @@
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/PackTable.h"
+#include "system/SceneMgr.h"
+#include "scene/MotionLib.h"
 
 namespace {
 
@@ -54,77 +63,6 @@ protected:
         state->RebuildPlaces();
     }
 };
-
-TEST_F(RoomWalkTest, AHeldArrowStopsThenWalksAndItsReleaseStops) {
-    Seat(0, "甲");
-    Build();
-    CAvatarActor* own = state->GetPlaceActor(0);
-    ASSERT_NE(own, nullptr);
-    const plat::D3DXVECTOR3 at = own->position;
-    const auto facing = static_cast<uint8_t>(own->direction);
-
-    // The key alone sends nothing; the next frame stops where the character stands and walks.
-    state->OnShortcutKeyDown(kRoomWalkLeft, 0, nullptr);
-    EXPECT_EQ(state->GetWalkDirection(), 1);
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(facing, 1, at));
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(1, 0, at));
-    state->UpdateOwnWalking();
-    EXPECT_EQ(own->walking, 1u);
-    EXPECT_EQ(own->direction, 1u);
-    // Held: nothing more. Released: one stop, not repeated by the frames after it.
-    state->UpdateOwnWalking();
-    world.Step(200);
-    own->UpdateMovement();
-    ASSERT_TRUE(Fenced());
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(1, 1, own->position));
-    state->OnShortcutKeyUp(kRoomWalkLeft, 0, nullptr);
-    EXPECT_EQ(state->GetWalkDirection(), -1);
-    EXPECT_EQ(own->walking, 0u);
-    state->UpdateOwnWalking();
-    state->UpdateOwnWalking();
-    ASSERT_TRUE(Fenced());
-    EXPECT_EQ(room.walkTarget, 0);
-
-    // Right from standing, then Up while walking: the key stops at once, the frame reports the
-    // stop again and walks up.
-    state->OnShortcutKeyDown(kRoomWalkRight, 0, nullptr);
-    const plat::D3DXVECTOR3 here = own->position;
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(1, 1, here));
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(3, 0, here));
-    state->UpdateOwnWalking();
-    ASSERT_EQ(own->walking, 1u);
-    ASSERT_TRUE(Fenced());
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(3, 1, here));
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(3, 1, here));
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(0, 0, here));
-    state->OnShortcutKeyDown(kRoomWalkUp, 0, nullptr);
-    state->UpdateOwnWalking();
-    EXPECT_EQ(own->direction, 0u);
-    ASSERT_TRUE(Fenced());
-}
-
-TEST_F(RoomWalkTest, AnArrowEndsTheOwnDanceLinkAndAPlayerWithoutCharacterSendsNothing) {
-    Seat(0, "甲");
-    Seat(1, "乙");
-    Build();
-    state->LinkDancePartners(0, 1);
-    ASSERT_EQ(state->GetDancePartner(1), 0);
-    ASSERT_EQ(state->GetPlaceActor(1)->pairLinked, 1u);
-    state->OnShortcutKeyDown(kRoomWalkUp, 0, nullptr);
-    EXPECT_EQ(state->GetDancePartner(0), -1);
-    EXPECT_EQ(state->GetDancePartner(1), -1);
-    EXPECT_EQ(state->GetPlaceActor(0)->pairLinked, 0u);
-    EXPECT_EQ(state->GetPlaceActor(1)->pairLinked, 0u);
-    EXPECT_EQ(state->GetWalkDirection(), 0);
-
-    // A place with nobody drawn: the keys and the frame send nothing.
-    room.ownSeat = 2;
-    state->OnShortcutKeyDown(kRoomWalkRight, 0, nullptr);
-    state->UpdateOwnWalking();
-    state->OnShortcutKeyUp(kRoomWalkRight, 0, nullptr);
-    state->UpdateOwnWalking();
-    EXPECT_TRUE(Fenced());
-}
 
 TEST_F(RoomWalkTest, ASeatedCharacterStandsUpFromTheBedBeforeItWalks) {
     GiveActorPet(Seat(0, "甲"));
@@ -212,30 +150,144 @@ TEST_F(RoomWalkTest, OtherPlayersWalkNoticesMoveTheirCharactersOnly) {
     EXPECT_EQ(state->GetPlaceActor(4)->walking, 1u);
 }
 
-TEST_F(RoomWalkTest, TheWatchersArrowMovesTheCameraSixtyUnitsASecondInsideTheStage) {
-    Seat(0, "甲");
-    Seat(9, "观众");
-    room.ownSeat = 9;
-    Build();
-    state->m_ownWatcherPoint = state->m_ownWatcherLast = plat::D3DXVECTOR3(0, 0, 40);
-    state->OnShortcutKeyDown(kRoomWalkRight, 0, nullptr);
-    EXPECT_TRUE(state->IsWatcherKeyHeld());
-    world.Step(1000);
-    state->UpdateWatcherCamera();
-    EXPECT_TRUE(SameVector(state->m_ownWatcherPoint, plat::D3DXVECTOR3(60, 0, 40)));
+// The waiting room entered with its screen, the arrows pressed at the keyboard: the demo bodies
+// and motions, the scene and the cameras the characters are made with.
+std::vector<FixtureEntry> RoomWalkBodyFiles() {
+    std::vector<FixtureEntry> entries;
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles()})
+        for (const auto& [name, bytes] : files)
+            // The session's pack has the login's shop skeletons already.
+            if (name.find("shop000") == std::string::npos) entries.push_back({name, bytes});
+    return entries;
+}
+
+class RoomWalkKeysTest : public RoomSessionTest<CStateRoom> {
+protected:
+    RoomWalkKeysTest()
+        : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}, nullptr, UseRoomStateFactory, RoomWalkBodyFiles()) {
+        library.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
+        SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "甲")->FillDefaultParts();
+        Room().inRoom = 1;
+    }
+    ~RoomWalkKeysTest() override {
+        ui.States().Release();
+        ui.Mgr().Release();
+        library.ReleaseAll();
+    }
+
+    LoginResources resources;  // the characters' skeletons load through it
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    DemoDressScope dress;
+    CMotionLib library;
+};
+
+// The key alone sends nothing; the next frame stops where the character stands and walks. Held:
+// nothing more. Released: one stop, not repeated by the frames after it.
+TEST_F(RoomWalkKeysTest, AHeldArrowStopsThenWalksAndItsReleaseStops) {
+    EnterRoom();
+    CAvatarActor* own = State()->GetPlaceActor(0);
+    ASSERT_NE(own, nullptr);
+    const plat::D3DXVECTOR3 at = own->position;
+    const auto facing = static_cast<uint8_t>(own->direction);
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(facing, 1, at));
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(1, 0, at));
+    ASSERT_TRUE(ui.HoldKey("Left", true));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->GetWalkDirection(), 1);
+    EXPECT_EQ(own->walking, 1u);
+    EXPECT_EQ(own->direction, 1u);
+    ui.Frames(5);
+    ExpectNothingSent();
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).U8(1).U8(1).AndMore();
+    ASSERT_TRUE(ui.HoldKey("Left", false));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->GetWalkDirection(), -1);
+    EXPECT_EQ(own->walking, 0u);
+    ui.Frames(5);
+    ExpectNothingSent();
+    EXPECT_EQ(Room().walkTarget, 0);
+
+    // Right from standing, then Up while walking: the key stops at once, the frame reports the
+    // stop again and walks up.
+    const plat::D3DXVECTOR3 here = own->position;
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(1, 1, here));
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(3, 0, here));
+    ASSERT_TRUE(ui.HoldKey("Right", true));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_EQ(own->walking, 1u);
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).U8(3).U8(1).AndMore();
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).U8(3).U8(1).AndMore();
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).U8(0).U8(0).AndMore();
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(own->direction, 0u);
+}
+
+// An arrow ends the own dance link; a player whose place has nobody drawn sends nothing.
+TEST_F(RoomWalkKeysTest, AnArrowEndsTheOwnDanceLinkAndAPlayerWithoutCharacterSendsNothing) {
+    CPlayerInfo* other = AddGuest("乙", 1);
+    other->FillDefaultParts();
+    Room().seatPlayers[1] = other;
+    Room().seatStates[1] = 1;
+    EnterRoom();
+    State()->LinkDancePartners(0, 1);
+    ASSERT_EQ(State()->GetDancePartner(1), 0);
+    ASSERT_EQ(State()->GetPlaceActor(1)->pairLinked, 1u);
+    peer.Ignore(room_walk::MSG_PLAY_STATE_REQ);
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    EXPECT_EQ(State()->GetDancePartner(0), -1);
+    EXPECT_EQ(State()->GetDancePartner(1), -1);
+    EXPECT_EQ(State()->GetPlaceActor(0)->pairLinked, 0u);
+    EXPECT_EQ(State()->GetPlaceActor(1)->pairLinked, 0u);
+    EXPECT_EQ(State()->GetWalkDirection(), 0);
+    ASSERT_TRUE(ui.HoldKey("Up", false));
+    ui.Frames(3);
+    ExpectNothingSent();
+    peer.Unignore(room_walk::MSG_PLAY_STATE_REQ);
+
+    // A place with nobody drawn: the keys and the frames send nothing.
+    Room().ownSeat = 2;
+    ASSERT_TRUE(ui.HoldKey("Right", true));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.HoldKey("Right", false));
+    ui.Frames(3);
+    ExpectNothingSent();
+}
+
+// The watcher's held arrow moves the look point sixty units a second inside the stage, the camera
+// following it; a key let go ends the move; the watcher sends no walk reports.
+TEST_F(RoomWalkKeysTest, TheWatchersArrowMovesTheCameraSixtyUnitsASecondInsideTheStage) {
+    CPlayerInfo* own = Room().seatPlayers[0];
+    Room().seatPlayers[0] = nullptr;
+    Room().seatStates[0] = 0;
+    Room().seatPlayers[9] = own;
+    Room().seatStates[9] = 1;
+    Room().ownSeat = Room().masterSeat = 9;
+    EnterRoom();
+    const plat::D3DXVECTOR3 start = State()->m_ownWatcherPoint;
+    ASSERT_LT(start.x, 90.0f);
+    ASSERT_TRUE(ui.HoldKey("Right", true));
+    EXPECT_TRUE(State()->IsWatcherKeyHeld());
+    const plat::D3DXVECTOR3 from = State()->m_ownWatcherPoint;
+    ui.Frames(50);  // a second
+    const plat::D3DXVECTOR3 at = State()->m_ownWatcherPoint;
+    EXPECT_TRUE(SameVector(at, plat::D3DXVECTOR3(from.x + 60, from.y, from.z)));
     CCamera* camera = g_pCameraMgr->GetCurrentCamera() ? g_pCameraMgr->GetCurrentCamera() : g_pCameraMgr->GetDefaultCamera();
-    EXPECT_TRUE(SameVector(camera->GetAt(), plat::D3DXVECTOR3(60, 70, 40)));
-    EXPECT_NEAR(camera->GetEye().z, 40 - 280, 1e-3);
-    world.Step(2000);
-    state->UpdateWatcherCamera();
-    EXPECT_TRUE(SameVector(state->m_ownWatcherPoint, plat::D3DXVECTOR3(150, 0, 40)));
-    // Any key let go ends the move.
-    state->OnShortcutKeyUp(kRoomWalkUp, 0, nullptr);
-    world.Step(1000);
-    state->UpdateWatcherCamera();
-    EXPECT_TRUE(SameVector(state->m_ownWatcherPoint, plat::D3DXVECTOR3(150, 0, 40)));
-    // The watcher sends no walk reports.
-    EXPECT_TRUE(Fenced());
+    EXPECT_TRUE(SameVector(camera->GetAt(), plat::D3DXVECTOR3(at.x, at.y + 70, at.z)));
+    EXPECT_NEAR(camera->GetEye().z, at.z - 280, 1e-3);
+    ASSERT_TRUE(RunUntil([&] { return State()->m_ownWatcherPoint.x >= 150; }, 300));
+    EXPECT_TRUE(SameVector(State()->m_ownWatcherPoint, plat::D3DXVECTOR3(150, from.y, from.z)));
+    ui.Frames(5);
+    EXPECT_FLOAT_EQ(State()->m_ownWatcherPoint.x, 150);
+    ASSERT_TRUE(ui.HoldKey("Right", false));
+    EXPECT_FALSE(State()->IsWatcherKeyHeld());
+    ExpectNothingSent();
 }
 
 }  // namespace

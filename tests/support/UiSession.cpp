@@ -13,6 +13,7 @@
 #include "DlgBase.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
 #include "system/Resource.h"
@@ -103,13 +104,15 @@ bool UiSession::RunUntilState(int id) {
 }
 
 // The main loop's order: the window's messages between frames, then the link, the input poll and
-// the frame itself.
+// the frame itself, whose camera is brought up to date before the state runs (a click on the scene
+// is picked through it). The scene's transforms are the test's to update: a test may hold them.
 void UiSession::Frame(uint32_t ms) {
     m_clock.Step(ms);
     m_devices->Pump();
     plat::INetHandler* net = CInstanceMgr::Instance() ? CInstanceMgr::Instance()->GetNetHandler() : nullptr;
     if (net && !m_states->IsBusy()) net->Pump();
     m_devices->Poll();
+    if (g_pCameraMgr) g_pCameraMgr->Update();
     m_states->Update();
     m_ui->Update();
     m_ui->RenderBackLayer();

@@ -16,6 +16,7 @@
 #include "HallDialogLayouts.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
+#include "HouseResidentClicks.h"
 #include "PlayerDetailWriter.h"
 #include "PlayerInfoLayouts.h"
 #include "RoomSessionTest.h"
@@ -36,6 +37,8 @@
 #include "state/room/RoomSeatTag.h"
 #include "system/CameraMgr.h"
 #include "system/LocalClock.h"
+#include "scene/MotionLib.h"
+#include "system/PackTable.h"
 #include "system/SceneMgr.h"
 
 namespace {
@@ -70,15 +73,23 @@ void HseFactory(CStateMgr& states) {
     });
 }
 
+// The residents are drawn with the demo bodies, so that the player can click them.
 class CohabitStepTest : public RoomSessionTest<LHS> {
 protected:
-    CohabitStepTest() : RoomSessionTest(HseLayouts(), nullptr, HseFactory) {
+    CohabitStepTest() : RoomSessionTest(HseLayouts(), nullptr, HseFactory, ResidentAvatarFiles()) {
+        library.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;
+        me.FillDefaultParts();  // a body the player can click
         CPlayerMgr::Instance()->AddPlayer(me, true, true);
     }
-    ~CohabitStepTest() override { ui.States().Release(); }
+    ~CohabitStepTest() override {
+        ui.States().Release();
+        ui.Mgr().Release();
+        library.ReleaseAll();
+    }
 
     // Into house kind 2 as seat 0 with a partner on seat 1; the entry's requests, the repeated
     // pack request and the answers' follow-up requests go through unchecked.
@@ -91,7 +102,9 @@ protected:
         managers.settings->SetConfigByte(7, 0);
         CMsg arrival(13007);
         arrival << uint8_t{1};
-        WriteHouseMember(arrival, HouseMemberFields{});
+        HouseMemberFields partner;
+        partner.gender = 0;  // a body of her own: the player clicks the one or the other
+        WriteHouseMember(arrival, partner);
         house.OnMessage(arrival);
         for (uint16_t id : {17012, 6000, 2000, 7017, 14007, 3077}) peer.Ignore(id);
         ui.States().RequestState(LHS::STATE_ID);
@@ -104,8 +117,11 @@ protected:
         ui.Frames(2);
     }
 
+    LoginResources resources;  // the residents' skeletons load through it
     CSceneMgr scene;
     CCameraMgr cameras;
+    DemoDressScope dress;
+    CMotionLib library;
 };
 
 // The partner's item effect covers its panel from the first frame with the item's frames. A VIP notice shows the badge
@@ -200,9 +216,6 @@ TEST_F(CohabitStepTest, ThePetsFindsWaitOnlyForTheListedDialogs) {
 // resident; the own profile's synthesis button the synthesis dialog; either way the profile is gone.
 TEST_F(CohabitStepTest, TheProfileHandsOverToTheMailAndTheSynthesis) {
     Enter();
-    CPlayerInfo partner;
-    std::strcpy(partner.name, "伴侣");
-    CPlayerMgr::Instance()->AddPlayer(partner, false, true);
     // The profile's own requests go through unchecked; the resident's details come back, and with
     // them the profile offers to write to him.
     for (uint16_t id : {2169, 5023, 54120, 57009, 17008, 7597, 56000, 6000, 11018, 4522, 4520}) peer.Ignore(id);
@@ -221,7 +234,7 @@ TEST_F(CohabitStepTest, TheProfileHandsOverToTheMailAndTheSynthesis) {
     };
     for (const Case& c : {Case{"SendMail", LHS::OVER_MAIL, "伴侣"}, Case{"hechengshu", LHS::OVER_REFINE_EX, "自己"}}) {
         SCOPED_TRACE(c.button);
-        State()->BuildPlayerMenu(c.target);
+        ASSERT_TRUE(ClickResident(ui, *State()->Actor(std::string(c.target) == "自己" ? 0 : 1)));
         ASSERT_TRUE(ui.Click("PopBtn_Info"));
         auto* profile = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(LHS::OVER_PLAYER_INFO));
         ASSERT_NE(profile, nullptr);

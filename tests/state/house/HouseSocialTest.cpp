@@ -16,6 +16,7 @@
 #include "HallDialogLayouts.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
+#include "HouseResidentClicks.h"
 #include "RoomSessionTest.h"
 #include "PlayerInfoLayouts.h"
 #include "SocialLayouts.h"
@@ -32,6 +33,8 @@
 #include "state/room/RoomSeatTag.h"
 #include "2DControl/CtlLabel.h"
 #include "system/CameraMgr.h"
+#include "scene/MotionLib.h"
+#include "system/PackTable.h"
 #include "system/SceneMgr.h"
 
 namespace {
@@ -82,10 +85,12 @@ template <class House>
 class HstBase : public RoomSessionTest<House> {
 protected:
     using Base = RoomSessionTest<House>;
-    HstBase(bool love, void (*factory)(CStateMgr&)) : Base(HstLayouts(love), nullptr, factory) {
+    HstBase(bool love, void (*factory)(CStateMgr&), const std::vector<FixtureEntry>& dataFiles = {})
+        : Base(HstLayouts(love), nullptr, factory, dataFiles) {
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;
+        me.FillDefaultParts();  // a body the player can click
         CPlayerMgr::Instance()->AddPlayer(me, true, true);
     }
     ~HstBase() override { this->ui.States().Release(); }
@@ -117,9 +122,18 @@ protected:
     CCameraMgr cameras;
 };
 
+// The residents are drawn with the demo bodies, so that the player can click them.
 class LoveHouseSocialTest : public HstBase<LH> {
 protected:
-    LoveHouseSocialTest() : HstBase(true, HstLoveFactory) {}
+    LoveHouseSocialTest() : HstBase(true, HstLoveFactory, ResidentAvatarFiles()) {
+        library.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
+    }
+    ~LoveHouseSocialTest() override {
+        ui.States().Release();
+        ui.Mgr().Release();
+        library.ReleaseAll();
+    }
 
     void Enter() {
         ASSERT_TRUE(ui.StartState());
@@ -130,7 +144,9 @@ protected:
         managers.settings->SetConfigByte(7, 0);
         CMsg arrival(13007);
         arrival << uint8_t{1};
-        WriteHouseMember(arrival, HouseMemberFields{});
+        HouseMemberFields partner;
+        partner.gender = 0;  // a body of her own: the player clicks the one or the other
+        WriteHouseMember(arrival, partner);
         house.OnMessage(arrival);
         peer.Expect(17012);
         peer.Expect(17012);
@@ -159,13 +175,30 @@ protected:
                 tops.push_back(static_cast<int>(b->m_fY));
         return tops;
     }
+    CAvatarActor& Own() { return *State()->Actor(0); }
+    CAvatarActor& Partner() { return *State()->Actor(1); }
+    // The partner "伴侣" as the own player's friend or not, blacklisted or not.
+    CPlayerInfo& PartnerAs(bool isFriend, bool blacklisted) {
+        CPlayerInfo* record = CPlayerMgr::Instance()->FindPlayer("伴侣");
+        EXPECT_NE(record, nullptr);
+        record->isFriend = isFriend ? 1 : 0;
+        record->isBlacklisted = blacklisted ? 1 : 0;
+        return *record;
+    }
+    // A press beside the open menu (on the house's header) puts it away.
+    void PutMenuAway() { ASSERT_TRUE(ui.ClickAt(600, 20)); }
     // The menu goes with a click on any entry: the player opens it on the resident again first.
-    void Press(LH::PopButton which) {
-        State()->BuildPlayerMenu(State()->PopTargetName());
+    void Press(CAvatarActor& resident, LH::PopButton which) {
+        ASSERT_TRUE(ClickResident(ui, resident));
+        ASSERT_NE(ui.Mgr().FindControl("Pop_SPMenu"), nullptr) << "no menu for " << resident.name;
         CCtlBase* button = State()->PopButtonControl(which);
         ASSERT_NE(button, nullptr) << which;
         ASSERT_TRUE(ui.Click(button->GetName()));
     }
+
+    LoginResources resources;  // the residents' skeletons load through it
+    DemoDressScope dress;
+    CMotionLib library;
 };
 
 class OwnHouseSocialTest : public HstBase<CStateMyHouse> {
@@ -181,33 +214,41 @@ protected:
     }
 };
 
-// The own resident: profile, baby, pair motion and certificate in rows 0 to 81; a blacklisted
-// friend: whisper, the two removals, mail, profile; a stranger the two additions; an unknown name
-// builds no menu and keeps the target.
+// The own resident: profile, baby, pair motion and certificate in rows 0 to 81; the partner as a
+// blacklisted friend: whisper, the two removals, mail, profile; as a stranger the two additions;
+// a resident whose record is gone builds no menu and keeps the target.
 TEST_F(LoveHouseSocialTest, TheMenuEntriesFollowWhoTheResidentIs) {
     Enter();
-    Player("好友", true, true);
-    Player("路人", false, false);
     struct Case {
-        const char* target;
+        bool own;
+        bool isFriend;
         const char* entries;  // info, baby, chat, +friend, -friend, mail, +black, -black, pair, certificate
         std::vector<int> rows;
     };
-    const Case cases[] = {{"自己", "xx------xx", {0, 27, 54, 81}},
-                          {"好友", "x-x-xx-xxx", {0, 27, 54, 81, 108, 135, 162}},
-                          {"路人", "x-xx-xx-xx", {0, 27, 54, 81, 108, 135, 162}}};
+    const Case cases[] = {{true, false, "xx------xx", {0, 27, 54, 81}},
+                          {false, true, "x-x-xx-xxx", {0, 27, 54, 81, 108, 135, 162}},
+                          {false, false, "x-xx-xx-xx", {0, 27, 54, 81, 108, 135, 162}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.target);
-        State()->BuildPlayerMenu(c.target);
-        EXPECT_EQ(State()->PopTargetName(), c.target);
+        const char* target = c.own ? "自己" : "伴侣";
+        SCOPED_TRACE(std::string(target) + (c.isFriend ? " friend" : ""));
+        PartnerAs(c.isFriend, c.isFriend);
+        ASSERT_TRUE(ClickResident(ui, c.own ? Own() : Partner()));
+        EXPECT_EQ(State()->PopTargetName(), target);
         EXPECT_EQ(Entries(), c.entries);
         EXPECT_EQ(Rows(), c.rows);
-        EXPECT_EQ(CPlayerMgr::Instance()->targetName, c.target);
+        EXPECT_EQ(CPlayerMgr::Instance()->targetName, target);
+        PutMenuAway();
     }
+    ASSERT_TRUE(ClickResident(ui, Own()));
+    PutMenuAway();
     CCtlBase* chat = State()->PopButtonControl(LH::POP_PRIVATE_CHAT);
-    State()->BuildPlayerMenu("无名");
+    CPlayerInfo& partner = PartnerAs(false, false);
+    std::strcpy(partner.name, "无名");
+    ASSERT_TRUE(ClickResident(ui, Partner()));
+    std::strcpy(partner.name, "伴侣");
+    EXPECT_EQ(State()->PopTargetName(), "伴侣");
     EXPECT_EQ(State()->PopButtonControl(LH::POP_PRIVATE_CHAT), chat);
-    EXPECT_EQ(CPlayerMgr::Instance()->targetName, "路人");
+    EXPECT_EQ(CPlayerMgr::Instance()->targetName, "自己");
     // The click list is emptied by every frame, with or without an actor behind it.
     State()->UpdatePopMenu();
     EXPECT_TRUE(State()->ClickedSeats().empty());
@@ -218,56 +259,54 @@ TEST_F(LoveHouseSocialTest, TheMenuEntriesFollowWhoTheResidentIs) {
 // mail open for the target; the pair motion stays shut while the item bag is open.
 TEST_F(LoveHouseSocialTest, TheEntriesSendAskAndOpenForTheTarget) {
     Enter();
-    Player("好友", true, false);
-    Player("路人", false, false);
-    Player("坏人", false, true);
-    State()->BuildPlayerMenu("路人");
-    peer.Expect(2033).Text("路人");
-    Press(LH::POP_ADD_FRIEND);
-    State()->BuildPlayerMenu("好友");
+    PartnerAs(false, false);
+    peer.Expect(2033).Text("伴侣");
+    Press(Partner(), LH::POP_ADD_FRIEND);
+    PartnerAs(true, false);
+    ASSERT_TRUE(ClickResident(ui, Partner()));
     EXPECT_FALSE(ui.CanClick("PopBtn_AddFriend"));  // a friend is offered the removal only
-    peer.Expect(2035).Text("好友");
-    Press(LH::POP_DEL_FRIEND);
+    peer.Expect(2035).Text("伴侣");
+    ASSERT_TRUE(ui.Click(State()->PopButtonControl(LH::POP_DEL_FRIEND)->GetName()));
     ASSERT_TRUE(Fenced());
-    Press(LH::POP_ADD_BLACKLIST);
+    Press(Partner(), LH::POP_ADD_BLACKLIST);
     EXPECT_EQ(BoxText(), "确定要将该好友放入黑名单吗？");
     Answer("Dialog-Cancel");
     ASSERT_TRUE(Fenced());
-    Press(LH::POP_ADD_BLACKLIST);
-    peer.Expect(2061).Text("好友");
+    Press(Partner(), LH::POP_ADD_BLACKLIST);
+    peer.Expect(2061).Text("伴侣");
     Answer("Dialog-OK");
     ASSERT_TRUE(Fenced());
-    State()->BuildPlayerMenu("坏人");
-    Press(LH::POP_DEL_BLACKLIST);
+    PartnerAs(false, true);
+    Press(Partner(), LH::POP_DEL_BLACKLIST);
     EXPECT_EQ(BoxText(), "确定要将该玩家从黑名单中删除吗？");
-    peer.Expect(2063).Text("坏人");
+    peer.Expect(2063).Text("伴侣");
     Answer("Dialog-OK");
     ASSERT_TRUE(Fenced());
 
-    State()->BuildPlayerMenu("好友");
-    Press(LH::POP_PRIVATE_CHAT);
+    PartnerAs(true, false);
+    Press(Partner(), LH::POP_PRIVATE_CHAT);
     auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(State()->Control("ChatEdit"));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->GetText(), "[好友] ");
+    EXPECT_EQ(edit->GetText(), "[伴侣] ");
 
-    Press(LH::POP_SEND_MAIL);
+    Press(Partner(), LH::POP_SEND_MAIL);
     auto* mail = dynamic_cast<CMailDlg*>(State()->GetDialog(LH::OVER_MAIL));
     ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(mail->GetReceiver(), "好友");
+    EXPECT_EQ(mail->GetReceiver(), "伴侣");
     ASSERT_TRUE(RunUntil([&] { return mail->IsOpened(); }));
     ASSERT_TRUE(ui.Click("CloseSend"));  // the letter is put away, then the mail box closed
     ASSERT_TRUE(ui.Click("Close"));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::OVER_MAIL) == nullptr; }));
-    Press(LH::POP_INFO);
+    Press(Partner(), LH::POP_INFO);
     auto* info = dynamic_cast<CPlayerInformationDlg*>(State()->GetDialog(LH::OVER_PLAYER_INFO));
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->GetPlayerName(), "好友");
+    EXPECT_EQ(info->GetPlayerName(), "伴侣");
     ASSERT_TRUE(RunUntil([&] { return info->IsOpened(); }));
     ASSERT_TRUE(ui.Click("close"));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::OVER_PLAYER_INFO) == nullptr; }));
 
     ASSERT_TRUE(State()->OpenDialog(LH::ITEM_BAG, new HstIdleDialog()));
-    Press(LH::POP_INTER_MOTION);
+    Press(Partner(), LH::POP_INTER_MOTION);
     EXPECT_EQ(State()->GetDialog(LH::INTER_MOTION), nullptr);
 }
 

@@ -67,6 +67,7 @@
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
 #include "system/Camera.h"
+#include "system/HierarchyResource.h"
 #include "system/CameraMgr.h"
 #include "system/RenderSysD3D.h"
 #include "system/SceneMgr.h"
@@ -785,9 +786,17 @@ TEST_F(GameplayPkTest, TheClosingShowPlaysBeneathTheResultWithATagOverEachSeatDa
         EXPECT_EQ(Play()->GetNameLabel(seat)->GetText(), std::string("player") + char('0' + seat));
         EXPECT_EQ(Play()->GetArrow(seat)->IsShown(), seat == 0);
         xs.push_back(Play()->GetNameTag(seat)->m_fX);
+        // Over its own dancer: the point 70 above the dancer's root, through the frame's camera.
+        const BoneRecord* root = d->avatar->GetSkeleton() ? d->avatar->GetSkeleton()->FindBone("Bip01") : nullptr;
+        ASSERT_NE(root, nullptr);
+        const plat::D3DXVECTOR3 head(root->m_matWorld._41, 70, root->m_matWorld._43);
+        plat::D3DXVECTOR3 clip;
+        plat::D3DXVec3TransformCoord(&clip, &head, &g_pCameraMgr->GetViewProjection());
+        EXPECT_NEAR(xs.back(), (clip.x + 1) * 400, 1.0f);
     }
+    // Four tags, none left where another stands.
     for (size_t a = 0; a < xs.size(); ++a)
-        for (size_t b = a + 1; b < xs.size(); ++b) EXPECT_GT(std::fabs(xs[a] - xs[b]), 20.0f) << a << " and " << b;
+        for (size_t b = a + 1; b < xs.size(); ++b) EXPECT_NE(xs[a], xs[b]) << a << " and " << b;
 }
 
 // Companions on real bodies: the pet and the pet child of side B's players come with their owners'
