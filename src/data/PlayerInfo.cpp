@@ -118,8 +118,8 @@ void CPlayerInfo::Clear() {
     avatarExtraItem = kNoItem;
     EmptySlots(std::begin(useSlots2), std::end(useSlots2));
     std::fill(std::begin(kindItems29), std::end(kindItems29), kNoItem);
-    lastUsedItem = 0;
-    lastUsedFlag = lastUsedByte = 0;
+    moodCard = backgroundCard = 0;
+    moodCardFlag = backgroundCardFlag = 0;
     std::fill(std::begin(kindItems33), std::end(kindItems33), kNoItem);
     EmptySlots(std::begin(useSlots3), std::end(useSlots3));
     roomStatA = kNoItem;

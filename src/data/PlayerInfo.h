@@ -162,9 +162,11 @@ struct PlayerRecordFields {
     int32_t kindItems29[3]{};    // kinds 29, 30, 31
     int32_t kindItems39[7] = {};  // kinds 39, 40, 41, 42, 44, 45, 71
     int32_t roomIntA = 0;      // kind 72
-    int32_t lastUsedItem{};
-    uint8_t lastUsedFlag{};
-    uint8_t lastUsedByte{};
+    // The mood card and the background card in use (0 none), each with its flag.
+    int32_t moodCard{};
+    uint8_t moodCardFlag{};
+    int32_t backgroundCard{};
+    uint8_t backgroundCardFlag{};
     ItemUseSlot keptSlots[11]{};  // kinds 52, 53, 54, 61, 62, 63, 64, 65, 66, 55, 73
     int32_t kindItems33[4]{};     // kinds 33, 34, 35, 36
     ItemUseSlot useSlots3[2]{};   // kinds 20, 17

@@ -148,6 +148,13 @@ TEST_F(CohabitTaskDlgTest, ATaskSetOffersItsKindsAndShowsTheChosenTaskWithItsRew
     EXPECT_EQ(Text("TaskStar"), "丘比之心 x 1");
     EXPECT_EQ(ShownOf({"IconExp", "IconMoneyG", "AvtItem", "IconZemStar", "IconCupidStar", "TaskItem"}),
               (std::vector<std::string>{"IconExp", "IconMoneyG", "IconCupidStar"}));
+    // Both star icons are drawn at four fifths of their pictures.
+    for (const char* star : {"IconZemStar", "IconCupidStar"}) {
+        const auto* icon = dynamic_cast<CCtlBase*>(FindControl(star));
+        ASSERT_NE(icon, nullptr) << star;
+        EXPECT_FLOAT_EQ(icon->m_fScaleX, 0.8f) << star;
+        EXPECT_FLOAT_EQ(icon->m_fScaleY, 0.8f) << star;
+    }
     peer.Expect(TaskDlg::MSG_TASK_ACCEPT_REQ).U32(703);
     Press("TaskAccept");
     EXPECT_TRUE(peer.WaitDone());
@@ -179,10 +186,10 @@ TEST_F(CohabitTaskDlgTest, ATaskSetOffersItsKindsAndShowsTheChosenTaskWithItsRew
     EXPECT_TRUE(peer.WaitDone());
 }
 
-TEST_F(CohabitTaskDlgTest, AnEmptyTaskSetShowsNoKindButton) {
+TEST_F(CohabitTaskDlgTest, AnEmptyTaskSetLeavesTheKindButtonsAsTheLayoutHasThem) {
     Open();
     EXPECT_TRUE(Shown("WinTaskList"));
-    EXPECT_TRUE(ShownOf({"Type_1", "Type_0", "Type_3"}).empty());
+    EXPECT_EQ(ShownOf({"Type_1", "Type_0", "Type_3"}), (std::vector<std::string>{"Type_1", "Type_0", "Type_3"}));
     // Nothing of the chosen kind: the choice stays, nothing can be taken.
     Press("TaskListOk");
     EXPECT_TRUE(Shown("WinTaskList"));

@@ -175,6 +175,12 @@ TEST_F(ExchangeAwardDlgTest, AcceptedTasksAreListedAndHandedInForTheirReward) {
     EXPECT_FALSE(Enabled("TaskSubmit_1"));
     EXPECT_FALSE(Enabled("TaskSubmit_2"));
     EXPECT_TRUE(Shown("NoticeCupidstar"));
+    for (const char* reward : {"NoticeZemstar", "NoticeCupidstar"}) {
+        const auto* picture = dynamic_cast<Ctl2D::CCtlBase*>(FindControl(reward));
+        ASSERT_NE(picture, nullptr) << reward;
+        EXPECT_FLOAT_EQ(picture->m_fScaleX, 0.8f) << reward;
+        EXPECT_FLOAT_EQ(picture->m_fScaleY, 0.8f) << reward;
+    }
 
     peer.Expect(CExchangeAwardDlg::MSG_SUBMIT_REQ).U32(103);
     Press("TaskSubmit_0");

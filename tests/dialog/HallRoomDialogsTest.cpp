@@ -225,6 +225,13 @@ TEST_F(HallRoomDialogsTest, ADailyTaskIsAcceptedThenHandedInForItsReward) {
     EXPECT_EQ(Text("TaskWinItemNum"), "丘比之心 X 1");
     EXPECT_TRUE(Shown("TaskCupidstar"));
     EXPECT_FALSE(Shown("TaskZemstar"));
+    // The reward pictures are drawn at four fifths of their size.
+    for (const char* reward : {"TaskZemstar", "NoticeZemstar", "TaskCupidstar", "NoticeCupidstar"}) {
+        const auto* picture = dynamic_cast<Ctl2D::CCtlBase*>(FindControl(reward));
+        ASSERT_NE(picture, nullptr) << reward;
+        EXPECT_FLOAT_EQ(picture->m_fScaleX, 0.8f) << reward;
+        EXPECT_FLOAT_EQ(picture->m_fScaleY, 0.8f) << reward;
+    }
     EXPECT_FALSE(Shown("SubmitTask"));
     peer.Expect(12104).U32(203);
     Click("AcceptTask");

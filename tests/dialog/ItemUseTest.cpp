@@ -336,30 +336,82 @@ TEST_F(ItemUseTest, TheInUsePanelTakesOffItsItemsAndSkipsEmptyKinds) {
     EXPECT_FALSE(LayerLocked());
 }
 
-TEST_F(ItemUseTest, ThePhotoNoticeSetsTheBackgroundThatItsButtonTakesOff) {
-    Open({{1, 100100}});
+TEST_F(ItemUseTest, ThePhotoNoticesBackgroundCardStaysOnTheRecordAndShowsAmongTheKindsInUse) {
+    Open({{1, 100100}, {2, 101500}});
     auto photo = [&](uint32_t id) {
         plat::CMsg msg(CItemDlg::MSG_PLAYER_PHOTO_NTF);
         msg << id;
         msg.Clear();
         Deliver(msg);
-        Deliver(UseBagList({{1, 100100}}));
+        Deliver(UseBagList({{1, 100100}, {2, 101500}}));
     };
-    EXPECT_FALSE(Enabled("ButtonCharBack"));
+    const CPlayerInfo* own = players.GetOwnPlayer();
+    ASSERT_NE(own, nullptr);
     photo(101500);
-    EXPECT_TRUE(Enabled("ButtonCharBack"));
-    EXPECT_TRUE(Shown("CharBackEquipped"));
+    EXPECT_EQ(own->backgroundCard, 101500);
+    EXPECT_EQ(own->backgroundCardFlag, 1);
+    // It is no character background: that entry stays empty.
+    EXPECT_FALSE(Enabled("ButtonCharBack"));
+    EXPECT_FALSE(Shown("CharBackEquipped"));
+    EXPECT_TRUE(Shown("EquipFlagBack2"));  // its bag cell is marked in use
+    Press("ItemEquippedPageUp");  // page 5: kinds 32 to 37
+    EXPECT_EQ(Text("ItemEquippedCate6"), "背景卡");
+    EXPECT_FALSE(ui.CanClick("ItemEquippedButton5"));  // no mood card
     peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(101500);
-    Use("ButtonCharBack");
+    Use("ItemEquippedButton6");
     EXPECT_TRUE(NothingMoreSent());
-    EXPECT_FALSE(LayerLocked());  // the character background leaves the bag usable
+    Deliver(UseActionAck(-1));
+
+    // The bag closed and opened again shows the card the record keeps.
+    delete dialog;
+    dialog = nullptr;
+    Open({{1, 100100}, {2, 101500}});
+    Press("ItemEquippedPageUp");
+    EXPECT_TRUE(ui.CanClick("ItemEquippedButton6"));
     for (uint32_t none : {0u, 0xFFFFFFFFu}) {
+        photo(101500);
         photo(none);
-        EXPECT_FALSE(Enabled("ButtonCharBack")) << none;
+        EXPECT_EQ(own->backgroundCard, 0) << none;
+        EXPECT_EQ(own->backgroundCardFlag, 0) << none;
+        EXPECT_FALSE(ui.CanClick("ItemEquippedButton6")) << none;
+        EXPECT_FALSE(Shown("EquipFlagBack2")) << none;
         EXPECT_FALSE(ui.CanClick("ButtonCharBack")) << none;
         EXPECT_FALSE(ui.CanClick("ButtonListBack")) << none;
-        EXPECT_TRUE(NothingMoreSent()) << none;
     }
+    EXPECT_TRUE(NothingMoreSent());
+}
+
+TEST_F(ItemUseTest, AUseAnswerSetsTheMoodCardInUseOnlyWhileTheMoodFlagIsSet) {
+    Open({{3, 100100}, {4, 100101}});
+    CPlayerInfo* own = players.GetOwnPlayer();
+    ASSERT_NE(own, nullptr);
+    auto useCell = [&](uint32_t item) {
+        Pause();
+        peer.Expect(CItemDlg::MSG_ITEM_ACTION_REQ).U32(item);
+        Use(item == 100100 ? "CabinetButton1" : "CabinetButton2");
+        ASSERT_TRUE(NothingMoreSent());
+        peer.Expect(CItemDlg::MSG_BIRTHDAY_CARD_REQ).Text("星光");
+        peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
+        peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
+        Deliver(UseActionAck(0));
+        ASSERT_TRUE(NothingMoreSent());
+        Deliver(UseBagList({{3, 100100}, {4, 100101}}));
+    };
+    // The mood flag no message sets: while it is clear a use leaves no mood card.
+    own->moodCard = 100101;
+    useCell(100100);
+    EXPECT_EQ(own->moodCard, 0);
+    own->moodCardFlag = 1;
+    useCell(100100);
+    EXPECT_EQ(own->moodCard, 100100);
+    Press("ItemEquippedPageUp");
+    EXPECT_EQ(Text("ItemEquippedCate5"), "心情卡");
+    EXPECT_TRUE(ui.CanClick("ItemEquippedButton5"));
+    EXPECT_TRUE(Shown("EquipFlagBack1"));
+    EXPECT_FALSE(Shown("EquipFlagBack2"));
+    useCell(100101);
+    EXPECT_EQ(own->moodCard, 100101);
+    Pause();  // the next press elsewhere is no second half of this double click
 }
 
 TEST_F(ItemUseTest, DeleteAndBagSpaceGoThroughTheGuardAndAreSentOnce) {

@@ -20,6 +20,8 @@ constexpr uint32_t kNoItem = 2147483647;
 constexpr int kInUseKinds = 38;
 constexpr int kCells = 8;
 constexpr int kKindTitleCard = 18;
+constexpr int kUseKindMoodCard = 36;
+constexpr int kUseKindBackgroundCard = 37;
 
 // How a kind's in-use item is drawn in its cell.
 enum class KindDraw { Turning, Plain, Picture };

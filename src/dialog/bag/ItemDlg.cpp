@@ -324,6 +324,10 @@ bool CItemDlg::IsInUse(uint32_t itemId) const {
         if (kind == 27 || item_bag::KindEntryEmpty(kind, lists.inUse[kind].itemId)) continue;
         if (lists.inUse[kind].itemId == itemId) return true;
     }
+    const CPlayerInfo* own = BagOwn();
+    if (!own) return false;
+    for (const int32_t card : {own->moodCard, own->backgroundCard})
+        if (card > 0 && static_cast<uint32_t>(card) == itemId) return true;
     return false;
 }
 
@@ -478,6 +482,12 @@ uint32_t CItemDlg::InUseItemOfCell(int cell) const {
     if (kind >= 21 && kind <= 23) {
         const CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
         return hunt && hunt->IsBallSlotSet(kind - 18) ? static_cast<uint32_t>(101028 + kind - 21) : item_bag::kNoItem;
+    }
+    // The mood and background cards are kept on the player's record, not found in the bag list.
+    if (kind == item_bag::kUseKindMoodCard || kind == item_bag::kUseKindBackgroundCard) {
+        const CPlayerInfo* own = BagOwn();
+        const int32_t card = !own ? 0 : kind == item_bag::kUseKindMoodCard ? own->moodCard : own->backgroundCard;
+        return card > 0 ? static_cast<uint32_t>(card) : item_bag::kNoItem;
     }
     return item_bag::KindEntryEmpty(kind, lists.inUse[kind].itemId) ? item_bag::kNoItem : lists.inUse[kind].itemId;
 }

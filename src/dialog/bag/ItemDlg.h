@@ -226,7 +226,6 @@ private:
     uint32_t certItemId = item_bag::kNoItem;
     uint32_t lastHoveredItem = 0;
     uint32_t luckyBagSoundTime = 0;
-    uint32_t photoCard = item_bag::kNoItem;
     // The dialog layer is disabled until the answer of a request (LockLayer).
     bool layerLocked = false;
     std::array<ItemUseWindow, kUseWindows> useWindows;

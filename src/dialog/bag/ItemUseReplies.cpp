@@ -1,5 +1,6 @@
 // The item bag's answers to its uses: each message is read whole before anything changes, shows
 // its notice and asks the server again for what it changed.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -126,6 +127,7 @@ void CItemDlg::OnActionAck(plat::CMsg& msg) {
         return;
     }
     CPlayerInfo* own = ReplyOwn();
+    if (own) own->moodCard = own->moodCardFlag != 0 && pendingKindItemId > 0 ? pendingKindItemId : 0;
     plat::CMsg birthday(MSG_BIRTHDAY_CARD_REQ);
     birthday << std::string(own ? own->name : "");
     SendToServer(birthday, 1);
@@ -235,7 +237,12 @@ void CItemDlg::OnPlayerPhotoNtf(plat::CMsg& msg) {
     uint32_t id = 0;
     msg >> id;
     if (msg.IsBad()) return;
-    photoCard = id != 0xFFFFFFFF && id != 0 ? id : item_bag::kNoItem;
+    // The background card stays on the player's record: the bag shows it again when it reopens.
+    CPlayerInfo* own = ReplyOwn();
+    if (!own) return;
+    const bool card = id != 0xFFFFFFFF && id != 0 && id <= INT32_MAX;
+    own->backgroundCard = card ? static_cast<int32_t>(id) : 0;
+    own->backgroundCardFlag = card ? 1 : 0;
 }
 
 void CItemDlg::OnConstellationCardAck(plat::CMsg& msg) {

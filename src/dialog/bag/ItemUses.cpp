@@ -316,9 +316,10 @@ void CItemDlg::OnInUseCellRightPress(Ctl2D::CCtlElement* source, uint32_t) {
     OpenUseWindow(UseWindow::Radar, InUseItemOfCell(cell));
 }
 
-uint32_t CItemDlg::CharBackItem() const { return photoCard; }
+// No message names the character or the list background in use: both stay empty until one does.
+// The background card of the photo notice is another entry, shown among the kinds in use.
+uint32_t CItemDlg::CharBackItem() const { return item_bag::kNoItem; }
 
-// No message names the list background in use: it stays empty until one does.
 uint32_t CItemDlg::ListBackItem() const { return item_bag::kNoItem; }
 
 void CItemDlg::OnCharBackDblClick(Ctl2D::CCtlElement*, uint32_t) {

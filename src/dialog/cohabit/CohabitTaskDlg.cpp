@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlBase.h"
 #include "2DControl/CtlButton.h"
 #include "VogUIMgr.h"
 #include "data/LoveHouseTasks.h"
@@ -16,6 +17,8 @@
 #include "system/RuntimeLog.h"
 
 namespace {
+
+constexpr float kStarIconScale = 0.8f;
 
 // Kind buttons of the task set, by selection value 1 to 3, and the task kind each stands for.
 struct CohabitTaskKindButton {
@@ -66,9 +69,11 @@ void CCohabitTaskDlg::Create() {
     m_pCloseControl = BindClick("TaskDlgClose", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);
     BindClick("TaskListClose", static_cast<CDlgBase*>(this), &CDlgBase::OnCloseClick);
     BindClick("TaskListOk", this, &CCohabitTaskDlg::OnListOk);
+    // The star icons are drawn smaller than their pictures.
+    for (const char* name : {"IconZemStar", "IconCupidStar"})
+        if (auto* icon = dynamic_cast<Ctl2D::CCtlBase*>(FindControl(name))) icon->m_fScaleX = icon->m_fScaleY = kStarIconScale;
     for (const CohabitTaskKindButton& button : kCohabitKindButtons) {
-        // Shown only for the kinds the task set holds.
-        HideControl(button.name);
+        // A kind the task set lacks keeps the look its layout gives it.
         BindClick(button.name, this, &CCohabitTaskDlg::OnTypeClick);
         if (auto* b = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl(button.name)))
             b->SetChecked(std::string(button.name) == "Type_3");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "2DControl/CtlBase.h"
 #include "2DControl/CtlElement.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
@@ -84,6 +85,9 @@ inline void CDailyTaskDlg::Create() {
     SetLabelText("TaskWinItemNum", std::string(RewardName(kind)) + " X 1");
     for (const char* star : {"TaskZemstar", "NoticeZemstar"}) ShowControl(star, kind == 0);
     for (const char* heart : {"TaskCupidstar", "NoticeCupidstar"}) ShowControl(heart, kind == 1);
+    // The reward pictures are drawn at four fifths of their size.
+    for (const char* name : {"TaskZemstar", "NoticeZemstar", "TaskCupidstar", "NoticeCupidstar"})
+        if (auto* picture = dynamic_cast<Ctl2D::CCtlBase*>(FindControl(name))) picture->m_fScaleX = picture->m_fScaleY = 0.8f;
     ShowControl("AcceptTask", true);
     BindClick("AcceptTask", this, &CDailyTaskDlg::OnAccept);
     HideControl("SubmitTask");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "2DControl/CtlAvtShow.h"
+#include "2DControl/CtlBase.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
@@ -122,6 +123,9 @@ void CExchangeAwardDlg::Create() {
     const uint8_t kind = CPlayerMgr::Instance() && CPlayerMgr::Instance()->rankTaskState == 1 ? 1 : 0;
     ShowControl("NoticeZemstar", kind == 0);
     ShowControl("NoticeCupidstar", kind == 1);
+    // As in the daily task dialog, the reward pictures are drawn at four fifths of their size.
+    for (const char* name : {"NoticeZemstar", "NoticeCupidstar"})
+        if (auto* picture = dynamic_cast<Ctl2D::CCtlBase*>(FindControl(name))) picture->m_fScaleX = picture->m_fScaleY = 0.8f;
     HideControl("WinNotice");
     SetLabelText("NoticeInfo", "");
     ShowControl("NoticeOK", true);

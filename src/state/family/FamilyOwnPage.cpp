@@ -380,10 +380,7 @@ void CStateFamilyCenter::RunMenuItem(const std::string& item, const std::string&
     } else if (item == "开除成员") {
         m_msgSend = CMsg(kOwnKickReq);
         m_msgSend << name;
-        Confirm(OwnFormat("确定要开除", name, "吗?"), [this, name] {
-            CopyTextCut(m_szExpelName, sizeof m_szExpelName, name);
-            SendToServer(m_msgSend, 0);
-        });
+        Confirm(OwnFormat("确定要开除", name, "吗?"), [this] { SendToServer(m_msgSend, 0); });
     } else if (item == "批准加入" || item == "拒绝加入") {
         const uint8_t approve = item == "批准加入" ? 1 : 0;
         m_msgSend = CMsg(kOwnApproveReq);
@@ -474,11 +471,12 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
         case 7513:
             if (result == 0) {
                 FcBox("开除" + text + "成功");
-                // The member the confirmation named goes, whatever name the answer carries.
+                // The member the answer names goes: with two expels out, the question's name may
+                // belong to the other one.
                 if (family) {
                     auto& rows = family->m_vecMembers;
                     for (auto it = rows.begin(); it != rows.end(); ++it)
-                        if (std::string(it->m_szName) == m_szExpelName) {
+                        if (text == it->m_szName) {
                             rows.erase(it);
                             break;
                         }

@@ -178,7 +178,6 @@ private:
     int m_nApplicantRowStart = 0;
     CFamilyMemberInfo m_pendingApplicant;
     CFamilyMemberInfo m_pendingMember;
-    char m_szExpelName[17] = {};
     int m_nMemberMenuRow = -1;
     int m_nApplicantMenuRow = -1;
     // The menu items shown, by the name of their control.

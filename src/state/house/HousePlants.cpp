@@ -404,12 +404,11 @@ void CHousePlantReplies::OnHarvestConfirm(int answer) {
     const uint32_t houseKind = garden ? garden->houseFlag : 0;
     const CPlayerInfo* own = HpOwn();
     const std::string name = own ? own->name : "";
+    // Every sender of the own house writes one layout: name, pot, kind, the u32 house flag and a
+    // name (the care sheet's); the love house ends after the flag.
     CMsg req(kHpHarvestReq);
-    req << name << static_cast<uint8_t>(selected) << pot.kind;
-    if (m_bOwnHouse)
-        req << static_cast<uint8_t>(houseKind & 0xFF) << name;
-    else
-        req << houseKind;
+    req << name << static_cast<uint8_t>(selected) << pot.kind << houseKind;
+    if (m_bOwnHouse) req << name;
     SendToServer(req, 1);
 }
 

@@ -698,17 +698,36 @@ TEST_F(FamilyCentreTest, ConfirmationsSendTheirBytesAndAnswersChangeTheLists) {
     Deliver(plat::CMsg(7566) << int32_t{0}, [&] { return member("成员3")->m_byDuty == kFamilyViceHead; });
     ui.TakeBoxText();
 
-    // An expel answer naming another player removes the member the confirmation named.
+    // The expel answer names the member that goes: with two expels out, the answer to the first
+    // may arrive after the second was asked.
     const int expelRow = 5;
     const std::string expelled = Cell("formalmember", expelRow, 2);
+    const std::string asked = Cell("formalmember", expelRow + 1, 2);
+    ASSERT_NE(expelled, asked);
     menu("formalmember", expelRow, "开除成员");
     EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要开除" + expelled + "吗?");
     peer.Expect(7512).Text(expelled);
     ui.AnswerBox("Dialog-OK");
     Sent();
-    Deliver(plat::CMsg(7513) << int32_t{0} << std::string("别人"), [&] { return member(expelled.c_str()) == nullptr; });
+    menu("formalmember", expelRow + 1, "开除成员");
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要开除" + asked + "吗?");
+    peer.Expect(7512).Text(asked);
+    ui.AnswerBox("Dialog-OK");
+    Sent();
+    Deliver(plat::CMsg(7513) << int32_t{0} << expelled, [&] { return member(expelled.c_str()) == nullptr; });
+    EXPECT_EQ(ui.TakeBoxText(), "开除" + expelled + "成功");
+    EXPECT_NE(member(asked.c_str()), nullptr);
+    EXPECT_EQ(own.m_vecMembers.size(), 22u);
+    // An answer naming no member removes nobody.
+    Deliver(plat::CMsg(7513) << int32_t{0} << std::string("别人"), [&] {
+        auto* box = ui.Mgr().GetMessageBox();
+        return box && box->GetText() == "开除别人成功";
+    });
     EXPECT_EQ(ui.TakeBoxText(), "开除别人成功");
     EXPECT_EQ(own.m_vecMembers.size(), 22u);
+    Deliver(plat::CMsg(7513) << int32_t{0} << asked, [&] { return member(asked.c_str()) == nullptr; });
+    EXPECT_EQ(ui.TakeBoxText(), "开除" + asked + "成功");
+    EXPECT_EQ(own.m_vecMembers.size(), 21u);
 
     menu("applymember", 0, "批准加入");
     peer.Expect(7514).U16(1).U8(1).Text("申请甲");

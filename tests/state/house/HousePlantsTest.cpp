@@ -221,7 +221,7 @@ TEST_F(OwnHousePlantsTest, TheOwnPotGoesFromSeedToClaim) {
     Answer("Dialog-No");
     ASSERT_TRUE(Fenced()) << "No sends nothing";
     Send(HptList(true, {{1, 13, 3, 99, {0, 0, 0, 0}}}));
-    peer.Expect(13050).Text("自己").U8(1).U8(13).U8(1).Text("自己");
+    peer.Expect(13050).Text("自己").U8(1).U8(13).U32(1).Text("自己");
     Answer("Dialog-Yes");
     ASSERT_TRUE(peer.WaitDone());
 

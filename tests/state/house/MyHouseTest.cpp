@@ -518,7 +518,7 @@ TEST_F(MyHouseTest, FriendRowsAndTheirRequests) {
     // The player opens the grow system again for the pick, on the friends' page still.
     OpenGrowSystem();
     EXPECT_TRUE(Shown("Win_GrowSysFriendPanel"));
-    peer.Expect(13050).Text("星光").U8(1).U8(0).U32(1).U8(0).U8(0);
+    peer.Expect(13050).Text("星光").U8(1).U8(0).U32(1).Text("");
     Click("Btn_GrowSysFriendGain_1");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("Win_GrowSys"));
