@@ -699,26 +699,29 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
 }
 
 TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
-    Click("hallrank");
+    ASSERT_TRUE(Click("hallrank"));
     EXPECT_TRUE(Shown("Apply_Pop_Menu"));
     EXPECT_FALSE(Shown("Formal_Pop_Menu"));
     ExpectFirstDance();
-    Click("Apply_Pop0");
+    ASSERT_TRUE(Click("Apply_Pop0"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
-    ui.Mgr().CloseMessageBox();
-    // From the lobby panel the dance entry is off and the avatar entry leaves the panel.
-    Click("lobbyrank");
+    AnswerTheBag();
+    CloseActivityPanel();
+    // From the lobby panel one menu replaces the other; the dance entry is off.
+    ASSERT_TRUE(Click("lobbyrank"));
     EXPECT_TRUE(FindControl("Apply_Pop0")->IsDisabled());
-    Click("Apply_Pop1");
+    ASSERT_TRUE(Click("lobbyhouse"));
+    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
+    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+    // The avatar entry leaves the panel; the flight holds the screen.
+    ASSERT_TRUE(Click("lobbyrank"));
+    ASSERT_TRUE(Click("Apply_Pop1"));
     EXPECT_EQ(ui.States().m_nHallAction, 41);
     EXPECT_EQ(Hall()->GetTargetState(), 14);
     EXPECT_EQ(Hall()->GetFlightState(), 1);
-    Click("lobbyhouse");
-    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
-    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+    EXPECT_FALSE(ui.CanClick("lobbyhouse"));
 }
 
 // The play zone: the flight lands with the carnival panel, whose treasure-house choice opens the
