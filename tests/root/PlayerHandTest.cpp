@@ -54,6 +54,7 @@ public:
         CCtlBase* control = Control(path);
         EXPECT_NE(control, nullptr) << path;
         ClickCounter& counter = counters[path];
+        // Listens only: what the hand's presses deliver is what these tests check.
         if (control) {
             control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(&counter, &ClickCounter::OnCommand));
             control->Listeners<Ctl2D::CTL_EVT_DBLCLICK>().PushBack(Ctl2D::MakeDelegate(&counter, &ClickCounter::OnDouble));

@@ -111,6 +111,7 @@ public:
             SelectPack("Datas\\UI.bin");
             ui->CreateDialogScreen("TourTest\\TourTest.xml", false);
             ResetPack();
+            // Listens only: the tour player's click has to reach it through the input.
             if (Ctl2D::CCtlBase* button = ui->FindControl("TourButton"))
                 button->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &TourGameMgr::OnClick));
             EnableWindow(disabledFrames == 0);

@@ -30,6 +30,7 @@ struct PressCounter {
     int count = 0;
 };
 
+// Listens only: the presses counted come through the UI manager's routing under test.
 void CountPresses(CCtlBase* control, PressCounter& counter) {
     ASSERT_NE(control, nullptr);
     control->Listeners<Ctl2D::CTL_EVT_STATIC_LPRESS>().PushBack(Ctl2D::MakeDelegate(&counter, &PressCounter::On));

@@ -251,17 +251,17 @@ TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {
     ASSERT_TRUE(RunUntil([&] { return match->GetExpression(1) == 5; }));
     EXPECT_EQ(match->GetExpression(0), -1);
     // Q with the flag leaves only for an onlooker; F2 walks the fixed cameras and back.
-    match->OnShortcutKey(16, 8);
+    CtrlQ();
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     std::vector<int> cameras;
     for (int i = 0; i < 7; ++i) {
-        match->OnShortcutKey(60, 0);
+        ASSERT_TRUE(ui.PressKey("F2"));
         cameras.push_back(match->GetFixedCamera());
     }
     EXPECT_EQ(cameras, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
     room->ownSeat = 7;
     peer.Expect(CStateGameplayMatch::MSG_LEAVE_ROOM_REQ);
-    match->OnShortcutKey(16, 8);
+    CtrlQ();
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_NE(ui.Mgr().GetMessageBox(), nullptr);
@@ -613,12 +613,12 @@ TEST_F(MatchReplayTest, ASavedContestReplaysEverySeatsStepsCombosScoresAndLivesA
     peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
     match->GetRoundNoteMgr()->Note()->m_state = 5;
     ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
+    // Saved while the result is on its way: the hour-online notice the result brings holds the
+    // screen (no button of its own) until the result closes by itself.
+    ASSERT_TRUE(ui.Click("saverecord"));
     CStateMgr::s_lastPlayTimeStep = 0;
     peer.Send(DemoSongResult(true));
     peer.Send(DemoNoPrizes());
-    Ctl2D::CCtlBase* save = FindControl("saverecord");
-    ASSERT_NE(save, nullptr);
-    save->Listeners<Ctl2D::CTL_EVT_COMMAND>().Fire(Ctl2D::CTL_CMD_CLICK, save, 0);
     peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
     peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
     std::string written;

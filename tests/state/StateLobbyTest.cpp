@@ -21,6 +21,7 @@
 #include "ArchiveFixture.h"
 #include "AvatarFixture.h"
 #include "HallDialogLayouts.h"
+#include "PlayerInfoLayouts.h"
 #include "HallMsgWriter.h"
 #include "LobbyScreens.h"
 #include "PlayerDetailWriter.h"
@@ -69,6 +70,8 @@ protected:
     static std::vector<std::pair<std::string, std::string>> Layouts() {
         std::vector<std::pair<std::string, std::string>> files = HallDialogLayouts();
         files.push_back(LobbyScreenLayout());
+        // The profile, which a player row's menu opens.
+        for (auto& [path, text] : PlayerInfoLayouts()) files.emplace_back(path, text);
         return files;
     }
     StateLobbyTest() : ui(Layouts()) {
@@ -125,11 +128,7 @@ protected:
         CCtlBase* control = FindControl(name);
         return control && control->IsShown();
     }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
+    bool Click(const std::string& name) { return ui.Click(name); }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
@@ -207,7 +206,7 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
         ui.Mgr().CloseMessageBox();
         peer.Expect(3002).U8(2).Text("").U8(0);
         peer.Send(IntoRoomAckMsg(-1, c.code));
-        Lobby()->OnRoomCellJoin();
+        ui.DoubleClick("roomchk1");
         ASSERT_TRUE(RunUntil([&] { return !Lobby()->IsJoinPending(); })) << c.code;
         EXPECT_EQ(BoxText(), c.text) << c.code;
         EXPECT_TRUE(peer.WaitDone());
@@ -227,7 +226,7 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
     peer.Send(CreateRoomAckMsg(-3));
     peer.Expect(3002).U8(2).Text("").U8(0);
     peer.Send(IntoRoomAckMsg(0, 0));
-    Lobby()->OnRoomCellJoin();
+    ui.DoubleClick("roomchk1");
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetNextState() == 6; }));
     EXPECT_EQ(BoxText(), "进入舞台中……");
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
@@ -255,13 +254,11 @@ TEST_F(StateLobbyTest, TheRoomDialogsLeadIntoRooms) {
 
     // The locked room (cell 1) asks for its password and joins with it; nothing is sent before.
     Click("roomchk1");
-    Lobby()->OnRoomCellJoin();
+    ui.DoubleClick("roomchk1");
     ASSERT_NE(dynamic_cast<CPasswordDlg*>(Lobby()->GetDialog(CStateLobby::DLG_PASSWORD)), nullptr);
     EXPECT_FALSE(Lobby()->IsJoinPending());
     ASSERT_TRUE(Opened(CStateLobby::DLG_PASSWORD));
-    auto* password = dynamic_cast<CCtlEdit*>(FindControl("password"));
-    ASSERT_NE(password, nullptr);
-    password->SetText("secret");
+    ASSERT_TRUE(ui.Type("password", "secret"));
     peer.Expect(3002).U8(8).Text("secret").U8(0);
     Click("btn_OK");
     ASSERT_TRUE(RunUntil([&] { return Lobby()->IsJoinPending() && peer.Done(); }));
@@ -282,8 +279,7 @@ TEST_F(StateLobbyTest, TheRoomDialogsLeadIntoRooms) {
 
     // A right press on the open room's cell asks for its information; "enter" joins it.
     peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(3);
-    CCtlBase* cell = FindControl("roomchk0");
-    cell->Listeners<CTL_EVT_RPRESS>().Fire(dynamic_cast<CCtlElement*>(cell), 0);
+    ASSERT_TRUE(ui.RightClick("roomchk0"));
     ASSERT_NE(dynamic_cast<CRoomInFormationDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ROOM_INFO)), nullptr);
     ui.Frame();  // builds itself and asks for the room
     EXPECT_TRUE(peer.WaitDone());
@@ -299,9 +295,7 @@ TEST_F(StateLobbyTest, TheRoomInformationClosesWhenItsRoomIsRemoved) {
     peer.Send(RoomListMsg({MakeRoom(3, "开放", 1, 2, 6), MakeRoom(8, "另一间", 1, 2, 6)}, false));
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
     peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(3);
-    CCtlBase* cell = FindControl("roomchk0");
-    ASSERT_NE(cell, nullptr);
-    cell->Listeners<CTL_EVT_RPRESS>().Fire(dynamic_cast<CCtlElement*>(cell), 0);
+    ASSERT_TRUE(ui.RightClick("roomchk0"));
     ui.Frame();
     EXPECT_TRUE(peer.WaitDone());
     // Another room going away leaves the dialog; its own room closes it, and nothing is joined.
@@ -335,13 +329,10 @@ TEST_F(StateLobbyTest, TheActivityButtonWaitsForTheServersFlag) {
     EXPECT_NE(dynamic_cast<CActDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ACTIVITY)), nullptr);
 }
 
-TEST_F(StateLobbyTest, TheWebPageNamesTheAccountEncoded) {
-    CUserSettings::Instance()->m_strAccountName = "ann&id=x y";
+TEST_F(StateLobbyTest, TheWebPageButtonStaysHiddenAndItsQueryIsPercentEncoded) {
     Enter();
-    Click("web1");
-    EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 7);
-    EXPECT_EQ(CUserSettings::Instance()->m_strWebQuery, "id=ann%26id%3Dx%20y");
-    EXPECT_EQ(Lobby()->GetNextState(), 17);
+    // The web page button stays hidden on this screen: no player reaches it.
+    EXPECT_FALSE(ui.CanClick("web1"));
     EXPECT_EQ(lobby::PercentEncode("\xB0\xA1-_.~Az9"), "%B0%A1-_.~Az9");
 }
 
@@ -417,6 +408,10 @@ TEST_F(StateLobbyTest, ThePanelButtonsOpenTheOptionsTheAddFriendDialogAndTheNoti
     Click("FriendButton");
     EXPECT_NE(dynamic_cast<CFriendNoticeDlg*>(Lobby()->GetDialog(CStateLobby::DLG_FRIEND_NOTICE)), nullptr);
     EXPECT_FALSE(Shown("FriendList"));  // the notices open instead of the list
+    // They hold the screen until Escape closes them.
+    EXPECT_FALSE(ui.CanClick("DetailButton"));
+    ASSERT_TRUE(ui.PressKey("Escape"));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(CStateLobby::DLG_FRIEND_NOTICE) == nullptr; }));
     // The detail button opens the own profile, once there is an own record.
     Click("DetailButton");
     EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_PLAYER_INFO), nullptr);
@@ -449,12 +444,11 @@ TEST_F(StateLobbyTest, PickedRowsAndChatLinesAddressAWhisper) {
     const Case cases[] = {{players, 0, "[阿花] "}, {players, 1, ""}, {chat, 0, "[阿草] "}, {chat, 1, ""}, {chat, 2, ""}};
     for (const Case& c : cases) {
         edit->SetText("");
-        c.list->SetCurSel(c.row);
-        c.list->ChoiceListeners().Fire(c.list, c.row);
+        EXPECT_TRUE(ui.ClickRow(c.list->GetName(), c.row));
         EXPECT_EQ(edit->GetText(), c.text) << c.list->GetName() << " " << c.row;
     }
     // The row menu takes the row's player (the information dialog would open for it).
-    players->RightPressListeners().Fire(players, 0);
+    EXPECT_TRUE(ui.RightClickRow("AllUserList", 0));
     EXPECT_EQ(Lobby()->GetSelectedName(), "阿花");
 }
 

@@ -113,11 +113,7 @@ protected:
         auto* label = dynamic_cast<CCtlNumLabel*>(FindControl(name));
         return label ? static_cast<uint32_t>(label->GetValue()) : 0xFFFFFFFFu;
     }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-    }
+    bool Click(const std::string& name) { return ui.Click(name); }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
@@ -270,23 +266,17 @@ TEST_F(StateMatchLobbyTest, ThePartnerChannelAsksBeforeItLetsThePlayerGo) {
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }));
 }
 
-// The partner button opens the team dialog, which asks for the team; a second press replaces it.
-// Here the team's actions stay disabled once the team is shown: the sign-up is not made from this
-// screen.
+// The partner button opens the team dialog, which asks for the team; while it is open the screen
+// under it takes no second press. Here the team's actions stay disabled once the team is shown: the
+// sign-up is not made from this screen.
 TEST_F(StateMatchLobbyTest, ThePartnerButtonOpensTheTeamDialog) {
     Enter(CStateMatchLobby::SERVER_PARTNER);
-    CDlgBase* first = nullptr;
-    for (int press = 0; press < 2; ++press) {
-        SCOPED_TRACE(press);
-        peer.Expect(12000);
-        Click("PartnerButton");
-        CDlgBase* open = Lobby()->GetDialog(CStateMatchLobby::DLG_PARTNER_INFO);
-        EXPECT_NE(dynamic_cast<CPartnerInfoDlg*>(open), nullptr);
-        EXPECT_NE(open, first);
-        first = open;
-        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
-        EXPECT_TRUE(peer.WaitDone());
-    }
+    peer.Expect(12000);
+    ASSERT_TRUE(Click("PartnerButton"));
+    EXPECT_NE(dynamic_cast<CPartnerInfoDlg*>(Lobby()->GetDialog(CStateMatchLobby::DLG_PARTNER_INFO)), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(ui.CanClick("PartnerButton"));
     TeamInfoFields member;
     member.name = "小红";
     member.gender = 0;

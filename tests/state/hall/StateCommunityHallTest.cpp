@@ -83,6 +83,7 @@
 #include "store/AngelBadgeMgr.h"
 #include "store/FamilyShopData.h"
 #include "CallRef.h"
+#include "MsgHelpers.h"
 
 using namespace Ctl2D;
 
@@ -129,6 +130,7 @@ protected:
     ~StateCommunityHallTest() override {
         ui.States().Release();
         ui.States().DeleteHallScene();
+        if (CPlayerMgr::Instance()->ownPlayer == &dancer) CPlayerMgr::Instance()->ownPlayer = nullptr;
     }
 
     CStateCommunityHall* Hall() { return dynamic_cast<CStateCommunityHall*>(ui.States().GetState()); }
@@ -170,16 +172,52 @@ protected:
         ASSERT_TRUE(peer.WaitDone());
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
     }
+    // Through the places menu, from the overview; the first landing waits behind the connecting
+    // box for the answer to its item bag request.
     void ToDance(bool first) {
         if (first)
             ExpectFirstDance();
         else
             peer.Expect(22000);
-        Hall()->GoToDance();
+        if (firesClicks) {
+            Hall()->GoToDance();
+        } else {
+            ASSERT_TRUE(Click("hallrank"));
+            ASSERT_TRUE(Click("Apply_Pop0"));
+        }
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
-        ui.Mgr().CloseMessageBox();
+        if (firesClicks) {
+            ui.Mgr().CloseMessageBox();
+        } else if (first) {
+            AnswerTheBag();
+            CloseActivityPanel();
+        }
         ui.Frames(2);
+    }
+    // The server's item bag (7018, empty) for the own record the login left: it closes the
+    // connecting box, which gives the screen back.
+    void AnswerTheBag() {
+        CPlayerMgr* records = CPlayerMgr::Instance();
+        if (records->GetOwnPlayer() == nullptr) {
+            std::snprintf(dancer.name, sizeof dancer.name, "%s", "舞者");
+            records->ownPlayer = &dancer;
+        }
+        peer.Send(plat::CMsg(7018) << int32_t{0} << uint8_t{0} << int32_t{0});
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; })) << BoxText();
+    }
+    // The open notice closed by its button (a plain notice's Close, else its OK), and gone.
+    void CloseBox() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(ui.AnswerBox(box->GetKind() == 1 ? "Dialog-Close" : "Dialog-OK")) << BoxText();
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; })) << BoxText();
+    }
+    // The activity panel the first landing brings up, closed.
+    void CloseActivityPanel() {
+        ASSERT_NE(ui.States().GetOverlayDialog(), nullptr);
+        ASSERT_TRUE(Click("WinMainEffect/Close"));
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
     }
     static std::string Text(const std::string& name) {
         auto* label = dynamic_cast<CCtlLabel*>(FindControl(name));
@@ -196,10 +234,14 @@ protected:
             if (!c->IsShown()) return false;
         return control && control->GetInheritedVisible();
     }
-    static void Click(const std::string& name) {
+    // Through the player's hand; a test that sets `firesClicks` fires the control's command
+    // straight instead, past whatever would stop a player.
+    bool Click(const std::string& name) {
+        if (!firesClicks) return ui.Click(name);
         CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        EXPECT_NE(control, nullptr) << name;
+        if (control) control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+        return control != nullptr;
     }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
@@ -207,8 +249,8 @@ protected:
     }
     // The play zone's carnival panel, opened from the overview's menu and settled.
     void ToCarnival() {
-        Click("hallrank");
-        Click("Apply_Pop3");
+        ASSERT_TRUE(Click("hallrank"));
+        ASSERT_TRUE(Click("Apply_Pop3"));
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
         ui.Frames(2);
     }
@@ -224,6 +266,8 @@ protected:
     std::unique_ptr<CServerConfig> config;
     std::unique_ptr<CRoomInfo> room;
     std::unique_ptr<CPlayerMgr> players;
+    CPlayerInfo dancer;  // the own record, where a test has none of its own
+    bool firesClicks = false;
     bool selectionGone = false;
     bool webBuilt = false;  // state 17 is the real ranking screen
     bool loveHouseBuilt = false;  // state 26 is the real love house
@@ -271,7 +315,7 @@ TEST_F(StateCommunityHallTest, ARoomListInTwoPartsIsDrawnWhenItIsWhole) {
     EXPECT_TRUE(Shown("emptyroom2"));
     EXPECT_FALSE(Shown("notemptywin2"));
     // The all-rooms view shows the playing room too.
-    Click("showallroom");
+    ASSERT_TRUE(Click("showallroom"));
     EXPECT_EQ(Text("roomname2"), "正在跳");
     EXPECT_TRUE(Shown("roomstate2_playing"));
     // Counts change in place.
@@ -283,7 +327,7 @@ TEST_F(StateCommunityHallTest, JoiningByCellShowsTheRefusalsAndEnteringLeavesFor
     Enter();
     ToDance(true);
     FillRooms(2);
-    Click("roomchk1");
+    ASSERT_TRUE(Click("roomchk1"));
     EXPECT_TRUE(dynamic_cast<CCtl3StateButton*>(FindControl("roomchk1"))->IsChecked());
     EXPECT_FALSE(dynamic_cast<CCtl3StateButton*>(FindControl("roomchk0"))->IsChecked());
     struct Case {
@@ -293,21 +337,22 @@ TEST_F(StateCommunityHallTest, JoiningByCellShowsTheRefusalsAndEnteringLeavesFor
     const Case cases[] = {{-1, "该舞台不存在"},   {-2, "该舞台已满"}, {-3, "密码输入错误"},
                           {-4, "该舞台正在游戏中"}, {-6, "至少需要10级才可进入该房间，请继续加油吧"}, {-5, "<no box>"}};
     for (const Case& c : cases) {
-        ui.Mgr().CloseMessageBox();
         peer.Expect(3002).U8(2).Text("").U8(0);
-        peer.Send(IntoRoomAckMsg(-1, c.code));
-        Hall()->OnRoomCellJoin();
+        ASSERT_TRUE(ui.DoubleClick("roomchk1"));
         EXPECT_TRUE(Hall()->IsJoinPending());
         // A second join waits for the answer.
-        Hall()->OnRoomCellJoin();
-        ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); })) << c.code;
-        EXPECT_EQ(BoxText(), c.text) << c.code;
+        ASSERT_TRUE(ui.DoubleClick("roomchk1"));
         EXPECT_TRUE(peer.WaitDone());
+        peer.Send(IntoRoomAckMsg(-1, c.code));
+        ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); })) << c.code;
+        ui.Frame();
+        EXPECT_EQ(BoxText(), c.text) << c.code;
+        if (ui.Mgr().GetMessageBox()) CloseBox();
     }
-    ui.Mgr().CloseMessageBox();
     peer.Expect(3002).U8(2).Text("").U8(0);
+    ASSERT_TRUE(ui.DoubleClick("roomchk1"));
+    EXPECT_TRUE(peer.WaitDone());
     peer.Send(IntoRoomAckMsg(0, 0));
-    Hall()->OnRoomCellJoin();
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == kHallTestRoomState; }));
     EXPECT_EQ(BoxText(), "进入舞台中……");
     // The room screen is not part of the program yet: the hall stays current.
@@ -320,34 +365,36 @@ TEST_F(StateCommunityHallTest, QuickEnterTriesEachRoomOnceAndGivesUp) {
     Enter();
     ToDance(true);
     FillRooms(7);
-    for (int room = 1; room <= CStateCommunityHall::MAX_QUICK_RETRIES; ++room) {
-        peer.Expect(3002).U8(static_cast<uint32_t>(room)).Text("").U8(0);
-        peer.Send(IntoRoomAckMsg(-1, -2));
-    }
-    // The dialog's choice at once: any room with a free seat.
-    Click("qiuckintoroom");
+    // The dialog's choice at once: any room with a free seat; each refusal tries the next room.
+    ASSERT_TRUE(Click("qiuckintoroom"));
     ui.Frame();
     ASSERT_NE(Hall()->GetQuickEnterDialog(), nullptr);
-    Click("btn_OK");
-    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending() && peer.Done(); }));
-    EXPECT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(Click("btn_OK"));
+    for (int room = 1; room <= CStateCommunityHall::MAX_QUICK_RETRIES; ++room) {
+        peer.Expect(3002).U8(static_cast<uint32_t>(room)).Text("").U8(0);
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); })) << room;
+        ASSERT_TRUE(peer.WaitDone());
+        peer.Send(IntoRoomAckMsg(-1, -2));
+    }
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); }));
+    ui.Frame();
     EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
     EXPECT_EQ(BoxText(), "没找到符合条件的舞台");
     EXPECT_FALSE(Hall()->IsQuickEnterActive());
     // A join pending blocks the button; Cancel searches nothing.
-    ui.Mgr().CloseMessageBox();
-    Click("qiuckintoroom");
+    CloseBox();
+    ASSERT_TRUE(Click("qiuckintoroom"));
     ui.Frame();
-    Click("btn_cancel");
-    ui.Frames(2);
-    EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
+    ASSERT_TRUE(Click("btn_cancel"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetQuickEnterDialog() == nullptr; }));
     EXPECT_FALSE(Hall()->IsJoinPending());
     peer.Expect(3002).U8(1).Text("").U8(0);
-    Click("qiuckintoroom");
+    ASSERT_TRUE(Click("qiuckintoroom"));
     ui.Frame();
-    Click("btn_OK");
-    ui.Frames(2);
-    Click("qiuckintoroom");
+    ASSERT_TRUE(Click("btn_OK"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetQuickEnterDialog() == nullptr; }));
+    EXPECT_TRUE(Hall()->IsJoinPending());
+    ASSERT_TRUE(Click("qiuckintoroom"));
     ui.Frames(2);
     EXPECT_EQ(Hall()->GetQuickEnterDialog(), nullptr);
     EXPECT_TRUE(peer.WaitDone());
@@ -357,12 +404,12 @@ TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
     Enter();
     ToDance(true);
     // Not before the room list is whole.
-    Click("createroom");
+    ASSERT_TRUE(Click("createroom"));
     ui.Frame();
     EXPECT_EQ(Hall()->GetRoomCreateDialog(), nullptr);
     FillRooms(1);
     peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
-    Click("createroom");
+    ASSERT_TRUE(Click("createroom"));
     ui.Frame();
     ASSERT_NE(Hall()->GetRoomCreateDialog(), nullptr);
     EXPECT_TRUE(peer.WaitDone());
@@ -373,15 +420,16 @@ TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
     peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
     peer.Expect(CRoomCreateDlg::MSG_CREATE_ROOM_REQ).AnyText().Text("").U8(0).U8(0);
     peer.Send(CreateRoomAckMsg(0));
-    Click("createroom");
+    ASSERT_TRUE(Click("createroom"));
     ui.Frame();
-    Click("Dialog-OK");
+    ASSERT_TRUE(Click("Dialog-OK"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == kHallTestRoomState; }));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "进入舞台中……");
 }
 
 TEST_F(StateCommunityHallTest, ALockedRoomAsksForItsPasswordAndTheInformationJoinsToo) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     ToDance(true);
     RoomListRecord locked = MakeRoom(3, "密室", 1, 2, 6);
@@ -439,17 +487,18 @@ TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
     Enter();
     // The selection builds nothing from here on, so the hall keeps running its leave step.
     selectionGone = true;
-    Hall()->OnBack();
     peer.Expect(CStateCommunityHall::MSG_CHANNEL_EXIT_REQ);
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTargetState() == 2 && peer.Done(); }));
     ui.Frames(30);
-    // The next message the server sees is this one, not a second exit.
+    // The next message the server sees is a marker sent on the link now, not a second exit.
     peer.Expect(CStateCommunityHall::MSG_WORLD_BOSS_REQ);
-    Hall()->OnWorldBossClick(CTL_CMD_CLICK, nullptr, 0);
+    SendToServer(plat::CMsg(CStateCommunityHall::MSG_WORLD_BOSS_REQ), 0);
     EXPECT_TRUE(peer.WaitDone());
 }
 
 TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirPanels) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     plat::CMsg boss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
     boss << uint32_t{7} << uint32_t{8} << uint32_t{3700};
@@ -478,6 +527,7 @@ TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirP
 
 // The hall's two dialog sets share the one dialog layer: opening a dialog of one closes the other's.
 TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     Hall()->ItemDialogs().OpenMail(std::string());
     ui.Frames(2);
@@ -507,6 +557,7 @@ TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
 // server's answers; a display that closes with the bangle choice left behind opens a fresh one;
 // for a player the hall does not know nothing opens.
 TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKnownPlayer) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     CPlayerInfo record;
@@ -599,6 +650,7 @@ TEST_F(StateCommunityHallTest, TheServerConfigurationInPiecesIsStoredAndItsSongs
 }
 
 TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisperAndTheViewsSwap) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     ToDance(true);
     struct Tab {
@@ -648,30 +700,35 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
 
 TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
     Enter();
-    Click("hallrank");
+    ASSERT_TRUE(Click("hallrank"));
     EXPECT_TRUE(Shown("Apply_Pop_Menu"));
     EXPECT_FALSE(Shown("Formal_Pop_Menu"));
     ExpectFirstDance();
-    Click("Apply_Pop0");
+    ASSERT_TRUE(Click("Apply_Pop0"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
-    ui.Mgr().CloseMessageBox();
-    // From the lobby panel the dance entry is off and the avatar entry leaves the panel.
-    Click("lobbyrank");
+    AnswerTheBag();
+    CloseActivityPanel();
+    // From the lobby panel one menu replaces the other; the dance entry is off.
+    ASSERT_TRUE(Click("lobbyrank"));
     EXPECT_TRUE(FindControl("Apply_Pop0")->IsDisabled());
-    Click("Apply_Pop1");
+    ASSERT_TRUE(Click("lobbyhouse"));
+    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
+    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+    // The avatar entry leaves the panel; the flight holds the screen.
+    ASSERT_TRUE(Click("lobbyrank"));
+    ASSERT_TRUE(Click("Apply_Pop1"));
     EXPECT_EQ(ui.States().m_nHallAction, 41);
     EXPECT_EQ(Hall()->GetTargetState(), 14);
     EXPECT_EQ(Hall()->GetFlightState(), 1);
-    Click("lobbyhouse");
-    EXPECT_TRUE(Shown("Formal_Pop_Menu"));
-    EXPECT_FALSE(Shown("Apply_Pop_Menu"));
+    EXPECT_FALSE(ui.CanClick("lobbyhouse"));
 }
 
 // The play zone: the flight lands with the carnival panel, whose treasure-house choice opens the
 // house (which asks for its state); the house closed there, the camera flies back to the
 // overview. At another place the menu entry opens the panel where the player stands.
 TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosingItFliesBack) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     Click("hallrank");
@@ -708,6 +765,7 @@ TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosin
 // new synthesis dialog, and that one closed at the play zone flies back. The love-tree choice opens
 // the love tree, which flies back as well.
 TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLoveTree) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
@@ -761,6 +819,7 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
 // flying back; the answer replaces it with the task the server holds, and the dialog closed at
 // the play zone flies back.
 TEST_F(StateCommunityHallTest, TheCarnivalsRainbowChoiceOpensTheTaskDialogAtThePlayZone) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
@@ -796,25 +855,25 @@ TEST_F(StateCommunityHallTest, TheCarnivalsAngelEntryLeadsThroughTheGiftsToTheWe
     Enter();
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(angel::MSG_GIFT_LIST_REQ);
-    Click("carnieCheck");
+    ASSERT_TRUE(Click("carnieCheck"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_GIFT);
     EXPECT_EQ(result.m_byFirstVisit, 0);
     EXPECT_TRUE(Hall()->AnyHallDialogOpen());
     peer.Expect(angel::MSG_STATUS_REQ);
-    Click("GiftOK");
+    ASSERT_TRUE(Click("GiftOK"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_WISH && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     peer.Send(angel::WriteStatus(0, angel::Status{2, 150, 3, 420, 6, 0}));
     ASSERT_TRUE(RunUntil([&] { return Text("wishpointb0") == "(420/600)"; }));
-    Click("Wishclose");
+    ASSERT_TRUE(Click("Wishclose"));
     ASSERT_TRUE(RunUntil([&] { return !Hall()->GetAngelChain().AnyOpen(); }));
     EXPECT_EQ(ui.States().m_nHallAction, 15);
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(angel::MSG_STATUS_REQ);
-    Click("carnieCheck");
+    ASSERT_TRUE(Click("carnieCheck"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_WISH);
@@ -836,24 +895,22 @@ TEST_F(StateCommunityHallTest, AConfirmedWishBringsUpTheAwardBoxOverTheAngelsPag
         });
     Enter();
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
-    Click("carnieCheck");
+    ASSERT_TRUE(Click("carnieCheck"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_WISH; }));
     ASSERT_TRUE(RunUntil([&] { return Text("wishpointb0") == "(420/600)"; }));
-    Click("EnterPool");
-    Click("poolbcheck");
-    Click("wishpoolok");
+    ASSERT_TRUE(Click("EnterPool"));
+    ASSERT_TRUE(Click("poolbcheck"));
+    ASSERT_TRUE(Click("wishpoolok"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetAngelChain().Current() == CAngelChain::STEP_ANGEL; }));
     ASSERT_TRUE(RunUntil([&] { return Shown("AngelHeart2"); }));
     EXPECT_EQ(result.m_nResult, 1);
 
-    Click("MakeOneWish");
+    ASSERT_TRUE(Click("MakeOneWish"));
     ASSERT_TRUE(OnScreen("WinMakeWish"));
-    auto* content = dynamic_cast<CCtlEdit*>(FindControl("content"));
-    ASSERT_NE(content, nullptr);
-    content->SetText("wish");
-    Click("wishput");
+    ui.Type("content", "wish");
+    ASSERT_TRUE(Click("wishput"));
     ASSERT_TRUE(RunUntil([&] { return OnScreen("Dialog-OK"); }));
-    Click("Dialog-OK");
+    ASSERT_TRUE(Click("Dialog-OK"));
     ASSERT_TRUE(RunUntil([&] { return OnScreen("closebaoxiang"); }, 200)) << BoxText();
     CNoticeDlg* box = ui.Mgr().GetMessageBox();
     ASSERT_NE(box, nullptr);
@@ -863,7 +920,7 @@ TEST_F(StateCommunityHallTest, AConfirmedWishBringsUpTheAwardBoxOverTheAngelsPag
     // The box stays up on its own; its close button takes it down and the page is usable again.
     ui.Frames(30);
     EXPECT_TRUE(OnScreen("closebaoxiang"));
-    Click("closebaoxiang");
+    ASSERT_TRUE(Click("closebaoxiang"));
     ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
     EXPECT_EQ(Hall()->GetAngelChain().Current(), CAngelChain::STEP_ANGEL);
     EXPECT_TRUE(OnScreen("WinAngel"));
@@ -933,7 +990,7 @@ TEST_F(StateCommunityHallTest, IntoHouseLeadsIntoTheLoveHouseOnTheServersYes) {
     ASSERT_TRUE(Shown("Intohouse"));
 
     peer.Expect(13005);
-    Click("Intohouse");
+    ASSERT_TRUE(Click("Intohouse"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
 
@@ -976,21 +1033,17 @@ TEST_F(StateCommunityHallTest, IntoHouseLeadsIntoTheLoveHouseOnTheServersYes) {
     EXPECT_EQ(house.seats[0], CPlayerMgr::Instance()->GetOwnPlayer());
 }
 
-// The house button opens the cohabitation chooser (a second press replaces it); its invite choice
-// leads into the invitation, which asks for the hall's players and hears their list.
+// The house button opens the cohabitation chooser (the screen under it takes no second press); its
+// invite choice leads into the invitation, which asks for the hall's players and hears their list.
 TEST_F(StateCommunityHallTest, TheHouseButtonOpensTheCohabitationChooserAndItsInvitation) {
     Enter();
-    Click("Createhouse");
+    ASSERT_TRUE(Click("Createhouse"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Chooser() != nullptr; }));
     ui.Frames(2);
     ASSERT_TRUE(Hall()->CohabitDialogs().Chooser()->IsCreated());
-    // A second press replaces it with a fresh one, built on the next frame.
-    Click("Createhouse");
-    ASSERT_NE(Hall()->CohabitDialogs().Chooser(), nullptr);
-    EXPECT_FALSE(Hall()->CohabitDialogs().Chooser()->IsCreated());
-    ui.Frames(2);
+    EXPECT_FALSE(ui.CanClick("Createhouse"));
     peer.Expect(2010);
-    Click("invition");
+    ASSERT_TRUE(Click("invition"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Invitation() != nullptr; }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Hall()->CohabitDialogs().Chooser(), nullptr);
@@ -1015,10 +1068,10 @@ TEST_F(StateCommunityHallTest, TheChoosersRoommateSearchOpensTheRoommateBoard) {
     std::snprintf(post.author, sizeof post.author, "%s", "舞者");
     posts.Add(post);
     Enter();
-    Click("Createhouse");
+    ASSERT_TRUE(Click("Createhouse"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Chooser() != nullptr; }));
     ui.Frames(2);
-    Click("collection");
+    ASSERT_TRUE(Click("collection"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Search() != nullptr; }));
     ASSERT_TRUE(RunUntil([&] {
         auto* list = dynamic_cast<CCtlReportList*>(FindControl("CollectList"));
@@ -1026,8 +1079,7 @@ TEST_F(StateCommunityHallTest, TheChoosersRoommateSearchOpensTheRoommateBoard) {
     }));
     EXPECT_EQ(Hall()->CohabitDialogs().Chooser(), nullptr);
     peer.Expect(CSearchRoommateDlg::MSG_POST_REQ).U32(31);
-    auto* list = dynamic_cast<CCtlReportList*>(FindControl("CollectList"));
-    list->ChoiceListeners().Fire(list, 0);
+    ui.ClickRow("CollectList", 0);
     ASSERT_TRUE(peer.WaitDone());
     peer.Send(plat::CMsg(CSearchRoommateDlg::MSG_POST_ACK) << int32_t{0} << std::string("一起跳舞"));
     ASSERT_TRUE(RunUntil([&] { return Text("LaunchName") == "舞者"; }));
@@ -1051,7 +1103,7 @@ TEST_F(StateCommunityHallTest, RoutesIntoTheRankingPlaceOpenTheRichList) {
         ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
         peer.Expect(CPlutocratDlg::MSG_VALUE_REQ).U32(1);
-        Click("PlutocratBtnRank");
+        ASSERT_TRUE(Click("PlutocratBtnRank"));
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() == nullptr && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
     }
@@ -1069,7 +1121,7 @@ TEST_F(StateCommunityHallTest, TheRichListsRankingButtonOpensTheBoardsOnAVisible
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() != nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     peer.Expect(CPlutocratDlg::MSG_VALUE_REQ).U32(1);
-    Click("PlutocratBtnRank");
+    ASSERT_TRUE(Click("PlutocratBtnRank"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRichListDialog() == nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
 
@@ -1100,7 +1152,7 @@ TEST_F(StateCommunityHallTest, TheRichListsRankingButtonOpensTheBoardsOnAVisible
     // A tab asks for the own row and the first page of its board.
     peer.Expect(55014).U32(1);
     peer.Expect(55002).U32(0);
-    Click("LevelCheck");
+    ASSERT_TRUE(Click("LevelCheck"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     ui.States().Release();
@@ -1175,7 +1227,7 @@ TEST_F(StateCommunityHallTest, TheMyHouseButtonEntersTheOwnHouse) {
     peer.Expect(2000);
     peer.Expect(7017);
     peer.Expect(13041).U8(1);
-    Click("MyHouse");
+    ASSERT_TRUE(Click("MyHouse"));
     auto house = [&] { return dynamic_cast<CStateMyHouse*>(ui.States().GetState()); };
     ASSERT_TRUE(RunUntil([&] { return house() && house()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
         << "in state " << ui.States().GetCurStateId();
@@ -1186,6 +1238,7 @@ TEST_F(StateCommunityHallTest, TheMyHouseButtonEntersTheOwnHouse) {
 // mailbox is open, emptying the store for the answer to fill; leaving the hall empties it too.
 // Back from the shop, the hall loads behind a picture and the lobby panel starts a new track.
 TEST_F(StateCommunityHallTest, TheDancePlaceChecksTheMailEveryFiveMinutesAndLeavingEmptiesTheStore) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CMailStore mails;
     CSoundPlayer sound;
     sound.m_bgmOff = true;
@@ -1293,6 +1346,7 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
 // lists the open family items; the panel's detail button opens the own profile and its message
 // box button the activity panel afresh.
 TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     CPlayerInfo own;
     std::snprintf(own.name, sizeof own.name, "%s", "我");
@@ -1320,6 +1374,7 @@ TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
 // server through the hall; closing it with the VIP code left behind opens a new one, except for a
 // player the player manager does not know.
 TEST_F(StateCommunityHallTest, TheProfilesVipLinkOpensTheVipDialogWhichHearsTheServer) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     ToDance(true);
@@ -1362,6 +1417,7 @@ TEST_F(StateCommunityHallTest, TheProfilesVipLinkOpensTheVipDialogWhichHearsTheS
 // The wedding place's couple and close-friend dialogs share the panel dialogs' layer; closing one
 // through its exit walks the hall back to the overview (route 13).
 TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWalksBack) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     CPlayerInfo own;
     std::snprintf(own.name, sizeof own.name, "%s", "我");
@@ -1391,6 +1447,7 @@ TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWa
 // The servant game button opens its panel in the panel dialogs' layer; the panel asks for the
 // game data and hears the answer through the hall, which it follows with the servant request.
 TEST_F(StateCommunityHallTest, TheServantGameButtonOpensItsPanelWhichHearsTheServer) {
+    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     CPanelDialogSet& dialogs = Hall()->PanelDialogs();
     peer.Expect(rights_game::MSG_INFO_REQ);
@@ -1522,7 +1579,7 @@ TEST_F(StateCommunityHallTest, APetHaulWaitsForTheOpenNoticeAndThenShowsItsFinds
     peer.Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{101127} << int32_t{0});
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetSocial() && Hall()->GetSocial()->pets.IsHaulPending(); }));
     EXPECT_EQ(Hall()->GetHaulDialog(), nullptr);
-    Click("TheBossDlg_Btn_OK");
+    ASSERT_TRUE(Click("TheBossDlg_Btn_OK"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetHaulDialog() != nullptr; }));
     EXPECT_EQ(Hall()->GetHaulDialog()->GetCount(), 1);
     EXPECT_FALSE(Hall()->GetSocial()->pets.IsHaulPending());

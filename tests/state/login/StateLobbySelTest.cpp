@@ -98,6 +98,11 @@ protected:
             << peer.WaitDone(10);
         EXPECT_TRUE(peer.WaitDone());
     }
+    // Open, and its opening transition over: the screen takes presses from then on.
+    void OpenAndWait() {
+        Open();
+        ASSERT_TRUE(RunUntil([&] { return Sel()->IsOpeningFinished(); }));
+    }
     // `groups` servers of `channels` empty channels each, named "频道<server>-<channel>".
     static std::vector<ChannelRowFields> Grid(uint16_t groups, uint16_t channels) {
         std::vector<ChannelRowFields> rows;
@@ -128,10 +133,13 @@ protected:
         CCtlBase* control = FindControl(name);
         return control && control->IsShown();
     }
-    static void Click(const std::string& name) {
-        CCtlBase* control = FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
+    bool Click(const std::string& name) { return ui.Click(name); }
+    // The open notice closed by its button (a plain notice's Close, else its OK), and gone.
+    void CloseBox() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(ui.AnswerBox(box->GetKind() == 1 ? "Dialog-Close" : "Dialog-OK")) << BoxText();
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; })) << BoxText();
     }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
@@ -208,17 +216,18 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
     };
     ASSERT_TRUE(blink("ChannelState1") && blink("ChannelState0"));
     for (const Case& c : cases) {
-        ui.Mgr().CloseMessageBox();
         for (const char* name : {"ChannelState0", "ChannelState1"}) blink(name)->Stop();
         peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(1).U16(2);
-        peer.Send(ChannelEnterAckMsg(c.reason));
-        Click("EnterRoom");
+        ASSERT_TRUE(Click("EnterRoom"));
         EXPECT_TRUE(Sel()->IsEntering());
-        // A second press while the entry is outstanding sends nothing.
-        Click("EnterRoom");
-        ASSERT_TRUE(RunUntil([&] { return !Sel()->IsEntering(); })) << c.reason;
-        EXPECT_EQ(BoxText(), c.text) << c.reason;
+        // While the entry is outstanding the screen takes no second press.
+        EXPECT_FALSE(ui.CanClick("EnterRoom"));
         EXPECT_TRUE(peer.WaitDone());
+        peer.Send(ChannelEnterAckMsg(c.reason));
+        ASSERT_TRUE(RunUntil([&] { return !Sel()->IsEntering(); })) << c.reason;
+        ui.Frame();
+        EXPECT_EQ(BoxText(), c.text) << c.reason;
+        if (ui.Mgr().GetMessageBox()) CloseBox();
         if (c.reason != -1) continue;
         // A full channel shows the ticked channel's mark, and the shown marks blink afresh.
         EXPECT_TRUE(Shown("ChannelState2"));
@@ -226,9 +235,8 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
         EXPECT_FALSE(Shown("ChannelState0"));
         EXPECT_FALSE(blink("ChannelState0")->IsRunning());
     }
-    ui.Mgr().CloseMessageBox();
     peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(1).U16(2);
-    peer.Send(ChannelEnterAckMsg(0));
+    peer.Send(ChannelEnterAckMsg(0));  // the server's answer, once the entry is in
     // The password check's switch goes out with the entry.
     peer.Expect(CSecurityPassword::MSG_SWITCH_REQ).U8(1);
     // A clock in step with the old server forgets it on the entry.
@@ -238,7 +246,7 @@ TEST_F(StateLobbySelTest, EnteringSendsTheListIdsAndRefusalsShowTheirTexts) {
     timer->OnSampleSent(sample);
     timer->PutTimeSample(sample, 123456);
     ASSERT_TRUE(timer->IsSynced());
-    Click("EnterRoom");
+    ASSERT_TRUE(Click("EnterRoom"));
     // Entered: the screen closes with the advert page switched off for good.
     ASSERT_TRUE(RunUntil([&] { return Sel() && Sel()->GetTargetState() == 16; }));
     ASSERT_NE(Sel()->GetWebPage(), nullptr);
@@ -290,18 +298,18 @@ TEST_F(StateLobbySelTest, ADoubleClickEntersAndTheScrollBarTurnsTheChannelPages)
     ui.Frames(1);
     EXPECT_EQ(Sel()->GetChannelPage(), 2);
 
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsOpeningFinished(); }));
     peer.Expect(CStateLobbySel::MSG_CHANNEL_ENTER_REQ).U16(0).U16(10);
-    CCtlBase* channel = FindControl("Channel1");
-    channel->Listeners<CTL_EVT_DBLCLICK>().Fire(dynamic_cast<CCtlElement*>(channel), 0);
+    ASSERT_TRUE(ui.DoubleClick("Channel1"));
     EXPECT_TRUE(Sel()->IsEntering());
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(CFamilyShopData::Instance()->m_bChannelChanged, 1);
 }
 
 TEST_F(StateLobbySelTest, TheTutorialButtonAsksForTheProgressAndTheAnswerIsKept) {
-    Open();
-    // The screen opens once its opening transition has run.
-    ui.Frames(100);
+    // The screen opens once its opening transition has run and the list is in.
+    OpenAndWait();
+    FillList();
     EXPECT_TRUE(Sel()->IsOpeningFinished());
     peer.Expect(CStateLobbySel::MSG_TEACH_INFO_REQ);
     Click("NewerTeach");
@@ -402,7 +410,7 @@ TEST_F(StateLobbySelTest, ABadRowDropsItsPartAndHugeCountsDrawTheirBars) {
 // With no channel (or no server) ticked Enter names nothing: not the first channel of the next page,
 // nor, with seven servers, the seventh.
 TEST_F(StateLobbySelTest, EnterWithNothingTickedSendsNothing) {
-    Open();
+    OpenAndWait();
     peer.Send(ServerListMsg(Grid(7, 12), false, ""));
     ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel0") == " 频道0-0"; }));
     ui.Frames(2);
@@ -447,7 +455,8 @@ TEST_F(StateLobbySelTest, QuitAndEscapeLeadBackToTheLogin) {
 }
 
 TEST_F(StateLobbySelTest, TheModeButtonsSetTheRoomAndTheSettings) {
-    Open();
+    OpenAndWait();
+    FillList();
     Click("blanketmode");
     EXPECT_EQ(CRoomInfo::Instance()->keyboardMode, 0);
     EXPECT_EQ(CUserSettings::Instance()->GetKeyboardChosen(), 0);
@@ -495,8 +504,8 @@ TEST_F(StateLobbySelTest, ANewAccountBuildsItsFirstAvatarAfterTheHelp) {
     settings->m_bAvatarCreated = 0;
     settings->m_byGender = 1;
     settings->m_strNickName = "新人";
-    Open();
-    ui.Frames(3);
+    OpenAndWait();
+    FillList();
     EXPECT_EQ(Sel()->GetNewPlayerDialog(), nullptr);
     Click("ButtonOK");
     ASSERT_TRUE(RunUntil([&] { return Sel()->GetNewPlayerDialog() != nullptr && FindControl("left0") != nullptr; }));

@@ -361,25 +361,31 @@ TEST_F(StateLoginTest, AConnectThatHangsTimesOutAfterThirtySecondsOfTheClock) {
     EXPECT_EQ(PasswordBox(), "secret");
 }
 
-// A second OK (or Enter) while the first attempt still connects drops it and starts again from the
-// boxes: the password is still there, and the new attempt logs in.
-TEST_F(StateLoginTest, ASecondOkWhileConnectingStartsAgainWithThePassword) {
+// While the first attempt connects, its box holds the screen: no second OK or Enter reaches it and
+// the attempt goes on. Once it has timed out, OK starts again with the password still in its box,
+// and the new attempt logs in.
+TEST_F(StateLoginTest, WhileConnectingNoSecondOkReachesTheScreenAndAfterTheTimeoutOkStartsAgain) {
     SilentPort silent;
     CUserSettings::Instance()->m_nLoginPort = silent.Port();
     Start();
     LogIn();
     ASSERT_TRUE(RunUntil([&] { return Login()->GetConnectStamp() != 0; }, 5));
     ASSERT_EQ(BoxText(), "登录中……");
-    ui.Frames(3, 1000);
+    const uint32_t stamp = Login()->GetConnectStamp();
+    EXPECT_FALSE(ui.CanClick("OK"));
+    ASSERT_TRUE(ui.PressKey("Return"));
+    EXPECT_EQ(BoxText(), "登录中……");
+    EXPECT_EQ(Login()->GetConnectStamp(), stamp);
+    ui.Frames(31, 1000);
+    ASSERT_EQ(BoxText(), "连接超时……");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
     CUserSettings::Instance()->m_nLoginPort = peer.Port();
     ExpectLoginRequest("alice", "secret");
     peer.Send(Accepted());
     peer.Expect(CStateLogin::MSG_LOGIN_DONE_REQ);
-    ui.Mgr().CloseMessageBox();
-    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("Password"));
-    edit->OnEnterListeners().Fire(edit, 0);
+    ASSERT_TRUE(Click("OK"));
     EXPECT_EQ(BoxText(), "登录中……");
-    EXPECT_EQ(Login()->GetConnectStamp(), 0u);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); })) << peer.WaitDone(10);
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(PasswordBox(), "");
