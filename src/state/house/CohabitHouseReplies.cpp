@@ -171,6 +171,8 @@ void CStateCohabitHouse::OnHousePotKindNtf(CMsg& msg) {
     case 101054: kind = 2; break;
     default: return RepliesDropped(msg, "pot item " + std::to_string(item));
     }
+    // The house's own record too: the pots planted or grown later are built in its style.
+    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->style = kind;
     if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = kind;
     if (m_pScene) m_pScene->RebuildPots(static_cast<uint8_t>(kind + 1));
 }
