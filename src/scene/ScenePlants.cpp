@@ -461,7 +461,8 @@ void CScene::UpdateCareExpressions() {
                 index = 0;
                 p.careFlags[care.kind] = 0;
             }
-            ShowIcon(pot, care.icon, own || view.IsOwnerView() ? index : 0);
+            // Without the room's copy of the house id there is no view to show it in.
+            if (own || view.HasIconView()) ShowIcon(pot, care.icon, own || view.IsOwnerView() ? index : 0);
         }
     }
 }

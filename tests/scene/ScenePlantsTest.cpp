@@ -229,6 +229,25 @@ TEST_F(Pots, LoveHouseBubblesShowTheOwnersAndTheVisitorsView) {
     }
 }
 
+// A care expression over a love-house pot: the owner sees it run, a visitor sees its first
+// frame, and without the room's copy of the house id the bubble keeps what it showed.
+TEST_F(Pots, ACareExpressionFollowsTheView) {
+    SetPot(1, 5, 1);
+    const struct {
+        int32_t roomHouseId;
+        const char* icon;
+    } cases[] = {{7, "PlantExpr\\exprshifei.an#1"}, {8, "PlantExpr\\exprshifei.an#0"}, {-1, "PlantExpr\\exprjiaoshui.an#0"}};
+    for (const auto& c : cases) {
+        SetLoveHouse(world, 3, c.roomHouseId);
+        Build(41);
+        scene->StampCareTime(3, 1);
+        Run(200);
+        EXPECT_EQ(world.Loader().TextureName(scene->GetPot(1).bubble->m_hTexture), c.icon) << c.roomHouseId;
+        Run(1000);
+        EXPECT_EQ(scene->GetPot(1).careFlags[3], 0) << c.roomHouseId;  // one pass, whatever the view
+    }
+}
+
 TEST_F(Pots, LoveHouseClicksHoversAndRebuilds) {
     SetLoveHouse(world, 3, 7);
     SetPot(2, 17, 2);

@@ -45,11 +45,13 @@
 #include "system/AnimPlayer.h"
 #include "state/room/RoomPairMotion.h"
 #include "store/SmallStores.h"
+#include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
+#include "scene/SceneLoader.h"
 #include "state/house/CohabitHouseRules.h"
 #include "state/house/HouseAvatarRules.h"
 #include "scene/MotionLib.h"
@@ -378,6 +380,35 @@ TEST_F(CohabitRunTest, TheHousesReplies) {
             EXPECT_EQ(slot.plant, 0);
         }
     }
+}
+
+// A pot style notice reaches the house's own record as well as the garden's: a seed planted
+// afterwards grows in the new pots, not in the old ones.
+TEST_F(CohabitRunTest, APotStyleNoticeStylesThePotsPlantedAfterIt) {
+    // The client's loader, noting the meshes the scene asks for.
+    struct MeshNames : CSceneLoader {
+        std::vector<std::string> meshes;
+        CMeshResource* GetMesh(const std::string& name) override {
+            meshes.push_back(name);
+            return CSceneLoader::GetMesh(name);
+        }
+        ~MeshNames() override { SetSceneLoader(nullptr); }
+    } loader;
+    Enter();
+    SetSceneLoader(&loader);
+    House().style = 0;
+    Send(CMsg(13086) << uint32_t{101054}, [&] { return !loader.meshes.empty(); });
+    EXPECT_EQ(House().potKind, 2);
+    EXPECT_EQ(House().style, 0);  // the district stays
+    ASSERT_NE(CGardenStore::Instance(), nullptr);
+    EXPECT_EQ(CGardenStore::Instance()->potStyle, 2);
+    EXPECT_EQ(loader.meshes.front(), "101114_huapenhuangjia.msh");  // the royal pots, empty
+    loader.meshes.clear();
+    CMsg planted(13062);
+    planted << uint8_t{1} << uint8_t{4} << uint8_t{1} << uint32_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0}
+            << uint8_t{0} << uint8_t{0} << uint8_t{0};
+    Send(planted, [&] { return !loader.meshes.empty(); });
+    EXPECT_EQ(loader.meshes, std::vector<std::string>{"101077_hua01.msh"});  // the royal seedling
 }
 
 // The leave answer: a refusal stays; an unlisted destination code goes to the hall (its seats are
