@@ -1006,7 +1006,10 @@ TEST(Tour, ThePartnerChallengeLeadsFromTheHallIntoTheContestLobby) {
     CVogGameMgr gameMgr;
     settings.m_strLoginServer = "127.0.0.1";
     settings.m_nLoginPort = server.Port();
-    root.SetFrameLimit(120000);
+    // This tour waits on the real clock while the main loop runs frames as fast as the build goes
+    // (some 12000 a second optimised, so 120000 frames were 10 s, about what the tour needs): the
+    // limit is only a backstop, the tour's own step timeouts end a run that is stuck.
+    root.SetFrameLimit(3000000);
     root.SetTourFile(game.WriteTour(tour.str()));
     root.Run();
     EXPECT_EQ(root.GetExitStatus(), 0) << game.ReadFile("DefaultLog.xml");

@@ -584,6 +584,9 @@ TEST_F(MatchReplayTest, ASavedContestReplaysEverySeatsStepsCombosScoresAndLivesA
         peer.Send(MatchReplayResult(kMatchReplayRival, round, 0));
         peer.Send(MatchReplayResult(kMatchReplayRival, round, 1));
         for (int k = 0; k < kMatchReplayReports; ++k) peer.Send(MatchReplayResult(0, round, k));
+        // Which path a result takes depends on the segment the own dancer is in when it arrives:
+        // no frame runs before it is on the link (a late peer thread let segment 5 pass unseen).
+        ASSERT_TRUE(peer.WaitDone()) << round;
         if (round == 0) {
             // A hundredth good note in a row shows the own combo, the server echoes it to every
             // client with the rival's.
@@ -593,6 +596,7 @@ TEST_F(MatchReplayTest, ASavedContestReplaysEverySeatsStepsCombosScoresAndLivesA
         }
         ASSERT_TRUE(untilIndex(5, round)) << round;
         peer.Send(MatchReplayResult(kMatchReplayRival, round, 2));
+        ASSERT_TRUE(peer.WaitDone()) << round;
         ASSERT_TRUE(untilIndex(6, round)) << round;
         // The live rival danced the intro, then exactly the segments the server's results name.
         EXPECT_EQ(liveRival[round], (std::vector<int>{0, 1, 2, 3, 4})) << round;

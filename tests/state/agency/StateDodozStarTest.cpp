@@ -244,10 +244,14 @@ TEST_F(StateDodozStarTest, TheSettlementCountdownRestartsWithEveryReply) {
             countdowns.Update();
         }
     };
+    // Each reply is on the link before the few frames that must take it run (optimised, 20 frames
+    // passed before a loaded peer thread had written it).
     peer.Send(CMsg(63059) << uint32_t{1});
+    ASSERT_TRUE(peer.WaitDone());
     ASSERT_TRUE(RunUntil([&] { return countdowns.RemainingSeconds(7) >= 299; }, 20));
     seconds(200);
     peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{1} << uint32_t{3} << uint32_t{900} << uint32_t{1200} << uint32_t{0});
+    ASSERT_TRUE(peer.WaitDone());
     ASSERT_TRUE(RunUntil([&] { return AgencyLabel("CompanyLevel") == "13"; }, 50));
     EXPECT_GE(countdowns.RemainingSeconds(7), 299u);
     EXPECT_EQ(store.GetShown()->starCoins, 900);
@@ -262,6 +266,7 @@ TEST_F(StateDodozStarTest, TheSettlementCountdownRestartsWithEveryReply) {
 
     // A damaged settlement is dropped whole: the coins stay.
     peer.Send(CMsg(63059) << uint32_t{0} << uint8_t{0} << uint32_t{3} << uint32_t{1} << uint32_t{1} << uint32_t{4});
+    ASSERT_TRUE(peer.WaitDone());
     ui.Frames(5);
     EXPECT_EQ(store.GetShown()->starCoins, 900);
 }
