@@ -324,7 +324,7 @@ TEST_F(RoomPairDialogTest, TheInvitedPlayerRefusesWhatItCannotDoAndAsksTheRest) 
     peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
     ASSERT_TRUE(Invite());
     ASSERT_TRUE(Fenced());
-    ui.Mgr().CloseMessageBox();
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(2).U32(101182).U8(1).U8(0);
     Receive(PairInvite("他", 2, 101182, 1));
     EXPECT_EQ(BoxText(), "");
@@ -354,7 +354,7 @@ TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.text);
         invite();
-        ui.Mgr().CloseMessageBox();
+        EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
         Receive(c.ack);
         EXPECT_EQ(BoxText(), c.text);
         if (*c.text) {
@@ -391,7 +391,7 @@ TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
     cut.Clear();
     Receive(cut);
     EXPECT_TRUE(state->GetPairState().inviteOutstanding);
-    ui.Mgr().CloseMessageBox();
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_TRUE(Fenced());
 }
 
