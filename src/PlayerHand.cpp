@@ -132,8 +132,9 @@ bool CapturesPressAt(const CCtlBase& control, int x, int y) {
 }
 
 // The control a press at (x, y) goes to before the target, walking the layers and their
-// controls in the order the UI manager offers a record; null when the target gets it.
-const CCtlBase* CoverAt(const CVogUIMgr& ui, const CCtlBase& target, int x, int y) {
+// controls in the order the UI manager offers a record; null when the target gets it. Without a
+// target: the control that stops the press, null when it goes through to the scene.
+const CCtlBase* CoverAt(const CVogUIMgr& ui, const CCtlBase* target, int x, int y) {
     for (int step = 0; ui.InputLayerAt(step) >= 0; ++step) {
         CCtlBase* root = ui.GetLayerWindow(ui.InputLayerAt(step));
         if (root == nullptr) continue;
@@ -142,9 +143,9 @@ const CCtlBase* CoverAt(const CVogUIMgr& ui, const CCtlBase& target, int x, int 
         bool reached = false;
         root->OfferInInputOrder([&](CCtlBase* c) {
             if (reached || capturer != nullptr) return false;
-            if (c == &target) {
+            if (target != nullptr && c == target) {
                 reached = true;
-            } else if (IsWithin(&target, c)) {
+            } else if (target != nullptr && IsWithin(target, c)) {
                 // a window around the target takes the press together with it
             } else if (CapturesPressAt(*c, x, y)) {
                 capturer = c;
@@ -241,7 +242,7 @@ void TakeAim(const CVogUIMgr& ui, int row, ControlReach& reach) {
         onScreen = true;
         if (!TakesPressAt(control, point.x, point.y)) continue;
         pressable = true;
-        const CCtlBase* over = CoverAt(ui, control, point.x, point.y);
+        const CCtlBase* over = CoverAt(ui, &control, point.x, point.y);
         if (over == nullptr) {
             reach.reach = Reach::Reachable;
             reach.x = point.x;
@@ -364,6 +365,12 @@ ControlReach ReachThis(CCtlBase& control, int row) {
         reach.detail = "it is on no layer";
     }
     return reach;
+}
+
+std::string ControlAt(int x, int y) {
+    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    const CCtlBase* over = ui != nullptr ? CoverAt(*ui, nullptr, x, y) : nullptr;
+    return over != nullptr ? PathOf(*over) : std::string();
 }
 
 bool OnScreen(int x, int y) {

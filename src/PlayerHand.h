@@ -52,6 +52,10 @@ ControlReach ReachControl(const std::string& name, int row = -1);
 // The same for a control found otherwise (a combo box's drop list, which has no name).
 ControlReach ReachThis(Ctl2D::CCtlBase& control, int row = -1);
 
+// The path of the control that stops a press at (x, y); empty when the press goes on to the
+// scene (a character there).
+std::string ControlAt(int x, int y);
+
 // The screen a press can land on (the settings' size, 800 x 600 without settings).
 bool OnScreen(int x, int y);
 

@@ -1,5 +1,5 @@
-// The waiting room's characters on real avatars: built with their places, the click queues, the
-// outfit update (3024) dressing and haloing a seat, the baby notice (3062), the seat idle pass
+// The waiting room's characters on real avatars: built with their places, clicked on the screen
+// (player menu, removal, pet menu), the outfit update (3024) dressing and haloing a seat, the baby notice (3062), the seat idle pass
 // stopped by a dance-linked seat, the outfits coming back 30 seconds after a transformation and the
 // look notice (3055) dressing a seat again.
 #include <gtest/gtest.h>
@@ -11,7 +11,15 @@
 #include <vector>
 
 #include "ActorFixture.h"
+#include "AvatarFixture.h"
 #include "RoomActorTest.h"
+#include "RoomFixture.h"
+#include "RoomLayouts.h"
+#include "PlayerHand.h"
+#include "RoomSessionTest.h"
+#include "ScriptedPeer.h"
+#include "SocialLayouts.h"
+#include "house/HouseResidentClicks.h"
 #include "DemoDress.h"
 #include "GlGolden.h"
 #include "chat/ChatSysMgr.h"
@@ -30,6 +38,7 @@
 #include "system/ModelNode.h"
 #include "system/RenderSysD3D.h"
 #include "system/TextureMgr.h"
+#include "scene/MotionLib.h"
 
 namespace {
 
@@ -48,7 +57,7 @@ protected:
     CAvatarActor* Actor(int place) { return state->GetPlaceActor(place); }
 };
 
-TEST_F(RoomActorsTest, OccupiedPlacesGetCharactersAndTheirClicksQueueThePlace) {
+TEST_F(RoomActorsTest, OccupiedPlacesGetCharactersThatARefreshKeeps) {
     Seat(0, "甲");
     Seat(1, "乙", false);
     Seat(7, "丙");
@@ -61,15 +70,6 @@ TEST_F(RoomActorsTest, OccupiedPlacesGetCharactersAndTheirClicksQueueThePlace) {
     // The watcher stands on the watchers' line, the play seats in their row.
     EXPECT_TRUE(SameVector(Actor(7)->position, plat::D3DXVECTOR3(-132 + 217 / 9.0f, 0, 31 - 93 / 9.0f)));
     EXPECT_NEAR(Actor(1)->position.y, 1.0f, 1e-4f);
-
-    Actor(1)->avatarRightClickListeners.Fire(Actor(1));
-    Actor(1)->avatarRightClickListeners.Fire(Actor(1));
-    Actor(7)->doubleClickListeners.Fire(Actor(7));
-    Actor(0)->petRightClickListeners.Fire(Actor(0));
-    state->QueueAvatarMenuEvent(nullptr);
-    EXPECT_EQ(state->AvatarMenuQueue(), (std::vector<int32_t>{1, 1}));
-    EXPECT_EQ(state->PickQueue(), (std::vector<int32_t>{7}));
-    EXPECT_EQ(state->PetMenuQueue(), (std::vector<int32_t>{0}));
 
     // A refresh keeps the built characters and shows their halos anew.
     CAvatarActor* kept = Actor(0);
@@ -470,6 +470,141 @@ TEST_F(RoomActorsTest, ASeatPetStandsByItsOwnerUnlessABabyCameAfterIt) {
         state.reset();
         room.Reset();
     }
+}
+
+// The waiting room entered with its screen, its characters and their pets clicked where the
+// player sees them: the demo bodies, motions and pets, the scene and the cameras.
+std::vector<FixtureEntry> RoomClickBodyFiles() {
+    std::vector<FixtureEntry> entries;
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
+        for (const auto& [name, bytes] : files)
+            // The session's pack has the login's shop skeletons already.
+            if (name.find("shop000") == std::string::npos) entries.push_back({name, bytes});
+    return entries;
+}
+
+// The room's screen, the pet's menu and the player menu.
+std::vector<std::pair<std::string, std::string>> RoomClickLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts = {RoomScreenLayout(), RoomPopMenuLayout()};
+    for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    return layouts;
+}
+
+constexpr int32_t kRoomClickPetKind = 1000122;  // the cat girl, a pet with actions
+
+class RoomActorClicksTest : public RoomSessionTest<CStateRoom> {
+protected:
+    RoomActorClicksTest() : RoomSessionTest(RoomClickLayouts(), nullptr, UseRoomStateFactory, RoomClickBodyFiles()) {
+        library.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
+        CPlayerInfo* own = SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "甲");
+        own->FillDefaultParts();
+        GiveActorPet(*own, kRoomClickPetKind, 1);
+        Room().inRoom = 1;
+    }
+    ~RoomActorClicksTest() override {
+        ui.States().Release();
+        ui.Mgr().Release();
+        library.ReleaseAll();
+    }
+    CPlayerInfo* SeatGuest(const char* name, uint8_t place) {
+        CPlayerInfo* guest = AddGuest(name, 1);
+        guest->FillDefaultParts();
+        Room().seatPlayers[place] = guest;
+        Room().seatStates[place] = 1;
+        return guest;
+    }
+
+    // A point of the screen near where the scene point shows at which `hits` holds and no control
+    // of the screen stops the press, searched on a grid after the frame's scene update: the one
+    // nearest that spot.
+    template <class Hits>
+    bool PointNear(const plat::D3DXVECTOR3& at, Hits hits, int* x, int* y) {
+        ui.Frame();
+        if (g_pSceneMgr) g_pSceneMgr->Update();
+        int cx = 0, cy = 0;
+        if (!ResidentScreenOf(at, &cx, &cy)) return false;
+        constexpr int kReach = 150, kStep = 3;
+        long best = -1;
+        for (int py = std::max(0, cy - kReach); py < std::min(600, cy + kReach); py += kStep)
+            for (int px = std::max(0, cx - kReach); px < std::min(800, cx + kReach); px += kStep) {
+                const long d = long(px - cx) * (px - cx) + long(py - cy) * (py - cy);
+                if ((best < 0 || d < best) && hits(px, py) && hand::ControlAt(px, py).empty()) {
+                    best = d;
+                    *x = px;
+                    *y = py;
+                }
+            }
+        return best >= 0;
+    }
+    // A point on the character's body, clear of its pet.
+    bool BodyPoint(CAvatarActor& actor, int* x, int* y) {
+        CAvatar* body = actor.GetAvatar();
+        CAvatar* pet = actor.GetPetAvatar();
+        return PointNear(actor.position, [&](int px, int py) { return body->HitTest(px, py) && !(pet && pet->HitTest(px, py)); },
+                         x, y) ||
+               (ADD_FAILURE() << "no point shows only " << actor.name << "'s body", false);
+    }
+    // A point on the pet; `alsoBody`: where the character's body is too, else clear of it.
+    bool PetPoint(CAvatarActor& actor, bool alsoBody, int* x, int* y) {
+        CAvatar* body = actor.GetAvatar();
+        CAvatar* pet = actor.GetPetAvatar();
+        if (!pet) {
+            ADD_FAILURE() << actor.name << " has no pet drawn";
+            return false;
+        }
+        return PointNear(actor.petPosition, [&](int px, int py) { return pet->HitTest(px, py) && body->HitTest(px, py) == alsoBody; },
+                         x, y) ||
+               (ADD_FAILURE() << "no point shows " << actor.name << "'s pet" << (alsoBody ? " over its body" : " alone"), false);
+    }
+    bool MenuShown(const char* name) {
+        Ctl2D::CCtlBase* menu = ui.Mgr().FindControl(name);
+        return menu && menu->IsShown();
+    }
+
+    LoginResources resources;  // the characters' skeletons load through it
+    CSceneMgr scene;
+    CCameraMgr cameras;
+    DemoDressScope dress;
+    CMotionLib library;
+};
+
+// A right click on another player's body opens that player's menu; the master's double click
+// where a player and its pet stand over each other asks for that place's removal; a right click on
+// the own pet opens its action menu.
+TEST_F(RoomActorClicksTest, ClickedCharactersOpenTheirMenusAndTheMastersDoubleClickRemoves) {
+    SeatGuest("乙", 1);
+    GiveActorPet(*SeatGuest("丙", 2), kRoomClickPetKind, 1);
+    EnterRoom();
+    CAvatarActor* own = State()->GetPlaceActor(0);
+    CAvatarActor* second = State()->GetPlaceActor(1);
+    CAvatarActor* third = State()->GetPlaceActor(2);
+    ASSERT_TRUE(own && second && third);
+    ASSERT_EQ(Room().masterSeat, 0);
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(BodyPoint(*second, &x, &y));
+    ASSERT_TRUE(ui.RightClickAt(x, y));
+    ui.Frame();
+    EXPECT_TRUE(MenuShown("Pop_SPMenu"));
+    EXPECT_EQ(State()->GetPopTargetName(), "乙");
+    EXPECT_TRUE(State()->AvatarMenuQueue().empty());
+    ExpectNothingSent();
+
+    peer.Expect(CStateRoom::MSG_KICK_REQ).U8(2);
+    ASSERT_TRUE(PetPoint(*third, true, &x, &y));
+    ASSERT_TRUE(ui.DoubleClickAt(x, y));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(State()->PickQueue().empty());
+
+    ASSERT_TRUE(PetPoint(*own, false, &x, &y));
+    ASSERT_TRUE(ui.RightClickAt(x, y));
+    ui.Frame();
+    EXPECT_TRUE(MenuShown("Pop_Menu"));
+    EXPECT_NE(ui.Mgr().FindControl("dongzuobody"), nullptr);
+    EXPECT_TRUE(State()->PetMenuQueue().empty());
+    ExpectNothingSent();
 }
 
 }  // namespace

@@ -88,12 +88,24 @@ protected:
         Guest("他", 2, 1);
     }
 
-    // The dialog from the menu of `target`, built.
+    // The dialog from the menu of `target` (the menu a click on the character opens), its entry
+    // clicked.
     CInterMotionDlg* Open(const char* target) {
         state->BuildPlayerMenu(target);
-        state->OnPlayerMenuButton(CTL_CMD_CLICK, state->GetPlayerMenuButton(CStateRoom::MENU_INTER_MOTION), 0);
+        EXPECT_TRUE(ui.Click("PopBtn_InterMotion"));
         state->StepDialogDriver();
         return dynamic_cast<CInterMotionDlg*>(state->GetDialog(CStateRoom::DLG_INTER_MOTION));
+    }
+    // The player clicks a row of the motions, the invite button, or types the partner's name.
+    bool PickMotion(int row) { return ui.ClickRow("dongzuoitem", row); }
+    bool Invite() { return ui.Click("bt_yaoqing"); }
+    bool TypeName(const std::string& name) {
+        if (!ui.Click("PlayerName")) return false;
+        while (!Name()->GetText().empty())
+            if (!ui.PressKey("Backspace")) return false;
+        ui.TypeText(name);
+        ui.Frame();
+        return Name()->GetText() == name;
     }
     CCtlListCtrl* Motions() { return dynamic_cast<CCtlListCtrl*>(ui.Mgr().FindControl("dongzuoitem")); }
     CCtlEdit* Name() { return dynamic_cast<CCtlEdit*>(ui.Mgr().FindControl("PlayerName")); }
@@ -121,22 +133,24 @@ TEST_F(RoomPairDialogTest, TheDialogGreysRowsWithoutTheirCardAndOffersTheFreePla
     EXPECT_EQ(Name()->GetText(), "她");
     EXPECT_TRUE(InviteEnabled());
     // The description of a row follows the own gender.
-    dialog->OnMotionSelected(motions, 2);
+    ASSERT_TRUE(PickMotion(2));
     auto* explain = dynamic_cast<CCtlLabel*>(ui.Mgr().FindControl("Explain"));
     EXPECT_EQ(explain->GetText(), room_pair::Description(2, true));
     EXPECT_NE(explain->GetText(), room_pair::Description(2, false));
-    // The partner list fills the name and folds away.
-    dialog->OnToggleList(CTL_CMD_CLICK, nullptr, 0);
+    // The partner list fills the name and folds away. (Its first button: the test pack has no
+    // pictures, and a combo spaces its buttons by its picture's height.)
+    ASSERT_TRUE(TypeName("路人"));
+    ASSERT_TRUE(ui.Click("bt_xiala"));
     EXPECT_TRUE(ui.Mgr().FindControl("playerlist")->IsShown());
-    dialog->OnPlayerPicked(nullptr, 1);
-    EXPECT_EQ(Name()->GetText(), "他");
+    ASSERT_TRUE(ui.Pick("playerlist", 0));
+    EXPECT_EQ(Name()->GetText(), "她");
     EXPECT_FALSE(ui.Mgr().FindControl("playerlist")->IsShown());
     state->DeleteDialog(CStateRoom::DLG_INTER_MOTION);
 
     // Opened on the own character: no name; inviting without one tells the player and closes.
     dialog = Open("自己");
     EXPECT_EQ(Name()->GetText(), "");
-    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Invite());
     EXPECT_EQ(BoxText(), "请先选择一位玩家与你一起播放动作吧");
     EXPECT_TRUE(dialog->IsClosed());
     state->StepDialogDriver();
@@ -174,9 +188,9 @@ TEST_F(RoomPairDialogTest, TheLoveHouseOffersOnlyItsFixedPartnerAndInvitesHerPla
     EXPECT_EQ(house.GetCandidates(), (std::vector<std::string>{"伴侣"}));
     EXPECT_EQ(Name()->GetText(), "伴侣");
     EXPECT_TRUE(InviteEnabled());
-    Motions()->SetCurSel(1);
+    ASSERT_TRUE(PickMotion(1));
     peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("伴侣").U32(101181).U8(2);
-    house.OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Invite());
     ASSERT_TRUE(Fenced());
     EXPECT_TRUE(house.IsClosed());
 
@@ -185,8 +199,8 @@ TEST_F(RoomPairDialogTest, TheLoveHouseOffersOnlyItsFixedPartnerAndInvitesHerPla
     same.SetLoveHouseMode(true);
     same.SetPresetPartner("自己", "他", 1, 1);
     same.Process();
-    Motions()->SetCurSel(0);
-    same.OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(PickMotion(0));
+    ASSERT_TRUE(Invite());
     EXPECT_EQ(BoxText(), "同性玩家不能播放该动作，请邀请异性玩家吧！");
     EXPECT_TRUE(Fenced());
 }
@@ -223,10 +237,16 @@ TEST_F(RoomPairDialogTest, InvitingChecksTheChoiceInOrderThenSendsTheInvitation)
         c.setUp();
         CInterMotionDlg* dialog = Open(c.target);
         ASSERT_NE(dialog, nullptr);
-        if (c.row < 20) Motions()->SetCurSel(c.row);
-        else Motions()->ClearSel();
-        dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+        if (c.row < 20) {
+            ASSERT_TRUE(PickMotion(c.row));
+        } else {
+            // No row chosen: the list opens on its first row and a click always chooses one, so
+            // only the list's own call stands for a choice undone.
+            Motions()->ClearSel();
+        }
+        ASSERT_TRUE(Invite());
         EXPECT_EQ(BoxText(), c.text);
+        EXPECT_TRUE(ui.AnswerBox("Dialog-Close"));
         EXPECT_TRUE(dialog->IsClosed());
         state->StepDialogDriver();
         EXPECT_FALSE(state->GetPairState().inviteOutstanding);
@@ -235,16 +255,16 @@ TEST_F(RoomPairDialogTest, InvitingChecksTheChoiceInOrderThenSendsTheInvitation)
 
     // A name on no seat goes to place 6; a good choice goes out and waits for its answer.
     own->gender = 1;
-    CInterMotionDlg* dialog = Open("她");
-    Name()->SetText("路人");
-    Motions()->SetCurSel(17);
+    ASSERT_NE(Open("她"), nullptr);
+    ASSERT_TRUE(TypeName("路人"));
+    ASSERT_TRUE(PickMotion(17));
     peer.Expect(room_pair::MSG_INVITE_REQ).U8(6).Text("路人").U32(101255).U8(1);
-    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Invite());
     state->StepDialogDriver();
-    dialog = Open("她");
-    Motions()->SetCurSel(1);
+    ASSERT_NE(Open("她"), nullptr);
+    ASSERT_TRUE(PickMotion(1));
     peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("她").U32(101181).U8(2);
-    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Invite());
     ASSERT_TRUE(Fenced());
     EXPECT_TRUE(state->GetPairState().inviteOutstanding);
     EXPECT_EQ(state->GetPairState().inviteTarget, 1);
@@ -294,17 +314,17 @@ TEST_F(RoomPairDialogTest, TheInvitedPlayerRefusesWhatItCannotDoAndAsksTheRest) 
     EXPECT_EQ(BoxText(), "%s他邀请您播放打雪仗交互动作,您是否愿意？");
     ASSERT_TRUE(Fenced());
     peer.Expect(room_pair::MSG_REPLY_REQ).U8(1).U8(2).U32(101255).U8(1).U8(0);
-    state->OnInterMotionAnswer(CNoticeDlg::ANSWER_YES);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
     ASSERT_TRUE(Fenced());
     EXPECT_FALSE(state->GetPairState().questionOpen);
 
     // While the own invitation waits, an invitation is refused without a word.
-    CInterMotionDlg* dialog = Open("她");
-    Motions()->SetCurSel(0);
+    ASSERT_NE(Open("她"), nullptr);
+    ASSERT_TRUE(PickMotion(0));
     peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
-    dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+    ASSERT_TRUE(Invite());
     ASSERT_TRUE(Fenced());
-    ui.Mgr().CloseMessageBox();
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(2).U32(101182).U8(1).U8(0);
     Receive(PairInvite("他", 2, 101182, 1));
     EXPECT_EQ(BoxText(), "");
@@ -313,10 +333,10 @@ TEST_F(RoomPairDialogTest, TheInvitedPlayerRefusesWhatItCannotDoAndAsksTheRest) 
 
 TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
     auto invite = [this] {
-        CInterMotionDlg* dialog = Open("她");
-        Motions()->SetCurSel(0);
+        ASSERT_NE(Open("她"), nullptr);
+        ASSERT_TRUE(PickMotion(0));
         peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
-        dialog->OnInvite(CTL_CMD_CLICK, nullptr, 0);
+        ASSERT_TRUE(Invite());
         state->StepDialogDriver();
         ASSERT_TRUE(state->GetPairState().inviteOutstanding);
     };
@@ -334,9 +354,12 @@ TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.text);
         invite();
-        ui.Mgr().CloseMessageBox();
+        EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
         Receive(c.ack);
         EXPECT_EQ(BoxText(), c.text);
+        if (*c.text) {
+            EXPECT_TRUE(ui.AnswerBox("Dialog-Close"));
+        }
         EXPECT_FALSE(state->GetPairState().inviteOutstanding);
         EXPECT_EQ(state->GetPairState().inviteTarget, -1);
     }
@@ -346,7 +369,7 @@ TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
     Receive(PairInvite("她", 1, 101181, 1));
     EXPECT_TRUE(state->GetPairState().questionOpen);
     // The invited player leaving ends the wait too; another place's leaving does not.
-    state->OnInterMotionAnswer(CNoticeDlg::ANSWER_NO);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     peer.Expect(room_pair::MSG_REPLY_REQ).AndMore();
     invite();
     peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
@@ -368,7 +391,7 @@ TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
     cut.Clear();
     Receive(cut);
     EXPECT_TRUE(state->GetPairState().inviteOutstanding);
-    ui.Mgr().CloseMessageBox();
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_TRUE(Fenced());
 }
 

@@ -138,14 +138,18 @@ bool UiSession::ClickRow(const std::string& list, int row) { return Press(list, 
 bool UiSession::DoubleClickRow(const std::string& list, int row) { return Press(list, row, PressKind::Double); }
 bool UiSession::RightClickRow(const std::string& list, int row) { return Press(list, row, PressKind::Right); }
 
-bool UiSession::ClickAt(int x, int y) {
+bool UiSession::ClickAt(int x, int y) { return PressAt(x, y, PressKind::Left); }
+bool UiSession::DoubleClickAt(int x, int y) { return PressAt(x, y, PressKind::Double); }
+bool UiSession::RightClickAt(int x, int y) { return PressAt(x, y, PressKind::Right); }
+
+bool UiSession::PressAt(int x, int y, PressKind kind) {
     if (!hand::OnScreen(x, y)) {
         ADD_FAILURE() << "click at (" << x << ", " << y << "): the point is off the screen";
         return false;
     }
     hand::MovePointer(x, y);
     Frame();
-    return PressHere(x, y, PressKind::Left, nullptr, "the point");
+    return PressHere(x, y, kind, nullptr, "the point");
 }
 
 bool UiSession::CanClick(const std::string& name, std::string* why) {

@@ -104,8 +104,10 @@ public:
     bool ClickRow(const std::string& list, int row);
     bool DoubleClickRow(const std::string& list, int row);
     bool RightClickRow(const std::string& list, int row);
-    // A click on a point of the screen, whatever is there.
+    // A click on a point of the screen, whatever is there (a character in the scene).
     bool ClickAt(int x, int y);
+    bool DoubleClickAt(int x, int y);
+    bool RightClickAt(int x, int y);
     // Clicks the row of a combo: a button of a combo button's column, or (after a click that
     // unfolds it) a row of a combo box's drop list.
     bool Pick(const std::string& combo, int row);
@@ -143,6 +145,7 @@ public:
 private:
     enum class PressKind { Left, Double, Right };
     bool Press(const std::string& name, int row, PressKind kind);
+    bool PressAt(int x, int y, PressKind kind);
     // Waits while the reach is passing (a dialog opening, a state loading); the reach after it.
     hand::ControlReach WaitForReach(const std::string& name, int row, Ctl2D::CCtlBase* control);
     bool PressControl(const std::string& name, int row, PressKind kind, Ctl2D::CCtlBase* control);
