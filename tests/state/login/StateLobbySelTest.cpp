@@ -149,12 +149,13 @@ protected:
     void FillList() {
         std::vector<ChannelRowFields> first, second;
         for (const ChannelRowFields& row : Rows()) (row.group == 0 ? first : second).push_back(row);
+        // The first part alone leaves the list not ready (a list filled before stands until it
+        // is read, so the wait is on the flag, not only on the rows).
         peer.Send(ServerListMsg(first, true, "华北一区"));
         ASSERT_TRUE(RunUntil([&] {
             CChannelGroup* group = CChannelList::Instance()->FindGroup(0);
-            return group && !group->rows.empty();
+            return group && !group->rows.empty() && !Sel()->IsListReady();
         }));
-        EXPECT_FALSE(Sel()->IsListReady());
         peer.Send(ServerNamesMsg({"一号服务器", "二号服务器"}));
         peer.Send(ServerListMsg(second, false, "华北一区"));
         ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Server1") == "二号服务器"; }))
