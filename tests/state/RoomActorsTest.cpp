@@ -524,18 +524,9 @@ protected:
         if (g_pSceneMgr) g_pSceneMgr->Update();
         int cx = 0, cy = 0;
         if (!ResidentScreenOf(at, &cx, &cy)) return false;
-        constexpr int kReach = 150, kStep = 3;
-        long best = -1;
-        for (int py = std::max(0, cy - kReach); py < std::min(600, cy + kReach); py += kStep)
-            for (int px = std::max(0, cx - kReach); px < std::min(800, cx + kReach); px += kStep) {
-                const long d = long(px - cx) * (px - cx) + long(py - cy) * (py - cy);
-                if ((best < 0 || d < best) && hits(px, py) && hand::ControlAt(px, py).empty()) {
-                    best = d;
-                    *x = px;
-                    *y = py;
-                }
-            }
-        return best >= 0;
+        // Only where no control of the screen takes the press first.
+        return NearestScreenPoint(
+            cx, cy, 150, 3, [&](int px, int py) { return hits(px, py) && hand::ControlAt(px, py).empty(); }, x, y);
     }
     // A point on the character's body, clear of its pet.
     bool BodyPoint(CAvatarActor& actor, int* x, int* y) {

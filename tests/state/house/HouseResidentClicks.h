@@ -55,6 +55,23 @@ inline bool ResidentScreenOf(const plat::D3DXVECTOR3& at, int* x, int* y) {
     return clip.z > 0 && clip.z < 1;
 }
 
+// The point of a grid around (cx, cy), `reach` pixels each way in steps of `step`, nearest to it
+// for which `hits` holds; false when none does.
+template <typename Hits>
+bool NearestScreenPoint(int cx, int cy, int reach, int step, Hits hits, int* x, int* y) {
+    long best = -1;
+    for (int py = std::max(0, cy - reach); py < std::min(600, cy + reach); py += step)
+        for (int px = std::max(0, cx - reach); px < std::min(800, cx + reach); px += step) {
+            const long d = long(px - cx) * (px - cx) + long(py - cy) * (py - cy);
+            if ((best < 0 || d < best) && hits(px, py)) {
+                best = d;
+                *x = px;
+                *y = py;
+            }
+        }
+    return best >= 0;
+}
+
 // A point of the screen that picks the resident's body, searched on a grid around its chest as the
 // frame's camera shows it: the hit nearest the chest. False when none does.
 inline bool ResidentPoint(CAvatarActor& actor, int* x, int* y) {
@@ -64,18 +81,7 @@ inline bool ResidentPoint(CAvatarActor& actor, int* x, int* y) {
     if (!chest ||
         !ResidentScreenOf(plat::D3DXVECTOR3(chest->m_matWorld._41, chest->m_matWorld._42, chest->m_matWorld._43), &cx, &cy))
         return false;
-    constexpr int kReach = 120, kStep = 6;
-    long best = -1;
-    for (int py = std::max(0, cy - kReach); py < std::min(600, cy + kReach); py += kStep)
-        for (int px = std::max(0, cx - kReach); px < std::min(800, cx + kReach); px += kStep) {
-            const long d = long(px - cx) * (px - cx) + long(py - cy) * (py - cy);
-            if ((best < 0 || d < best) && body->HitTest(px, py)) {
-                best = d;
-                *x = px;
-                *y = py;
-            }
-        }
-    return best >= 0;
+    return NearestScreenPoint(cx, cy, 120, 6, [body](int px, int py) { return body->HitTest(px, py); }, x, y);
 }
 
 // A left click on a resident's body, then the frame in which the house reads the clicked residents.
