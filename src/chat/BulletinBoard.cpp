@@ -73,6 +73,14 @@ bool CMarqueeNotice::IsLinkAddress(std::string_view word) {
     return true;
 }
 
+std::string CMarqueeNotice::LinkTarget(std::string_view word) {
+    if (word.starts_with("http")) return IsLinkAddress(word) ? std::string(word) : std::string();
+    if (!word.starts_with("www.")) return std::string();
+    // The shell would take such a word for a web page; it is opened as one, checked like any other.
+    std::string address = "http://" + std::string(word);
+    return IsLinkAddress(address) ? address : std::string();
+}
+
 void CMarqueeNotice::SetText(const char* text) {
     if (text == nullptr) return;
     m_linkSpans.clear();
@@ -95,8 +103,9 @@ void CMarqueeNotice::FindLinks() {
         const std::string word = copy.substr(at, end - at);
         const int32_t width = m_strip.Measure(word);
         // The whole text as one word is never a link; a word that is no web address stays text.
-        if (word.size() != copy.size() && IsLinkAddress(word)) {
-            m_linkAddresses.push_back(word);
+        const std::string address = word.size() != copy.size() ? LinkTarget(word) : std::string();
+        if (!address.empty()) {
+            m_linkAddresses.push_back(address);
             m_linkSpans.push_back(static_cast<uint16_t>(x));
             m_linkSpans.push_back(static_cast<uint16_t>(width));
         }

@@ -56,6 +56,9 @@ public:
     // A word that becomes a link: an http or https address with a plain host name, printable
     // ASCII only. Anything else stays text, so nothing but a web page is ever opened.
     static bool IsLinkAddress(std::string_view word);
+    // The address a word of the line opens: the word itself when it is a web address, the web
+    // address "http://" + word for a word that begins with "www.", empty for any other word.
+    static std::string LinkTarget(std::string_view word);
 
     const CScrollStrip& Strip() const { return m_strip; }
     const std::vector<uint16_t>& LinkSpans() const { return m_linkSpans; }

@@ -77,13 +77,17 @@ TEST_F(MarqueeTest, ALineRunsOnceAcrossTheScreenEvenWhenItIsVeryLong) {
 
 TEST_F(MarqueeTest, OnlyWebAddressesAmongSeveralWordsBecomeLinks) {
     kit.Receive(BannerText(1, "see http://a.example/x  and www.b.com then httpx.exe https://c.org"));
-    ASSERT_EQ(kit.marquee.LinkAddresses(), (std::vector<std::string>{"http://a.example/x", "https://c.org"}));
+    // A "www." word is a web page too: it opens as one.
+    ASSERT_EQ(kit.marquee.LinkAddresses(),
+              (std::vector<std::string>{"http://a.example/x", "http://www.b.com", "https://c.org"}));
     const int32_t gap = Width("  ");
     const int32_t first = Width("see") + gap;
-    int32_t second = first;
-    for (const char* word : {"http://a.example/x", "and", "www.b.com", "then", "httpx.exe"}) second += Width(word) + gap;
-    EXPECT_EQ(kit.marquee.LinkSpans(), (std::vector<uint16_t>{uint16_t(first), uint16_t(Width("http://a.example/x")),
-                                                              uint16_t(second), uint16_t(Width("https://c.org"))}));
+    const int32_t second = first + Width("http://a.example/x") + gap + Width("and") + gap;
+    int32_t third = second;
+    for (const char* word : {"www.b.com", "then", "httpx.exe"}) third += Width(word) + gap;
+    EXPECT_EQ(kit.marquee.LinkSpans(),
+              (std::vector<uint16_t>{uint16_t(first), uint16_t(Width("http://a.example/x")), uint16_t(second),
+                                     uint16_t(Width("www.b.com")), uint16_t(third), uint16_t(Width("https://c.org"))}));
     // A text that is one word is never a link.
     kit.Receive(BannerText(1, "http://a.example/x"));
     EXPECT_TRUE(kit.marquee.LinkAddresses().empty());
@@ -103,6 +107,18 @@ TEST_F(MarqueeTest, LinkAddressesAreWellFormedWebAddressesOnly) {
         {"http://名字.example", false},   {"javascript:alert(1)", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CMarqueeNotice::IsLinkAddress(c.word), c.link) << c.word;
+
+    // What a word of the line opens: only the lower-case prefixes count, and a "www." word is
+    // checked as the web address it becomes.
+    const struct {
+        const char* word;
+        const char* target;
+    } targets[] = {
+        {"https://c.org", "https://c.org"}, {"www.a.example/x", "http://www.a.example/x"},
+        {"WWW.a.example", ""},              {"www", ""},
+        {"www.a.example;rm", ""},           {"wwwx.a.example", ""},
+    };
+    for (const auto& t : targets) EXPECT_EQ(CMarqueeNotice::LinkTarget(t.word), t.target) << t.word;
 }
 
 TEST_F(MarqueeTest, HitAreasFollowTheScrollingLine) {
