@@ -325,7 +325,8 @@ void CStateLogin::DriveDialog(CDlgBase*& dialog) {
 void CStateLogin::MainStep() {
     m_effect.SetTransform(-52, 65, 0, -74, 7, 0, 0.5f, 0.5f, 0.5f);
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayBgm(0);
-    for (CDlgBase** dialog : {&m_pQuitDlg, &m_pTokenDlg, &m_pMatrixDlg, &m_pVirusDlg}) {
+    // One of the three login dialogs runs a frame; the virus scan runs on its own below.
+    for (CDlgBase** dialog : {&m_pQuitDlg, &m_pTokenDlg, &m_pMatrixDlg}) {
         if (!*dialog) continue;
         DriveDialog(*dialog);
         break;
