@@ -320,6 +320,9 @@ TEST(SocialPromoterRepliesTest, AnAcceptedInvitationGivesAPromoterOnce) {
     EXPECT_EQ(s.kit.Own().promoterFlag, 0);
     s.Deliver(plat::CMsg(4517) << std::string("Pro") << uint8_t{0} << uint8_t{4});
     EXPECT_EQ(s.BoxText(), "只有距离第一次登录2个月内的玩家才能作为学员");
+    // A refusal without a text of its own still opens the box, empty.
+    s.Deliver(plat::CMsg(4507) << std::string("Ann") << uint8_t{0} << uint8_t{7});
+    EXPECT_EQ(s.BoxText(), "");
     CPlayerInfo& ann = s.Player("Ann", 10);
     s.Deliver(SocialUserList({}, 0));
     s.Deliver(plat::CMsg(4528) << std::string("Ann") << uint8_t{0} << uint8_t{1});

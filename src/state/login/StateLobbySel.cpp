@@ -770,8 +770,8 @@ void CStateLobbySel::OnMessage(CMsg& msg) {
     case CSecurityPassword::MSG_CHECK_ACK: CSecurityPassword::GetInstance()->OnSwitchAck(msg); break;
     default: break;
     }
-    for (CDlgBase* dialog : {static_cast<CDlgBase*>(m_pNewPlayerDlg), static_cast<CDlgBase*>(m_pHelpDlg),
-                             static_cast<CDlgBase*>(m_pTeachDlg)})
+    for (CDlgBase* dialog : {static_cast<CDlgBase*>(m_pTeachDlg), static_cast<CDlgBase*>(m_pNewPlayerDlg),
+                             static_cast<CDlgBase*>(m_pHelpDlg)})
         if (dialog) {
             msg.Clear();
             dialog->OnMessage(msg);

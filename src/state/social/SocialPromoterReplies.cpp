@@ -1,6 +1,7 @@
 #include "state/social/SocialPromoterReplies.h"
 
 #include "MsgHelpers.h"
+#include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "platform/core/Gbk.h"
 #include "state/social/SocialBox.h"
@@ -19,9 +20,13 @@ void PromoterDamaged(const plat::CMsg& msg) {
     LOG_WARNING("CSocialPromoterReplies", "damaged message " + std::to_string(msg.GetID()) + " ignored");
 }
 
-// The refusal text goes into the box just opened; a code without text leaves it as it is.
+// The box opens for every refusal: a code without a text of its own still tells that the
+// request failed.
 void PromoterRefusal(int32_t code) {
-    social::ShowBox(social::kBoxNotice, social::PromoterErrorText(code));
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    ui->MessageBox(social::kBoxNotice, 0, 0, false);
+    ui->SetMessageBoxString(social::PromoterErrorText(code));
 }
 
 }  // namespace
@@ -93,7 +98,7 @@ void CSocialPromoterReplies::OnRecruitAnswer(int answer) {
     m_ownAnswer = answer == social::kAnswerYes ? 0 : 1;
     plat::CMsg reply(kPromoterRecruitReplyReq);
     reply << m_ownAnswer << m_promoter << m_invitationValue;
-    SendToServer(reply, 1);
+    SendToServer(reply, 0);
 }
 
 // Only an accepted invitation gives the own player a promoter, and only once.
@@ -117,12 +122,12 @@ void CSocialPromoterReplies::OnApplyPromoterNtf(plat::CMsg& msg) {
 void CSocialPromoterReplies::OnApplyAnswer(int answer) {
     plat::CMsg reply(kPromoterApplyReplyReq);
     reply << uint8_t{answer == social::kAnswerYes ? uint8_t{0} : uint8_t{1}} << m_applicant;
-    SendToServer(reply, 1);
+    SendToServer(reply, 0);
 }
 
 void CSocialPromoterReplies::OnApplyReplyDoneNtf() {
     social::ShowBox(social::kBoxNotice, "回复消息已经向学员传递");
-    if (m_host.InfoDialogOpen()) SendToServer(plat::CMsg(kPromoterStudentListReq), 1);
+    if (m_host.InfoDialogOpen()) SendToServer(plat::CMsg(kPromoterStudentListReq), 0);
 }
 
 bool CSocialPromoterReplies::ReadPeerAnswer(plat::CMsg& msg, std::string& name, uint8_t& answer, uint8_t& code) {
@@ -144,7 +149,7 @@ void CSocialPromoterReplies::OnRecruitStudentResultNtf(plat::CMsg& msg) {
     if (answer != 0) return;
     if (code != 0) return PromoterRefusal(code);
     social::ShowBox(social::kBoxNotice, social::Format("玩家%s已经接受您的请求，已经成为您的学员", name.c_str()));
-    if (m_host.InfoDialogOpen()) SendToServer(plat::CMsg(kPromoterStudentListReq), 1);
+    if (m_host.InfoDialogOpen()) SendToServer(plat::CMsg(kPromoterStudentListReq), 0);
 }
 
 void CSocialPromoterReplies::OnApplyPromoterResultNtf(plat::CMsg& msg) {
