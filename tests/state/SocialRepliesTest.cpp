@@ -340,14 +340,16 @@ plat::CMsg BagEntry(plat::CMsg msg, uint16_t kind, uint32_t item, uint16_t count
 TEST(SocialInviteRepliesTest, TheBagRebuildsCountersAndTheSpeakerTip) {
     SocialKit s;
     plat::CMsg bag(7018);
-    bag << int32_t{9} << uint8_t{0} << int32_t{6};
+    bag << int32_t{9} << uint8_t{0} << int32_t{7};
     bag = BagEntry(bag, 50, 101025, 1, 0);  // a hunt item: its marker
     bag = BagEntry(bag, 50, 101099, 1, 0);  // outside the hunt table: dropped
     bag = BagEntry(bag, 4, 100000, 3, 1);
     bag = BagEntry(bag, 4, 100000, 2, 0);
     bag = BagEntry(bag, 21, 555, 1, 1);
     bag = BagEntry(bag, 2, 200001, 1, 1);
+    bag = BagEntry(bag, 58, 101230, 1, 1);  // worn: the card that hides the own level
     s.Deliver(bag);
+    EXPECT_EQ(s.kit.Own().statCountA, 101230);
     EXPECT_EQ(s.host.speakerTip, "剩余小喇叭个数: 5");
     EXPECT_EQ(s.kit.Own().itemCount100000, 5);
     EXPECT_EQ(s.kit.Own().useSlots[1].itemId, 200001);
@@ -358,6 +360,7 @@ TEST(SocialInviteRepliesTest, TheBagRebuildsCountersAndTheSpeakerTip) {
     empty << int32_t{9} << uint8_t{0} << int32_t{0};
     s.Deliver(empty);
     EXPECT_EQ(s.host.speakerTip, "没有喇叭");
+    EXPECT_EQ(s.kit.Own().statCountA, 0);  // nothing worn there: the level shows again
     EXPECT_EQ(s.kit.Own().itemCount100000, 0);
     s.Deliver(plat::CMsg(7018) << int32_t{9} << uint8_t{0} << int32_t{3});  // entries missing
     EXPECT_EQ(s.host.speakerTip, "没有喇叭");

@@ -15,8 +15,6 @@ namespace {
 constexpr int32_t kHbnEmpty = CPlayerInfo::EMPTY_ID;
 constexpr int kHbnExtraSlot = 48;
 constexpr int32_t kHbnToggleItem = 100985;
-// Slots 58 and 60 hold counts elsewhere: emptied to 0, not to the empty id.
-constexpr int kHbnCountSlotA = 58, kHbnRoomSlot = 59, kHbnCountSlotB = 60;
 
 bool HbnHouseSlot(int slot) {
     return (slot >= 1 && slot <= 20) || (slot >= 24 && slot <= 42) || (slot >= 44 && slot <= 46) ||
@@ -35,13 +33,7 @@ int32_t* HouseItemCounter(CPlayerInfo& own, uint32_t itemId, house_rules::House 
 }
 
 int32_t* HouseFunctionSlot(CPlayerInfo& own, int slot) {
-    if (!HbnHouseSlot(slot)) return nullptr;
-    switch (slot) {
-    case kHbnCountSlotA: return &own.statCountA;
-    case kHbnRoomSlot: return &own.roomStatB;
-    case kHbnCountSlotB: return &own.statCountB;
-    default: return social::WornKindSlot(own, slot);
-    }
+    return HbnHouseSlot(slot) ? social::WornKindSlot(own, slot) : nullptr;
 }
 
 bool ApplyItemBagNtf(plat::CMsg& msg, house_rules::House house) {
@@ -72,7 +64,7 @@ bool ApplyItemBagNtf(plat::CMsg& msg, house_rules::House house) {
         for (int32_t& counter : own->pairCardCounts) counter = 0;
     for (int slot = 1; slot <= 77; ++slot)
         if (int32_t* kept = HouseFunctionSlot(*own, slot))
-            *kept = slot == kHbnCountSlotA || slot == kHbnCountSlotB ? 0 : kHbnEmpty;
+            *kept = social::EmptyKindValue(slot);
     own->avatarExtraItem = kHbnEmpty;
     own->wornExtraItem = kHbnEmpty;
     own->item100985State = 0;

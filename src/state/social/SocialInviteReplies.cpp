@@ -76,10 +76,15 @@ int32_t* WornKindSlot(CPlayerInfo& own, int kind) {
     for (int i = 0; i < 11; ++i)
         if (kKeptKinds[i] == kind) return &own.keptSlots[i].itemId;
     if (kind == 56 || kind == 57) return &own.kindItems56[kind - 56];
+    if (kind == 58) return &own.statCountA;
+    if (kind == 59) return &own.roomStatB;
+    if (kind == 60) return &own.statCountB;
     if (kind >= 67 && kind <= 70) return &own.kindItems67[kind - 67];
     if (kind == 72) return &own.roomIntA;
-    return nullptr;  // 21-23, 43, 46-51 and 58-60 are not kept from the bag
+    return nullptr;  // 21-23, 43 and 46-51 are not kept from the bag
 }
+
+int32_t EmptyKindValue(int kind) { return kind == 58 || kind == 60 ? 0 : kInviteEmpty; }
 
 }  // namespace social
 
@@ -162,7 +167,7 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
     if (own == nullptr) return true;
 
     for (int kind = 1; kind <= 73; ++kind)
-        if (int32_t* slot = social::WornKindSlot(*own, kind)) *slot = kInviteEmpty;
+        if (int32_t* slot = social::WornKindSlot(*own, kind)) *slot = social::EmptyKindValue(kind);
     own->itemCount100000 = 0;
     for (int32_t& counter : own->itemCounts2) counter = 0;
     own->itemCounts[0] = 0;

@@ -18,6 +18,9 @@ namespace social {
 std::string SpeakerTip(const CPlayerInfo& own);
 // The record's item of a worn slot kind, null for kinds the record does not keep.
 int32_t* WornKindSlot(CPlayerInfo& own, int kind);
+// What a kind's slot holds while nothing of it is worn: the empty id, but 0 for kinds 58 and 60,
+// whose slots count (a non-zero kind-58 value hides the player's level).
+int32_t EmptyKindValue(int kind);
 
 // One record of the item bag update (7018).
 struct ItemBagRecord {
