@@ -113,9 +113,9 @@ public:
     void SetFace(uint8_t tone, uint32_t makeup, uint8_t male);
     void ApplySkinTextures(CModelNode* part, uint8_t male);
     void SetPartTexture(int slot, const std::string& name);
-    // `expressionTexture` is the dress table's skin-tone texture of the worn expression item, empty
-    // when that item has no texture of its own.
-    void ApplyMakeup(uint8_t tone, uint32_t makeup, uint8_t male, const std::string& expressionTexture);
+    // The make-up face of an item hit (0 none, 1 to 15) in the player's tone. An expression item
+    // with a texture of its own draws the face itself, so it takes the make-up texture.
+    void ApplyMakeup(const PlayerRecordFields& player, uint32_t makeup);
 
     // Blink.
     void ReleaseBlinkTextures();

@@ -4,7 +4,9 @@
 #include <strings.h>
 
 #include "GlobalRandom.h"
+#include "data/PlayerInfo.h"
 #include "scene/Avatar.h"
+#include "scene/DressTable.h"
 #include "system/Camera.h"
 #include "system/InstanceMgr.h"
 #include "system/MeshPart.h"
@@ -141,16 +143,16 @@ void CAvatar::SetPartTexture(int slot, const std::string& name) {
     }
 }
 
-void CAvatar::ApplyMakeup(uint8_t tone, uint32_t makeup, uint8_t male, const std::string& expressionTexture) {
+void CAvatar::ApplyMakeup(const PlayerRecordFields& player, uint32_t makeup) {
     if (makeup == 0 || !m_parts[6]) return;
+    const uint8_t tone = player.skinTone, male = player.gender;
     LoadFaceTextures(tone, makeup, male);
     if (makeup > 15) return;
     KeepTextures(m_skinTextures);
     LoadSkinTexture(AvatarMakeupName(tone, makeup, male));
     m_parts[6]->RemoveExpiredOverrides();
-    if (expressionTexture.empty()) return;
-    LoadSkinTexture(expressionTexture);
-    m_parts[6]->SetSubsetTexture(0, m_skinTextures.back());
+    const ItemRecord* expression = GetDressTable().Find(player.wornItems[6]);
+    if (expression && expression->hasVariants) m_parts[6]->SetSubsetTexture(0, m_skinTextures.back());
 }
 
 void CAvatar::ReleaseBlinkTextures() { ReleaseAvatarTextures(m_blinkTextures); }

@@ -12,6 +12,7 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "DemoDress.h"
 #include "ModelWriter.h"
 #include "SceneFixture.h"
 
@@ -259,7 +260,13 @@ TEST_F(Avatars, EveryReferenceIsGivenBackWhenADressedAvatarGoes) {
         avatar->SetSkinTone(2, 1);
         avatar->SetFace(3, 0, 1);
         avatar->SetPartTexture(1, "900002_man_hair.dds");
-        avatar->ApplyMakeup(1, 5, 1, "M_Basic_Coat_1.dds");
+        // A face item with its own texture takes the make-up over it.
+        DemoDressScope dress;
+        PlayerRecordFields madeUp{};
+        madeUp.gender = 1;
+        madeUp.skinTone = 1;
+        madeUp.wornItems[6] = demo_dress::MAN_MADE_UP_FACE;
+        avatar->ApplyMakeup(madeUp, 5);
         avatar->StartBlink(1, 0);
         avatar->ClearBlinkLists();
         avatar->AddCustomBlinkTexture("M_Blink_0_0.dds");

@@ -321,7 +321,7 @@ void CStateGameplayMatch::ShowItemTarget(uint8_t seat, uint8_t kind) {
     if (!player || !body) return;
     SelectPack("Datas\\Avatar.bin");
     body->SetFace(player->skinTone, kind, player->gender);
-    body->ApplyMakeup(player->skinTone, kind, player->gender, "");
+    body->ApplyMakeup(*player, kind);
     CDancerMotionPort& port = DancerMotions();
     if (CMotionResource* motion = port.Motion(MatchItem::TARGET_MOTION_GROUP, kind, player->gender))
         port.Play(body, motion, 0, 1, 0, 0, -1, -1);

@@ -350,7 +350,7 @@ void CStateGameplay::ShowItemTargetView(uint8_t target, uint8_t look) {
     if (CAvatar* body = view ? view->GetAvatar() : nullptr; body && player) {
         SelectPack("Datas\\Avatar.bin");
         body->SetFace(player->skinTone, look, player->gender);
-        body->ApplyMakeup(player->skinTone, look, player->gender, "");
+        body->ApplyMakeup(*player, look);
         CDancerMotionPort& port = DancerMotions();
         if (CMotionResource* motion = port.Motion(kReplyItemMotionGroup, look, player->gender)) port.Play(body, motion, 0, 1, 0, 0, -1, -1);
     }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "GaugeEffect.h"
 #include "AvatarFixture.h"
 #include "AvatarStageFixture.h"
+#include "DemoDress.h"
 #include "DancerFixture.h"
 #include "ScriptedPeer.h"
 #include "SongPlayFixture.h"
@@ -35,6 +39,12 @@
 #include "state/play/StateGameplay.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
+#include "system/MaterialOverride.h"
+#include "system/MeshPart.h"
+#include "system/MeshResource.h"
+#include "system/ModelNode.h"
+#include "system/PackTable.h"
+#include "system/TextureMgr.h"
 #include "system/UserSettings.h"
 
 TEST(GameplayGaugeTables, KeyHintsFollowTheLaneAndTheView) {
@@ -314,6 +324,68 @@ TEST_F(GameplayGaugeTest, AnItemUsedOnOneselfShowsTheOwnSeatsItemView) {
     EXPECT_FALSE(Shown("avttarget0"));
     EXPECT_TRUE(played("view 1", std::string("group 34") + (seated[1].gender ? " m" : " f") + " #5"))
         << PlayedList(motions.plays);
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+}
+
+// An item hit on a player whose face item brings its own texture (it draws the face in the
+// expression slot): the target's view shows the item's make-up on that face, not the item's own.
+TEST_F(GameplayGaugeTest, AnItemHitPutsItsMakeupOnAFaceItemWithItsOwnTexture) {
+    avatar_stage::AvatarStage stage;
+    // A face item's mesh names a texture of its own, so the make-up that goes on the body's face
+    // texture (by name) leaves it alone; the make-up face of item 3 in the default tone is a
+    // texture of the avatar pack.
+    avatar_stage::WriteGameFile("Datas\\Avatar\\010006_man_face_huan.msh",
+                                AvatarPartMeshScaled(0, true, 1.0f, "010006_man_face_huan0.dds"));
+    {
+        std::ifstream solid(std::filesystem::current_path() / "Datas/Avatar/wings.dds", std::ios::binary);
+        avatar_stage::WriteGameFile("Datas\\Avatar\\003pingy.dds",
+                                    std::string(std::istreambuf_iterator<char>(solid), {}));
+    }
+    FakeDancerMotions motions;  // the view plays the item's motion, so it shows
+    std::array<CPlayerInfo, 6> seated{};
+    struct ReleaseFirst {
+        UiSession& session;
+        ~ReleaseFirst() { session.States().Release(); }
+    } release{ui};
+    // The play screen keeps its views past the play: their parts go while their meshes are there.
+    Ctl2D::CCtlAvtShow* view = nullptr;
+    struct ClearViewFirst {
+        Ctl2D::CCtlAvtShow*& view;
+        ~ClearViewFirst() {
+            if (view) view->ClearModels();
+        }
+    } clearView{view};
+    SeatPlainPlayers(*room, seated.data(), 2, 'm');
+    seated[1].gender = 1;
+    seated[1].wornItems[6] = demo_dress::MAN_MADE_UP_FACE;
+    room->gameMode = 5;
+    EnterReady();
+    CStateGameplay* play = Play();
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }));
+    view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avttarget1"));
+    ASSERT_NE(view, nullptr);
+    CAvatar* target = view->GetAvatar();
+    ASSERT_NE(target, nullptr);
+    CModelNode* face = target->GetPart(6);
+    ASSERT_NE(face, nullptr);
+    auto shown = [&] {
+        auto* swap = static_cast<TextureSwapOverride*>(face->FindOverride(face->m_pMesh->GetSubset(0), MOK_TEXTURE));
+        return swap ? swap->m_hTexture : 0u;
+    };
+    SelectPack("Datas\\Avatar.bin");
+    const uint32_t makeup = g_pTextureMgr->Load("003pingy.dds", 1, true, false);
+    ASSERT_NE(makeup, 0u);
+    EXPECT_NE(shown(), makeup);
+
+    // The own item (seat 0) hit seat 1 with item 3.
+    plat::CMsg hit(4049);
+    for (uint8_t field : {uint8_t{0}, uint8_t{1}, uint8_t{3}, uint8_t{0}}) hit << field;
+    peer.Send(hit);
+    ASSERT_TRUE(RunUntil([&] { return Shown("avttarget1"); }, 120));
+    EXPECT_EQ(shown(), makeup);
+    g_pTextureMgr->Release(makeup);
     for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
 }
 
