@@ -33,6 +33,7 @@
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
+#include "SocialLayouts.h"
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "WebLayouts.h"
@@ -102,6 +103,7 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     for (auto& file : WebStateLayouts()) layouts.push_back(std::move(file));   // the ranking boards
     layouts.push_back(CohabitHouseLayout());                                    // the love house
     for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));    // the own house
+    for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));  // the player menu
     return layouts;
 }
 
@@ -558,13 +560,20 @@ TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
 TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKnownPlayer) {
     CDlgResult result;
     Enter();
+    ToDance(true);
     CPlayerInfo record;
     std::snprintf(record.name, sizeof record.name, "%s", "小舞");
     CPlayerMgr::Instance()->AddPlayer(record, false, true);
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
+    ASSERT_NE(list, nullptr);
     auto display = [&] { return dynamic_cast<CBangleSystemShowDlg*>(Hall()->ItemDialogs().Get(CItemDialogSet::BANGLE_SHOW)); };
-    // The link sits on the profile's achievement tab.
+    // The profile from the player list's row menu; the link sits on its achievement tab.
     auto openBangleLink = [&](const char* name) {
-        Hall()->OpenPlayerInfo(name, 1);
+        list->DeleteAllItems();
+        const int32_t row = list->AddRow(name, false);
+        ui.Frame();
+        ASSERT_TRUE(ui.RightClickRow("AllUserList", row));
+        ASSERT_TRUE(Click("PopBtn_Info"));
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
         EXPECT_FALSE(ui.CanClick("BtnBangleDlg"));
         ASSERT_TRUE(Click("playerTabCheck1"));
