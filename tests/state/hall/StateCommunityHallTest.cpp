@@ -414,7 +414,7 @@ TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
     ASSERT_NE(Hall()->GetRoomCreateDialog(), nullptr);
     EXPECT_TRUE(peer.WaitDone());
     // Escape closes it first.
-    Hall()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomCreateDialog() == nullptr; }));
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_DANCE);
     peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
@@ -613,7 +613,7 @@ TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankA
     refused << int32_t{-1};
     peer.Send(refused);
     ASSERT_TRUE(RunUntil([&] { return BoxText() == "数据库错误"; }));
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
     CMsg opened(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
     opened << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << uint8_t{4} << int32_t{5} << int32_t{6} << int32_t{7};
     peer.Send(opened);
@@ -1065,7 +1065,7 @@ TEST_F(StateCommunityHallTest, TheHouseButtonOpensTheCohabitationChooserAndItsIn
         auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
         return list && list->GetRowCount() == 1 && list->IsShown();
     }));
-    Hall()->CohabitDialogs().Invitation()->RequestClose();
+    ASSERT_TRUE(Click("close"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Invitation() == nullptr; }));
 }
 
@@ -1089,11 +1089,11 @@ TEST_F(StateCommunityHallTest, TheChoosersRoommateSearchOpensTheRoommateBoard) {
     }));
     EXPECT_EQ(Hall()->CohabitDialogs().Chooser(), nullptr);
     peer.Expect(CSearchRoommateDlg::MSG_POST_REQ).U32(31);
-    ui.ClickRow("CollectList", 0);
+    ASSERT_TRUE(ui.ClickRow("CollectList", 0));
     ASSERT_TRUE(peer.WaitDone());
     peer.Send(plat::CMsg(CSearchRoommateDlg::MSG_POST_ACK) << int32_t{0} << std::string("一起跳舞"));
     ASSERT_TRUE(RunUntil([&] { return Text("LaunchName") == "舞者"; }));
-    Hall()->CohabitDialogs().Search()->RequestClose();
+    ASSERT_TRUE(Click("Close"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Search() == nullptr; }));
 }
 
@@ -1216,7 +1216,7 @@ TEST_F(StateCommunityHallTest, RouteFortyEightShowsTheAvatarPlaceWithoutAFlight)
     EXPECT_EQ(Hall()->GetScene()->GetHallPhase(), 9);
     EXPECT_TRUE(dynamic_cast<CCtlElement*>(FindControl("lobbyrank"))->IsDisabled());
     EXPECT_FALSE(Shown("guangyun0"));
-    Hall()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ui.Frames(5);
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
     EXPECT_EQ(ui.States().m_nHallAction, 48);
@@ -1317,7 +1317,7 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
     EXPECT_EQ(BoxText(), "恭喜获得天使大礼包，请去邮箱查看");
     EXPECT_EQ(badges.m_bGiftFlag, 0);
     EXPECT_EQ(badges.m_nGiftCount, 0);
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
 
     CPlayerMgr& p = *CPlayerMgr::Instance();
     p.taskSlots[0].taskId = 105;  // its progress is record 1's
@@ -1337,14 +1337,14 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
         EXPECT_EQ(BoxText(), c.box);
         CDailyTaskDlg* task = Hall()->GetDailyTaskDialog();
         EXPECT_EQ(task ? task->GetTaskId() : 0, c.offered);
-        ui.Mgr().CloseMessageBox();
+        if (ui.Mgr().GetMessageBox()) CloseBox();
     }
     partners.SetSignedUp(true);
     for (int picked : {4, 7, 35}) {
         Hall()->OnHallPicked(picked);
         EXPECT_EQ(BoxText(), "您正处于报名状态，请在大厅等候自动匹配对手。") << picked;
         EXPECT_EQ(ui.States().m_nHallAction, 0) << picked;
-        ui.Mgr().CloseMessageBox();
+        CloseBox();
     }
     partners.SetSignedUp(false);
     HideControl("ListShow");
