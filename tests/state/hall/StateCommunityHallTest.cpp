@@ -16,6 +16,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DemoAngel.h"
 #include "DlgResult.h"
@@ -32,6 +33,7 @@
 #include "RoomMsgWriter.h"
 #include "ScriptedPeer.h"
 #include "SongDataFixture.h"
+#include "SocialLayouts.h"
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "WebLayouts.h"
@@ -101,6 +103,7 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     for (auto& file : WebStateLayouts()) layouts.push_back(std::move(file));   // the ranking boards
     layouts.push_back(CohabitHouseLayout());                                    // the love house
     for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));    // the own house
+    for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));  // the player menu
     return layouts;
 }
 
@@ -179,17 +182,11 @@ protected:
             ExpectFirstDance();
         else
             peer.Expect(22000);
-        if (firesClicks) {
-            Hall()->GoToDance();
-        } else {
-            ASSERT_TRUE(Click("hallrank"));
-            ASSERT_TRUE(Click("Apply_Pop0"));
-        }
+        ASSERT_TRUE(Click("hallrank"));
+        ASSERT_TRUE(Click("Apply_Pop0"));
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
-        if (firesClicks) {
-            ui.Mgr().CloseMessageBox();
-        } else if (first) {
+        if (first) {
             AnswerTheBag();
             CloseActivityPanel();
         }
@@ -234,15 +231,8 @@ protected:
             if (!c->IsShown()) return false;
         return control && control->GetInheritedVisible();
     }
-    // Through the player's hand; a test that sets `firesClicks` fires the control's command
-    // straight instead, past whatever would stop a player.
-    bool Click(const std::string& name) {
-        if (!firesClicks) return ui.Click(name);
-        CCtlBase* control = FindControl(name);
-        EXPECT_NE(control, nullptr) << name;
-        if (control) control->Listeners<CTL_EVT_COMMAND>().Fire(CTL_CMD_CLICK, control, 0);
-        return control != nullptr;
-    }
+    // Through the player's hand.
+    bool Click(const std::string& name) { return ui.Click(name); }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
@@ -253,6 +243,17 @@ protected:
         ASSERT_TRUE(Click("Apply_Pop3"));
         ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
         ui.Frames(2);
+    }
+    // The camera's flight back from the play zone (route 15) once `closed`, landed at the overview.
+    // Without a camera path the flight may land in the frame after it was asked for, inside the
+    // click's own frames: the route is looked at from now on, every frame.
+    void ExpectFlightBack(CallRef<bool()> closed) {
+        bool asked = ui.States().m_nHallAction == 15;
+        ASSERT_TRUE(RunUntil([&] {
+            asked = asked || ui.States().m_nHallAction == 15;
+            return closed() && Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW;
+        }));
+        EXPECT_TRUE(asked) << "no flight back (route 15) was asked for";
     }
     // Rooms 1 to n waiting with free seats, sent in one part.
     void FillRooms(int n) {
@@ -267,7 +268,6 @@ protected:
     std::unique_ptr<CRoomInfo> room;
     std::unique_ptr<CPlayerMgr> players;
     CPlayerInfo dancer;  // the own record, where a test has none of its own
-    bool firesClicks = false;
     bool selectionGone = false;
     bool webBuilt = false;  // state 17 is the real ranking screen
     bool loveHouseBuilt = false;  // state 26 is the real love house
@@ -414,7 +414,7 @@ TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
     ASSERT_NE(Hall()->GetRoomCreateDialog(), nullptr);
     EXPECT_TRUE(peer.WaitDone());
     // Escape closes it first.
-    Hall()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomCreateDialog() == nullptr; }));
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_DANCE);
     peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
@@ -429,7 +429,6 @@ TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
 }
 
 TEST_F(StateCommunityHallTest, ALockedRoomAsksForItsPasswordAndTheInformationJoinsToo) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     ToDance(true);
     RoomListRecord locked = MakeRoom(3, "密室", 1, 2, 6);
@@ -437,46 +436,46 @@ TEST_F(StateCommunityHallTest, ALockedRoomAsksForItsPasswordAndTheInformationJoi
     peer.Send(RoomListMsg({locked, MakeRoom(5, "开放", 1, 1, 6)}, false));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
     // The locked room leads (its number is lower): a join by cell asks first and sends nothing.
-    Click("roomchk0");
-    Hall()->OnRoomCellJoin();
+    ASSERT_TRUE(ui.DoubleClick("roomchk0"));
     ui.Frame();
     ASSERT_NE(Hall()->GetPasswordDialog(), nullptr);
     EXPECT_FALSE(Hall()->IsJoinPending());
-    Click("btn_cancel");
-    ui.Frames(2);
-    EXPECT_EQ(Hall()->GetPasswordDialog(), nullptr);
+    ASSERT_TRUE(Click("btn_cancel"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPasswordDialog() == nullptr; }));
     EXPECT_FALSE(Hall()->IsJoinPending());
     peer.Expect(3002).U8(3).Text("abc").U8(0);
-    Hall()->OnRoomCellJoin();
+    ASSERT_TRUE(ui.DoubleClick("roomchk0"));
     ui.Frame();
-    dynamic_cast<CCtlEdit*>(FindControl("password"))->SetText("abc");
-    Click("btn_OK");
-    ui.Frames(2);
+    ASSERT_NE(Hall()->GetPasswordDialog(), nullptr);
+    ASSERT_TRUE(ui.Type("password", "abc"));
+    ASSERT_TRUE(Click("btn_OK"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPasswordDialog() == nullptr && peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Hall()->IsJoinPending());
     peer.Send(IntoRoomAckMsg(-1, -3));
     ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); }));
+    ui.Frame();
     EXPECT_EQ(BoxText(), "密码输入错误");
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
 
     // A right press on the open room's cell shows its information; "enter" joins it.
     peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(5);
-    CCtlBase* cell = FindControl("roomchk1");
-    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 1);
+    ASSERT_TRUE(ui.RightClick("roomchk1"));
     ui.Frame();
     ASSERT_NE(Hall()->GetRoomInfoDialog(), nullptr);
     EXPECT_TRUE(peer.WaitDone());
     peer.Expect(3002).U8(5).Text("").U8(0);
-    Click("enter");
-    ui.Frames(2);
-    EXPECT_EQ(Hall()->GetRoomInfoDialog(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("enter"); }));
+    ASSERT_TRUE(Click("enter"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomInfoDialog() == nullptr && peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     peer.Send(IntoRoomAckMsg(-1, -1));
     ASSERT_TRUE(RunUntil([&] { return !Hall()->IsJoinPending(); }));
-    ui.Mgr().CloseMessageBox();
+    ui.Frame();
+    CloseBox();
     // The room going away closes its information.
     peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(5);
-    cell->Listeners<CTL_EVT_RPRESS>().Fire(cell, 1);
+    ASSERT_TRUE(ui.RightClick("roomchk1"));
     ui.Frame();
     EXPECT_TRUE(peer.WaitDone());
     peer.Send(RoomRemoveMsg(5));
@@ -497,8 +496,10 @@ TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
     EXPECT_TRUE(peer.WaitDone());
 }
 
+// The boss values open the notice, closed by its button. The hall bar's events and treasure-house
+// buttons stay hidden for good: the player reaches those panels through the activity panel and
+// the carnival panel.
 TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirPanels) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     plat::CMsg boss(CStateCommunityHall::MSG_WORLD_BOSS_ACK);
     boss << uint32_t{7} << uint32_t{8} << uint32_t{3700};
@@ -513,25 +514,31 @@ TEST_F(StateCommunityHallTest, TheBossValuesOpenTheNoticeAndTheButtonsOpenTheirP
     peer.Send(shortBoss);
     ui.Frames(20);
     EXPECT_EQ(CPlayerMgr::Instance()->bossValue1, 7u);
-    ui.Frames(2);
-    Click("hallset");
-    Click("lobbyTHouse");
-    ui.Frames(2);
-    // The treasure house took the dialog layer: the events panel under it has finished and gone.
+    ASSERT_TRUE(Click("TheBossDlg_Btn_OK"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetBossDialog() == nullptr; }));
+    for (const char* hidden : {"hallset", "lobbyTHouse"}) {
+        std::string why;
+        EXPECT_FALSE(ui.CanClick(hidden, &why)) << hidden;
+        EXPECT_NE(why.find("hidden"), std::string::npos) << hidden << ": " << why;
+    }
     EXPECT_EQ(Hall()->GetEventsDialog(), nullptr);
-    EXPECT_NE(Hall()->GetTreasureDialog(), nullptr);
-    // Escape asks an open panel to close before the hall goes anywhere.
-    Hall()->GetTreasureDialog()->RequestClose();
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
+    EXPECT_EQ(Hall()->GetTreasureDialog(), nullptr);
 }
 
 // The hall's two dialog sets share the one dialog layer: opening a dialog of one closes the other's.
 TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
+    // The information menu's exchange entry.
+    ASSERT_TRUE(Click("hallhouse"));
+    ASSERT_TRUE(Click("Formal_Pop1"));
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::EXCHANGE_AWARD));
+    ui.Frames(2);
+    // A mail asked for by another dialog takes its place, and the screen: the bar is out of reach.
     Hall()->ItemDialogs().OpenMail(std::string());
+    EXPECT_FALSE(Hall()->PanelDialogs().AnyOpen());
     ui.Frames(2);
     ASSERT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL));
+    EXPECT_FALSE(ui.CanClick("hallhouse"));
     Hall()->PanelDialogs().OpenOptions();
     EXPECT_FALSE(Hall()->ItemDialogs().AnyOpen());
     ui.Frames(2);
@@ -540,33 +547,39 @@ TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
     EXPECT_FALSE(Hall()->PanelDialogs().AnyOpen());
     EXPECT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::BABY_INFO));
     ui.Frames(2);
-    // Without a team the partner button opens the creation dialog.
-    Click("partner");
-    EXPECT_FALSE(Hall()->ItemDialogs().AnyOpen());
-    EXPECT_NE(dynamic_cast<CPartnerDlg*>(Hall()->PartnerDialogs().Get(CPartnerDialogSet::CREATE)), nullptr);
-    ui.Frames(2);
-    // The information menu's exchange entry opens the award exchange in its place.
-    Click("hallhouse");
-    Click("Formal_Pop1");
+    // The lobby panel's partner button stays hidden for good: no partner dialog opens from here.
+    std::string why;
+    EXPECT_FALSE(ui.CanClick("partner", &why));
+    EXPECT_NE(why.find("hidden"), std::string::npos) << why;
     EXPECT_FALSE(Hall()->PartnerDialogs().AnyOpen());
-    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::EXCHANGE_AWARD));
-    ui.Frames(2);
 }
 
 // The profile's bangle link opens the bangle display of a player the hall knows and hands it the
 // server's answers; a display that closes with the bangle choice left behind opens a fresh one;
 // for a player the hall does not know nothing opens.
 TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKnownPlayer) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
+    ToDance(true);
     CPlayerInfo record;
     std::snprintf(record.name, sizeof record.name, "%s", "小舞");
     CPlayerMgr::Instance()->AddPlayer(record, false, true);
+    auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
+    ASSERT_NE(list, nullptr);
     auto display = [&] { return dynamic_cast<CBangleSystemShowDlg*>(Hall()->ItemDialogs().Get(CItemDialogSet::BANGLE_SHOW)); };
-    Hall()->OpenPlayerInfo("小舞", 1);
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
-    Click("BtnBangleDlg");
+    // The profile from the player list's row menu; the link sits on its achievement tab.
+    auto openBangleLink = [&](const char* name) {
+        list->DeleteAllItems();
+        const int32_t row = list->AddRow(name, false);
+        ui.Frame();
+        ASSERT_TRUE(ui.RightClickRow("AllUserList", row));
+        ASSERT_TRUE(Click("PopBtn_Info"));
+        ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+        EXPECT_FALSE(ui.CanClick("BtnBangleDlg"));
+        ASSERT_TRUE(Click("playerTabCheck1"));
+        ASSERT_TRUE(Click("BtnBangleDlg"));
+    };
+    ASSERT_NO_FATAL_FAILURE(openBangleLink("小舞"));
     ASSERT_TRUE(RunUntil([&] { return display() != nullptr; }));
     EXPECT_EQ(Hall()->GetPlayerInfoDialog(), nullptr);
     EXPECT_EQ(result.m_nResult, 0);
@@ -574,22 +587,19 @@ TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKno
     EXPECT_EQ(display()->GetPlayerName(), "小舞");
     plat::CMsg counts(CBangleSystemShowDlg::MSG_SHOW_ACK);
     counts << uint32_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{0};
-    counts.Clear();
-    Hall()->OnMessage(counts);
-    EXPECT_EQ(display()->GetCounts().categoryZero, 3u);
+    peer.Send(counts);
+    ASSERT_TRUE(RunUntil([&] { return display()->GetCounts().categoryZero == 3u; }));
 
     result.m_nResult = CBangleSystemShowDlg::CHOICE_CODE;
-    Click("ShowBtnClose");
+    ASSERT_TRUE(Click("ShowBtnClose"));
     ASSERT_TRUE(RunUntil([&] { return result.m_nResult == 0; }));
     ASSERT_NE(display(), nullptr);
     EXPECT_EQ(display()->GetCounts().categoryZero, 0u);
     ui.Frames(2);
-    Click("ShowBtnClose");
+    ASSERT_TRUE(Click("ShowBtnClose"));
     ASSERT_TRUE(RunUntil([&] { return display() == nullptr; }));
 
-    Hall()->OpenPlayerInfo("路人", 1);
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
-    Click("BtnBangleDlg");
+    ASSERT_NO_FATAL_FAILURE(openBangleLink("路人"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() == nullptr; }));
     ui.Frames(2);
     EXPECT_EQ(display(), nullptr);
@@ -603,7 +613,7 @@ TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankA
     refused << int32_t{-1};
     peer.Send(refused);
     ASSERT_TRUE(RunUntil([&] { return BoxText() == "数据库错误"; }));
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
     CMsg opened(CStateCommunityHall::MSG_RAINBOW_TASK_OPEN_ACK);
     opened << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{2} << uint8_t{4} << int32_t{5} << int32_t{6} << int32_t{7};
     peer.Send(opened);
@@ -650,7 +660,6 @@ TEST_F(StateCommunityHallTest, TheServerConfigurationInPiecesIsStoredAndItsSongs
 }
 
 TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisperAndTheViewsSwap) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     ToDance(true);
     struct Tab {
@@ -660,7 +669,7 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
     };
     for (const Tab& t : {Tab{"FriendButton", "FriendList", 1}, Tab{"BlacklistButton", "BlackList", 3},
                          Tab{"FamilyButton", "FamilyList", 2}, Tab{"AllUserButton", "AllUserList", 0}}) {
-        Click(t.button);
+        ASSERT_TRUE(Click(t.button));
         EXPECT_EQ(Hall()->GetListTab(), t.tab) << t.button;
         for (const char* list : {"AllUserList", "FriendList", "FamilyList", "BlackList"})
             EXPECT_EQ(Shown(list), std::string(list) == t.list) << t.button << " " << list;
@@ -674,28 +683,29 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
     auto* edit = dynamic_cast<CCtlEdit*>(FindControl("ChatEdit"));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(edit, nullptr);
+    list->DeleteAllItems();
     const int32_t other = list->AddRow("舞者", false);
     const int32_t self = list->AddRow("自己", false);
-    list->ChoiceListeners().Fire(list, other);
+    ui.Frame();
+    ASSERT_TRUE(ui.ClickRow("AllUserList", other));
     EXPECT_EQ(edit->GetText(), "[舞者] ");
     edit->SetText("");
-    list->ChoiceListeners().Fire(list, self);
+    ASSERT_TRUE(ui.ClickRow("AllUserList", self));
     EXPECT_EQ(edit->GetText(), "");
 
-    ui.Mgr().EnableMainScreen(true);
-    Click("AvtShow");
-    EXPECT_TRUE(Shown("ListShow"));
-    EXPECT_FALSE(Shown("AvtShow"));
-    EXPECT_TRUE(FindControl("ListShow")->IsDisabled());
-    ui.Frames(2);
-    EXPECT_FALSE(FindControl("ListShow")->IsDisabled());
-    EXPECT_TRUE(Shown("AvatarShow"));
-    Click("ListShow");
+    // The panel opens on its list view: the avatar button shows the avatar, the list button the list.
+    EXPECT_FALSE(ui.CanClick("AvtShow"));
+    ASSERT_TRUE(Click("ListShow"));
     EXPECT_TRUE(Shown("AvtShow"));
     EXPECT_FALSE(Shown("ListShow"));
     EXPECT_FALSE(Shown("AvatarShow"));
     ui.Frames(2);
-    EXPECT_FALSE(FindControl("AvtShow")->IsDisabled());
+    ASSERT_TRUE(Click("AvtShow"));
+    EXPECT_TRUE(Shown("ListShow"));
+    EXPECT_FALSE(Shown("AvtShow"));
+    // Held while the view turns, then free again.
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("ListShow"); }, 10));
+    EXPECT_TRUE(Shown("AvatarShow"));
 }
 
 TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
@@ -728,33 +738,31 @@ TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheA
 // house (which asks for its state); the house closed there, the camera flies back to the
 // overview. At another place the menu entry opens the panel where the player stands.
 TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosingItFliesBack) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
-    Click("hallrank");
-    Click("Apply_Pop3");
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop3"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() != nullptr; }));
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
     ui.Frames(2);
     peer.Expect(63201);
-    Click("RefineCheck");
+    ASSERT_TRUE(Click("RefineCheck"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() != nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Hall()->GetCarnivalDialog(), nullptr);
     EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_TREASURE_HOUSE);
-    Click("close");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetTreasureDialog() == nullptr; }));
-    EXPECT_EQ(ui.States().m_nHallAction, 15);
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    ASSERT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
+    ASSERT_TRUE(Click("close"));
+    ASSERT_NO_FATAL_FAILURE(ExpectFlightBack([&] { return Hall()->GetTreasureDialog() == nullptr; }));
     // Away from the overview the entry opens the panel at once; cancelled, nothing else opens.
-    Click("hallrank");
-    Click("Apply_Pop1");
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop1"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_AVATAR; }));
-    Click("hallrank");
-    Click("Apply_Pop3");
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop3"));
     ui.Frames(2);
     ASSERT_NE(Hall()->GetCarnivalDialog(), nullptr);
-    Click("carnieCancel");
+    ASSERT_TRUE(Click("carnieCancel"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr; }));
     EXPECT_EQ(Hall()->GetTreasureDialog(), nullptr);
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
@@ -765,19 +773,18 @@ TEST_F(StateCommunityHallTest, ThePlayZoneCarnivalOpensTheTreasureHouseAndClosin
 // new synthesis dialog, and that one closed at the play zone flies back. The love-tree choice opens
 // the love tree, which flies back as well.
 TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLoveTree) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(CRefineExDlg::MSG_INFO_REQ);
-    Click("carnieCheck0");
+    ASSERT_TRUE(Click("carnieCheck0"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() != nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Hall()->GetCarnivalDialog(), nullptr);
     EXPECT_EQ(result.m_nResult, CCarnieDlg::CHOICE_REFINE_EX);
     ui.Frames(2);
     peer.Expect(CRefineExDlg::MSG_OPEN_REFINE_REQ);
-    Click("ButtonRefine");
+    ASSERT_TRUE(Click("ButtonRefine"));
     ASSERT_TRUE(peer.WaitDone());
     // The notice: the refine dialog opens, the synthesis dialog goes (asking for the own record).
     // (The scripted peer keeps its steps in order: the notice goes out before the request is awaited.)
@@ -788,30 +795,27 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
     EXPECT_EQ(Hall()->GetSynthesisDialog(), nullptr);
     ui.Frames(2);
     peer.Expect(CRefineExDlg::MSG_INFO_REQ);
-    Click("closes");
+    ASSERT_TRUE(Click("closes"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRefineDialog() == nullptr && Hall()->GetSynthesisDialog() != nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_PLAYZONE);
     ui.Frames(2);
     peer.Expect(CRefineExDlg::MSG_USER_INFO_REQ);
-    Click("ButtonClose");
+    ASSERT_TRUE(Click("ButtonClose"));
     // The flight back is asked for in the frame that deletes the dialog; later frames start it.
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetSynthesisDialog() == nullptr; }));
-    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_NO_FATAL_FAILURE(ExpectFlightBack([&] { return Hall()->GetSynthesisDialog() == nullptr; }));
     ASSERT_TRUE(peer.WaitDone());
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
 
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
     peer.Expect(CLoveTreeDlg::MSG_INFO_REQ);
-    Click("carnieCheck1");
+    ASSERT_TRUE(Click("carnieCheck1"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() != nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Hall()->AnyHallDialogOpen());
     ui.Frames(2);
     peer.Expect(CLoveTreeDlg::MSG_USER_INFO_REQ);
-    Click("TreeBtnClose");
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetLoveTreeDialog() == nullptr; }));
-    EXPECT_EQ(ui.States().m_nHallAction, 15);
+    ASSERT_TRUE(Click("TreeBtnClose"));
+    ASSERT_NO_FATAL_FAILURE(ExpectFlightBack([&] { return Hall()->GetLoveTreeDialog() == nullptr; }));
     ASSERT_TRUE(peer.WaitDone());
 }
 
@@ -819,13 +823,21 @@ TEST_F(StateCommunityHallTest, TheCarnivalsCraftChoicesOpenTheSynthesisAndTheLov
 // flying back; the answer replaces it with the task the server holds, and the dialog closed at
 // the play zone flies back.
 TEST_F(StateCommunityHallTest, TheCarnivalsRainbowChoiceOpensTheTaskDialogAtThePlayZone) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     ASSERT_NO_FATAL_FAILURE(ToCarnival());
-    Hall()->GetCarnivalDialog()->TurnTo(CCarnieDlg::kLastPage);
+    // The rainbow entry is on the carousel's last page: a press on the page bar's track past the
+    // handle turns a whole page of two.
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("emblem_scroll"); }));
+    auto* bar = dynamic_cast<CCtlScrollBar*>(FindControl("emblem_scroll"));
+    ASSERT_NE(bar, nullptr);
+    const plat::RECT track = bar->GetTrack();
+    const float middle = static_cast<float>(bar->m_rcDisplay.bottom - bar->m_rcDisplay.top) / 2.0f;
+    const plat::D3DXVECTOR2 end = bar->ToScreen({static_cast<float>(track.left + (track.right - track.left) * 3 / 4), middle});
+    ASSERT_TRUE(ui.ClickAt(static_cast<int>(end.x), static_cast<int>(end.y)));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog()->GetPage() == CCarnieDlg::kLastPage; }, 5));
     peer.Expect(CCarnieDlg::MSG_RAINBOW_TASK_REQ);
-    Click("carnieCheck1");
+    ASSERT_TRUE(Click("carnieCheck1"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetCarnivalDialog() == nullptr && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
@@ -841,10 +853,8 @@ TEST_F(StateCommunityHallTest, TheCarnivalsRainbowChoiceOpensTheTaskDialogAtTheP
     ui.Frames(2);
     EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW));
     EXPECT_EQ(Text("RainbowDlgRedTimesBG"), "6");
-    Click("RainbowDlg_Close");
-    ASSERT_TRUE(RunUntil([&] { return !Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW); }));
-    EXPECT_EQ(ui.States().m_nHallAction, 15);
-    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    ASSERT_TRUE(Click("RainbowDlg_Close"));
+    ASSERT_NO_FATAL_FAILURE(ExpectFlightBack([&] { return !Hall()->PanelDialogs().IsOpen(CPanelDialogSet::RAINBOW); }));
 }
 
 // The carnival's angel entry: the angel gifts on the first visit, which lead to the well (its
@@ -1055,7 +1065,7 @@ TEST_F(StateCommunityHallTest, TheHouseButtonOpensTheCohabitationChooserAndItsIn
         auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
         return list && list->GetRowCount() == 1 && list->IsShown();
     }));
-    Hall()->CohabitDialogs().Invitation()->RequestClose();
+    ASSERT_TRUE(Click("close"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Invitation() == nullptr; }));
 }
 
@@ -1079,11 +1089,11 @@ TEST_F(StateCommunityHallTest, TheChoosersRoommateSearchOpensTheRoommateBoard) {
     }));
     EXPECT_EQ(Hall()->CohabitDialogs().Chooser(), nullptr);
     peer.Expect(CSearchRoommateDlg::MSG_POST_REQ).U32(31);
-    ui.ClickRow("CollectList", 0);
+    ASSERT_TRUE(ui.ClickRow("CollectList", 0));
     ASSERT_TRUE(peer.WaitDone());
     peer.Send(plat::CMsg(CSearchRoommateDlg::MSG_POST_ACK) << int32_t{0} << std::string("一起跳舞"));
     ASSERT_TRUE(RunUntil([&] { return Text("LaunchName") == "舞者"; }));
-    Hall()->CohabitDialogs().Search()->RequestClose();
+    ASSERT_TRUE(Click("Close"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Search() == nullptr; }));
 }
 
@@ -1206,7 +1216,7 @@ TEST_F(StateCommunityHallTest, RouteFortyEightShowsTheAvatarPlaceWithoutAFlight)
     EXPECT_EQ(Hall()->GetScene()->GetHallPhase(), 9);
     EXPECT_TRUE(dynamic_cast<CCtlElement*>(FindControl("lobbyrank"))->IsDisabled());
     EXPECT_FALSE(Shown("guangyun0"));
-    Hall()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ui.Frames(5);
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
     EXPECT_EQ(ui.States().m_nHallAction, 48);
@@ -1238,7 +1248,6 @@ TEST_F(StateCommunityHallTest, TheMyHouseButtonEntersTheOwnHouse) {
 // mailbox is open, emptying the store for the answer to fill; leaving the hall empties it too.
 // Back from the shop, the hall loads behind a picture and the lobby panel starts a new track.
 TEST_F(StateCommunityHallTest, TheDancePlaceChecksTheMailEveryFiveMinutesAndLeavingEmptiesTheStore) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CMailStore mails;
     CSoundPlayer sound;
     sound.m_bgmOff = true;
@@ -1252,16 +1261,19 @@ TEST_F(StateCommunityHallTest, TheDancePlaceChecksTheMailEveryFiveMinutesAndLeav
     peer.Expect(2071).AndMore();
     peer.Expect(2117);
     ExpectFirstDance();
+    ui.States().m_nHallAction = 9;  // the shop's way back: the flight from the avatar place
     ui.States().RequestState(CStateCommunityHall::STATE_ID);
     ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING; }));
     EXPECT_EQ(Hall()->GetLoadingPictures().size(), 1u);
     EXPECT_TRUE(sound.m_bgmOff);
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
-    Hall()->GoToDance();
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop0"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(sound.m_bgmOff);
-    ui.Mgr().CloseMessageBox();
+    AnswerTheBag();
+    CloseActivityPanel();
     CMailHeader mail;
     mail.mailId = 5;
     mails.Put(mail);
@@ -1305,7 +1317,7 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
     EXPECT_EQ(BoxText(), "恭喜获得天使大礼包，请去邮箱查看");
     EXPECT_EQ(badges.m_bGiftFlag, 0);
     EXPECT_EQ(badges.m_nGiftCount, 0);
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
 
     CPlayerMgr& p = *CPlayerMgr::Instance();
     p.taskSlots[0].taskId = 105;  // its progress is record 1's
@@ -1325,14 +1337,14 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
         EXPECT_EQ(BoxText(), c.box);
         CDailyTaskDlg* task = Hall()->GetDailyTaskDialog();
         EXPECT_EQ(task ? task->GetTaskId() : 0, c.offered);
-        ui.Mgr().CloseMessageBox();
+        if (ui.Mgr().GetMessageBox()) CloseBox();
     }
     partners.SetSignedUp(true);
     for (int picked : {4, 7, 35}) {
         Hall()->OnHallPicked(picked);
         EXPECT_EQ(BoxText(), "您正处于报名状态，请在大厅等候自动匹配对手。") << picked;
         EXPECT_EQ(ui.States().m_nHallAction, 0) << picked;
-        ui.Mgr().CloseMessageBox();
+        CloseBox();
     }
     partners.SetSignedUp(false);
     HideControl("ListShow");
@@ -1346,26 +1358,28 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
 // lists the open family items; the panel's detail button opens the own profile and its message
 // box button the activity panel afresh.
 TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     CPlayerInfo own;
     std::snprintf(own.name, sizeof own.name, "%s", "我");
     own.gender = 1;
     CPlayerMgr::Instance()->ownPlayer = &own;
-    Click("wedding2");
+    ASSERT_TRUE(Click("wedding2"));
     EXPECT_EQ(BoxText(), "男生不能使用");
-    ui.Mgr().CloseMessageBox();
-    Click("BnBubble");
+    CloseBox();
+    // The family bubble shows once the server has told of open family items.
+    EXPECT_FALSE(ui.CanClick("BnBubble"));
+    peer.Send(plat::CMsg(7590) << int32_t{0} << int32_t{1} << uint32_t{9999});
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("BnBubble"); }));
+    ASSERT_TRUE(Click("BnBubble"));
     EXPECT_EQ(BoxText(), "你的家族已开启家族道具：\n\n");
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
     CPlayerMgr::Instance()->ownPlayer = nullptr;
     ToDance(true);
     CPlayerMgr::Instance()->ownPlayer = &own;
-    ui.States().SetOverlayDialog(nullptr);
-    Click("lobbywedding");
+    ASSERT_TRUE(Click("lobbywedding"));
     EXPECT_NE(dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog()), nullptr);
-    ui.States().SetOverlayDialog(nullptr);
-    Click("DetailButton");
+    CloseActivityPanel();
+    ASSERT_TRUE(Click("DetailButton"));
     EXPECT_NE(Hall()->GetPlayerInfoDialog(), nullptr);
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
@@ -1374,17 +1388,17 @@ TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
 // server through the hall; closing it with the VIP code left behind opens a new one, except for a
 // player the player manager does not know.
 TEST_F(StateCommunityHallTest, TheProfilesVipLinkOpensTheVipDialogWhichHearsTheServer) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     CDlgResult result;
     Enter();
     ToDance(true);
     CPlayerInfo own;
     std::snprintf(own.name, sizeof own.name, "%s", "我");
     CPlayerMgr::Instance()->AddPlayer(own, true, true);
-    ui.States().SetOverlayDialog(nullptr);
-    Click("DetailButton");
+    ASSERT_TRUE(Click("DetailButton"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
-    Click("BtnVipSystem");
+    // The link sits on the achievement tab.
+    ASSERT_TRUE(Click("playerTabCheck1"));
+    ASSERT_TRUE(Click("BtnVipSystem"));
     auto vip = [&] { return dynamic_cast<CVipSystemDlg*>(Hall()->ItemDialogs().Get(CItemDialogSet::VIP)); };
     ASSERT_TRUE(RunUntil([&] { return vip() && vip()->IsCreated(); }));
     EXPECT_EQ(Hall()->GetPlayerInfoDialog(), nullptr);
@@ -1397,27 +1411,26 @@ TEST_F(StateCommunityHallTest, TheProfilesVipLinkOpensTheVipDialogWhichHearsTheS
     ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
     ui.Frames(5);
     ASSERT_NE(vip(), nullptr);
-    ui.Mgr().CloseMessageBox();
+    CloseBox();
 
     result.m_nResult = 14;
-    vip()->RequestClose();
+    ASSERT_TRUE(Click("VipButtonClose"));
     ASSERT_TRUE(RunUntil([&] { return vip() && vip()->IsCreated() && vip()->GetLevel() == 0; }));
     EXPECT_EQ(result.m_nResult, 0);
     EXPECT_EQ(vip()->GetTargetName(), "我");
 
     CPlayerMgr::Instance()->targetName = "无名";
     result.m_nResult = 14;
-    vip()->RequestClose();
+    ASSERT_TRUE(Click("VipButtonClose"));
     ASSERT_TRUE(RunUntil([&] { return vip() == nullptr; }));
     EXPECT_EQ(result.m_nResult, 0);
     ui.Frames(2);
     EXPECT_EQ(vip(), nullptr);
 }
 
-// The wedding place's couple and close-friend dialogs share the panel dialogs' layer; closing one
-// through its exit walks the hall back to the overview (route 13).
+// The wedding place's couple and close-friend dialogs share the panel dialogs' layer; each takes
+// the screen while it is open, and its exit walks the hall back to the overview (route 13).
 TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWalksBack) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
     Enter();
     CPlayerInfo own;
     std::snprintf(own.name, sizeof own.name, "%s", "我");
@@ -1425,33 +1438,42 @@ TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWa
     CPlayerMgr::Instance()->ownPlayer = &own;
     CPanelDialogSet& dialogs = Hall()->PanelDialogs();
     peer.Expect(2031);
-    Click("wedding2");
+    ASSERT_TRUE(Click("wedding2"));
     EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND));
-    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::CLOSE_FRIEND)->IsOpened(); }));
     EXPECT_TRUE(peer.WaitDone());
+    // The other wedding button lies under the open dialog.
+    EXPECT_FALSE(ui.CanClick("wedding1"));
+    ASSERT_TRUE(Click("weddingexit"));
+    ASSERT_TRUE(RunUntil([&] { return !dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND); }));
+    EXPECT_EQ(ui.States().m_nHallAction, 13);
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW && ui.CanClick("wedding1"); }));
     peer.Expect(2031);
     peer.Expect(7000).U32(0);
     peer.Expect(7017);
-    Click("wedding1");
-    EXPECT_FALSE(dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND));
+    ASSERT_TRUE(Click("wedding1"));
     EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::COUPLE));
     ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::COUPLE)->IsOpened(); }));
     EXPECT_TRUE(peer.WaitDone());
-    Click("weddingexit");
+    ASSERT_TRUE(Click("weddingexit"));
     ASSERT_TRUE(RunUntil([&] { return !dialogs.IsOpen(CPanelDialogSet::COUPLE); }));
     EXPECT_EQ(ui.States().m_nHallAction, 13);
     EXPECT_EQ(Hall()->GetFlightState(), 1);
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
 
-// The servant game button opens its panel in the panel dialogs' layer; the panel asks for the
-// game data and hears the answer through the hall, which it follows with the servant request.
-TEST_F(StateCommunityHallTest, TheServantGameButtonOpensItsPanelWhichHearsTheServer) {
-    firesClicks = true;  // not yet a player's steps: its clicks skip the hand
+// The servant game's panel in the panel dialogs' layer asks for the game data and hears the
+// answer through the hall, which it follows with the servant request. No player's step opens it in
+// the hall: its bar button stays hidden and no carnival entry leaves its choice, so the test opens
+// it as the hall does for that choice.
+TEST_F(StateCommunityHallTest, TheServantGamePanelHearsTheServerAndItsHallButtonStaysHidden) {
     Enter();
+    std::string why;
+    EXPECT_FALSE(ui.CanClick("lobbyrightsgame", &why));
+    EXPECT_NE(why.find("hidden"), std::string::npos) << why;
     CPanelDialogSet& dialogs = Hall()->PanelDialogs();
     peer.Expect(rights_game::MSG_INFO_REQ);
-    Click("lobbyrightsgame");
+    dialogs.OpenRightsGame();
     EXPECT_TRUE(dialogs.IsOpen(CPanelDialogSet::RIGHTS_GAME));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
