@@ -49,6 +49,21 @@ void LobbySetPicture(const std::string& control, const char* picture) {
     SetControlPicture(control, std::string("StateCommunityHall\\") + picture);
 }
 
+void LobbyShadow(const std::string& name, uint32_t mode, uint32_t colour) {
+    if (Ctl2D::CCtlBase* control = FindControl(name)) {
+        control->SetShadowMode(mode);
+        control->m_dwShadowColor = colour;
+    }
+}
+
+// The panel's buttons say when the pointer comes over them; most stay silent when pressed.
+void LobbyButtonSounds(const char* name, bool hover, bool press) {
+    if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name))) {
+        button->m_bHoverSoundOn = hover ? 1 : 0;
+        button->m_bCommandSoundOn = press ? 1 : 0;
+    }
+}
+
 void LobbyBold(const std::string& name) {
     if (auto* label = LobbyLabel(name)) {
         label->SetText("");
@@ -164,6 +179,20 @@ void CStateCommunityHall::LoadLobbyInterface() {
         for (const char* name : {"createroom", "qiuckintoroom", "lobbyrank", "lobbywedding", "lobbyhouse",
                                  "lobbypieces", "partner"})
             DisableControl(name);
+    for (const char* name : {"createroom", "NotesButton", "NotesButtonFlash", "ItemsButton", "returnlubbysel",
+                             "DetailButton", "qiuckintoroom", "actandprize", "setting", "lobbywedding", "lobbypieces"})
+        LobbyButtonSounds(name, true, false);
+    for (const char* name : {"help", "showwaitroom", "showallroom", "partner", "chatmode"})
+        LobbyButtonSounds(name, true, true);
+    ShowControl("actandprize", true);
+    EnableControl("actandprize", true);
+    if (Ctl2D::CCtlBase* channel = FindControl("channel")) channel->m_dwShadowColor = 0xFF1263A1;
+    LobbyShadow("MusicName", 1, 0xFF335400);
+    if (auto* music = LobbyLabel("MusicName")) music->SetShowMode(5);  // the title scrolls
+    for (const char* list : {"AllChatList", "FriendChatList", "FamilyChatList", "RecordChatList"})
+        LobbyShadow(list, 1, 0xFF373737);
+    DisableControl("FriendChatList");
+    DisableControl("FamilyChatList");
     BindClick("recordchatmode", this, &CStateCommunityHall::OnRecordChatOpen);
     BindClick("closerecordchatmode", this, &CStateCommunityHall::OnRecordChatClose);
     for (const char* hidden : {"FriendChatList", "FamilyChatList", "RecordChatListBG", "closerecordchatmode",
@@ -212,6 +241,9 @@ void CStateCommunityHall::LoadLobbyInterface() {
             HideControl(LobbyName(hidden, k));
         if (auto* name = LobbyLabel(LobbyName("roomname%d", k))) name->SetText("");
         if (auto* mode = LobbyLabel(LobbyName("roommusic%d", k))) mode->SetText("");
+        LobbyShadow(LobbyName("roomname%d", k), 2, 0xFFFCFCFC);
+        LobbyShadow(LobbyName("roommusic%d", k), 0, 0xFF373737);
+        LobbySetPicture(LobbyName("roommusiclevel%d", k), "Lobby123.an");
     }
     BindClick("AddFriend", this, &CStateCommunityHall::OnAddFriendClick);
     if (CUserSettings* settings = CUserSettings::Instance(); settings && settings->m_byFirstEntry) {

@@ -323,6 +323,32 @@ TEST_F(StateCommunityHallTest, ARoomListInTwoPartsIsDrawnWhenItIsWhole) {
     ASSERT_TRUE(RunUntil([&] { return Text("roomuser1") == "5"; }));
 }
 
+TEST_F(StateCommunityHallTest, TheLobbyPanelTakesItsFirstLook) {
+    Enter();
+    ToDance(true);
+    // Buttons that say when the pointer comes over them, most silent when pressed.
+    const struct {
+        const char* name;
+        bool hover, press;
+    } sounds[] = {{"createroom", true, false}, {"qiuckintoroom", true, false}, {"ItemsButton", true, false},
+                  {"help", true, true},        {"showallroom", true, true}};
+    for (const auto& c : sounds) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(c.name));
+        ASSERT_NE(button, nullptr) << c.name;
+        EXPECT_EQ(button->m_bHoverSoundOn != 0, c.hover) << c.name;
+        EXPECT_EQ(button->m_bCommandSoundOn != 0, c.press) << c.name;
+    }
+    auto* music = dynamic_cast<CCtlLabel*>(FindControl("MusicName"));
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->GetShowMode(), 5);  // the track's title scrolls
+    EXPECT_EQ(music->m_dwShadowColor, 0xFF335400u);
+    EXPECT_EQ(FindControl("roomname0")->m_dwShadowColor, 0xFFFCFCFCu);
+    EXPECT_EQ(FindControl("roommusic0")->m_dwShadowColor, 0xFF373737u);
+    EXPECT_EQ(FindControl("AllChatList")->m_dwShadowColor, 0xFF373737u);
+    EXPECT_EQ(FindControl("channel")->m_dwShadowColor, 0xFF1263A1u);
+    EXPECT_FALSE(ui.CanClick("FriendChatList"));
+}
+
 TEST_F(StateCommunityHallTest, JoiningByCellShowsTheRefusalsAndEnteringLeavesForTheRoom) {
     Enter();
     ToDance(true);
