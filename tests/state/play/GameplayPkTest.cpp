@@ -1240,6 +1240,19 @@ TEST_F(GameplayPkTest, TheOtherFightersResultsKeepItsDancerInStep) {
     EXPECT_EQ(rival->segment, play->GetRoutine()->GetSegment(2));
 }
 
+// The duel's name tags take the team colour table's eight colours.
+TEST_F(GameplayPkTest, NameTagsTakeTheTeamColoursBeyondTheFirstFour) {
+    Seat(4, 7);
+    for (int i = 0; i < 4; ++i) seated[static_cast<size_t>(i)].team = static_cast<uint8_t>(i < 2 ? 5 : 7);
+    EnterReady();
+    CStateGameplay* play = Play();
+    for (uint8_t seat = 0; seat < 4; ++seat) {
+        const Ctl2D::CCtlLabel* label = play->GetNameLabel(play->SeatToSlot(seat));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetColor(), seat < 2 ? 0xFF5F3D00u : 0xFF004565u) << int(seat);
+    }
+}
+
 TEST_F(GameplayPkTest, TheCeremonyStageIdlesEachSeatByTheWheelsPunishment) {
     for (const char* name : {"mrest0023", "mrest0052", "mrest0054", "mrest0080"})
         avatar_stage::WriteGameFile(std::string("Datas\\Motion\\") + name + ".mot", AvatarMotion(AvatarMove::Lose, true));
