@@ -1240,6 +1240,22 @@ TEST_F(GameplayPkTest, TheOtherFightersResultsKeepItsDancerInStep) {
     EXPECT_EQ(rival->segment, play->GetRoutine()->GetSegment(2));
 }
 
+// The next bout's reveal shows the level of that bout's song for the room's difficulty (changed
+// here between the bouts, so that the one song of the test world gives another level).
+TEST_F(GameplayPkTest, TheNextBoutsRevealShowsItsOwnSongsLevel) {
+    Seat(4, 1);
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    EnterReady();
+    StartDancing();
+    CStateGameplay* play = Play();
+    ASSERT_NE(play->Screen().s_musiclevel, nullptr);
+    room->difficulty = 1;  // the song has no level there: 0
+    NextBout();
+    ASSERT_TRUE(RunUntil([&] { return play->Pk().currentBout == 1; }));
+    EXPECT_EQ(play->Screen().s_musiclevel->GetText(), "0");
+    room->difficulty = 0;
+}
+
 // The duel's name tags take the team colour table's eight colours.
 TEST_F(GameplayPkTest, NameTagsTakeTheTeamColoursBeyondTheFirstFour) {
     Seat(4, 7);
