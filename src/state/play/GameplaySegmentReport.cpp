@@ -230,9 +230,9 @@ void CStateGameplay::StepSegment() {
             t *= factor;
             if (drum && factor != 1.0f) m_drum.specialMs = factor > 0 ? static_cast<uint32_t>(m_drum.specialMs * 0.9) : 0;
         }
-        if (drum && StepOwnDrumSpecial()) {
-            // the special holds the own routine
-        } else if (dancing && !(energy && m_nSegmentIndex >= 2 && s.specialPending)) {
+        // A drum special holds the own routine while it runs.
+        const bool held = drum && StepOwnDrumSpecial();
+        if (!held && dancing && !(energy && m_nSegmentIndex >= 2 && s.specialPending)) {
             own->SetRoutine(m_pRoutine->GetSegment(m_nSegmentIndex), t);
             own->StepRoutine();
         }
@@ -320,11 +320,12 @@ void CStateGameplay::MoveOtherDancers() {
         if (dancer->routinePending != 1) continue;
         auto& queue = s.pendingRoutines[static_cast<size_t>(slot)];
         while (!queue.empty() && queue.front().segment < m_nSegmentIndex) queue.pop_front();
-        if (!queue.empty() && queue.front().segment == m_nSegmentIndex && drum && StepPeerDrumSpecial(slot, queue.front().seconds)) {
-            queue.pop_front();
-        } else if (!queue.empty() && queue.front().segment == m_nSegmentIndex) {
-            dancer->SetRoutine(m_pRoutine->GetSegment(m_nSegmentIndex), queue.front().seconds);
-            dancer->StepRoutine();
+        if (!queue.empty() && queue.front().segment == m_nSegmentIndex) {
+            // Another drummer's special holds its routine as the own one does.
+            if (!(drum && StepPeerDrumSpecial(slot, queue.front().seconds))) {
+                dancer->SetRoutine(m_pRoutine->GetSegment(m_nSegmentIndex), queue.front().seconds);
+                dancer->StepRoutine();
+            }
             queue.pop_front();
         }
         if (queue.empty()) dancer->routinePending = 0;
