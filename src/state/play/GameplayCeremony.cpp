@@ -26,6 +26,7 @@
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
+#include "system/UserSettings.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -216,19 +217,30 @@ void CStateGameplay::RevealOwnPrizes(bool angel) {
     const CRoomInfo* room = CRoomInfo::Instance();
     const uint8_t own = room ? room->ownSeat : NONE;
     const std::vector<PrizeRecord>* mine = own < SEATS ? &p.bySecond[own] : nullptr;
+    // The hall's event theme: in the red-envelope event of theme 2 every own packet opens at once;
+    // in the lovers' event of theme 3 the angel reveal also shows how many gifts the own seat took.
+    const CUserSettings* settings = CUserSettings::Instance();
+    const int32_t theme = settings ? settings->m_nEventTheme : 0;
+    const bool allAtOnce = !angel && theme == 2;
     if (!mine || mine->empty()) {
         ShowControl("PrizeEmpty", true);
         CeremonySound(263);
         p.round = p.openRounds;
-    } else if (p.round < mine->size()) {
-        const PrizeRecord& prize = (*mine)[p.round];
-        ShowControl(CeremonyName("PrizeOpen%d", static_cast<int>(p.round)), true);
-        CeremonySound(260);
-        if (angel)
-            if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("PrizeFrom"))) label->SetTextF("%s", prize.firstName.c_str());
-        ++p.round;
+    } else {
+        do {
+            if (p.round >= mine->size()) break;
+            const PrizeRecord& prize = (*mine)[p.round];
+            ShowControl(CeremonyName("PrizeOpen%d", static_cast<int>(p.round)), true);
+            CeremonySound(260);
+            if (angel)
+                if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("PrizeFrom"))) label->SetTextF("%s", prize.firstName.c_str());
+            if (angel && theme == 3)
+                if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("PrizeTotal")))
+                    label->SetTextF("%d", static_cast<int>(mine->size()));
+            ++p.round;
+        } while (allAtOnce);
     }
-    if (p.round < p.openRounds && !(mine && p.round < mine->size())) p.round = p.openRounds;
+    if (allAtOnce || (p.round < p.openRounds && !(mine && p.round < mine->size()))) p.round = p.openRounds;
     if (p.round < p.openRounds) return;
     for (int seat = 0; seat < SEATS; ++seat) {
         if (seat == own) continue;

@@ -310,6 +310,9 @@ void CStateGameplay::BindPkBout(int bout) {
         m_song.songSeconds = static_cast<int32_t>(song->GetLength(difficulty));
         if (m_screen.musicname) m_screen.musicname->SetText(song->GetTitle());
         if (m_screen.s_musicname) m_screen.s_musicname->SetText(song->GetTitle());
+        // The reveal's level and tempo are the bout's song's.
+        if (m_screen.s_musiclevel) m_screen.s_musiclevel->SetTextF("%d", m_song.songLevel);
+        if (m_screen.s_musicbpm) m_screen.s_musicbpm->SetNumber(static_cast<int32_t>(song->GetTempo()));
     }
     if (m_screen.musiclev) m_screen.musiclev->SetTextF("%d", m_song.songLevel);
     if (m_screen.musictime)
@@ -797,6 +800,9 @@ void CStateGameplay::AdvancePkBout() {
         }
         if (b < pk.boutCount) {
             BindPkBout(b);
+            // The song banner's second half waits for the new reveal.
+            if (CVogUIMgr* ui = CVogUIMgr::Instance())
+                if (CUIEffect* start2 = ui->FindAnimation("Start2")) start2->Stop();
             lobby::RestartEffect("Start1");
             m_song.start2Pending = 1;
             m_song.revealTime = LocalTimeNow();

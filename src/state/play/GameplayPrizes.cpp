@@ -210,7 +210,8 @@ void CStateGameplay::SetUpCeremonyStage(bool angel) {
         if (!d || !r) continue;
         ShowSeatTag(i, r->name, r->team, d == m_pOwnDancer);
         if (m_nameTags2[s]) m_nameTags2[s]->Show(true);
-        const CeremonyIdle idle = CeremonyIdleMotion(r->angelFlag != 0, d->altPose != 0, r->motionByte);
+        // The seat's action byte: 255, or the punishment the PK wheel drew for it.
+        const CeremonyIdle idle = CeremonyIdleMotion(r->angelFlag != 0, d->altPose != 0, m_replies.actionBytes[seat]);
         if (d->avatar)
             if (CMotionResource* motion = port.RandomMotion(idle.group, d->male))
                 port.Play(d->avatar, motion, idle.loop ? 1 : 0, 1, 0, 0, -1, -1);

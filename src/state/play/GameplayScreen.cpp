@@ -457,8 +457,10 @@ void OverlayDelete(CCtlBase*& control) {
 }  // namespace
 
 uint32_t CStateGameplay::TeamNameColour(int team) {
-    static constexpr uint32_t kColours[4] = {0xFFFFFECFu, 0xFFFFA500u, 0xFF4FE400u, 0xFF53C8FFu};
-    return team >= 0 && team < 4 ? kColours[team] : kColours[0];
+    // The family battle's teams use the four further colours.
+    static constexpr uint32_t kColours[8] = {0xFFFFFECFu, 0xFFFFA500u, 0xFF4FE400u, 0xFF53C8FFu,
+                                             0xFF505050u, 0xFF5F3D00u, 0xFF1F5A00u, 0xFF004565u};
+    return team >= 0 && team < 8 ? kColours[team] : kColours[0];
 }
 
 void CStateGameplay::MakeSeatOverlays() {

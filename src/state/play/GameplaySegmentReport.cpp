@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int32_t kDrumSpecialStartEvent = 22;
+
 enum class ReportTail : uint8_t { None, Trail, Grade, MoveUpZero };
 
 // The forms of the report: whether the second field is the earned time (float) or a plain
@@ -189,7 +191,11 @@ void CStateGameplay::StepSegment() {
         report.form = energy ? GameplayReportForm::Energy : GameplayReportForm::Segment;
         if (m_nSegmentIndex + 2 < count) {
             report.first = m_nSegmentIndex;
-            report.value = m_pRoutine->GetSegmentDuration(m_nSegmentIndex + 2) * GameplayRatioFactor(ratio);
+            // While the own drum special runs, its length is the time earned.
+            const bool special = drum && m_byOwnSlot < SEATS && m_replies.specialActive[m_byOwnSlot];
+            const float seconds = special ? static_cast<float>(m_drum.specialMs / 1000.0)
+                                          : m_pRoutine->GetSegmentDuration(m_nSegmentIndex + 2);
+            report.value = seconds * GameplayRatioFactor(ratio);
         } else {
             report.first = count;
         }
@@ -219,8 +225,14 @@ void CStateGameplay::StepSegment() {
     if (!reporting) return;
     if (m_nSegmentIndex < count) {
         float t = m_pRoutine->GetSegmentDuration(m_nSegmentIndex);
-        if (m_nSegmentIndex >= 2) t *= GameplayRatioFactor(m_fLastSegmentRatio);
-        if (dancing && !(energy && m_nSegmentIndex >= 2 && s.specialPending)) {
+        if (m_nSegmentIndex >= 2) {
+            const float factor = GameplayRatioFactor(m_fLastSegmentRatio);
+            t *= factor;
+            if (drum && factor != 1.0f) m_drum.specialMs = factor > 0 ? static_cast<uint32_t>(m_drum.specialMs * 0.9) : 0;
+        }
+        // A drum special holds the own routine while it runs.
+        const bool held = drum && StepOwnDrumSpecial();
+        if (!held && dancing && !(energy && m_nSegmentIndex >= 2 && s.specialPending)) {
             own->SetRoutine(m_pRoutine->GetSegment(m_nSegmentIndex), t);
             own->StepRoutine();
         }
@@ -296,6 +308,7 @@ void CStateGameplay::MoveOtherPets() {
 // reported for them.
 void CStateGameplay::MoveOtherDancers() {
     GameplayScoreState& s = m_score;
+    const bool drum = m_modes.keyType == 4;
     for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot) {
         CDancer* dancer = m_dancers[static_cast<size_t>(slot)];
         if (slot == m_byOwnSlot || !dancer) continue;
@@ -308,12 +321,45 @@ void CStateGameplay::MoveOtherDancers() {
         auto& queue = s.pendingRoutines[static_cast<size_t>(slot)];
         while (!queue.empty() && queue.front().segment < m_nSegmentIndex) queue.pop_front();
         if (!queue.empty() && queue.front().segment == m_nSegmentIndex) {
-            dancer->SetRoutine(m_pRoutine->GetSegment(m_nSegmentIndex), queue.front().seconds);
-            dancer->StepRoutine();
+            // Another drummer's special holds its routine as the own one does.
+            if (!(drum && StepPeerDrumSpecial(slot, queue.front().seconds))) {
+                dancer->SetRoutine(m_pRoutine->GetSegment(m_nSegmentIndex), queue.front().seconds);
+                dancer->StepRoutine();
+            }
             queue.pop_front();
         }
         if (queue.empty()) dancer->routinePending = 0;
     }
+}
+
+// A drum special starts at the segment after its start and holds the routine until it ends; the
+// replay notes where it began (no special routine of the dancer's own is danced meanwhile).
+// True when the own routine is not stepped this segment.
+bool CStateGameplay::StepOwnDrumSpecial() {
+    const uint8_t slot = m_byOwnSlot;
+    if (slot >= SEATS) return false;
+    if (m_drum.started[slot]) {
+        m_drum.started[slot] = 0;
+        const CRoomInfo* room = CRoomInfo::Instance();
+        if (m_pReplay && room)
+            m_pReplay->AddEventEx(GetPlayTime(), room->ownSeat, kDrumSpecialStartEvent, 0, 0,
+                                  static_cast<int32_t>(m_drum.specialMs), 0, 0, 0);
+        return true;
+    }
+    return m_drum.hold[slot] != 0;
+}
+
+// The same for another player's special, with the time the server reported for the segment.
+bool CStateGameplay::StepPeerDrumSpecial(int slot, float seconds) {
+    const size_t i = static_cast<size_t>(slot);
+    if (m_drum.started[i]) {
+        m_drum.started[i] = 0;
+        if (m_pReplay)
+            m_pReplay->AddEventEx(GetPlayTime(), SeatOfDancer(m_dancers[i]), kDrumSpecialStartEvent, 0, 0,
+                                  static_cast<int32_t>(seconds * 1000.0f), 0, 0, 0);
+        return true;
+    }
+    return m_drum.hold[i] != 0;
 }
 
 // The knock-out report: the segment count, no time, life at the floor.

@@ -142,14 +142,17 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
     const uint8_t slot = SeatToSlot(r.seat);
     CDancer* dancer = slot < SEATS ? m_dancers[slot] : nullptr;
     if (mode == 1 || mode == 7) {
-        // The bout's result: the score and the other player's life; the bout driver moves the
-        // fighters' routines.
+        // The bout's result: the score and the other player's life, the replay's score records of
+        // the bout, and the other fighter's earned time; nothing once the match is over.
+        if (m_pk.matchFinished) return;
         if (dancer) {
+            AddResultScoreRecords(r, dancer->life, m_pk.currentBout);
             dancer->shownScore = r.score;
             if (!own) dancer->life = r.life;
         }
         RefreshStandings();
         ResultPkTeamScores(m_dancers, std::clamp(m_nDancerCount, 0, static_cast<int>(SEATS)), m_pk.contestantA, m_pk.contestantB);
+        if (dancer && !own && (slot == m_pk.contestantA || slot == m_pk.contestantB)) ApplyResultRoutine(*dancer, slot, r);
         return;
     }
     if (m_modes.keyType == 3) {
@@ -178,28 +181,15 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
                 dancer->combo = static_cast<uint32_t>(r.extra);
                 dancer->UpdateMaxCombo();
             }
+        } else {
+            // A hunter out of the dance has not caught the monster for the finish.
+            m_replies.seatCaught[r.seat] = 0;
         }
     }
     if (!dancer) return;
     const uint32_t count = m_pRoutine ? m_pRoutine->GetSegmentCount() : 0;
-    if (m_pReplay && r.segment + 2 < count) {
-        if (r.segment == 0) {
-            ScoreRecord first;
-            first.seat = r.seat;
-            // A one-song game keeps every step in the lists of song 0; the routine segment is the step.
-            first.routineSegment = 1;
-            first.length = m_pRoutine->GetSegmentDuration(1);
-            first.life = dancer->life;
-            m_pReplay->AddScoreRecord(first);
-        }
-        ScoreRecord record;
-        record.seat = r.seat;
-        record.routineSegment = static_cast<int32_t>(r.segment + 2);
-        record.length = r.seconds;
-        record.score = r.score;
-        record.life = r.life;
-        m_pReplay->AddScoreRecord(record);
-    }
+    // A one-song game keeps every step in the lists of song 0.
+    AddResultScoreRecords(r, dancer->life, 0);
     dancer->shownScore = r.score;
     RefreshStandings();
     if (own) return;
@@ -231,20 +221,51 @@ void CStateGameplay::OnSegmentResult(CMsg& msg) {
             }
         }
     }
+    ApplyResultRoutine(*dancer, slot, r);
+}
+
+// The score records of a result: the routine segment is the step; a bout keeps its own lists.
+void CStateGameplay::AddResultScoreRecords(const GameplaySegmentResult& r, int32_t life, int32_t song) {
+    const uint32_t count = m_pRoutine ? m_pRoutine->GetSegmentCount() : 0;
+    if (!m_pReplay || r.segment + 2 >= count) return;
+    if (r.segment == 0) {
+        ScoreRecord first;
+        first.seat = r.seat;
+        first.segment = song;
+        first.routineSegment = 1;
+        first.length = m_pRoutine->GetSegmentDuration(1);
+        first.life = life;
+        m_pReplay->AddScoreRecord(first);
+    }
+    ScoreRecord record;
+    record.seat = r.seat;
+    record.segment = song;
+    record.routineSegment = static_cast<int32_t>(r.segment + 2);
+    record.length = r.seconds;
+    record.score = r.score;
+    record.life = r.life;
+    m_pReplay->AddScoreRecord(record);
+}
+
+// Another dancer's earned time: applied at once when its segment runs now, queued when it is still
+// ahead, and applied from the start when it comes late.
+void CStateGameplay::ApplyResultRoutine(CDancer& dancer, uint8_t slot, const GameplaySegmentResult& r) {
+    const uint32_t count = m_pRoutine ? m_pRoutine->GetSegmentCount() : 0;
     // The result of segment k times routine segment k + 2 (its report sent that one's time), as
     // the queue and the score record have it.
-    if (r.segment + 2 >= count) return;
+    if (slot >= SEATS || r.segment + 2 >= count) return;
+    CDancer* const d = &dancer;
     if (r.segment + 2 == m_nSegmentIndex) {
-        dancer->SetRoutine(m_pRoutine->GetSegment(r.segment + 2), r.seconds);
-        dancer->SeekRoutine(static_cast<float>(LocalTimeNow() - m_dwSegmentStart) * 0.001f);
-        dancer->routinePending = 2;
+        d->SetRoutine(m_pRoutine->GetSegment(r.segment + 2), r.seconds);
+        d->SeekRoutine(static_cast<float>(LocalTimeNow() - m_dwSegmentStart) * 0.001f);
+        d->routinePending = 2;
     } else if (r.segment + 1 >= m_nSegmentIndex) {
         m_score.pendingRoutines[slot].push_back({r.segment + 2, r.seconds});
-        dancer->routinePending = 1;
+        d->routinePending = 1;
     } else {
-        dancer->SetRoutine(m_pRoutine->GetSegment(r.segment + 2), r.seconds);
-        dancer->StepRoutine();
-        dancer->routinePending = 0;
+        d->SetRoutine(m_pRoutine->GetSegment(r.segment + 2), r.seconds);
+        d->StepRoutine();
+        d->routinePending = 0;
     }
 }
 

@@ -246,6 +246,8 @@ public:
     void OnCheckpoint(uint32_t measure, int32_t grade);
     void SendKnockOutReport();
     void OnSegmentResult(CMsg& msg);
+    void AddResultScoreRecords(const GameplaySegmentResult& r, int32_t life, int32_t song);
+    void ApplyResultRoutine(CDancer& dancer, uint8_t slot, const GameplaySegmentResult& r);
     void RefreshStandings();
     void UpdateLeaderSolo();
     void UpdateLeaderTeams();
@@ -357,6 +359,9 @@ public:
     // normal-mode phases.
     void StartDrumSpecial();
     void StepDrumSpecial();
+    // The segment step's side of a drum special (GameplaySegmentReport.cpp).
+    bool StepOwnDrumSpecial();
+    bool StepPeerDrumSpecial(int slot, float seconds);
     // The new-lean room's board events (GameplayLean.cpp), bound with the note engine's events.
     void BindLeanEvents();
     void OnLeanChange();

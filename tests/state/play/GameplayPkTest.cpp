@@ -1146,10 +1146,12 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         int ticks;  // reveal ticks until the summary
         int nextState;
         bool leaveAnswered = true;  // the angel hall's room: 3006 comes
+        int32_t theme = 0;          // the hall's event theme
     };
     const Case cases[] = {
         {"the own seat got nothing: the empty picture at the first tick", 0, 0, 1, CStateGameplay::ROOM_STATE},
         {"two packets open one a tick", 1, 0, 2, CStateGameplay::ROOM_STATE},
+        {"the red-envelope theme 2 opens both packets at the first tick", 1, 0, 1, CStateGameplay::ROOM_STATE, true, 2},
         {"the angel hall's room waits for the leave answer and goes to the hall", 0, 3, 1, CStateGameplay::HALL_STATE},
         {"a leave answer that never comes is waited for ten seconds", 0, 3, 1, CStateGameplay::HALL_STATE, false},
     };
@@ -1158,6 +1160,8 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         Seat(4, 1);
         room->ownSeat = c.ownSeat;
         room->playRoomType = c.roomType;
+        ASSERT_NE(CUserSettings::Instance(), nullptr);
+        CUserSettings::Instance()->m_nEventTheme = c.theme;
         if (!ui.States().GetState()) Enter();
         else ui.States().RequestState(CStateGameplay::STATE_ID);
         ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
@@ -1203,6 +1207,93 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 200, 50));
         EXPECT_EQ(ui.States().GetCurStateId(), c.nextState);
         room->playRoomType = 0;
+        CUserSettings::Instance()->m_nEventTheme = 0;
+    }
+}
+
+// The red-packet stage idles each dancer by its seat's action byte: the punishment the wheel drew
+// plays its table's group once, a seat without one loops the plain idle.
+// The other fighter's results keep its dancer in step on this client: the time it earned for a
+// later segment is danced when the bout gets there. A watcher's result moves no dancer.
+TEST_F(GameplayPkTest, TheOtherFightersResultsKeepItsDancerInStep) {
+    Seat(4, 1);
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    EnterReady();
+    StartDancing();
+    CStateGameplay* play = Play();
+    ASSERT_EQ(play->SeatToSlot(2), play->Pk().contestantB);
+    CDancer* rival = play->GetDancer(play->Pk().contestantB);
+    CDancer* watcher = play->GetDancer(play->SeatToSlot(1));
+    ASSERT_NE(rival, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    auto result = [](uint8_t seat, int32_t score) {
+        CMsg msg(CStateGameplay::MSG_SEGMENT_SCORE_ACK);
+        msg << seat << uint32_t{0} << std::bit_cast<uint32_t>(1.5f) << score << int32_t{900};
+        for (int i = 0; i < 4; ++i) msg << uint16_t{0};
+        return msg;
+    };
+    peer.Send(result(2, 300));
+    peer.Send(result(1, 200));
+    ASSERT_TRUE(RunUntil([&] { return rival->shownScore == 300 && watcher->shownScore == 200; }));
+    EXPECT_EQ(watcher->routinePending, 0);
+    ASSERT_TRUE(RunUntil([&] { return play->GetSegmentIndex() >= 2; }, 600));
+    EXPECT_EQ(rival->segment, play->GetRoutine()->GetSegment(2));
+}
+
+// The next bout's reveal shows the level of that bout's song for the room's difficulty (changed
+// here between the bouts, so that the one song of the test world gives another level).
+TEST_F(GameplayPkTest, TheNextBoutsRevealShowsItsOwnSongsLevel) {
+    Seat(4, 1);
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    EnterReady();
+    StartDancing();
+    CStateGameplay* play = Play();
+    ASSERT_NE(play->Screen().s_musiclevel, nullptr);
+    room->difficulty = 1;  // the song has no level there: 0
+    NextBout();
+    ASSERT_TRUE(RunUntil([&] { return play->Pk().currentBout == 1; }));
+    EXPECT_EQ(play->Screen().s_musiclevel->GetText(), "0");
+    room->difficulty = 0;
+}
+
+// The duel's name tags take the team colour table's eight colours.
+TEST_F(GameplayPkTest, NameTagsTakeTheTeamColoursBeyondTheFirstFour) {
+    Seat(4, 7);
+    for (int i = 0; i < 4; ++i) seated[static_cast<size_t>(i)].team = static_cast<uint8_t>(i < 2 ? 5 : 7);
+    EnterReady();
+    CStateGameplay* play = Play();
+    for (uint8_t seat = 0; seat < 4; ++seat) {
+        const Ctl2D::CCtlLabel* label = play->GetNameLabel(play->SeatToSlot(seat));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetColor(), seat < 2 ? 0xFF5F3D00u : 0xFF004565u) << int(seat);
+    }
+}
+
+TEST_F(GameplayPkTest, TheCeremonyStageIdlesEachSeatByTheWheelsPunishment) {
+    for (const char* name : {"mrest0023", "mrest0052", "mrest0054", "mrest0080"})
+        avatar_stage::WriteGameFile(std::string("Datas\\Motion\\") + name + ".mot", AvatarMotion(AvatarMove::Lose, true));
+    for (const char* name : {"wrest0003", "wrest0027", "wrest0043", "wrest0046", "wrest0070"})
+        avatar_stage::WriteGameFile(std::string("Datas\\Motion\\") + name + ".mot", AvatarMotion(AvatarMove::Lose, false));
+    avatar_stage::AvatarStage stage;
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    EnterReady();
+    CStateGameplay* play = Play();
+    peer.Send(CMsg(GAMEPLAY_MSG_PK_PUNISH) << uint8_t{255} << uint8_t{255} << uint8_t{1} << uint8_t{1});
+    ASSERT_TRUE(RunUntil([&] { return play->Replies().wheelOpen == 1; }));
+    peer.Send(PkTestPrizeList(CStateGameplay::MSG_PACKET_PRIZE_NTF, {{100965, "player0", "player1", 1}}));
+    ASSERT_TRUE(RunUntil([&] { return play->Prizes().packetCeremony == 1; }));
+    for (uint8_t seat = 0; seat < 4; ++seat) {
+        const CDancer* dancer = play->GetDancer(play->SeatToSlot(seat));
+        ASSERT_NE(dancer, nullptr);
+        const CAnimPlayer* anim = dancer->avatar->GetAnimPlayer();
+        ASSERT_NE(anim, nullptr);
+        if (seat < 2) {
+            EXPECT_EQ(anim->m_bLoop, 1u) << int(seat);
+        } else {
+            EXPECT_EQ(anim->m_pMotion, stage.motions->GetMotion(17, 0, dancer->male)) << int(seat);
+            EXPECT_EQ(anim->m_bLoop, 0u) << int(seat);
+        }
     }
 }
 

@@ -272,6 +272,91 @@ TEST_F(GameplayScoreTest, TheEnergyReportCarriesTheGradesOfASegmentWithoutARepor
     room.showTime = 0;
 }
 
+// A hunter whose result brings its life to the floor no longer counts as having caught the monster.
+TEST_F(GameplayScoreTest, AResultAtTheLifeFloorTakesBackTheSeatsCatch) {
+    plat::CMsg caught(12306);
+    caught << uint8_t{1} << uint8_t{1};
+    peer.Send(caught);
+    EXPECT_TRUE(PumpUntil(net(), [&] { return play->Replies().seatCaught[1] == 1; }));
+    peer.Send(ScoreResult(1, 0, 1.5f, 100, 900, {3, 0, 0, 0}));
+    EXPECT_TRUE(PumpUntil(net(), [&] { return SeatDancer(1)->shownScore == 100; }));
+    EXPECT_EQ(play->Replies().seatCaught[1], 1);
+    peer.Send(ScoreResult(1, 1, 1.5f, 200, -150, {3, 0, 0, 0}));
+    EXPECT_TRUE(PumpUntil(net(), [&] { return SeatDancer(1)->shownScore == 200; }));
+    EXPECT_EQ(play->Replies().seatCaught[1], 0);
+    EXPECT_EQ(SeatDancer(1)->bestCount, 3u);  // the counts of a dancer at the floor are not added
+}
+
+// A drum special earns its length instead of the segment's time while it runs; the own dancer
+// and another drummer hold their routines from the segment after its start to its end, and the
+// replay notes where each special began.
+TEST_F(GameplayScoreTest, ADrumSpecialReportsItsLengthAndHoldsTheRoutinesWhileItRuns) {
+    room.SetKeyMode(4);
+    play = std::make_unique<CStateGameplay>();
+    ASSERT_EQ(play->Modes().keyType, 4);
+    CastThree(*play);
+    play->AdoptRoutine(ScoreRoutine());
+    CReplayRecord* replay = new CReplayRecord();
+    replay->Begin();
+    replay->StartRecording();
+    play->AdoptReplay(replay);
+    play->SetPhase(5);
+    play->SetSegmentTiming(1000, 0);  // segments of 4000 ms: the 12000 ms special covers 1 to 3
+    CDancer* ann = SeatDancer(1);
+    ASSERT_NE(ann, nullptr);
+    auto special = [&] {
+        std::vector<int32_t> values;
+        for (const ReplayEvent& e : replay->Events())
+            if (e.kind == 22) values.push_back(e.seat * 100000 + e.value);
+        return values;
+    };
+    // Ann's special (covering segments 1 to 3) and the own one start in segment 0.
+    plat::CMsg annSpecial(4072);
+    for (uint8_t b : {0, 0, 0, 0, 1, 1, 4}) annSpecial << b;
+    peer.Send(annSpecial);
+    EXPECT_TRUE(PumpUntil(net(), [&] { return play->Replies().specialActive[play->SeatToSlot(1)] == 1; }));
+    peer.Expect(4072).U32(1).U8(4);
+    play->SongState().noteCount = 50;
+    play->StepDrumSpecial();
+    ASSERT_TRUE(Flush());
+    ASSERT_EQ(play->Drum().specialMs, 12000u);
+    // Segment 0: its report earns the special's 12 s; segment 1 starts the own special.
+    ExpectReport(0, 12.0f, {0, 0, 0, 0}, 0, 1000);
+    play->StepSegment();
+    ASSERT_TRUE(Flush());
+    const DanceSegment* held = Own().segment;
+    EXPECT_NE(held, play->GetRoutine()->GetSegment(1));
+    EXPECT_EQ(special(), (std::vector<int32_t>{12000}));
+    // Ann's result for segment 0 waits for segment 2, where her special begins in its place.
+    play->StepDrumSpecial();
+    peer.Send(ScoreResult(1, 0, 1.5f, 100, 1000));
+    EXPECT_TRUE(PumpUntil(net(), [&] { return ann->shownScore == 100; }));
+    const DanceSegment* annHeld = ann->segment;
+    // Segment 1 ends with 9 of 10 good: 0.9 of the special; segment 2 is still held.
+    Judge(9, 1, 0);
+    ExpectReport(1, 12.0f * 0.9f, {9, 0, 1, 0}, 9, 990);
+    play->StepSegment();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(Own().segment, held);
+    EXPECT_EQ(ann->segment, annHeld);
+    EXPECT_EQ(special(), (std::vector<int32_t>{12000, 100000 + 1500}));
+    // The special's length shrinks like the segment times from segment 2 on: ratio 0.9 of segment 0.
+    play->StepDrumSpecial();
+    ExpectReport(2, 12.0f, {0, 0, 0, 0}, 9, 990);
+    play->StepSegment();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(Own().segment, held);
+    EXPECT_EQ(play->Drum().specialMs, 10800u);
+    // Segment 3 ends both specials; the own routine dances on with the segment's time.
+    play->StepDrumSpecial();
+    EXPECT_EQ(play->Replies().specialActive[play->GetOwnSlot()], 0);
+    ExpectReport(3, kScoreSegmentSeconds, {0, 0, 0, 0}, 9, 990);
+    play->StepSegment();
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(Own().segment, play->GetRoutine()->GetSegment(4));
+    room.SetKeyMode(0);
+}
+
 // A chart may end before its routine does: the reports go on through the finish without handing
 // out routine segments, and the judgements made since the last report go out before the result.
 TEST_F(GameplayScoreTest, AfterTheSongTheReportsGoOnAndTheLastJudgementsGoOutBeforeTheResult) {
