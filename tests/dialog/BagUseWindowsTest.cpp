@@ -314,7 +314,9 @@ TEST_F(BagWindowTest, ABatchOfCardsAsksThePasswordOnceAndGoesWholeOrNotAtAll) {
     guard->m_bPasswordSet = 1;
     for (bool given : {false, true}) {
         Use();
-        if (!bag_win::IsChecked("InviteAll")) Tick("InviteAll");
+        // One card given up on, then a batch of three.
+        if (given) Tick("InviteAll");
+        else ui.ClickRow("InviteFriendList", 0);
         Retype(ui, "InvitationTitle", "生日快乐");
         Press("SendInvitation");
         ASSERT_TRUE(guard->HasHeldRequest());

@@ -132,6 +132,7 @@ private:
     // guard and, while the guard holds it, the others wait here (cleared when it is dropped).
     std::vector<plat::CMsg> m_waitingCards;
     uint32_t m_guardTicket = 0;
+    bool m_batchHeld = false;
     int32_t m_answers = 0;
     int32_t m_delivered = 0;
 };

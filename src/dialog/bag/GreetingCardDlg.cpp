@@ -108,6 +108,7 @@ void CGreetingCardWin::OnSend(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     }
     m_sent = static_cast<int32_t>(cards.size());
     m_waitingCards.clear();
+    m_batchHeld = false;
     if (!cards.empty()) {
         SendSpendingRequest(cards.front(), 1);
         const CSecurityPassword* guard = CSecurityPassword::GetInstance();
@@ -116,6 +117,7 @@ void CGreetingCardWin::OnSend(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
             if (held) m_waitingCards.push_back(std::move(cards[k]));
             else SendToServer(cards[k], 1);
         }
+        m_batchHeld = held;
         if (held) m_guardTicket = guard->HeldTicket();
     }
     m_answers = 0;
@@ -124,16 +126,18 @@ void CGreetingCardWin::OnSend(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CGreetingCardWin::Update() {
-    if (m_waitingCards.empty()) return;
+    if (!m_batchHeld) return;
     switch (CSecurityPassword::GetInstance()->FateOf(m_guardTicket)) {
         case CSecurityPassword::HeldFate::Waiting: return;
         case CSecurityPassword::HeldFate::Sent:
             for (const plat::CMsg& card : m_waitingCards) SendToServer(card, 1);
             m_waitingCards.clear();
+            m_batchHeld = false;
             return;
         case CSecurityPassword::HeldFate::Dropped:
             // The password was not given: nothing of the batch went out, the window is free again.
             m_waitingCards.clear();
+            m_batchHeld = false;
             m_sent = m_answers = m_delivered = 0;
             EnableControl("WinInvitation", true);
             return;
@@ -174,5 +178,6 @@ void CGreetingCardWin::OnClose(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!CDlgBase::IsPress(code)) return;
     m_sent = m_answers = m_delivered = 0;
     m_waitingCards.clear();
+    m_batchHeld = false;
     Reset();
 }
