@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "DlgResult.h"
@@ -307,6 +308,62 @@ TEST_F(BagWindowTest, GreetingCardsGoOnePerFriendAndAreReportedOnce) {
     }
 }
 
+TEST_F(BagWindowTest, ABatchOfCardsAsksThePasswordOnceAndGoesWholeOrNotAtAll) {
+    Open({{5, 100725, 3}});
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    for (bool given : {false, true}) {
+        Use();
+        // One card given up on, then a batch of three.
+        if (given) Tick("InviteAll");
+        else ui.ClickRow("InviteFriendList", 0);
+        Retype(ui, "InvitationTitle", "生日快乐");
+        Press("SendInvitation");
+        ASSERT_TRUE(guard->HasHeldRequest());
+        EXPECT_EQ(guard->GetHeldRequest().GetID(), CGreetingCardWin::MSG_MAIL_SEND_REQ);
+        dialog->Process();
+        EXPECT_TRUE(NothingMoreSent()) << "no card leaves before the password";
+        EXPECT_FALSE(Enabled("WinInvitation"));
+        if (!given) {
+            // Cancelled: no card of the batch goes, and the window takes clicks again.
+            ASSERT_TRUE(ui.PumpUntil([&] {
+                ui.Frame();
+                return ui.CanClick("Cancel");
+            }));
+            ASSERT_TRUE(ui.Click("Cancel"));
+            ASSERT_TRUE(ui.PumpUntil([&] {
+                ui.Frame();
+                dialog->Process();
+                return Enabled("WinInvitation");
+            }));
+            EXPECT_EQ(static_cast<CGreetingCardWin*>(dialog->GetUseWindow(CItemDlg::UseWindow::Invitation))
+                          ->GetCardsSent(),
+                      0);
+            EXPECT_TRUE(NothingMoreSent());
+            Press("CloseInvitation");
+            continue;
+        }
+        peer.Expect(CSecurityPassword::MSG_CHECK_REQ).AndMore();
+        ASSERT_TRUE(Retype(ui, "SecPassword", "1234"));
+        ASSERT_TRUE(ui.PressKey("Return"));
+        ASSERT_TRUE(peer.WaitDone());
+        for (const char* friendName : {"Amy", "Bo", "Cai"})
+            peer.Expect(CGreetingCardWin::MSG_MAIL_SEND_REQ).Text(friendName).Text("生日快乐").AndMore();
+        plat::CMsg correct(CSecurityPassword::MSG_CHECK_ACK);
+        correct << uint8_t{0};
+        correct.Clear();
+        guard->OnCheckAck(correct);
+        dialog->Process();
+        EXPECT_TRUE(NothingMoreSent());
+        dialog->Process();
+        EXPECT_TRUE(NothingMoreSent()) << "each card goes once";
+        if (ui.Mgr().GetMessageBox() != nullptr) AnswerBox("Dialog-Close");
+        peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
+        for (int k = 0; k < 3; ++k) Deliver(WinAnswer(CGreetingCardWin::MSG_MAIL_SEND_ACK, int32_t{0}));
+        EXPECT_EQ(BoxText(), "共发送3份生日帖，其中3份发送成功");
+    }
+}
+
 TEST_F(BagWindowTest, ACardTitleTheFilterChangesIsRefusedAndItsTextGoesMasked) {
     CWordFilter::LoadWordList(std::string("坏蛋\r\n"));
     Open({{5, 100052, 3}});
@@ -363,6 +420,25 @@ TEST_F(BagWindowTest, TheChosenTitleRowIsSentAsItsIndexOrAsNone) {
     // An answer nobody waits for changes nothing.
     Deliver(WinAnswer(CTitleChoiceWin::MSG_TITLE_CHOOSE_ACK, uint8_t{0}, uint8_t{5}));
     EXPECT_EQ(players.GetOwnPlayer()->wornTitle, 3);
+}
+
+TEST_F(BagWindowTest, APressOnTheTitleWindowGivesTheWheelToItsList) {
+    Open({{5, 100935}});
+    Use();
+    ASSERT_TRUE(Shown("WinChooseChenghao"));
+    auto* list = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("ChooseChenghaolist"));
+    auto* window = FindControl("WinChooseChenghao");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(list->GetScrollBar(), nullptr);
+    ASSERT_GT(list->GetRowCount(), 10) << "more titles than the list shows";
+    ASSERT_TRUE(ui.Wheel("ChooseChenghaolist", -1));
+    EXPECT_EQ(list->GetScrollBar()->GetPos(), 0) << "the wheel is the window's only after a press on it";
+    // An empty spot of the window, below its buttons' row.
+    const plat::D3DXVECTOR2 spot = window->ToScreen(plat::D3DXVECTOR2(270, 245));
+    ASSERT_TRUE(ui.ClickAt(static_cast<int>(spot.x), static_cast<int>(spot.y)));
+    ASSERT_TRUE(ui.Wheel("ChooseChenghaolist", -1));
+    EXPECT_EQ(list->GetScrollBar()->GetPos(), 1);
 }
 
 TEST_F(BagWindowTest, TheLevelBadgeCardOpensItsTitlesOnlyFromRankOne) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlTipWindow.h"
@@ -501,6 +502,20 @@ TEST_F(PlayerInfoPagesTest, MedalTabsEmblemsAndPuzzlesFollowTheRecord) {
     EXPECT_FALSE(Enabled("BtnXunzhang15"));
     Press("familly");
     EXPECT_TRUE(Shown("playerfamilly"));
+
+    // The record drawn again without medals or pieces (a refresh after a merge, or the other record
+    // of a couple): nothing of the first drawing stays.
+    Detail("小舞", PlayerDetailFields{});
+    Press("xunzhang0");
+    EXPECT_FALSE(Enabled("BtnXunzhang0"));
+    EXPECT_FALSE(Enabled("BtnXunzhang1"));
+    auto* medal = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtXunzhang0"));
+    ASSERT_NE(medal, nullptr);
+    EXPECT_EQ(medal->GetPictureLabel(), nullptr);
+    for (const char* gone : {"PinTuTabCheck2", "PinTu2_0", "PinTu2_2", "PinTuComplete7", "PinTuTabCheck7", "PinTu7_11"})
+        EXPECT_FALSE(Shown(gone)) << gone;
+    EXPECT_EQ(Text("Complete7"), "0");
+    Press("familly");
 
     // Eleven emblems: one row to scroll; the count is right-aligned in two places.
     plat::CMsg list(Info::MSG_BADGE_LIST_ACK);

@@ -8,6 +8,7 @@
 #include "scene/Avatar.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/DressTable.h"
+#include "scene/ItemEffectPlacement.h"
 #include "scene/ItemEffectRegistry.h"
 #include "system/HierarchyResource.h"
 #include "system/MeshResource.h"
@@ -109,6 +110,23 @@ TEST(ItemEffectTable, FamiliesKeepTheirCountsAndEffectRanges) {
     }
 }
 
+TEST(ItemEffectTable, ASecondEffectStartsWhereItsSecondPlacementMovesIt) {
+    // A second effect started without a placement would stay where its handle was last put; one
+    // placed without a start shows nothing. Items placed by their own rules have no case here, and
+    // the gloves 27677/27678 start a second effect that no placement follows.
+    const std::set<int32_t> unplacedSecond = {27677, 27678};
+    for (const ItemEffectRow& row : ItemEffectRows()) {
+        for (int32_t id = row.first; id <= row.last; ++id) {
+            const ItemEffectCase* c = FindItemEffectCase(id);
+            if (!c || unplacedSecond.count(id)) continue;
+            const bool starts = row.kind == ItemEffectRow::Starts && row.handle2 != ItemEffectRow::NO_HANDLE &&
+                                row.effect2 >= 0;
+            const int placedSecond = c->placement2 >= 0 ? GetItemEffectPlacement(c->placement2).handle : -1;
+            EXPECT_EQ(starts ? row.handle2 : -1, placedSecond) << id;
+        }
+    }
+}
+
 class ItemEffectSetup : public ::testing::Test {
 protected:
     std::unique_ptr<CAvatar> BareAvatar() {
@@ -148,6 +166,9 @@ TEST_F(ItemEffectSetup, EachItemPlaysAndStopsItsHandles) {
         {23215, 4, 0, {{4, 265}, {24, 266}}, {}},
         {27007, 5, 1, {{5, 462}, {22, 454}}, {}},
         {27677, 4, 0, {{4, 516}, {24, 515}}, {}},
+        {23689, 4, 0, {{4, 258}, {24, 258}}, {}},
+        {26845, 8, 1, {{8, 540}, {21, 540}}, {}},
+        {32213, 8, 0, {{8, 642}}, {}},
         {28121, 2, 0, {{2, 553}}, {}},
         {28125, 2, 1, {{2, 554}}, {}},
         {33086, 2, 0, {{2, 1088}}, {}},

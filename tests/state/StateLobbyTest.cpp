@@ -30,6 +30,7 @@
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "chat/RoomMemberData.h"
 #include "data/PlayerMgr.h"
 #include "scene/Avatar.h"
 #include "data/RoomInfo.h"
@@ -230,6 +231,29 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetNextState() == 6; }));
     EXPECT_EQ(BoxText(), "进入舞台中……");
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
+}
+
+// The room creation asks whether the player has a love house; the answer reaches it here as in the
+// hall, and a couple may then open a love-house room.
+TEST_F(StateLobbyTest, TheRoomCreationHearsTheLoveHouseAnswer) {
+    std::unique_ptr<CRoomMemberData> house;
+    if (CRoomMemberData::Instance() == nullptr) house = std::make_unique<CRoomMemberData>();
+    Enter();
+    peer.Send(RoomListMsg({}, false));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
+    peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
+    ASSERT_TRUE(Click("createroom"));
+    ASSERT_TRUE(Opened(CStateLobby::DLG_ROOM_CREATE));
+    ASSERT_TRUE(peer.WaitDone());
+    auto* loveHouse = dynamic_cast<CCtl3StateButton*>(FindControl("CohHouse"));
+    ASSERT_NE(loveHouse, nullptr);
+    EXPECT_TRUE(loveHouse->IsDisabled());
+    CMsg answer(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_NTF);
+    answer << int32_t{88} << uint8_t{1} << uint8_t{2} << std::string("家") << std::string("屋") << std::string("园")
+           << uint8_t{0} << uint32_t{4} << uint8_t{0};
+    peer.Send(answer);
+    ASSERT_TRUE(RunUntil([&] { return !loveHouse->IsDisabled(); }));
+    EXPECT_TRUE(loveHouse->IsChecked());
 }
 
 // The hall's room dialogs serve the lobby: creation once the list is whole, the password of a

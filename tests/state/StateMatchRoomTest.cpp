@@ -18,6 +18,7 @@
 #include "2DControl/CtlTextList.h"
 #include "ChatLayouts.h"
 #include "DlgBase.h"
+#include "dialog/refine/RefineDlg.h"
 #include "MatchRoomLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
@@ -678,6 +679,23 @@ TEST_F(StateMatchRoomTest, TheServersDialogsCloseOrWaitForEachOpenDialog) {
             EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
         }
     }
+}
+
+// The alchemy the server opens reads its own list answer here, as in the rooms and lobbies.
+TEST_F(StateMatchRoomTest, TheAlchemyTheServerOpensReadsItsList) {
+    Enter(7);
+    for (uint16_t id : {2000, 2086, 2139, 2169, 7000, 7017, 11010, 11014}) peer.Ignore(id);
+    peer.Send(CMsg(19005));
+    ASSERT_TRUE(RunUntil([&] {
+        CDlgBase* refine = State()->GetDialog(CStateMatchRoom::DLG_REFINE);
+        return refine && refine->IsCreated();
+    }));
+    CCtlBase* window = ui.Mgr().FindControl("win_refine");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsShown());
+    peer.Send(CMsg(CRefineDlg::MSG_LIST_ACK) << uint8_t{10} << uint8_t{1} << uint8_t{7} << uint8_t{8});
+    ASSERT_TRUE(RunUntil([&] { return window->IsShown(); }));
+    State()->CloseDialog(CStateMatchRoom::DLG_REFINE);
 }
 
 TEST(MatchRoomMenus, PetActionsFollowTheKindAndTheLearnedMask) {

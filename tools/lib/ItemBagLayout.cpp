@@ -90,10 +90,11 @@ std::string BagTitleWindow() {
     const std::string body =
         LayoutElement("Label", "TitleCaption", 10, 8, 200, 18, BagLabelExtra("选择称号")) +
         LayoutElement("ReportList", "ChooseChenghaolist", 10, 30, 260, 180, "height=\"18\"",
-                      "<Columns count=\"1\"><Column width=\"240\"/></Columns>\n") +
+                      "<Columns count=\"1\"><Column width=\"240\"/></Columns>\n<ScrollBar/>\n") +
         LayoutElement("Button", "ChooseChenghao", 40, 220, 80, 22, BagCaption("确定")) +
         LayoutElement("Button", "CloseChenghao", 160, 220, 80, 22, BagCaption("关闭"));
-    return LayoutElement("Window", "WinChooseChenghao", 160, 120, 280, 250, "background=\"panel.an\"", body);
+    return LayoutElement("Window", "WinChooseChenghao", 160, 120, 280, 250,
+                         "background=\"panel.an\" needscrollwhell=\"true\"", body);
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ public:
     void OnInviteAll(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSend(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnClose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    // The later cards of a batch follow the first once the password guard has let it out.
+    void Update() override;
     int32_t GetCardsSent() const { return m_sent; }
 
 private:
@@ -126,6 +128,11 @@ private:
     uint32_t m_card = kBirthdayCard;
     int32_t m_invited = 0;
     int32_t m_sent = 0;
+    // Each card gives away one the player owns: the batch's first mail goes through the password
+    // guard and, while the guard holds it, the others wait here (cleared when it is dropped).
+    std::vector<plat::CMsg> m_waitingCards;
+    uint32_t m_guardTicket = 0;
+    bool m_batchHeld = false;
     int32_t m_answers = 0;
     int32_t m_delivered = 0;
 };
@@ -144,6 +151,7 @@ public:
     // The level-badge titles of an item: false (nothing opened) when the player's rank is 0.
     bool OpenBadgeList(uint32_t itemId);
     void OnChoose(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnWindowPress(Ctl2D::CCtlElement* source);
 
 private:
     int32_t UnlockedCount() const;

@@ -1,15 +1,19 @@
 // The bag's card window: a birthday or wedding card mailed to each ticked friend, and one report
 // once every mail has been answered.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
+#include "SpendingRequest.h"
 #include "chat/WordFilter.h"
 #include "dialog/DialogControls.h"
 #include "dialog/bag/BagUseWindows.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/global/SecurityPassword.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -94,18 +98,50 @@ void CGreetingCardWin::OnSend(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         return;
     }
     const std::string body = filter.FilterText(bag_win::EditText("InvitationText").c_str());
-    m_sent = 0;
+    std::vector<plat::CMsg> cards;
     for (int32_t row = 0; row < list->GetRowCount(); ++row) {
         std::string receiver;
         if (!list->GetRow(row)->selected || !list->GetItemText(row, 2, receiver)) continue;
         plat::CMsg mail(MSG_MAIL_SEND_REQ);
         mail << receiver << title << body << static_cast<uint8_t>(birthday ? 2 : 1);
-        SendToServer(mail, 1);
-        ++m_sent;
+        cards.push_back(std::move(mail));
+    }
+    m_sent = static_cast<int32_t>(cards.size());
+    m_waitingCards.clear();
+    m_batchHeld = false;
+    if (!cards.empty()) {
+        SendSpendingRequest(cards.front(), 1);
+        const CSecurityPassword* guard = CSecurityPassword::GetInstance();
+        const bool held = guard->HasHeldRequest() && guard->GetHeldRequest().GetID() == MSG_MAIL_SEND_REQ;
+        for (size_t k = 1; k < cards.size(); ++k) {
+            if (held) m_waitingCards.push_back(std::move(cards[k]));
+            else SendToServer(cards[k], 1);
+        }
+        m_batchHeld = held;
+        if (held) m_guardTicket = guard->HeldTicket();
     }
     m_answers = 0;
     m_delivered = 0;
     DisableControl("WinInvitation");
+}
+
+void CGreetingCardWin::Update() {
+    if (!m_batchHeld) return;
+    switch (CSecurityPassword::GetInstance()->FateOf(m_guardTicket)) {
+        case CSecurityPassword::HeldFate::Waiting: return;
+        case CSecurityPassword::HeldFate::Sent:
+            for (const plat::CMsg& card : m_waitingCards) SendToServer(card, 1);
+            m_waitingCards.clear();
+            m_batchHeld = false;
+            return;
+        case CSecurityPassword::HeldFate::Dropped:
+            // The password was not given: nothing of the batch went out, the window is free again.
+            m_waitingCards.clear();
+            m_batchHeld = false;
+            m_sent = m_answers = m_delivered = 0;
+            EnableControl("WinInvitation", true);
+            return;
+    }
 }
 
 void CGreetingCardWin::OnMessage(plat::CMsg& msg) {
@@ -141,5 +177,7 @@ void CGreetingCardWin::Reset() {
 void CGreetingCardWin::OnClose(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     if (!CDlgBase::IsPress(code)) return;
     m_sent = m_answers = m_delivered = 0;
+    m_waitingCards.clear();
+    m_batchHeld = false;
     Reset();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlStatic.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
 #include "MsgHelpers.h"
@@ -26,7 +27,18 @@ bool TitleIsCategoryCard(uint32_t cardId) {
 
 }  // namespace
 
-void CTitleChoiceWin::Bind() { BindClick("ChooseChenghao", this, &CTitleChoiceWin::OnChoose); }
+void CTitleChoiceWin::Bind() {
+    BindClick("ChooseChenghao", this, &CTitleChoiceWin::OnChoose);
+    if (auto* window = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("WinChooseChenghao")))
+        window->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().PushBack(
+            Ctl2D::MakeDelegate(this, &CTitleChoiceWin::OnWindowPress));
+}
+
+void CTitleChoiceWin::OnWindowPress(Ctl2D::CCtlElement* source) {
+    // A press on the window gives the wheel to its scroll bars; one elsewhere takes it back.
+    auto* window = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("WinChooseChenghao"));
+    if (window) window->EnableScrollBarWheel(source != nullptr && static_cast<Ctl2D::CCtlElement*>(window) == source);
+}
 
 void CTitleChoiceWin::Open(uint32_t itemId) {
     if (m_bag.BuildTitleList(itemId)) {

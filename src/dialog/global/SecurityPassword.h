@@ -8,7 +8,8 @@
 // space purchase 7008, the chat's spending requests 2045, 2052, 2054 (horns and banners; a run of
 // horns asks at its first), the
 // servant game's charm and rescue tries and servant places 63411, 63413, 63415, and the bag's
-// call cards 2124, 2133, lucky bag 2112 and wardrobe trade-in 4121, the puzzle pieces' paid
+// call cards 2124, 2133, lucky bag 2112, wardrobe trade-in 4121 and greeting cards 6004 (the
+// first of a batch; the others follow once it went out), the puzzle pieces' paid
 // tasks, task changes and transforms 62005, 62011, 62019, and the star agency's signing and paid
 // report 63009, 63011, studies 63023, research and its speed-up 63031, 63033, speed-ups of
 // facility upgrades and productions 63068, 63088, star items 63019, the satisfaction purchase

@@ -226,6 +226,8 @@ private:
     // Medals, emblems, fragments and the angel window's answers (PlayerMedalPage.cpp).
     void CreateMedalPage();
     void RefreshMedals(const CPlayerInfo& record);
+    // One puzzle back to none of its pieces shown.
+    void ResetPuzzle(int puzzle);
     void DrawEmblems(size_t first);
     void OnBadgeListAck(plat::CMsg& msg);
     void FillFragments(const CPlayerInfo& record);

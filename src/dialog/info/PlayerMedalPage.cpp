@@ -76,7 +76,13 @@ void CPlayerInformationDlg::CreateMedalPage() {
 void CPlayerInformationDlg::RefreshMedals(const CPlayerInfo& record) {
     m_nMedalBits = static_cast<uint16_t>(record.medalMask);
     for (int i = 0; i < kMedals; ++i) {
-        if (!record.OwnsMedal(i)) continue;
+        if (!record.OwnsMedal(i)) {
+            // The page may have shown the other record (own or partner) a moment ago: a medal this
+            // record lacks must not stay on screen from it.
+            info_page::ViewPicture(MedalName("AvtXunzhang", i), "MatchItems\\", "");
+            EnableControl(MedalName("BtnXunzhang", i), false);
+            continue;
+        }
         MedalItemPicture(MedalName("AvtXunzhang", i), 1000001 + i);
         EnableControl(MedalName("BtnXunzhang", i), true);
     }
@@ -163,6 +169,8 @@ void CPlayerInformationDlg::OnEmblemScroll(Ctl2D::CCtlElement*, int32_t position
 void CPlayerInformationDlg::FillFragments(const CPlayerInfo& record) {
     for (int k = 0; k < kPuzzles; ++k) {
         const uint16_t mask = record.valueBlockShorts[k];
+        // Drawn over what the other record left: its pieces and marks go first.
+        ResetPuzzle(k);
         if (mask == 0) continue;
         const int pieces = PuzzlePieces(k);
         ShowControl(MedalName("PinTuTabCheck", k), true);
@@ -219,12 +227,16 @@ void CPlayerInformationDlg::OnMergeConfirmed(int answer) {
     plat::CMsg msg(MSG_FRAGMENT_COMBINE_REQ);
     CMsgWriteU8(msg, static_cast<uint32_t>(k));
     SendToServer(msg, 1);
-    for (const char* kind : {"PinTuTabCheck", "PinTuComplete", "PinTuNotComplete", "PinTu"}) ShowControl(MedalName(kind, k), false);
+    ResetPuzzle(k);
     ShowControl("BtnDuiHuanGray", true);
+    SelectFirstFragmentTab();
+}
+
+void CPlayerInformationDlg::ResetPuzzle(int k) {
+    for (const char* kind : {"PinTuTabCheck", "PinTuComplete", "PinTuNotComplete", "PinTu"}) ShowControl(MedalName(kind, k), false);
     SetLabelText(MedalName("Complete", k), "0");
     SetLabelText(MedalName("All", k), "0");
     for (int j = 0; j < PuzzlePieces(k); ++j) ShowControl(PieceName(k, j), false);
-    SelectFirstFragmentTab();
 }
 
 void CPlayerInformationDlg::OnCollectionAnswer(plat::CMsg& msg) {

@@ -262,6 +262,8 @@ void CStateFamilyRoom::Initialize() {
 
 void CStateFamilyRoom::Leave() {
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
+    // A call card that came while the room was open goes with it, before its pictures do.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
     if (g_pUIPicMgr)
         for (const char* set : kFrPictureSets) g_pUIPicMgr->UnloadPics(set);
 }

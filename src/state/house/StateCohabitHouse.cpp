@@ -276,7 +276,11 @@ void CStateCohabitHouse::Leave() {
     m_pCamera = nullptr;
     DeleteAllDialogs();
     m_angelChain.Clear();
-    if (CStateMgr* states = CStateMgr::Instance()) states->SetOverlayDialog(nullptr);
+    if (CStateMgr* states = CStateMgr::Instance()) {
+        states->SetOverlayDialog(nullptr);
+        // A call card that came while the house was open goes with it, before its pictures do.
+        states->SetCallCardDialog(nullptr);
+    }
     // The chat lets go of the bubbles' inputs, and the bubbles go before their shared pictures.
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     m_bubbles.reset();

@@ -589,8 +589,9 @@ void CStateLobby::OnBack() {
 }
 
 void CStateLobby::OfferToDialogs(CMsg& msg) {
+    // The room creation hears the love-house answer it asked for, as it does in the hall.
     for (Dialog which : {DLG_MAIL, DLG_PLAYER_INFO, DLG_ITEM, DLG_ROOM_INFO, DLG_PET_INFO, DLG_ACTIVITY, DLG_OPTION,
-                         DLG_REFINE_EX, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW, DLG_LOVE_HOUSE}) {
+                         DLG_REFINE_EX, DLG_CERTIFICATE, DLG_VIP, DLG_BANGLE_SHOW, DLG_LOVE_HOUSE, DLG_ROOM_CREATE}) {
         if (!m_dialogs[which]) continue;
         msg.Clear();
         m_dialogs[which]->OnMessage(msg);

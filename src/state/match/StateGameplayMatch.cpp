@@ -313,6 +313,8 @@ void CStateGameplayMatch::Leave() {
         const CStateMgr* states = CStateMgr::Instance();
         if (!states || states->GetCurStateId() != 6) g_pUIPicMgr->UnloadPics("arrow\\");
         g_pUIPicMgr->UnloadPics("MatchStatis\\");
+        // A call card shown during the dance goes before its pictures do.
+        if (CStateMgr* manager = CStateMgr::Instance()) manager->SetCallCardDialog(nullptr);
         g_pUIPicMgr->UnloadPics("DodozCallDlg\\");
         for (const std::string& folder : CStateGameplay::RoomDialogFolders()) g_pUIPicMgr->LoadPics(folder, 0);
     }

@@ -27,11 +27,12 @@ constexpr uint16_t kMatchRoomFriendList = 2032;
 // The social replies every social screen answers alike.
 constexpr uint16_t kMatchRoomSocialIds[] = {2034, 2036, 2062, 2064, 7018, 11013};
 
-// The order the open dialogs get a message in.
+// The order the open dialogs get a message in. The alchemy and synthesis dialogs come last: they
+// read their own answers (list, alchemy, purchase, synthesis) here as on every other screen.
 constexpr CStateMatchRoom::Dialog kMatchRoomForwardOrder[] = {
     CStateMatchRoom::DLG_MUSIC_SEL, CStateMatchRoom::DLG_PLAYER_INFO, CStateMatchRoom::DLG_COHABIT_INFO,
     CStateMatchRoom::DLG_ITEM,      CStateMatchRoom::DLG_SPARE,       CStateMatchRoom::DLG_PET_INFO,
-    CStateMatchRoom::DLG_OPTION,
+    CStateMatchRoom::DLG_OPTION,    CStateMatchRoom::DLG_REFINE,      CStateMatchRoom::DLG_REFINE_EX,
 };
 
 template <size_t N>

@@ -242,6 +242,8 @@ void CStateGameplay::ReleaseFolders() {
     g_pUIPicMgr->UnloadPics("Statis\\Public\\");
     const CStateMgr* states = CStateMgr::Instance();
     if (!states || states->GetCurStateId() != ROOM_STATE) g_pUIPicMgr->UnloadPics("arrow\\");
+    // A call card shown during the dance goes before its pictures do.
+    if (CStateMgr* manager = CStateMgr::Instance()) manager->SetCallCardDialog(nullptr);
     g_pUIPicMgr->UnloadPics("DodozCallDlg\\");
     g_pUIPicMgr->UnloadPics("PlayingExp\\");
     for (const std::string& folder : RoomDialogFolders()) g_pUIPicMgr->LoadPics(folder, 0);

@@ -95,6 +95,8 @@ void CStateWeb::Prepare() {
 }
 
 void CStateWeb::Leave() {
+    // A call card that came while the page was open goes with it, before its pictures do.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
     if (g_pUIPicMgr)
         for (const char* set : kWebPictureSets) g_pUIPicMgr->UnloadPics(set);
     DeleteWebDialog(m_pEventsDlg);

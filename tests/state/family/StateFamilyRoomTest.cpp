@@ -17,7 +17,9 @@
 #include "FamilyScroll.h"
 #include "FamilyTyping.h"
 #include "PlayerHand.h"
+#include "BroadcastKit.h"
 #include "BroadcastLayouts.h"
+#include "chat/RollingNotice.h"
 #include "CohabitDialogLayouts.h"
 #include "HallDialogLayouts.h"
 #include "PlayerDetailWriter.h"
@@ -425,6 +427,20 @@ TEST_F(FamilyRoomTest, EscapeWaitsForTheBoardsAndOtherwiseLeavesForTheHall) {
     ASSERT_TRUE(RunUntil([&] { return Running(16); }));
     EXPECT_EQ(ui.States().m_nHallAction, 11);
     Sent();
+}
+
+// A call card the server broadcasts while the player is in the room goes with the room.
+TEST_F(FamilyRoomTest, LeavingTakesAnOpenCallCardWithIt) {
+    CRollingNotice notice;
+    notice.InitFont();
+    Enter({});
+    peer.Send(CallCardNtf(2125, "Amy", "Bob", 0, 0, "生日快乐"));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCallCardDialog() != nullptr; }));
+    peer.Expect(7543).U32(kFrRoomId);
+    Press("FamilyCenter");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 23; }));
+    Sent();
+    EXPECT_EQ(ui.States().GetCallCardDialog(), nullptr);
 }
 
 struct FrWayCase {

@@ -27,6 +27,9 @@
 #include "dialog/info/PlayerInformationDlg.h"
 #include "dialog/vip/VipSystemDlg.h"
 #include "HouseLayouts.h"
+#include "BroadcastKit.h"
+#include "BroadcastLayouts.h"
+#include "chat/RollingNotice.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
 #include "chat/RoomMemberData.h"
@@ -98,7 +101,8 @@ public:
 
 // The house and the task board's dialog.
 std::vector<std::pair<std::string, std::string>> RunLayouts() {
-    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout()};
+    std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout(),
+                                                             CallCardLayout()};
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
     for (auto& file : CohabitDialogLayouts())
         if (file.first == CPhotoStickerDlg::kLayout) layouts.push_back(std::move(file));
@@ -425,6 +429,22 @@ TEST_F(CohabitRunTest, TheLeaveAnswerGoesToTheHallForAnUnlistedCode) {
     EXPECT_EQ(State()->NextState(), 16);
     EXPECT_TRUE(State()->Leaving());
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }, 800));
+}
+
+// A call card the server broadcasts while the player is at home goes with the house: the next
+// screen starts without its window or the dialog the state manager drove for it.
+TEST_F(CohabitRunTest, LeavingTakesAnOpenCallCardWithIt) {
+    CRollingNotice notice;
+    notice.InitFont();
+    Enter();
+    peer.Send(CallCardNtf(2125, "Amy", "Bob", 0, 0, "生日快乐"));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCallCardDialog() != nullptr; }, 60));
+    peer.Expect(13022);
+    State()->RequestLeave(13);
+    ASSERT_TRUE(peer.WaitDone());
+    Send(CMsg(13023) << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }, 800));
+    EXPECT_EQ(ui.States().GetCallCardDialog(), nullptr);
 }
 
 // Code 23 (the family centre) goes there by way of the hall.
