@@ -721,6 +721,48 @@ TEST_F(GameplaySongTest, ThePlayfieldIsDrawnInScreenSpaceAfterTheStageCamera) {
     }
 }
 
+// The hand trails are drawn for the dancers on the stage: the play's while the song runs, the
+// record's players' seat dancers while the record plays back after it.
+TEST_F(GameplaySongTest, AfterTheSongTheSeatDancersTrailsAreDrawnNotThePlayDancers) {
+    avatar_stage::AvatarStage stage;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongTestReleaseFirst release{ui};
+    SeatPlainPlayers(*room, seated.data(), 2, 't');
+    EnterReady();
+    CStateGameplay* play = Play();
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    CDancer* dancer = play->GetDancer(play->SeatToSlot(0));
+    CDancer* seatDancer = play->GetSeatDancer(0);
+    ASSERT_TRUE(dancer && seatDancer && dancer != seatDancer);
+    const uint32_t picture = ui.Env().MakePicture(16, 4);
+    // A ribbon of four points with enough samples to be drawn.
+    auto ready = [&](CDancer& d) {
+        d.leftTrail.Init(4, picture, 0xFFFFFFFFu);
+        d.leftTrail.Reset();
+        for (int k = 0; k < 8; ++k) {
+            const float a[3] = {static_cast<float>(k), 0, 0}, b[3] = {static_cast<float>(k), 1, 0};
+            d.leftTrail.Shift();
+            d.leftTrail.SetHead(nullptr, a, b);
+        }
+    };
+    ready(*dancer);
+    ready(*seatDancer);
+    play->Render();
+    EXPECT_TRUE(dancer->leftTrail.IsDrawn());
+    EXPECT_FALSE(seatDancer->leftTrail.IsDrawn());
+    ready(*dancer);
+    ready(*seatDancer);
+    // The song result starts the record's playback (its own tests drive that path).
+    const_cast<CReplayRecord*>(play->GetReplay())->StartPlayback();
+    ASSERT_EQ(play->GetReplay()->State(), CReplayRecord::PLAYING);
+    play->Render();
+    EXPECT_FALSE(dancer->leftTrail.IsDrawn());
+    EXPECT_TRUE(seatDancer->leftTrail.IsDrawn());
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+}
+
 // Note style 11: the 3D lane is made on layer 2 over the engine, reads the chart and goes with
 // the play before the engine it follows.
 TEST_F(GameplaySongTest, NoteStyleElevenMakesTheThreeDimensionalLaneOnLayerTwo) {
