@@ -304,6 +304,14 @@ void CStateGameplay::UpdateNormalMode() {
                 GameplayMonsterTakeStage(m_pMonsterDancer, m_monster.companion, m_monster.routine);
                 m_playback.replayMonsterBlink = 0;
             }
+            // The record's players take the stage on their seats from the routine's start.
+            ShowPlaybackCast();
+            for (int seat = 0; seat < SEATS; ++seat) {
+                CDancer* d = GetSeatDancer(seat);
+                if (!d || !m_pReplay->Player(seat) || !m_pRoutine || m_pRoutine->GetSegmentCount() == 0) continue;
+                d->SetRoutine(m_pRoutine->GetSegment(0), m_pRoutine->GetSegmentDuration(0));
+                d->StepRoutine();
+            }
             m_playback.state = 3;
         }
         StepPlayback();

@@ -721,9 +721,9 @@ TEST_F(GameplaySongTest, ThePlayfieldIsDrawnInScreenSpaceAfterTheStageCamera) {
     }
 }
 
-// The hand trails are drawn for the dancers on the stage: the play's while the song runs, the
-// record's players' seat dancers while the record plays back after it.
-TEST_F(GameplaySongTest, AfterTheSongTheSeatDancersTrailsAreDrawnNotThePlayDancers) {
+// The dancers on the stage, and the hand trails drawn, are the play's while the song runs and
+// the record's players' seat dancers while the record plays back after it.
+TEST_F(GameplaySongTest, AfterTheSongTheSeatDancersTakeTheStageAndTheirTrailsAreDrawn) {
     avatar_stage::AvatarStage stage;
     std::array<CPlayerInfo, 6> seated{};
     const SongTestReleaseFirst release{ui};
@@ -752,11 +752,24 @@ TEST_F(GameplaySongTest, AfterTheSongTheSeatDancersTrailsAreDrawnNotThePlayDance
     play->Render();
     EXPECT_TRUE(dancer->leftTrail.IsDrawn());
     EXPECT_FALSE(seatDancer->leftTrail.IsDrawn());
-    ready(*dancer);
-    ready(*seatDancer);
-    // The song result starts the record's playback (its own tests drive that path).
+    // The song result starts the record's playback (its own tests drive that path); the show
+    // after the song puts the record's players' seat dancers on the stage in the play's place,
+    // dancing from the routine's start.
+    ASSERT_TRUE(dancer->avatar && seatDancer->avatar);
+    ASSERT_NE(dancer->avatar->m_pParent, nullptr);
+    ASSERT_EQ(seatDancer->avatar->m_pParent, nullptr);
+    dancer->ShowBodyStar();
     const_cast<CReplayRecord*>(play->GetReplay())->StartPlayback();
     ASSERT_EQ(play->GetReplay()->State(), CReplayRecord::PLAYING);
+    ui.Frame();
+    EXPECT_EQ(play->Song().closingStarted, 1);
+    EXPECT_EQ(dancer->avatar->m_pParent, nullptr);
+    EXPECT_NE(seatDancer->avatar->m_pParent, nullptr);
+    EXPECT_EQ(dancer->bodyStarOn, 0);
+    ASSERT_NE(play->GetRoutine(), nullptr);
+    EXPECT_EQ(seatDancer->segment, play->GetRoutine()->GetSegment(0));
+    ready(*dancer);
+    ready(*seatDancer);
     play->Render();
     EXPECT_FALSE(dancer->leftTrail.IsDrawn());
     EXPECT_TRUE(seatDancer->leftTrail.IsDrawn());
