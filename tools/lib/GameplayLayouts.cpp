@@ -204,6 +204,19 @@ std::string GameplayShowTimePanels() {
            GameplayWindow("light", 0, 0, 800, 20);
 }
 
+// A mode's intro banner (its first and second showing) and the two discs that turn with it:
+// windows without pictures, so that only their effects' timing shows.
+std::string GameplayIntroBanner(const std::string& banner, const std::string& disc) {
+    std::string discs;
+    for (int i = 1; i <= 2; ++i)
+        discs += LayoutElement("Window", disc + std::to_string(i) + "Win", 100 * i, 0, 80, 80, "",
+                               "<Effects><Circumgyrate name=\"" + disc + std::to_string(i) +
+                                   "\" start_angle=\"0\" end_angle=\"360\" centerx=\"40\" centery=\"40\" elapse=\"20\" "
+                                   "period=\"600\" repeat_times=\"1\"/></Effects>\n");
+    return LayoutElement("Window", banner + "Win", 250, 200, 300, 80, "",
+                         GameplayScaleEffect(banner + "1") + GameplayScaleEffect(banner + "2") + discs);
+}
+
 // The monster room's own bar, its result pictures and the catch balls.
 std::string GameplayMonsterPanels() {
     std::string avatars;
@@ -273,11 +286,11 @@ std::string GameplayLayoutText(const std::string& path) {
     // from an origin left of the (centred) board in the upright views, so it lives in an area
     // that starts there. A button face that names the key, so that it stands out.
     if (path.find("PlayRavAdiz") != std::string::npos)
-        body += LayoutElement("Window", "KeyHintArea", 250, 0, 500, 120, "",
+        body += GameplayIntroBanner("TransRavAdiz", "RavAdizCirwin") + LayoutElement("Window", "KeyHintArea", 250, 0, 500, 120, "",
                               LayoutElement("Window", "Key_shift", 0, 90, 60, 24, "background=\"button.an\"",
                                             GameplayLabel("Key_shift_name", 10, 4, 44, "Shift")));
     if (path.find("PlayMonsterHunter") != std::string::npos) body += GameplayMonsterPanels();
-    if (path.find("PlayShowTime") != std::string::npos) body += GameplayShowTimePanels();
+    if (path.find("PlayShowTime") != std::string::npos) body += GameplayShowTimePanels() + GameplayIntroBanner("TransShowTime", "Cirwin");
     if (path.find("PlayBubble") != std::string::npos) body += GameplayWindow("WinBubbleMode", 300, 60, 200, 40);
     if (path.find("PlayVrm") != std::string::npos)
         body += GameplayWindow("VRMgame", 0, 0, 800, 600, GameplayBar("VRMhp_progress", 290, 570, 208, 12) +

@@ -1,6 +1,7 @@
 // Finding and placing the play screen's controls by name, for the files that build the screen.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "ControlLookup.h"
@@ -24,3 +25,6 @@ T* GameplayNeedControl(const std::string& name) {
 std::string GameplayControlName(const char* format, int n);
 // Moves a control by (dx, dy); nothing for null.
 void GameplayMoveControl(Ctl2D::CCtlBase* control, float dx, float dy);
+// Starts a banner of the layout from its first frame and turns its discs from their start
+// angle; what the layout lacks is skipped.
+void GameplayStartBanner(const char* banner, std::initializer_list<const char*> discs);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/EftCircumgyrate.h"
@@ -194,8 +195,9 @@ void CStateGameplay::EndEnergySpecial() {
     ShowControl("space", false);
     if (m_pOwnDancer) m_pOwnDancer->HideBodyStar();
     if (m_pNoteMgr) m_pNoteMgr->EndAutoPlayItem();
-    ShowControl("notesShow", true);
-    ShowControl("notesShow2", false);
+    // The play's own note view comes back; the special's view goes.
+    if (m_pNotesShow) m_pNotesShow->Show(true);
+    if (m_pNotesShow2) m_pNotesShow2->Show(false);
     StopItemEffects();
     if (GameplayViewMode() != 1) m_specialEffect.Stop();
     const CUserSettings* settings = CUserSettings::Instance();

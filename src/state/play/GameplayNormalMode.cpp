@@ -30,6 +30,7 @@
 #include "scene/Avatar.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/play/GameplayControls.h"
 #include "state/play/GameplayGauges.h"
 #include "state/play/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
@@ -232,6 +233,23 @@ void NormalModeItemIntro(uint32_t t, bool partnerGame) {
         }
 }
 
+// The move-up logo: shown with its sound, scale, banner and two turning discs, then from 4000 ms
+// its fade once.
+void NormalModeMoveUpLogo(uint32_t t) {
+    const Ctl2D::CCtlBase* logo = FindControl("WinMoveUpLogo");
+    if (logo && !logo->IsShown()) {
+        ShowControl("WinMoveUpLogo", true);
+        NormalModeSound(116);
+        lobby::RestartEffect("ScaleMoveUp");
+        GameplayStartBanner("MoveUpTransItemBattle1", {"MoveUpCirItem2", "MoevUpCirItem3"});
+        return;
+    }
+    if (t < 4000) return;
+    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    const CUIEffect* fade = ui ? ui->FindAnimation("AlphaMoveUpLogo2") : nullptr;
+    if (fade && !fade->IsRunning()) lobby::RestartEffect("AlphaMoveUpLogo2");
+}
+
 }  // namespace
 
 void CStateGameplay::SendPlayReady() { SendToServer(CMsg(MSG_DANCE_READY_REQ), 0); }
@@ -286,6 +304,14 @@ void CStateGameplay::UpdateNormalMode() {
                 GameplayMonsterTakeStage(m_pMonsterDancer, m_monster.companion, m_monster.routine);
                 m_playback.replayMonsterBlink = 0;
             }
+            // The record's players take the stage on their seats from the routine's start.
+            ShowPlaybackCast();
+            for (int seat = 0; seat < SEATS; ++seat) {
+                CDancer* d = GetSeatDancer(seat);
+                if (!d || !m_pReplay->Player(seat) || !m_pRoutine || m_pRoutine->GetSegmentCount() == 0) continue;
+                d->SetRoutine(m_pRoutine->GetSegment(0), m_pRoutine->GetSegmentDuration(0));
+                d->StepRoutine();
+            }
             m_playback.state = 3;
         }
         StepPlayback();
@@ -307,6 +333,8 @@ void CStateGameplay::UpdateNormalMode() {
             StepIntro();
             if (m_nPhase == 3) return;
         }
+        // The intro's cameras look at the own dancer from the first frame.
+        StepCameraFollow();
         StepFadeHandOver();
         StepVoiceCues();
         return;
@@ -359,13 +387,17 @@ void CStateGameplay::UpdateNormalMode() {
     StepItemEffects();
     if (m_song.closingPhase) UpdateFinishMotions();
     if (m_nPhase == 6) StepSongOver();
-    if (!m_pReplay || m_pReplay->State() != CReplayRecord::PLAYING) {
-        const int32_t lead = m_score.leaderSeat[0];
-        const uint8_t leadSlot = lead >= 0 && lead < SEATS ? m_seatSlot[static_cast<size_t>(lead)] : NONE;
-        NormalModeFollow(m_pOwnDancer, m_bIsSpectator != 0, leadSlot < SEATS ? m_dancers[leadSlot] : nullptr);
-    }
+    StepCameraFollow();
     StepFadeHandOver();
     StepVoiceCues();
+}
+
+// Until the song is over the camera follows the own dancer, or the leader (see NormalModeFollow).
+void CStateGameplay::StepCameraFollow() {
+    if (m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING) return;
+    const int32_t lead = m_score.leaderSeat[0];
+    const uint8_t leadSlot = lead >= 0 && lead < SEATS ? m_seatSlot[static_cast<size_t>(lead)] : NONE;
+    NormalModeFollow(m_pOwnDancer, m_bIsSpectator != 0, leadSlot < SEATS ? m_dancers[leadSlot] : nullptr);
 }
 
 // The intro on the game clock; the notes start when the mode's intro has run.
@@ -386,8 +418,16 @@ void CStateGameplay::StepIntro() {
         if (!m_bIsSpectator) StepEnergyIntro();
         return;
     }
+    // The move-up logo holds the notes for five seconds; then its gauge comes.
+    if (m_modes.keyType == 3) {
+        if (t < 5000) {
+            NormalModeMoveUpLogo(t);
+            return;
+        }
+        ShowControl("WinMoveUpLogo", false);
+        if (!m_bIsSpectator && !m_pGauge) MakeMoveUpGauge();
+    }
     if (m_modes.subMode == 1) EndEnergyIntro();
-    if (m_modes.keyType == 3 && !m_bIsSpectator && !m_pGauge) MakeMoveUpGauge();
     if (m_modes.playMode == 5 && !m_bIsSpectator) ShowControl("winitemgame", true);
     if (m_modes.keyType == 3 && IsAngelRoom()) ShowControl("myscore_degree", true);
     NormalModeShow(m_screen.myscore, true);
@@ -416,9 +456,9 @@ void CStateGameplay::StepIntro() {
         if (mutableRoom) mutableRoom->familyRoomFlag = 0;
         lobby::RestartEffect("TransFamilyBattle2");
     } else if (m_modes.subMode == 1) {
-        lobby::RestartEffect("TransShowTime2");
+        GameplayStartBanner("TransShowTime2", {"Cirwin1", "Cirwin2"});
     } else if (m_modes.roomType == 4) {
-        lobby::RestartEffect("TransRavAdiz2");
+        GameplayStartBanner("TransRavAdiz2", {"RavAdizCirwin1", "RavAdizCirwin2"});
     } else if (m_modes.playMode == 5) {
         lobby::RestartEffect("TransItemBattle2");
     }

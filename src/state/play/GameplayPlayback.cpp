@@ -103,6 +103,7 @@ void CStateGameplay::ShowPlaybackCast() {
         if (Ctl2D::CCtlBase* tag = GetNameTag(slot)) tag->Show(false);
         if (Ctl2D::CCtlBase* marker = GetArrow(slot)) marker->Show(false);
         d->HideFloorDisc();
+        d->HideBodyStar();
         PlaybackDetach(d->avatar);
         PlaybackDetach(d->companion);
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "2DControl/CtlEdit.h"
+#include "2DControl/EftCircumgyrate.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
@@ -80,6 +81,21 @@ void GameplayMoveControl(CCtlBase* control, float dx, float dy) {
     if (!control) return;
     control->m_fX += dx;
     control->m_fY += dy;
+}
+
+void GameplayStartBanner(const char* banner, std::initializer_list<const char*> discs) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (!ui) return;
+    if (CUIEffect* effect = ui->FindAnimation(banner)) effect->Restart();
+    for (const char* name : discs) {
+        CUIEffect* disc = ui->FindAnimation(name);
+        // A disc that has turned before turns again from its first pass.
+        if (auto* turn = dynamic_cast<CEftCircumgyrate*>(disc)) {
+            turn->Stop();
+            turn->Start();
+        }
+        else if (disc) disc->Restart();
+    }
 }
 
 void GameplayChatListLook(CCtlTextList* list, bool hide) { ScreenChatList(list, hide); }

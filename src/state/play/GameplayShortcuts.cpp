@@ -7,6 +7,7 @@
 #include <array>
 
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlProgressBar.h"
@@ -263,8 +264,9 @@ void CStateGameplay::RequestSpecialDance(bool powerTest) {
     m_score.gradeTrail.clear();
     m_score.specialPending = 1;
     if (m_pNoteMgr) m_pNoteMgr->BeginAutoPlayItem();
-    if (Ctl2D::CCtlBase* notes = FindControl("notesShow")) notes->Show(false);
-    if (Ctl2D::CCtlBase* notes = FindControl("notesShow2")) notes->Show(true);
+    // The special plays itself in the second note view.
+    if (m_pNotesShow) m_pNotesShow->Show(false);
+    if (m_pNotesShow2) m_pNotesShow2->Show(true);
     const CUserSettings* settings = CUserSettings::Instance();
     if (g_pCameraMgr && !(settings && settings->GetViewFixation())) g_pCameraMgr->PlayShowtimeCamera();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) {

@@ -171,6 +171,9 @@ bool CStateGameplay::StartSong() {
     }
     TakeOwnDancer();
 
+    // The rings of a plain room change the notes: they play in the plain note style.
+    const bool plainRoom = m_modes.keyType == 0 && (mode == 0 || mode == 11) && m_modes.subMode == 0 && m_modes.roomType == 0;
+    if (plainRoom && (room->optionBitsA | room->optionBitsB) != 0) room->noteValueA = 1;
     // Note style 11 asks for the 3D lane; the six-key and Zantu boards have none and go flat.
     if (room->noteValueA == 11) {
         if (m_modes.keyType == 5 || m_modes.keyType == 6) room->noteValueA = 12;

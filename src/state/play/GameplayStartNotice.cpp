@@ -20,6 +20,7 @@
 #include "scene/DancerMotionPort.h"
 #include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
+#include "state/play/GameplayControls.h"
 #include "state/play/StateGameplay.h"
 #include "state/lobby/LobbyCommon.h"
 #include "system/Camera.h"
@@ -238,14 +239,14 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
     // The mode's intro banner.
     CSoundPlayer* sound = CSoundPlayer::Instance();
     if (m_modes.subMode == 1) {
-        lobby::RestartEffect("TransShowTime1");
+        GameplayStartBanner("TransShowTime1", {"Cirwin1", "Cirwin2"});
         if (sound) sound->PlayEffect(78);
         m_song.revealArmed = 1;
     } else if (room && room->familyRoomFlag && CVogUIMgr::Instance() &&
                CVogUIMgr::Instance()->FindAnimation("TransFamilyBattle1")) {
         lobby::RestartEffect("TransFamilyBattle1");
     } else if (m_modes.roomType == 4) {
-        lobby::RestartEffect("TransRavAdiz1");
+        GameplayStartBanner("TransRavAdiz1", {"RavAdizCirwin1", "RavAdizCirwin2"});
         m_song.revealArmed = 1;
     } else if (m_modes.keyType == 4) {
         lobby::RestartEffect("TransDrum1");

@@ -1,5 +1,6 @@
 #include "state/play/StateGameplay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "2DControl/CtlBase.h"
@@ -27,6 +28,7 @@
 #include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/PackTable.h"
+#include "replay/ReplayTypes.h"
 #include "system/PostEffects.h"
 #include "platform/d3d9/D3D9.h"
 #include "system/RenderSysD3D.h"
@@ -352,9 +354,18 @@ void CStateGameplay::Render() {
 void CStateGameplay::RenderNormal() {
     if (m_nPhase == 0 || m_nPhase == 7) return;
     plat::CD3DDevice* device = CurrentRenderDevice();
-    if (device)
-        for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
-            if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) dancer->DrawHandTrails(device);
+    if (device) {
+        // After the song the record's players dance on their seats; the play's dancers are off
+        // the stage and their trails no longer move.
+        if (m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING) {
+            const ReplayGameInfo& info = m_pReplay->GameInfo();
+            for (int k = 0; k < std::clamp<int32_t>(info.PlayerCount(), 0, SEATS); ++k)
+                if (CDancer* dancer = GetSeatDancer(info.SeatOrder(k))) dancer->DrawHandTrails(device);
+        } else {
+            for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
+                if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) dancer->DrawHandTrails(device);
+        }
+    }
     if (device) device->Clear(0, nullptr, 2, 0, 1.0f, 0);
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->RenderLayer2();

@@ -589,6 +589,7 @@ private:
     void StepSongOver();
     void StepStageLights();
     void StepVoiceCues();
+    void StepCameraFollow();
     bool StepDialogHandOver();
     void StepFadeHandOver();
     void ShowSongLabels();

@@ -14,6 +14,7 @@
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlBase.h"
+#include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "GaugeEffect.h"
@@ -21,6 +22,7 @@
 #include "AvatarStageFixture.h"
 #include "DemoDress.h"
 #include "DancerFixture.h"
+#include "DemoNoteLane.h"
 #include "ScriptedPeer.h"
 #include "SongPlayFixture.h"
 #include "SongTestWorld.h"
@@ -158,6 +160,46 @@ TEST_F(GameplayGaugeTest, TheShowTimeIntroDemonstratesTheGaugeOnTheGameClock) {
     ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 4; }));
     EXPECT_GE(SongTestGameNow() - start, 6200u);
     EXPECT_LT(SongTestGameNow() - start, 6200u + 2 * UiSession::kFrameMs);
+}
+
+// The special dance plays itself in the second 3D note view: asked for with Enter, the play's
+// own view gives way to it, and when the drain has ended the own view comes back.
+TEST_F(GameplayGaugeTest, TheSpecialDanceSwapsTheNoteViewsAndGivesTheOwnOneBack) {
+    avatar_stage::AvatarStage stage;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    struct ReleaseFirst {
+        UiSession& session;
+        ~ReleaseFirst() { session.States().Release(); }
+    } release{ui};
+    SeatPlainPlayers(*room, seated.data(), 1, 's');
+    for (const auto& [name, bytes] : DemoNoteLaneFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    room->noteValueA = 11;
+    room->showTime = 1;
+    room->keyboardMode = 0;  // the dance mat: Enter asks for the special
+    settings->SetViewFixation(1);  // the stage camera stays: the test has no camera lists
+    EnterReady();
+    CStateGameplay* play = Play();
+    Ctl2D::CCtlNotesShow* own = play->GetNotesShow();
+    Ctl2D::CCtlNotesShow* special = play->GetNotesShow2();
+    ASSERT_TRUE(own && special);
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Ignore(4046);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 800));
+    EXPECT_TRUE(own->IsShown());
+    EXPECT_FALSE(special->IsShown());
+    CDancer* dancer = play->GetOwnDancer();
+    ASSERT_NE(dancer, nullptr);
+    dancer->power = play->GetPowerLevels()[0];
+    play->Keys().specialIndex = 0;
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_EQ(play->Score().specialPending, 1);
+    EXPECT_FALSE(own->IsShown());
+    EXPECT_TRUE(special->IsShown());
+    ASSERT_TRUE(RunUntil([&] { return play->Score().specialPending == 0; }, 800, 50));
+    EXPECT_TRUE(own->IsShown());
+    EXPECT_FALSE(special->IsShown());
 }
 
 // A level reached on the gauge shows and holds; a falling power moves the shown level down;

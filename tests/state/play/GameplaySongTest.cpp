@@ -19,6 +19,7 @@
 #include <string>
 
 #include "2DControl/CtlLabel.h"
+#include "2DControl/EftCircumgyrate.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/UIEffect.h"
 #include "DancerFixture.h"
@@ -44,6 +45,7 @@
 #include "DemoResult.h"
 #include "DemoSong.h"
 #include "GameplayLayouts.h"
+#include "GaugeEffect.h"
 #include "HallLayouts.h"
 #include "ResultLayouts.h"
 #include "ScriptedPeer.h"
@@ -719,6 +721,61 @@ TEST_F(GameplaySongTest, ThePlayfieldIsDrawnInScreenSpaceAfterTheStageCamera) {
     }
 }
 
+// The dancers on the stage, and the hand trails drawn, are the play's while the song runs and
+// the record's players' seat dancers while the record plays back after it.
+TEST_F(GameplaySongTest, AfterTheSongTheSeatDancersTakeTheStageAndTheirTrailsAreDrawn) {
+    avatar_stage::AvatarStage stage;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongTestReleaseFirst release{ui};
+    SeatPlainPlayers(*room, seated.data(), 2, 't');
+    EnterReady();
+    CStateGameplay* play = Play();
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    CDancer* dancer = play->GetDancer(play->SeatToSlot(0));
+    CDancer* seatDancer = play->GetSeatDancer(0);
+    ASSERT_TRUE(dancer && seatDancer && dancer != seatDancer);
+    const uint32_t picture = ui.Env().MakePicture(16, 4);
+    // A ribbon of four points with enough samples to be drawn.
+    auto ready = [&](CDancer& d) {
+        d.leftTrail.Init(4, picture, 0xFFFFFFFFu);
+        d.leftTrail.Reset();
+        for (int k = 0; k < 8; ++k) {
+            const float a[3] = {static_cast<float>(k), 0, 0}, b[3] = {static_cast<float>(k), 1, 0};
+            d.leftTrail.Shift();
+            d.leftTrail.SetHead(nullptr, a, b);
+        }
+    };
+    ready(*dancer);
+    ready(*seatDancer);
+    play->Render();
+    EXPECT_TRUE(dancer->leftTrail.IsDrawn());
+    EXPECT_FALSE(seatDancer->leftTrail.IsDrawn());
+    // The song result starts the record's playback (its own tests drive that path); the show
+    // after the song puts the record's players' seat dancers on the stage in the play's place,
+    // dancing from the routine's start.
+    ASSERT_TRUE(dancer->avatar && seatDancer->avatar);
+    ASSERT_NE(dancer->avatar->m_pParent, nullptr);
+    ASSERT_EQ(seatDancer->avatar->m_pParent, nullptr);
+    dancer->ShowBodyStar();
+    const_cast<CReplayRecord*>(play->GetReplay())->StartPlayback();
+    ASSERT_EQ(play->GetReplay()->State(), CReplayRecord::PLAYING);
+    ui.Frame();
+    EXPECT_EQ(play->Song().closingStarted, 1);
+    EXPECT_EQ(dancer->avatar->m_pParent, nullptr);
+    EXPECT_NE(seatDancer->avatar->m_pParent, nullptr);
+    EXPECT_EQ(dancer->bodyStarOn, 0);
+    ASSERT_NE(play->GetRoutine(), nullptr);
+    EXPECT_EQ(seatDancer->segment, play->GetRoutine()->GetSegment(0));
+    ready(*dancer);
+    ready(*seatDancer);
+    play->Render();
+    EXPECT_FALSE(dancer->leftTrail.IsDrawn());
+    EXPECT_TRUE(seatDancer->leftTrail.IsDrawn());
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+}
+
 // Note style 11: the 3D lane is made on layer 2 over the engine, reads the chart and goes with
 // the play before the engine it follows.
 TEST_F(GameplaySongTest, NoteStyleElevenMakesTheThreeDimensionalLaneOnLayerTwo) {
@@ -752,6 +809,19 @@ TEST_F(GameplaySongTest, NoteStyleElevenMakesTheThreeDimensionalLaneOnLayerTwo) 
     ui.States().RequestState(kSongTestRoomState);
     ui.Frames(3);
     EXPECT_EQ(ui.Mgr().GetLayerWindow(CVogUIMgr::kLayer2)->GetFirstChild(), nullptr);
+}
+
+// A plain room with rings on plays its rings' notes in the plain style: no 3D lane.
+TEST_F(GameplaySongTest, RingsInAPlainRoomTurnTheNoteStyleToThePlainOne) {
+    for (const auto& [name, bytes] : DemoNoteLaneFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    room->noteValueA = 11;
+    room->optionBitsB = 16;
+    EnterReady();
+    EXPECT_EQ(room->noteValueA, 1);
+    EXPECT_EQ(Play()->GetNotesShow(), nullptr);
+    EXPECT_EQ(Play()->Song().notes3D, 0);
+    room->optionBitsB = 0;
+    room->noteValueA = 0;
 }
 
 namespace {
@@ -1125,6 +1195,42 @@ TEST_F(GameplaySongTest, TheAngelAndItemBattleLogosHoldTheNotesForFiveSeconds) {
     }
 }
 
+// The move-up keys open with their logo: it holds the notes for five seconds, then goes, and
+// the move-up gauge comes as the notes start.
+TEST_F(GameplaySongTest, TheMoveUpLogoHoldsTheNotesForFiveSecondsThenItsGaugeComes) {
+    room->SetKeyMode(3);
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_EQ(play->Modes().keyType, 3);
+    EXPECT_FALSE(SongShown("WinMoveUpLogo"));
+    const uint32_t start = SongTestGameNow();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, start));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+    bool logo = false, gaugeEarly = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            logo = logo || SongShown("WinMoveUpLogo");
+            if (play->GetPhase() >= 4) return true;
+            gaugeEarly = gaugeEarly || play->GetGauge() != nullptr;
+            return false;
+        },
+        400, 50));
+    const uint32_t held = SongTestGameNow() - start;
+    EXPECT_GE(held, 5000u);
+    EXPECT_LE(held, 5200u);
+    EXPECT_TRUE(logo);
+    EXPECT_FALSE(gaugeEarly);
+    EXPECT_FALSE(SongShown("WinMoveUpLogo"));
+    ASSERT_NE(play->GetGauge(), nullptr);
+    EXPECT_EQ(play->GetGauge()->m_bShown, 0);
+    for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    ui.States().RequestState(kSongTestRoomState);
+    ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    room->seatStates[0] = 1;
+    room->SetKeyMode(0);
+}
+
 // The song's name, level and tempo come up once the mode's opening transition has come to rest:
 // in the item battle that is its second banner at the end of the five-second intro, not the
 // start notice.
@@ -1152,6 +1258,67 @@ TEST_F(GameplaySongTest, TheSongInformationWaitsForTheItemBattlesSecondBanner) {
     EXPECT_TRUE(play->Screen().s_musicbpm->IsShown());
     EXPECT_EQ(play->Song().start2Pending, 1);
     room->gameMode = 0;
+}
+
+// The show-time and lean rooms open with a banner whose two discs turn with it, at the start
+// notice and again as the notes start; the song information waits until the second banner and
+// both discs have come to rest (an effect rests once it has run its passes).
+TEST_F(GameplaySongTest, TheBannerDiscsTurnTwiceAndTheSongInformationWaitsForThemToRest) {
+    struct Case {
+        uint8_t roomType, showTime;
+        const char* banner2;
+        const char* disc1;
+        const char* disc2;
+    } cases[] = {{0, 1, "TransShowTime2", "Cirwin1", "Cirwin2"}, {4, 0, "TransRavAdiz2", "RavAdizCirwin1", "RavAdizCirwin2"}};
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.banner2);
+        room->playRoomType = c.roomType;
+        room->showTime = c.showTime;
+        EnterReady();
+        CStateGameplay* play = Play();
+        const Ctl2D::CCtlLabel* level = play->Screen().s_musiclevel;
+        ASSERT_NE(level, nullptr);
+        CVogUIMgr* vog = CVogUIMgr::Instance();
+        const CUIEffect* banner = vog->FindAnimation(c.banner2);
+        const auto* disc1 = dynamic_cast<const CEftCircumgyrate*>(vog->FindAnimation(c.disc1));
+        const auto* disc2 = dynamic_cast<const CEftCircumgyrate*>(vog->FindAnimation(c.disc2));
+        ASSERT_TRUE(banner && disc1 && disc2);
+        EXPECT_FALSE(disc1->IsRunning());
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+        // The first banner turns the discs at once.
+        EXPECT_TRUE(disc1->IsRunning());
+        EXPECT_TRUE(disc2->IsRunning());
+        EXPECT_FALSE(disc1->IsPaused());
+        bool hiddenInIntro = true;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                hiddenInIntro = hiddenInIntro && !level->IsShown();
+                return play->GetPhase() >= 4;
+            },
+            400, 50));
+        EXPECT_TRUE(hiddenInIntro);
+        // The notes start with the second banner and the discs turning again.
+        EXPECT_FALSE(banner->IsPaused());
+        EXPECT_FALSE(disc1->IsPaused());
+        EXPECT_FALSE(disc2->IsPaused());
+        EXPECT_FALSE(level->IsShown());
+        ASSERT_TRUE(RunUntil([&] { return level->IsShown(); }, 100));
+        EXPECT_TRUE(banner->IsPaused());
+        EXPECT_TRUE(disc1->IsPaused());
+        EXPECT_TRUE(disc2->IsPaused());
+        EXPECT_EQ(disc1->GetCount(), 1);
+        EXPECT_TRUE(play->Screen().s_musicname->IsShown());
+        EXPECT_EQ(play->Song().revealArmed, 0);
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+        room->seatStates[0] = 1;
+    }
+    room->playRoomType = 0;
+    room->showTime = 0;
+    room->SetKeyMode(0);
 }
 
 // While the song runs the camera follows the own dancer, or the leader once the own dancer is
@@ -1193,6 +1360,27 @@ TEST_F(GameplaySongTest, TheCameraFollowsTheOwnDancerOrTheLeaderAndSmallPlayersS
     EXPECT_FALSE(lifeEnd->IsShown());
     EXPECT_EQ(g_pCameraMgr->GetFollowPoint().x, other->avatar->m_vWorldPosition.x);
     EXPECT_EQ(g_pCameraMgr->GetFollowPoint().z, other->avatar->m_vWorldPosition.z);
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+}
+
+// Waiting for a start time still ahead, the intro's cameras already follow the own dancer.
+TEST_F(GameplaySongTest, BeforeTheStartTimeTheCameraFollowsTheOwnDancer) {
+    avatar_stage::AvatarStage stage;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongTestReleaseFirst release{ui};
+    SeatPlainPlayers(*room, seated.data(), 2, 'p');
+    room->frontSeat = 1;
+    EnterReady();
+    CStateGameplay* play = Play();
+    g_pCameraMgr->SetFollowPoint(plat::D3DXVECTOR3(999, 999, 999));
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow() + 60000));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+    ui.Frames(2);
+    ASSERT_EQ(play->GetPhase(), 3);
+    const CDancer* own = play->GetOwnDancer();
+    ASSERT_TRUE(own && own->avatar);
+    EXPECT_EQ(g_pCameraMgr->GetFollowPoint().x, own->avatar->m_vWorldPosition.x);
+    EXPECT_EQ(g_pCameraMgr->GetFollowPoint().z, own->avatar->m_vWorldPosition.z);
     for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
 }
 
