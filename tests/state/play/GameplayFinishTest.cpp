@@ -746,6 +746,9 @@ TEST(GameplayMonsterStage, HitsStrikesAndTheFall) {
     stage.world.Frame(50);
     play.StepMonsterHousekeeping();
     EXPECT_EQ(play.Monster().tinted, 1);
+    // A strike of more than the whole life is a damaged notice: it changes nothing.
+    stage.Notice(GAMEPLAY_MSG_MONSTER_STRIKE, {101});
+    EXPECT_EQ(play.GetOwnDancer()->life, 80);
     stage.Notice(GAMEPLAY_MSG_MONSTER_STRIKE, {50});
     EXPECT_EQ(play.GetOwnDancer()->life, 40);
     EXPECT_EQ(play.Replies().monsterBlink, 0);
