@@ -311,6 +311,11 @@ void CStateGameplay::UpdateCoupleMode() {
     }
     if (m_nPhase == 4 && m_song.musicBegun) StartDancing();
     if (m_nPhase == 5) {
+        if (m_song.zantuStartPending) {
+            m_song.zantuStartPending = 0;
+            m_song.zantuStart = LocalTimeNow();
+        }
+        if (!c.noShrink) GameplayShrinkSmallPlayers(m_dancers, m_seatSlot);
         if (!m_bIsSpectator) StepLifeBars();
         StepSegments();
     }

@@ -137,6 +137,7 @@ struct GameplayCoupleState {
     int switchCount = 0;
     uint8_t walkAllowed = 0;
     uint8_t trailsOff = 0;
+    uint8_t noShrink = 0;  // set by the end of the song: the players keep their own size
     uint8_t endSoundPlayed = 0;
     uint32_t endFinished = 0;
     std::array<uint8_t, 6> endDone{};

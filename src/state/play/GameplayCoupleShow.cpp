@@ -213,6 +213,10 @@ void CStateGameplay::UpdateCoupleEnd() {
     GameplayCoupleState& c = m_couple;
     int& phase = m_song.closingPhase;
     if (phase == 0) return;
+    // The couples end the song at their own size.
+    c.noShrink = 1;
+    for (CDancer* dancer : m_dancers)
+        if (dancer && dancer->avatar) dancer->avatar->SetScale(plat::D3DXVECTOR3(1, 1, 1));
     CDancerMotionPort& port = DancerMotions();
     switch (phase) {
         case 1:
@@ -232,11 +236,15 @@ void CStateGameplay::UpdateCoupleEnd() {
                     if (!dancer) continue;
                     if (group == 11) dancer->HideFloorDisc();
                     PlayCoupleMotion(slot, group, 0, true);
-                    if (dancer->companion && dancer->petId != 0 && dancer->petLevel != 255) {
-                        SelectPack("Datas\\petmotion.bin");
-                        port.PlayPet(dancer->companion, group == 10 ? 5 : 4, static_cast<uint32_t>(dancer->petId),
-                                     dancer->petLevel, 0, 1, dancer->male);
-                        ResetPack();
+                    // A grown pet sulks in its own motion; the others by the action.
+                    if (group == 10) PlayCompanionAction(*dancer, 5, 5, 3, 0);
+                    else PlayCompanionAction(*dancer, 4, 15, 4, 0);
+                    dancer->trailsHidden = 0;
+                    // The companion comes back beside its partner in a puff of smoke.
+                    if (dancer->companion) {
+                        dancer->companionApproaching = dancer->companionRetreating = 0;
+                        dancer->HideSmoke();
+                        dancer->ShowSmoke();
                     }
                 }
             }
@@ -254,8 +262,11 @@ void CStateGameplay::UpdateCoupleEnd() {
                 if (c.endDone[slot] || DancerActing(dancer)) continue;
                 c.endDone[slot] = 1;
                 ++c.endFinished;
-                if (dancer->avatar) port.Play(dancer->avatar, port.RandomMotion(dancer->flying ? 45 : 21, dancer->male), 1, 1, 0, 0, -1, -1);
+                PlayCompanionAction(*dancer, 0, 0, 1, 1);
+                const int group = FinishIdleGroup(dancer->heightFlag != 0, dancer->altPose != 0);
+                if (dancer->avatar) port.Play(dancer->avatar, port.RandomMotion(group, dancer->male), 1, 1, 0, 0, -1, -1);
                 ShowSpeed(dancer);
+                dancer->trailsHidden = 0;
             }
             if (c.endFinished >= static_cast<uint32_t>(present)) phase = 6;
             break;
@@ -263,6 +274,9 @@ void CStateGameplay::UpdateCoupleEnd() {
         case 6:
             phase = 0;
             c.loveStep = m_modes.partnerGame ? 9 : 1;
+            // The love show poses every partner on the floor.
+            for (CDancer* dancer : m_dancers)
+                if (dancer) dancer->heightFlag = dancer->altPose = 0;
             break;
         default:
             break;

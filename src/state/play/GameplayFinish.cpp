@@ -218,9 +218,10 @@ FinishInput CStateGameplay::FinishInputNow() const {
         d.team = room && room->teamLayout != 0 ? dancer->team : -1;
         d.score = dancer->shownScore;
         d.life = dancer->life;
-        d.hasPet = dancer->companion && player && player->currentPet;
-        d.petLevel = dancer->petLevel == 255 ? 0 : dancer->petLevel;
-        d.hasBaby = dancer->companion && player && !player->currentPet && player->petChild;
+        const FinishCompanion kind = player ? CompanionKindOf(*dancer) : FINISH_NO_COMPANION;
+        d.hasPet = kind == FINISH_PET0 || kind == FINISH_PET;
+        d.petLevel = kind == FINISH_PET ? dancer->petLevel : 0;
+        d.hasBaby = kind == FINISH_BABY;
         d.caught = m_replies.seatCaught[static_cast<size_t>(seat)] != 0;
     }
     in.teamPlay = room && room->teamLayout != 0;
@@ -368,6 +369,34 @@ void CStateGameplay::StepOutcomeMotions() {
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(-1, 1);
 }
 
+FinishCompanion CStateGameplay::CompanionKindOf(const CDancer& dancer) const {
+    if (!dancer.companion) return FINISH_NO_COMPANION;
+    if (dancer.babyId != 0 && m_modes.roomType != 2) return FINISH_BABY;
+    if (dancer.petId == 0 || dancer.petLevel == 255) return FINISH_NO_COMPANION;
+    return dancer.petLevel == 0 ? FINISH_PET0 : FINISH_PET;
+}
+
+void CStateGameplay::PlayCompanionAction(CDancer& dancer, int plainAction, int grownAction, int babyAction, int32_t loop) {
+    CDancerMotionPort& port = DancerMotions();
+    switch (CompanionKindOf(dancer)) {
+        case FINISH_BABY:
+            SelectPack("Datas\\Baby\\BabyMotion.bin");
+            port.Play(dancer.companion, port.RandomBabyMotion(babyAction, static_cast<uint32_t>(dancer.babyId)), loop, 1, 0, 0, -1, -1);
+            break;
+        case FINISH_PET0:
+            SelectPack("Datas\\petmotion.bin");
+            port.Play(dancer.companion, port.RandomPetMotion(plainAction, static_cast<uint32_t>(dancer.petId)), loop, 1, 0, 0, -1, -1);
+            break;
+        case FINISH_PET:
+            SelectPack("Datas\\petmotion.bin");
+            port.PlayPet(dancer.companion, static_cast<uint8_t>(grownAction), static_cast<uint32_t>(dancer.petId), dancer.petLevel,
+                         loop, 1, dancer.male);
+            break;
+        default: return;
+    }
+    ResetPack();
+}
+
 void CStateGameplay::AdoptMonsterDancer(CDancer* monster) {
     if (monster != m_pMonsterDancer) delete m_pMonsterDancer;
     m_pMonsterDancer = monster;
@@ -419,19 +448,7 @@ void CStateGameplay::StepFinishWait() {
         // Each dancer counts once, even when its idle motion is missing.
         f.finished[slot] = 1;
         ++f.finishedCount;
-        if (dancer->companion) {
-            if (dancer->petId != 0 && dancer->petLevel != 255) {
-                SelectPack("Datas\\petmotion.bin");
-                if (dancer->petLevel == 0)
-                    port.Play(dancer->companion, port.RandomPetMotion(0, static_cast<uint32_t>(dancer->petId)), 1, 1, 0, 0, -1, -1);
-                else
-                    port.PlayPet(dancer->companion, 0, static_cast<uint32_t>(dancer->petId), dancer->petLevel, 1, 1, dancer->male);
-            } else if (dancer->babyId != 0) {
-                SelectPack("Datas\\Baby\\BabyMotion.bin");
-                port.Play(dancer->companion, port.RandomBabyMotion(1, static_cast<uint32_t>(dancer->babyId)), 1, 1, 0, 0, -1, -1);
-            }
-            ResetPack();
-        }
+        PlayCompanionAction(*dancer, 0, 0, 1, 1);
         port.Play(dancer->avatar, port.RandomMotion(FinishIdleGroup(angelLook(dancer), dancer->altPose), dancer->male), 1,
                   1, 0, 0, -1, -1);
         dancer->stepIndex = 0;

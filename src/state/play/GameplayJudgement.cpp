@@ -35,12 +35,14 @@ const CPlayerInfo* JudgeOwnPlayer() {
     return room && room->ownSeat < CRoomInfo::SEAT_COUNT ? room->seatPlayers[room->ownSeat] : nullptr;
 }
 
-// The pet's cheer: level-0 pets by item, levelled pets by item and level.
-void JudgePetCheer(Ctl2D::CCtlAvtShow* show, const CPetInfo& pet, int32_t plain, int32_t levelled, bool blend) {
+// The pet's cheer: level-0 pets by item, levelled pets by item and level, each with its own
+// blend.
+void JudgePetCheer(Ctl2D::CCtlAvtShow* show, const CPetInfo& pet, int32_t plain, int32_t levelled, bool plainBlend,
+                   bool levelledBlend) {
     if (!show) return;
     SelectPack("Datas\\petmotion.bin");
-    if (pet.petByteB == 0) show->SetMotionByItem(plain, pet.petValueA, true, blend);
-    else show->SetMotionByItemEx(levelled, pet.petValueA, true, blend, pet.petByteB);
+    if (pet.petByteB == 0) show->SetMotionByItem(plain, pet.petValueA, true, plainBlend);
+    else show->SetMotionByItemEx(levelled, pet.petValueA, true, levelledBlend, pet.petByteB);
 }
 
 void JudgeBabyCheer(Ctl2D::CCtlAvtShow* show, int32_t babyId, int32_t motion, bool blend) {
@@ -142,8 +144,9 @@ void CStateGameplay::JudgeBreakOrCombo(int32_t grade, bool countCombo, bool with
     auto* show = dynamic_cast<Ctl2D::CCtlAvtShow*>(m_screen.PetShow);
     if (player && player->currentPet) {
         const CPetInfo& pet = *player->currentPet;
-        if (n > 10 && n < 50) JudgePetCheer(show, pet, 6, 0, true);
-        if (n > 50) JudgePetCheer(show, pet, 5, pet.petValueA == kJudgeTwinLevelPet ? 0 : 20, true);
+        // A levelled pet's cheer does not blend into its motion.
+        if (n > 10 && n < 50) JudgePetCheer(show, pet, 6, 0, true, false);
+        if (n > 50) JudgePetCheer(show, pet, 5, pet.petValueA == kJudgeTwinLevelPet ? 0 : 20, true, false);
     }
     if (withBaby && player && player->petChild) {
         if (n > 10 && n < 50) JudgeBabyCheer(show, player->petChildId, 1, true);
@@ -173,15 +176,15 @@ void CStateGameplay::CheckpointCompanionCheer(int32_t grade) {
     if (!player || !own) return;
     auto* show = dynamic_cast<Ctl2D::CCtlAvtShow*>(m_screen.PetShow);
     if (grade != 5) {
-        if (player->currentPet) JudgePetCheer(show, *player->currentPet, 4, 7, false);
+        if (player->currentPet) JudgePetCheer(show, *player->currentPet, 4, 7, false, false);
         if (player->petChild) JudgeBabyCheer(show, player->petChildId, 4, false);
         return;
     }
     const int32_t n = m_score.noteCombo;
     const bool run = n >= 3 && n <= 9, streak = own->combo >= 10;
     if (player->currentPet) {
-        if (run) JudgePetCheer(show, *player->currentPet, 6, 0, true);
-        if (streak) JudgePetCheer(show, *player->currentPet, 5, 20, true);
+        if (run) JudgePetCheer(show, *player->currentPet, 6, 0, true, true);
+        if (streak) JudgePetCheer(show, *player->currentPet, 5, 20, true, true);
     }
     if (player->petChild) {
         if (run) JudgeBabyCheer(show, player->petChildId, 1, true);
@@ -194,7 +197,7 @@ void CStateGameplay::JudgeMiss(bool withBaby) {
     const int16_t milestone = own ? own->AddMisses(1) : -1;
     const CPlayerInfo* player = JudgeOwnPlayer();
     auto* show = dynamic_cast<Ctl2D::CCtlAvtShow*>(m_screen.PetShow);
-    if (player && player->currentPet) JudgePetCheer(show, *player->currentPet, 4, 7, false);
+    if (player && player->currentPet) JudgePetCheer(show, *player->currentPet, 4, 7, false, false);
     if (withBaby && player && player->petChild) JudgeBabyCheer(show, player->petChildId, 4, false);
     if (milestone == -1) return;
     CMsg expression(MSG_PLAY_EXPRESSION_REQ);

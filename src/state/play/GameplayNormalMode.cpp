@@ -108,8 +108,15 @@ void NormalModeSongFinished(const PlayModes& modes, std::array<C3DEft, 4>& itemE
         for (const char* name : {"VRMFullHp", "VRMhp_progress", "myVRMscore", "VRMHpBack"}) ShowControl(name, false);
 }
 
-// Players drawn at half size in the rooms dance at half size too.
-void NormalModeShrink(const std::array<CDancer*, 6>& dancers, const std::array<uint8_t, 6>& seatSlot) {
+// The camera looks at the own dancer, or at the leader while the own player watches or is out.
+void NormalModeFollow(const CDancer* own, bool spectator, const CDancer* leader) {
+    const CDancer* followed = (spectator || (own && own->life < -149)) && leader ? leader : own;
+    if (g_pCameraMgr && followed && followed->avatar) g_pCameraMgr->SetFollowPoint(followed->avatar->m_vWorldPosition);
+}
+
+}  // namespace
+
+void GameplayShrinkSmallPlayers(const std::array<CDancer*, 6>& dancers, const std::array<uint8_t, 6>& seatSlot) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room) return;
     for (size_t seat = 0; seat < seatSlot.size(); ++seat) {
@@ -118,14 +125,6 @@ void NormalModeShrink(const std::array<CDancer*, 6>& dancers, const std::array<u
         if (dancer && dancer->avatar && player && player->halfSize) dancer->avatar->SetScale({0.5f, 0.5f, 0.5f});
     }
 }
-
-// The camera looks at the own dancer, or at the leader while the own player watches or is out.
-void NormalModeFollow(const CDancer* own, bool spectator, const CDancer* leader) {
-    const CDancer* followed = (spectator || (own && own->life < -149)) && leader ? leader : own;
-    if (g_pCameraMgr && followed && followed->avatar) g_pCameraMgr->SetFollowPoint(followed->avatar->m_vWorldPosition);
-}
-
-}  // namespace
 
 void GameplayPlaceLifeEnd(const Ctl2D::CCtlProgressBar& bar, Ctl2D::CCtlProgressBar& effect, int32_t hp) {
     const int32_t effectWidth = effect.m_rcDisplay.right - effect.m_rcDisplay.left;
@@ -349,7 +348,7 @@ void CStateGameplay::UpdateNormalMode() {
             if (m_modes.keyType == 3) StepMoveUpGauge();
             else if (m_modes.subMode == 1) StepEnergy();
         }
-        NormalModeShrink(m_dancers, m_seatSlot);
+        GameplayShrinkSmallPlayers(m_dancers, m_seatSlot);
         if (!m_bIsSpectator) StepLifeBars();
         // The reports run until the result opens; the finish motions hold the stage once the
         // song has ended.

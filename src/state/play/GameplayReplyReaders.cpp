@@ -187,6 +187,8 @@ bool GameplayReadNotice(plat::CMsg& msg, int seatedCount, GameplayNotice& out, s
             return ReplyEnd(msg, problem);
         case GAMEPLAY_MSG_MONSTER_STRIKE:
             CMsgReadU8(msg, out.kind);
+            // The strength is a percent of the life: more would turn a life's sign.
+            if (!msg.IsBad() && out.kind > 100) return ReplyFail(problem, "a strike of more than 100 percent");
             return ReplyEnd(msg, problem);
         case GAMEPLAY_MSG_CATCH_BALL_ACK:
             CMsgReadU32(msg, out.result);

@@ -14,9 +14,9 @@ struct GameplaySeatDancers {
     CDancer* standing = nullptr;
 };
 
-// `standingEffects` starts the item effects of the seat's own avatar too. The avatar pack is
-// selected (the caller resets it).
-GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool standingEffects,
+// `coupleCast` for the couple modes: the seat's own avatar starts its item effects too and its
+// pet child idles as the dancing one's does. The avatar pack is selected (the caller resets it).
+GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool coupleCast,
                                             const std::vector<uint32_t>& trailPictures);
 
 // The hand item a hunter shows in the monster room's seat view: the worn catching ball (101032 to

@@ -103,6 +103,9 @@ bool GameplayItemOpeningScene(int scene);
 // The life bar's end effect placed at the end of the fill for a life value (from -150), with the
 // position value that lines its own fill up with it.
 void GameplayPlaceLifeEnd(const Ctl2D::CCtlProgressBar& bar, Ctl2D::CCtlProgressBar& effect, int32_t hp);
+class CDancer;
+// Players drawn at half size in the rooms dance at half size too (dancers by slot, slots by seat).
+void GameplayShrinkSmallPlayers(const std::array<CDancer*, 6>& dancers, const std::array<uint8_t, 6>& seatSlot);
 // The stage light cycle's entries from the lights under a scene's root, and the first of them.
 CLightNode* GameplayStageLights(CSceneNode* root, std::vector<std::array<float, 6>>& entries);
 // Message 4112's body: per column the entry count, then the entries (1 to 4) two bits apiece.

@@ -14,6 +14,7 @@
 #include "scene/AvatarAssembly.h"
 #include "scene/CompanionAvatars.h"
 #include "scene/Dancer.h"
+#include "scene/DancerMotionPort.h"
 #include "scene/MotionLib.h"
 #include "state/play/GameplayReplies.h"
 #include "state/play/GameplaySeatDancers.h"
@@ -239,8 +240,9 @@ void CStateGameplay::ShowSeatAvatarView(const CPlayerInfo& player, int seat) {
 namespace {
 
 // The companion beside one of a seat's dancers: the pet child outside the monster room, else the
-// pet, idling; the standing dancer's companion keeps its effects and idles in its own motions.
-CAvatar* CastCompanion(const CPlayerInfo& player, bool standing) {
+// pet, idling; the standing dancer's companion keeps its effects and idles in its own motions
+// (the couples' pet child excepted).
+CAvatar* CastCompanion(const CPlayerInfo& player, bool standing, bool coupleCast) {
     const CRoomInfo* room = CRoomInfo::Instance();
     const bool monsterRoom = room && room->playRoomType == 2;
     CMotionLib* motions = CMotionLib::Instance();
@@ -248,9 +250,10 @@ CAvatar* CastCompanion(const CPlayerInfo& player, bool standing) {
         SelectPack("Datas\\Baby\\BabyAvatar.bin");
         CAvatar* made = CreateBabyAvatar(*baby);
         SelectPack("Datas\\Baby\\BabyMotion.bin");
-        if (made && motions)
-            if (CMotionResource* idle = motions->GetRandomBabyMotion(standing ? 1 : 5, static_cast<uint32_t>(baby->childId)))
-                made->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
+        CDancerMotionPort& port = DancerMotions();
+        if (made)
+            if (CMotionResource* idle = port.RandomBabyMotion(standing && !coupleCast ? 1 : 5, static_cast<uint32_t>(baby->childId)))
+                port.Play(made, idle, 1, 1, 0, 0, -1, -1);
         return made;
     }
     if (CPetInfo* pet = player.currentPet) {
@@ -271,13 +274,13 @@ CAvatar* CastCompanion(const CPlayerInfo& player, bool standing) {
 
 }  // namespace
 
-GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool standingEffects,
+GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool coupleCast,
                                             const std::vector<uint32_t>& trailPictures) {
     SelectPack("Datas\\Avatar.bin");
     auto look = std::make_unique<PlayerRecordFields>(player);
     CStateGameplay::ApplyPlayLook(*look);
     CAvatar* dancing = CreateAvatarFromPlayer(*look, true, true, false);
-    CAvatar* standing = CreateAvatarFromPlayer(*look, true, standingEffects, false);
+    CAvatar* standing = CreateAvatarFromPlayer(*look, true, coupleCast, false);
     CMotionLib* motions = CMotionLib::Instance();
     // Worn flag 8 is the second pose: its own rest group, and the dancer walks in it.
     const uint8_t secondPose = player.itemFlags[8] ? 1 : 0;
@@ -287,8 +290,8 @@ GameplaySeatDancers MakeGameplaySeatDancers(const CPlayerInfo& player, bool stan
             dancing->PlayMotion(idle, 1, 1, 0, 0, -1, -1);
     }
     GameplaySeatDancers made;
-    made.dancing = dancing ? new CDancer(player.gender, dancing, CastCompanion(player, false)) : nullptr;
-    made.standing = standing ? new CDancer(player.gender, standing, CastCompanion(player, true)) : nullptr;
+    made.dancing = dancing ? new CDancer(player.gender, dancing, CastCompanion(player, false, coupleCast)) : nullptr;
+    made.standing = standing ? new CDancer(player.gender, standing, CastCompanion(player, true, coupleCast)) : nullptr;
     SelectPack("Datas\\Avatar.bin");
     int picture = 0;
     uint8_t mode = 0;

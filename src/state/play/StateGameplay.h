@@ -596,6 +596,12 @@ private:
     // The background and the state manager are asked for m_nNextState.
     void RequestNextState();
     FinishInput FinishInputNow() const;
+    // What walks beside a dancer: its pet child, which stands in for the pet outside the
+    // monster-hunt room, else its pet by level.
+    FinishCompanion CompanionKindOf(const CDancer& dancer) const;
+    // The companion plays a pet action (a grown pet `grownAction` of its level, a plain pet a
+    // random one of `plainAction`) or a baby action.
+    void PlayCompanionAction(CDancer& dancer, int plainAction, int grownAction, int babyAction, int32_t loop);
     void StepOutcomeMotions();
     void StepFinishWait();
     void StepPetCheer();

@@ -55,6 +55,7 @@
 #include "scene/Dancer.h"
 #include "state/play/GameplayCouple.h"
 #include "state/play/StateGameplay.h"
+#include "system/AnimPlayer.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/InputActionMap.h"
@@ -794,6 +795,90 @@ TEST_F(CoupleShowTest, TheLoveTestNeedsTheSongsEnd) {
     play->CheckLoveTest();  // no note engine ran to its end
     EXPECT_EQ(play->Couple().loveChecked, 1);
     EXPECT_EQ(play->Couple().lovePassed, 0);
+}
+
+// The end of the couples' song: each partner and its companion show how well the couple danced
+// (a plain pet by action, a grown pet by its level's motion, a child by its action), trails and
+// companions come back, the partners rest by their look and then stand on the floor for the
+// love show; a small player keeps its own size from the end on. The children of a couple play
+// idle in one action on both of their player's dancers.
+TEST_F(CoupleShowTest, TheCouplesEndShowsTheirCompanionsAndRestsByTheirLook) {
+    auto& p = seats.players;
+    p[0].pets[0] = p[0].currentPet = new CPetInfo();  // couple 0 with seat 2
+    p[0].currentPet->petValueA = 1000001;
+    p[0].currentPet->petByteB = 0;
+    p[2].petChild = new CPetChildInfo();
+    p[2].petChild->childId = 1100001;
+    p[1].pets[0] = p[1].currentPet = new CPetInfo();  // couple 1 with seat 3
+    p[1].currentPet->petValueA = 1000001;
+    p[1].currentPet->petByteB = 2;
+    p[3].angelFlag = 1;
+    p[3].halfSize = 1;
+    motions.plays.clear();
+    play = std::make_unique<CStateGameplay>();
+    play->BuildCoupleStageCast();
+    int childIdles[2] = {};
+    for (const PlayedMotion& m : motions.plays) {
+        childIdles[0] += m.motion == "baby 5 of 1100001";
+        childIdles[1] += m.motion == "baby 1 of 1100001";
+    }
+    EXPECT_EQ(childIdles[0], 2);
+    EXPECT_EQ(childIdles[1], 0);
+    GameplayCoupleState& c = play->CoupleState();
+    c.noteTotal = 100;
+    ASSERT_EQ(c.couples, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    for (int slot = 0; slot < 4; ++slot) {
+        CDancer* d = play->GetDancer(slot);
+        world.Avatars().Scene().GetRoot()->AttachChild(d->avatar);
+        motions.names[d->avatar] = "d" + std::to_string(slot);
+        if (d->companion) motions.names[d->companion] = "c" + std::to_string(slot);
+        d->trailsHidden = 1;
+    }
+    ASSERT_EQ(play->GetDancer(3)->companion, nullptr);
+    SetBest(0, 90);  // couple 0 loves at 0.9, couple 1 at 0.5
+    SetBest(2, 90);
+    SetBest(1, 50);
+    SetBest(3, 50);
+    // While the song runs the small player dances at half size.
+    play->SetPhase(5);
+    play->UpdateCoupleMode();
+    EXPECT_EQ(play->GetDancer(3)->avatar->m_vLocalScale.x, 0.5f);
+    motions.plays.clear();
+    play->SongState().closingPhase = 1;
+    play->UpdateCoupleEnd();
+    play->UpdateCoupleEnd();
+    ASSERT_EQ(play->Song().closingPhase, 5);
+    EXPECT_EQ(play->GetDancer(3)->avatar->m_vLocalScale.x, 1.0f);
+    auto played = [&](const std::string& who) {
+        std::string text;
+        for (const PlayedMotion& m : motions.plays)
+            if (m.who == who) text += m.motion + "; ";
+        return text;
+    };
+    EXPECT_EQ(played("c0"), "pet 5 of 1000001; ");
+    EXPECT_EQ(played("c2"), "baby 3 of 1100001; ");
+    EXPECT_EQ(played("c1"), "pet action 15 of 1000001 level 2 variant 0; ");
+    EXPECT_EQ(played("d1"), "group 11 f; ");
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(play->GetDancer(slot)->trailsHidden, 0) << slot;
+    // The partners' motions end: each rests by its look, its companion idling.
+    motions.plays.clear();
+    for (int slot = 0; slot < 4; ++slot)
+        if (CAnimPlayer* anim = play->GetDancer(slot)->avatar->GetAnimPlayer()) anim->m_nFlags &= ~ANIM_PLAYING;
+    play->UpdateCoupleEnd();
+    ASSERT_EQ(play->Song().closingPhase, 6);
+    EXPECT_EQ(played("d3"), "group 45 m; ");
+    EXPECT_EQ(played("d0"), "group 21 f; ");
+    EXPECT_EQ(played("c0"), "pet 0 of 1000001; ");
+    EXPECT_EQ(played("c2"), "baby 1 of 1100001; ");
+    EXPECT_EQ(played("c1"), "pet action 0 of 1000001 level 2 variant 0; ");
+    EXPECT_EQ(play->GetDancer(3)->heightFlag, 1);
+    play->UpdateCoupleEnd();
+    EXPECT_EQ(play->Song().closingPhase, 0);
+    EXPECT_EQ(c.loveStep, 1);
+    EXPECT_EQ(play->GetDancer(3)->heightFlag, 0);
+    // The song's small-player rule no longer applies.
+    play->UpdateCoupleMode();
+    EXPECT_EQ(play->GetDancer(3)->avatar->m_vLocalScale.x, 1.0f);
 }
 
 // The couple play through the session and a scripted server: loading, the start notice, the

@@ -381,6 +381,45 @@ TEST(GameplayFinishStage, TheHuntsCatchesReachTheFinish) {
     EXPECT_EQ(idles.find("other group 45"), std::string::npos) << idles;
 }
 
+// A player with a pet and a pet child dances with the child outside the hunt: the child cheers
+// the win and idles after it as a child, and no pet motion goes onto its body.
+TEST(GameplayFinishStage, APetChildStandingInForThePetReactsAsAChild) {
+    DancerWorld world;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 2> players{};
+    SeatPlainPlayers(world.Room(), players.data(), 2, 'c');
+    players[0].pets[0] = players[0].currentPet = new CPetInfo();
+    players[0].currentPet->petValueA = 1000001;
+    players[0].currentPet->petByteB = 0;
+    players[0].petChild = new CPetChildInfo();
+    players[0].petChild->childId = 1100001;
+    world.Room().ownSeat = 0;
+    {
+        CStateGameplay play;
+        play.SetDancerCount(2);
+        play.BuildStageCast();
+        CDancer* own = play.GetOwnDancer();
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(own->companion, nullptr);
+        motions.companion = own->companion;
+        own->shownScore = 500;  // the leader wins
+        play.Score().leaderSeat = {0, -1, -1};
+        motions.plays.clear();
+        play.SongState().closingPhase = 1;
+        play.UpdateFinishMotions();
+        play.UpdateFinishMotions();
+        ASSERT_EQ(play.Song().closingPhase, 5);
+        for (int slot = 0; slot < 2; ++slot)
+            if (CAnimPlayer* anim = play.GetDancer(slot)->avatar->GetAnimPlayer()) anim->m_nFlags &= ~ANIM_PLAYING;
+        play.UpdateFinishMotions();
+        std::string companion;
+        for (const PlayedMotion& p : motions.plays)
+            if (p.who == "companion") companion += p.motion + "; ";
+        EXPECT_EQ(companion, "baby 3 of 1100001; baby 1 of 1100001; ");
+    }
+    for (auto& seat : world.Room().seatPlayers) seat = nullptr;
+}
+
 // A monster still at large gets away at the finish; a game-over leaves it idling.
 TEST(GameplayFinishStage, AMonsterAtLargeGetsAway) {
     FinishHuntStage stage;
@@ -707,6 +746,9 @@ TEST(GameplayMonsterStage, HitsStrikesAndTheFall) {
     stage.world.Frame(50);
     play.StepMonsterHousekeeping();
     EXPECT_EQ(play.Monster().tinted, 1);
+    // A strike of more than the whole life is a damaged notice: it changes nothing.
+    stage.Notice(GAMEPLAY_MSG_MONSTER_STRIKE, {101});
+    EXPECT_EQ(play.GetOwnDancer()->life, 80);
     stage.Notice(GAMEPLAY_MSG_MONSTER_STRIKE, {50});
     EXPECT_EQ(play.GetOwnDancer()->life, 40);
     EXPECT_EQ(play.Replies().monsterBlink, 0);

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/EftCircumgyrate.h"
 #include "2DControl/CtlProgressBar.h"
@@ -265,6 +266,54 @@ TEST_F(GameplaySongTest, TheNotesStartWithTheOwnPetsLuckAndGoodJudgementsCarryTh
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(room->treasureFound, 1);
     EXPECT_EQ(play->Song().segmentBonus, before + 2);
+}
+
+// The own pet cheers the running combo in the pet view: a plain pet by item, blending into its
+// motion; a levelled pet by item and level, without a blend.
+TEST_F(GameplaySongTest, TheOwnPetCheersTheComboByItsLevel) {
+    avatar_stage::AvatarStage stage;
+    const SongTestReleaseFirst release{ui};
+    CPlayerInfo own;
+    own.Clear();
+    std::fill(std::begin(own.wornItems), std::end(own.wornItems), 2147483647);
+    std::fill(std::begin(own.baseParts), std::end(own.baseParts), 2147483647);
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    CPetInfo pet;
+    pet.petValueA = demo_dress::PET;
+    own.currentPet = &pet;
+    players->ownPlayer = &own;
+    struct OwnPlayerReset {
+        CPlayerMgr* players;
+        ~OwnPlayerReset() { players->ownPlayer = nullptr; }
+    } reset{players};
+    // Seated, so that the own dancer judges.
+    room->seatPlayers[0] = &own;
+    room->seatStates[0] = 1;
+    struct SeatReset {
+        CRoomInfo* room;
+        ~SeatReset() { room->seatPlayers[0] = nullptr; }
+    } seatReset{room};
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_NE(play->GetOwnDancer(), nullptr);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() >= 4; }));
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(play->Screen().PetShow);
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        uint8_t level;
+        int32_t combo;  // the engine's before the judgement
+        int32_t motion;
+        bool blend;
+    };
+    for (const Case& c : {Case{0, 20, 6, true}, Case{0, 60, 5, true}, Case{2, 20, 0, false}, Case{2, 60, 20, false}}) {
+        pet.petByteB = c.level;
+        play->Score().noteCombo = c.combo;
+        // A best judgement of the lanes' judge, as a hit note gives it.
+        for (const auto& listener : play->GetNoteMgr()->Note()->LaneJudge()->m_listeners) listener(0, 4);
+        EXPECT_EQ(view->GetItemMotionIndex(), c.motion) << int(c.level) << " at " << c.combo;
+        EXPECT_EQ(view->GetMotionBlend(), c.blend) << int(c.level) << " at " << c.combo;
+    }
 }
 
 // One monster kind for a hunt room.
