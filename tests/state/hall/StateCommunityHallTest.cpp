@@ -414,7 +414,7 @@ TEST_F(StateCommunityHallTest, CreatingARoomThroughTheDialogLeavesForTheRoom) {
     ASSERT_NE(Hall()->GetRoomCreateDialog(), nullptr);
     EXPECT_TRUE(peer.WaitDone());
     // Escape closes it first.
-    Hall()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomCreateDialog() == nullptr; }));
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_DANCE);
     peer.Expect(CRoomCreateDlg::MSG_LOVE_HOUSE_INFO_REQ);
@@ -1055,7 +1055,7 @@ TEST_F(StateCommunityHallTest, TheHouseButtonOpensTheCohabitationChooserAndItsIn
         auto* list = dynamic_cast<CCtlReportList*>(FindControl("AllUserList"));
         return list && list->GetRowCount() == 1 && list->IsShown();
     }));
-    Hall()->CohabitDialogs().Invitation()->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Invitation() == nullptr; }));
 }
 
@@ -1083,7 +1083,7 @@ TEST_F(StateCommunityHallTest, TheChoosersRoommateSearchOpensTheRoommateBoard) {
     ASSERT_TRUE(peer.WaitDone());
     peer.Send(plat::CMsg(CSearchRoommateDlg::MSG_POST_ACK) << int32_t{0} << std::string("一起跳舞"));
     ASSERT_TRUE(RunUntil([&] { return Text("LaunchName") == "舞者"; }));
-    Hall()->CohabitDialogs().Search()->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Hall()->CohabitDialogs().Search() == nullptr; }));
 }
 
@@ -1206,7 +1206,7 @@ TEST_F(StateCommunityHallTest, RouteFortyEightShowsTheAvatarPlaceWithoutAFlight)
     EXPECT_EQ(Hall()->GetScene()->GetHallPhase(), 9);
     EXPECT_TRUE(dynamic_cast<CCtlElement*>(FindControl("lobbyrank"))->IsDisabled());
     EXPECT_FALSE(Shown("guangyun0"));
-    Hall()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ui.Frames(5);
     EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_AVATAR);
     EXPECT_EQ(ui.States().m_nHallAction, 48);
