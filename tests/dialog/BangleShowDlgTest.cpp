@@ -321,10 +321,11 @@ TEST_F(BangleShowDlgTest, TheGiftListFillsTheRowsAndTheScrollBarShowsLaterRecord
 }
 
 TEST_F(BangleShowDlgTest, TheCloseButtonAndEscapeCloseTheDialog) {
+    ui.OpenMainScreen();
     for (bool escape : {false, true}) {
         delete dialog;
         Open(0, 0);
-        if (escape) dialog->RequestClose();
+        if (escape) ASSERT_TRUE(ui.PressKey("Escape"));
         else Press("ShowBtnClose");
         for (int i = 0; i < 40 && !dialog->IsClosed(); ++i) {
             dialog->Process();

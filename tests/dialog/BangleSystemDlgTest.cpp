@@ -946,10 +946,11 @@ TEST_F(BangleSystemDlgTest, OnlyTheFirstTenGiftsCanBeReached) {
 }
 
 TEST_F(BangleSystemDlgTest, TheCloseButtonAndEscapeHideEveryPageAndClose) {
+    ui.OpenMainScreen();
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape);
         Open({0, 0, 0, 0});
-        if (escape) dialog->RequestClose();
+        if (escape) ASSERT_TRUE(ui.PressKey("Escape"));
         else Press("CommonBtnClose");
         for (const char* window : {"WinCommon", "WinBUY", "WinShow", "WimBox"}) {
             EXPECT_FALSE(Shown(window)) << window;

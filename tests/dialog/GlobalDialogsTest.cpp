@@ -71,6 +71,8 @@ TEST(QuitDialog, CancelRemovesItNextFrameAndOkEndsTheProgram) {
     }
     EXPECT_TRUE(quit);
     ASSERT_NE(states.GetQuitDialog(), nullptr);
+    // After OK no key or click reaches it (the program is ending, and Escape under the modal
+    // layer goes to the state): the owner's close request is called to show it finishes at once.
     states.GetQuitDialog()->RequestClose();
     ui.Frame();
     EXPECT_EQ(states.GetQuitDialog(), nullptr);

@@ -344,13 +344,14 @@ TEST_F(MailDlgTest, DeletingEverythingAsksAgainAndTheAnswerEmptiesTheStore) {
 }
 
 TEST_F(MailDlgTest, APresetReceiverOpensTheSendWindowOnceWithoutPaper) {
+    ui.OpenMainScreen();
     Open("阿乙");
     EXPECT_EQ(EditText("EditMailAddress"), "阿乙");
     EXPECT_TRUE(Shown("WinSendMail"));
     EXPECT_FALSE(Enabled("WinMailList"));
     for (int k = 0; k < CMailDlg::PAPERS; ++k) EXPECT_FALSE(Shown("NewMailBG" + std::to_string(k))) << k;
-    // Closing it by hand keeps it closed on later frames.
-    dialog->RequestClose();
+    // Escape closes it, and it stays closed on later frames.
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_FALSE(Shown("WinSendMail"));
     EXPECT_FALSE(dialog->IsClosed());
     Frame();

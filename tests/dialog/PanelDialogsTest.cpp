@@ -381,6 +381,8 @@ TEST_F(PanelDialogsTest, TheSetOpensOneDialogAtATimeAndTellsWhenTheNoticesAreRea
     EXPECT_FALSE(set.IsOpen(CPanelDialogSet::OPTIONS));
     run(20);
     EXPECT_FALSE(set.TakeNoticesDone());
+    // The set's own close, as the hall's Escape chain calls it: its answer (whether it closed
+    // something) decides whether Escape goes on to the hall's next dialog, so it is called here.
     EXPECT_TRUE(set.RequestClose());
     run(30);
     EXPECT_FALSE(set.AnyOpen());

@@ -378,6 +378,7 @@ TEST_F(PetCareTest, AHeldEvolutionComesBackOnCancelAndItsAnswerEvolvesThePetConf
 
 TEST_F(PetCareTest, TheEvolutionAsksItsPriceAndItsAnswerPlaysTheEffectInItsOwnSpace) {
     Render2DEnv& render = ui.Env();
+    ui.OpenMainScreen();
     Open({{31, 1000122, 1, 20, 1}, {32, 1000122, 0, 19, 1}});
     EXPECT_TRUE(Enabled("elevel1"));
     EXPECT_TRUE(Shown("WinPetJinghua"));
@@ -421,7 +422,8 @@ TEST_F(PetCareTest, TheEvolutionAsksItsPriceAndItsAnswerPlaysTheEffectInItsOwnSp
     plat::D3DMATRIX after{};
     render.Device().GetTransform(plat::D3DTS_VIEW, &after);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after.m[i / 4][i % 4], before.m[i / 4][i % 4]) << i;
-    dialog->RequestClose();
+    // Escape: the closing dialog lets the effect go.
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(dialog->GetEvolveEffect().GetEffectId(), -1);
 }
 

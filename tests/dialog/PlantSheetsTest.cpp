@@ -392,6 +392,7 @@ TEST_F(PlantSheetsTest, TheHarvestSheetNamesTheProductAndClaimsItsReward) {
         const char* mark;  // shown fruit mark, or null
         const char* label, *box;
     };
+    ui.OpenMainScreen();
     const Case cases[] = {
         {101000, nullptr, "恭喜您和室友收获了苹果汁（1个）,\n请到邮件箱领取!", "<no box>"},
         {2, "peach", "恭喜您和室友收获了桃子头顶标识", "<no box>"},
@@ -415,7 +416,7 @@ TEST_F(PlantSheetsTest, TheHarvestSheetNamesTheProductAndClaimsItsReward) {
     Press("lingqu");
     Received();
     EXPECT_FALSE(sheet->IsClosed());
-    sheet->RequestClose();  // Escape closes without a claim
+    ASSERT_TRUE(ui.PressKey("Escape"));  // closes without a claim
     ASSERT_TRUE(Gone());
 }
 

@@ -592,7 +592,9 @@ TEST_F(PlayerInformationDlgTest, ClosedWithItsPurchaseOutTheProfileGivesTheScree
     Press("ok");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(main->IsSelfDisabled());
-    // What Escape does to the dialog on top; the owner deletes it once closed.
+    // The owner's close request, as the state's Escape or its leaving makes it: the profile's pop
+    // menu screen lies over the dialog layer, so Escape goes to the state, which closes the profile
+    // (its own OnBack); the owner deletes it once closed.
     slot->RequestClose();
     for (int i = 0; i < 100 && slot != nullptr; ++i) {
         DrivePlayerInfo(slot, nullptr);

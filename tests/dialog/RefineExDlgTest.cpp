@@ -243,6 +243,7 @@ TEST_F(RefineExDlgTest, ABadInfoChangesNothing) {
 }
 
 TEST_F(RefineExDlgTest, CloseAndEscapeCloseAndTheEndAsksForTheOwnRecord) {
+    ui.OpenMainScreen();
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape);
         if (escape) {
@@ -250,7 +251,7 @@ TEST_F(RefineExDlgTest, CloseAndEscapeCloseAndTheEndAsksForTheOwnRecord) {
             dialog = new CRefineExDlg();
             dialog_controls::RunUntilOpened(*dialog, ui);
             EXPECT_TRUE(peer.WaitDone());
-            dialog->RequestClose();
+            ASSERT_TRUE(ui.PressKey("Escape"));
         } else {
             Press("ButtonClose");
         }

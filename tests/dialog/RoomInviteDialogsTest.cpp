@@ -44,6 +44,7 @@ protected:
         own.level = 20;
         players.AddPlayer(own, true, true);
         EXPECT_TRUE(ui.Connect(peer));
+        ui.OpenMainScreen();
     }
     ~InviteDialogsTest() override { delete dialog; }
 
@@ -166,9 +167,9 @@ TEST_F(InviteDialogsTest, InviteSendsTheCutNameOfTheCurrentTabAndShowsTheRefusal
 
     auto* tab = dynamic_cast<CCtlTab*>(FindControl("ListTab"));
     ASSERT_NE(tab, nullptr);
-    tab->SelectTab(0);
+    EXPECT_EQ(tab->GetSelectedTab(), 0);  // it opens on the whole list
     Press("Invite");  // no selection: nothing
-    List("AllUserList")->SetCurSel(1);
+    ASSERT_TRUE(ui.ClickRow("AllUserList", 1));
     peer.Expect(CInviteDlg::MSG_INVITE_REQ).Text("一二三四五六七八");
     Press("Invite");
     ASSERT_TRUE(peer.WaitDone());
@@ -186,7 +187,7 @@ TEST_F(InviteDialogsTest, InviteSendsTheCutNameOfTheCurrentTabAndShowsTheRefusal
         EXPECT_EQ(ui.TakeBoxText(), r.text) << r.result;
     }
     // Escape closes it.
-    dialog->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_TRUE(Closes());
 }
 
@@ -220,7 +221,7 @@ TEST_F(InviteDialogsTest, TheChooserReportsItsChoiceAndEscapeIsItsClose) {
         if (c.press)
             Press(c.press);
         else
-            chooser->RequestClose();
+            ASSERT_TRUE(ui.PressKey("Escape"));
         EXPECT_TRUE(Closes());
         EXPECT_EQ(chooser->InviteChosen(), c.invite);
         EXPECT_EQ(chooser->SearchChosen(), c.search);
@@ -270,8 +271,7 @@ TEST_F(InviteDialogsTest, TheCohabitationInvitationConfirmsAndSendsTheChoice) {
     Receive(FriendListMsg({FriendEntry{"阿光", 1, 0, 3}, FriendEntry{"小舞", 1, 0, 4}}));
     EXPECT_EQ(Column("FriendUserList", 0), (std::vector<std::string>{"阿光", "小舞"})) << "every friend marked";
 
-    List("AllUserList")->SetCurSel(1);
-    invite->OnRowClick(nullptr, 1);
+    ASSERT_TRUE(ui.ClickRow("AllUserList", 1));
     EXPECT_EQ(invite->GetTarget(), "小舞");
     // A tab switch clears the choice; OK then asks for one.
     Press("friend");
@@ -282,7 +282,7 @@ TEST_F(InviteDialogsTest, TheCohabitationInvitationConfirmsAndSendsTheChoice) {
     Press("bnt_OK");
     EXPECT_EQ(ui.TakeBoxText(), "请选择邀请对象");
 
-    invite->OnRowEvent(nullptr, 0);
+    ASSERT_TRUE(ui.DoubleClickRow("FriendUserList", 0));
     EXPECT_EQ(invite->GetTarget(), "阿光");
     Press("housetype3");
     EXPECT_EQ(invite->GetHouseType(), 3);
@@ -302,7 +302,7 @@ TEST_F(InviteDialogsTest, EscapeIsTheCohabitationInvitationsCancel) {
     peer.Expect(CHallPlayerList::MSG_USER_LIST_REQ);
     Open(new CCohabitInvitDlg());
     ASSERT_TRUE(peer.WaitDone());
-    dialog->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_TRUE(Closes());
 }
 

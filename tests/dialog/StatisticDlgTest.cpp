@@ -355,6 +355,7 @@ TEST_F(StatisticDlgTest, BadRowsAreSkippedAndTheDialogStillCloses) {
 }
 
 TEST_F(StatisticDlgTest, RevealRunsRowByRowOnTheLocalClock) {
+    ui.OpenMainScreen();
     CStatisticDlg* dlg = Open();
     Step(1000);
     EXPECT_EQ(dlg->GetPhase(), 1);  // nothing before the results
@@ -377,7 +378,7 @@ TEST_F(StatisticDlgTest, RevealRunsRowByRowOnTheLocalClock) {
     EXPECT_FALSE(SdShown("YouLose"));
     ASSERT_TRUE(RunToPhase(7));
     // Escape asks the dialog to close: it stays.
-    dlg->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     Step();
     EXPECT_FALSE(dlg->IsClosed());
 }

@@ -280,6 +280,7 @@ TEST(TreasureHouseRequests, OpeningAsksForTheHouseSmashSendsTheJarAndOnlyEscapeA
     ScriptedPeer peer;
     TrustedCa trust(peer);
     ASSERT_TRUE(ui.Connect(peer));
+    ui.OpenMainScreen();
     peer.Expect(63201);
     peer.Expect(63211).U32(4);
     peer.Expect(63205);
@@ -306,7 +307,7 @@ TEST(TreasureHouseRequests, OpeningAsksForTheHouseSmashSendsTheJarAndOnlyEscapeA
     auto* second = new CTreasureHouseDlg();
     ui.States().SetOverlayDialog(second);
     ui.Frame();
-    second->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
 }

@@ -237,11 +237,12 @@ TEST_F(WormGameTest, ReportsGoOutOnlyForPlayedGamesAndAWinClosesByItselfFiveSeco
         ASSERT_TRUE(won.RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }, 30));
     }
     {
+        ui.OpenMainScreen();
         WormGame together(ui, 9, 1);
         together.StartPlay("BNDiffHard");
         together.Miss(6);
         ASSERT_TRUE(together.RunUntil([] { return WgShown("LBLose"); }, 5));
-        together.dlg->RequestClose();  // Escape reports like the close button
+        ASSERT_TRUE(ui.PressKey("Escape"));  // reports like the close button
         ASSERT_TRUE(together.RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
     }
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));

@@ -30,6 +30,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlWindow.h"
 #include "scene/Avatar.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "scene/AvatarActor.h"
 #include "state/room/StateRoom.h"
@@ -483,9 +484,10 @@ std::vector<FixtureEntry> RoomClickBodyFiles() {
     return entries;
 }
 
-// The room's screen, the pet's menu and the player menu.
+// The room's screen, the pet's menu, the player menu and the pair-motion dialog it opens.
 std::vector<std::pair<std::string, std::string>> RoomClickLayouts() {
-    std::vector<std::pair<std::string, std::string>> layouts = {RoomScreenLayout(), RoomPopMenuLayout()};
+    std::vector<std::pair<std::string, std::string>> layouts = {RoomScreenLayout(), RoomPopMenuLayout(),
+                                                                RoomInterMotionLayout()};
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }
@@ -596,6 +598,25 @@ TEST_F(RoomActorClicksTest, ClickedCharactersOpenTheirMenusAndTheMastersDoubleCl
     EXPECT_NE(ui.Mgr().FindControl("dongzuobody"), nullptr);
     EXPECT_TRUE(State()->PetMenuQueue().empty());
     ExpectNothingSent();
+}
+
+// The player menu's pair-motion entry, on a right click on another player's body, opens the
+// pair-motion dialog with that player's name.
+TEST_F(RoomActorClicksTest, TheMenusPairMotionEntryOpensTheDialogForTheClickedPlayer) {
+    SeatGuest("乙", 1);
+    EnterRoom();
+    CAvatarActor* second = State()->GetPlaceActor(1);
+    ASSERT_NE(second, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(BodyPoint(*second, &x, &y));
+    ASSERT_TRUE(ui.RightClickAt(x, y));
+    ui.Frame();
+    ASSERT_TRUE(MenuShown("Pop_SPMenu"));
+    ASSERT_TRUE(ui.Click("PopBtn_InterMotion"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_INTER_MOTION) != nullptr; }));
+    auto* name = dynamic_cast<Ctl2D::CCtlEdit*>(ui.Mgr().FindControl("PlayerName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), "乙");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DialogLayouts.h"
 #include "DlgBase.h"
+#include "DlgResult.h"
 #include "RoomInviteLayouts.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
@@ -31,6 +33,8 @@ protected:
     bool Created(CStateRoom::Dialog slot) {
         return RunUntil([&] { return State()->GetDialog(slot) && State()->GetDialog(slot)->IsCreated(); });
     }
+
+    CDlgResult result;  // where the carnival panel leaves its choice
 };
 
 // What the dialogs ask for as they open and the room's regular requests: not this test's concern.
@@ -39,15 +43,23 @@ constexpr uint16_t kRoomLayerIgnored[] = {2000, 2086, 2139, 2169, 6000, 7000, 70
 TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
     EnterRoom({});
     for (uint16_t id : kRoomLayerIgnored) peer.Ignore(id);
+    // Each opened with the room's button (the treasure house through the carnival panel's entry);
+    // closed with Escape when the room's back order holds it (the room's pop-up menu screen keeps
+    // Escape from the dialog rule), else with its own close button: Escape would leave the room.
     struct OpenKind {
         const char* what;
         CStateRoom::Dialog slot;
+        std::vector<const char*> clicks;  // empty: the activity panel's request opens it
+        const char* close;                // null: Escape
     };
-    const OpenKind kinds[] = {{"mail", CStateRoom::DLG_MAIL},          {"item bag", CStateRoom::DLG_ITEM},
-                              {"options", CStateRoom::DLG_OPTION},     {"pet", CStateRoom::DLG_PET_INFO},
-                              {"treasure house", CStateRoom::DLG_TREASURE_HOUSE},
-                              {"events", CStateRoom::DLG_EVENT_INQUIRES}, {"carnival", CStateRoom::DLG_CARNIE},
-                              {"wings", CStateRoom::DLG_CHIBANG}};
+    const OpenKind kinds[] = {{"mail", CStateRoom::DLG_MAIL, {"NotesButton"}, nullptr},
+                              {"item bag", CStateRoom::DLG_ITEM, {"tools"}, nullptr},
+                              {"options", CStateRoom::DLG_OPTION, {"setting"}, nullptr},
+                              {"pet", CStateRoom::DLG_PET_INFO, {"RoomPet"}, nullptr},
+                              {"treasure house", CStateRoom::DLG_TREASURE_HOUSE, {"roomangel", "RefineCheck"}, nullptr},
+                              {"events", CStateRoom::DLG_EVENT_INQUIRES, {}, "Close"},
+                              {"carnival", CStateRoom::DLG_CARNIE, {"roomangel"}, "carnieClose"},
+                              {"wings", CStateRoom::DLG_CHIBANG, {"WingButton"}, "xButton"}};
     struct ServerOpened {
         const char* what;
         std::function<CMsg()> message;
@@ -71,7 +83,12 @@ TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
     for (const ServerOpened& s : opened) {
         for (const OpenKind& k : kinds) {
             SCOPED_TRACE(std::string(s.what) + " over " + k.what);
-            ASSERT_TRUE(State()->OpenRoomDialog(k.slot));
+            for (const char* button : k.clicks) {
+                ASSERT_TRUE(ui.Click(button));
+            }
+            if (k.clicks.empty()) {
+                ASSERT_TRUE(State()->OpenRoomDialog(k.slot));
+            }
             ASSERT_TRUE(Created(k.slot));
             CDlgBase* open = State()->GetDialog(k.slot);
             EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), open);
@@ -81,10 +98,8 @@ TEST_F(RoomDialogLayerTest, AServerOpenedDialogClosesTheOpenOneOrWaitsForIt) {
                 ui.Frames(5);
                 EXPECT_EQ(State()->GetDialog(k.slot), open);
                 EXPECT_EQ(State()->GetDialog(s.slot), nullptr);
-                open->RequestClose();  // the player closes it (Escape)
+                ASSERT_TRUE(k.close ? ui.Click(k.close) : ui.PressKey("Escape"));
                 ui.Frames(2);
-                // A panel without an Escape close is closed by its own button.
-                if (State()->GetDialog(k.slot) == open) State()->CloseDialog(k.slot);
             }
             ASSERT_TRUE(Created(s.slot));
             EXPECT_EQ(State()->GetDialog(k.slot), nullptr);

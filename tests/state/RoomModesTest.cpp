@@ -544,7 +544,7 @@ TEST_F(RoomModesTest, TheMastersSongButtonOpensTheSongDialogAndTheMatRefusesTheD
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog()->GetCurrentSong(), 11);
     EXPECT_EQ(dialog()->GetDifficulty(), 1);
-    dialog()->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return dialog() == nullptr; }));
     // The dazzle room's songs are not for the dance mat.
     Room().roomClass = 4;

@@ -88,8 +88,9 @@ protected:
         Guest("他", 2, 1);
     }
 
-    // The dialog from the menu of `target` (the menu a click on the character opens), its entry
-    // clicked.
+    // The dialog from the menu of `target`, its entry clicked. The room runs outside the state
+    // manager, with no bodies to right-click: the menu is built as that click builds it (the click
+    // itself: RoomActorClicksTest.TheMenusPairMotionEntryOpensTheDialogForTheClickedPlayer).
     CInterMotionDlg* Open(const char* target) {
         state->BuildPlayerMenu(target);
         EXPECT_TRUE(ui.Click("PopBtn_InterMotion"));
@@ -459,9 +460,7 @@ TEST_F(RoomPairStagingTest, AStartedMotionPlacesThePartnerByItsRowAndPlaysBothPa
         EXPECT_TRUE(Plays(0, c.group, c.leaderIndex));
         EXPECT_TRUE(Plays(1, c.group, c.partnerIndex));
         EXPECT_EQ(state->m_nPairPlaced, 1);
-        // The own character is held: an arrow does not walk it off.
-        state->OnShortcutKeyDown(205, 0, nullptr);
-        EXPECT_EQ(state->GetWalkDirection(), -1);
+        // (That an arrow does not walk the held own character off: RoomWalkKeysTest, at the keyboard.)
         // The dance cards link the two.
         EXPECT_EQ(lead->pairLinked != 0, c.card >= 101190 && c.card <= 101197);
         EndMotion();

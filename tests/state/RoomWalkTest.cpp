@@ -23,6 +23,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "scene/AvatarActor.h"
+#include "state/room/RoomPairMotion.h"
 #include "state/room/RoomWalk.h"
 #include "state/room/StateRoom.h"
 #include "system/Camera.h"
@@ -257,6 +258,27 @@ TEST_F(RoomWalkKeysTest, AnArrowEndsTheOwnDanceLinkAndAPlayerWithoutCharacterSen
     ui.Frames(3);
     ASSERT_TRUE(ui.HoldKey("Right", false));
     ui.Frames(3);
+    ExpectNothingSent();
+}
+
+// A pair motion the server starts holds the own character: an arrow pressed while it plays
+// neither walks nor reports anything.
+TEST_F(RoomWalkKeysTest, APairMotionHoldsTheOwnCharacterAgainstTheArrows) {
+    CPlayerInfo* other = AddGuest("乙", 0);
+    other->FillDefaultParts();
+    Room().seatPlayers[1] = other;
+    Room().seatStates[1] = 1;
+    EnterRoom();
+    CMsg start(room_pair::MSG_START_NTF);
+    start << std::string("甲") << std::string("乙") << uint32_t{101181} << uint8_t{1};
+    start.Clear();
+    ASSERT_TRUE(Deliver(start));
+    ASSERT_TRUE(State()->IsOwnInPairMotion());
+    ASSERT_TRUE(ui.HoldKey("Right", true));
+    EXPECT_TRUE(State()->IsOwnInPairMotion());
+    EXPECT_EQ(State()->GetWalkDirection(), -1);
+    EXPECT_EQ(State()->GetPlaceActor(0)->walking, 0u);
+    ASSERT_TRUE(ui.HoldKey("Right", false));
     ExpectNothingSent();
 }
 

@@ -273,7 +273,7 @@ TEST_F(StateLobbyTest, TheRoomDialogsLeadIntoRooms) {
     Click("createroom");
     ASSERT_NE(dynamic_cast<CRoomCreateDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ROOM_CREATE)), nullptr);
     ASSERT_TRUE(Opened(CStateLobby::DLG_ROOM_CREATE));
-    Lobby()->GetDialog(CStateLobby::DLG_ROOM_CREATE)->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return !Lobby()->GetDialog(CStateLobby::DLG_ROOM_CREATE); }));
 
     // The locked room (cell 1) asks for its password and joins with it; nothing is sent before.
@@ -396,13 +396,13 @@ TEST_F(StateLobbyTest, EscapeClosesTheFirstDialogInOrderThenLeavesForTheHall) {
     int passwordCloses = 0, optionCloses = 0;
     Lobby()->OpenDialog(CStateLobby::DLG_OPTION, new LobbyTestDialog(optionCloses));
     Lobby()->OpenDialog(CStateLobby::DLG_PASSWORD, new LobbyTestDialog(passwordCloses));
-    Lobby()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(passwordCloses, 1);
     EXPECT_EQ(optionCloses, 0);
     EXPECT_FALSE(Lobby()->IsLeaving());
     Lobby()->OpenDialog(CStateLobby::DLG_PASSWORD, nullptr);
     Lobby()->OpenDialog(CStateLobby::DLG_OPTION, nullptr);
-    Lobby()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(BoxText(), "退回服务器选择界面……");
     EXPECT_EQ(Lobby()->GetNextState(), 16);
     EXPECT_EQ(ui.States().m_nEntryPageCode, 10);
@@ -561,30 +561,31 @@ TEST(LobbyPetView, TheModelScaleFollowsThePetsForm) {
 }
 
 // The lobby's dialogs share the dialog layer: the pet reward the server brings waits for each kind
-// of open dialog and shows once it has closed; a dialog the player opens over another closes that
-// one first. Nothing is set aside, and no freed control is touched while the dialogs run.
-TEST_F(StateLobbyTest, ThePetRewardWaitsForEachOpenDialogAndANewDialogClosesTheOpenOne) {
+// of open dialog and shows once it has closed (the open dialog keeps the player from opening another
+// over it). Nothing is set aside, and no freed control is touched while the dialogs run.
+TEST_F(StateLobbyTest, ThePetRewardWaitsForEachOpenDialogWhichKeepsOthersOut) {
     Enter();
     for (uint16_t id : {2000, 2006, 2031, 2169, 6000, 7000, 7017, 11010, 11014}) peer.Ignore(id);
-    using Handler = void (CStateLobby::*)(uint32_t, Ctl2D::CCtlElement*, uint32_t);
     struct Kind {
         const char* what;
-        Handler click;
+        const char* button;
         CStateLobby::Dialog slot;
     };
-    const Kind kinds[] = {{"mail", &CStateLobby::OnMailButtonClick, CStateLobby::DLG_MAIL},
-                          {"item bag", &CStateLobby::OnItemsButtonClick, CStateLobby::DLG_ITEM},
-                          {"pet", &CStateLobby::OnPetButtonClick, CStateLobby::DLG_PET_INFO},
-                          {"options", &CStateLobby::OnSettingClick, CStateLobby::DLG_OPTION},
-                          {"add friend", &CStateLobby::OnAddFriendClick, CStateLobby::DLG_ADD_FRIEND},
-                          {"quick enter", &CStateLobby::OnQuickEnterClick, CStateLobby::DLG_QUICK_ENTER}};
+    const Kind kinds[] = {{"mail", "NotesButton", CStateLobby::DLG_MAIL},
+                          {"item bag", "ItemsButton", CStateLobby::DLG_ITEM},
+                          {"pet", "Pet", CStateLobby::DLG_PET_INFO},
+                          {"options", "setting", CStateLobby::DLG_OPTION},
+                          {"add friend", "AddFriend", CStateLobby::DLG_ADD_FRIEND},
+                          {"quick enter", "qiuckintoroom", CStateLobby::DLG_QUICK_ENTER}};
     auto created = [&](CStateLobby::Dialog slot) {
         return RunUntil([&] { return Lobby()->GetDialog(slot) && Lobby()->GetDialog(slot)->IsCreated(); });
     };
+    // The pet button lies in the list panel, shown by its button.
+    ASSERT_TRUE(ui.Click("ListShow"));
     for (size_t k = 0; k < std::size(kinds); ++k) {
         const Kind& kind = kinds[k];
         SCOPED_TRACE(kind.what);
-        (Lobby()->*kind.click)(CTL_CMD_CLICK, nullptr, 0);
+        ASSERT_TRUE(ui.Click(kind.button));
         ASSERT_TRUE(created(kind.slot));
         CDlgBase* open = Lobby()->GetDialog(kind.slot);
         EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), open);
@@ -593,19 +594,18 @@ TEST_F(StateLobbyTest, ThePetRewardWaitsForEachOpenDialogAndANewDialogClosesTheO
         ui.Frames(5);
         EXPECT_EQ(Lobby()->GetDialog(kind.slot), open);
         EXPECT_EQ(Lobby()->GetDialog(CStateLobby::DLG_RISK_RESULT), nullptr);
-        // The next kind opened over this one closes it; the reward still waits.
+        // The open dialog disables the lobby's screen: no other one is opened over it by hand.
         const Kind& next = kinds[(k + 1) % std::size(kinds)];
-        (Lobby()->*next.click)(CTL_CMD_CLICK, nullptr, 0);
-        EXPECT_EQ(Lobby()->GetDialog(kind.slot), nullptr);
-        ASSERT_TRUE(created(next.slot));
-        EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(next.slot));
-        Lobby()->GetDialog(next.slot)->RequestClose();  // Escape
+        EXPECT_FALSE(ui.CanClick(next.button));
+        // Closed with Escape, it lets the reward show.
+        ASSERT_TRUE(ui.PressKey("Escape"));
         ASSERT_TRUE(created(CStateLobby::DLG_RISK_RESULT));
-        EXPECT_EQ(Lobby()->GetDialog(next.slot), nullptr);
+        EXPECT_EQ(Lobby()->GetDialog(kind.slot), nullptr);
         EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(CStateLobby::DLG_RISK_RESULT));
         EXPECT_EQ(ui.Mgr().SetAsideScreens(), 0u);
         ui.Frames(5);
-        Lobby()->OpenDialog(CStateLobby::DLG_RISK_RESULT, nullptr);
+        ASSERT_TRUE(ui.PressKey("Escape"));
+        ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(CStateLobby::DLG_RISK_RESULT) == nullptr; }));
         EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
     }
 }

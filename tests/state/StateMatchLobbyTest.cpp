@@ -213,7 +213,7 @@ TEST_F(StateMatchLobbyTest, TheReturnStaysLockedUntilTheChannelExit) {
         auto* back = dynamic_cast<CCtlElement*>(FindControl("returnlubbysel"));
         return back && back->IsDisabled();
     }));
-    Lobby()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_FALSE(Lobby()->IsLeaving());
     peer.Send(CMsg(1010));
     peer.Expect(1009);
@@ -377,24 +377,27 @@ TEST_F(StateMatchLobbyTest, TheRefineNoticeAndTheRefineDialogsEndSwapItWithTheSy
 TEST_F(StateMatchLobbyTest, TheRefineNoticeClosesTheOpenDialogAndTheConfigurationArrivesInPieces) {
     TempGameFolder folder;
     Enter(CStateMatchLobby::SERVER_CONTEST);
-    for (uint16_t id : {2000, 2086, 2139, 2169, 6000, 7000, 7017, 12000, 61002}) peer.Ignore(id);
+    // 19000: the synthesis that follows the refine dialog asks for its items.
+    for (uint16_t id : {2000, 2086, 2139, 2169, 6000, 7000, 7017, 12000, 19000, 61002}) peer.Ignore(id);
     using Lb = CStateMatchLobby;
-    using Handler = void (Lb::*)(uint32_t, Ctl2D::CCtlElement*, uint32_t);
     struct Kind {
         const char* what;
-        Handler click;
+        const char* button;
         Lb::Dialog slot;
     };
-    const Kind kinds[] = {{"options", &Lb::OnSettingClick, Lb::DLG_OPTION},
-                          {"item bag", &Lb::OnItemsButtonClick, Lb::DLG_ITEM},
-                          {"events", &Lb::OnSignUpClick, Lb::DLG_EVENTS},
-                          {"partner", &Lb::OnPartnerButtonClick, Lb::DLG_PARTNER_INFO}};
+    const Kind kinds[] = {{"options", "setting", Lb::DLG_OPTION},
+                          {"item bag", "ItemsButton", Lb::DLG_ITEM},
+                          {"events", "SignUp", Lb::DLG_EVENTS}};
+    // The partner button shows on the partner server only: no team dialog here.
+    std::string why;
+    EXPECT_FALSE(ui.CanClick("PartnerButton", &why));
+    EXPECT_NE(why.find("hidden"), std::string::npos) << why;
     auto created = [&](Lb::Dialog slot) {
         return RunUntil([&] { return Lobby()->GetDialog(slot) && Lobby()->GetDialog(slot)->IsCreated(); });
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
-        (Lobby()->*k.click)(CTL_CMD_CLICK, nullptr, 0);
+        ASSERT_TRUE(ui.Click(k.button));
         ASSERT_TRUE(created(k.slot));
         EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(k.slot));
         peer.Send(CMsg(Lb::MSG_REFINE_EX_OPEN_NTF));
@@ -403,7 +406,14 @@ TEST_F(StateMatchLobbyTest, TheRefineNoticeClosesTheOpenDialogAndTheConfiguratio
         EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), Lobby()->GetDialog(Lb::DLG_REFINE));
         EXPECT_EQ(ui.Mgr().SetAsideScreens(), 0u);
         ui.Frames(5);
-        Lobby()->OpenDialog(Lb::DLG_REFINE, nullptr);
+        // Escape closes it; its end opens the synthesis, which Escape closes too.
+        ASSERT_TRUE(ui.PressKey("Escape"));
+        ASSERT_TRUE(RunUntil([&] {
+            return Lobby()->GetDialog(Lb::DLG_REFINE) == nullptr && Lobby()->GetDialog(Lb::DLG_REFINE_EX) &&
+                   Lobby()->GetDialog(Lb::DLG_REFINE_EX)->IsCreated();
+        }));
+        ASSERT_TRUE(ui.PressKey("Escape"));
+        ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(Lb::DLG_REFINE_EX) == nullptr; }));
         EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
     }
 

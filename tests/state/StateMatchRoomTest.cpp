@@ -201,18 +201,18 @@ TEST_F(StateMatchRoomTest, EscapeClosesTheFirstDialogAndOtherwiseActsAsTheLeaveB
     Enter(7);
     auto option = Probe(CStateMatchRoom::DLG_OPTION);
     auto info = Probe(CStateMatchRoom::DLG_PLAYER_INFO);
-    State()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(info->closes, 1);
     EXPECT_EQ(option->closes, 0);
     State()->DeleteDialog(CStateMatchRoom::DLG_OPTION);
     State()->DeleteDialog(CStateMatchRoom::DLG_PLAYER_INFO);
     // The leave button stays disabled in the contest rooms: Escape sends nothing.
-    State()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(BoxText(), "<no box>");
     // Once enabled, it asks to leave; a refusal only closes the box.
     State()->Control("leaveroom")->Enable(true);
     peer.Expect(CStateMatchRoom::MSG_LEAVE_ROOM_REQ);
-    State()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "退回大厅……");
     Send(MatchU32Msg(CStateMatchRoom::MSG_LEAVE_ROOM_ACK, 1), [&] { return ui.Mgr().GetMessageBox() == nullptr; });
@@ -220,7 +220,7 @@ TEST_F(StateMatchRoomTest, EscapeClosesTheFirstDialogAndOtherwiseActsAsTheLeaveB
     // A ready player who is not the master is held back.
     CPlayerMgr::Instance()->GetOwnPlayer()->readyFlag = 1;
     Room().ownSeat = 1;
-    State()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(BoxText(), "<no box>");
     Room().ownSeat = 0;
     Send(MatchU32Msg(CStateMatchRoom::MSG_LEAVE_ROOM_ACK, 0),
@@ -230,28 +230,23 @@ TEST_F(StateMatchRoomTest, EscapeClosesTheFirstDialogAndOtherwiseActsAsTheLeaveB
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateMatchRoom::CONTEST_LOBBY_STATE; }));
 }
 
-// Only the master's song button opens the song selection, once however often it is clicked.
-TEST_F(StateMatchRoomTest, TheMastersSongButtonOpensOneSongSelection) {
+// The contest's song is the server's: the song button stays disabled for master and guest alike,
+// so no click opens the song selection.
+TEST_F(StateMatchRoomTest, TheSongButtonIsOutOfReachForMasterAndGuest) {
     Enter(7);
-    auto click = [&] { State()->OnSongSelectButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0); };
-    Room().ownSeat = 1;
-    click();
+    for (uint8_t seat : {1, 0}) {
+        Room().ownSeat = seat;
+        ui.Frame();
+        std::string why;
+        EXPECT_FALSE(ui.CanClick("songselect", &why)) << int{seat};
+        EXPECT_NE(why.find("disabled"), std::string::npos) << why;
+    }
     EXPECT_EQ(State()->GetDialog(CStateMatchRoom::DLG_MUSIC_SEL), nullptr);
-    Room().ownSeat = 0;
-    click();
-    CDlgBase* selection = State()->GetDialog(CStateMatchRoom::DLG_MUSIC_SEL);
-    EXPECT_NE(dynamic_cast<CMusicSelDlg*>(selection), nullptr);
-    click();
-    EXPECT_EQ(State()->GetDialog(CStateMatchRoom::DLG_MUSIC_SEL), selection);
-    State()->DeleteDialog(CStateMatchRoom::DLG_MUSIC_SEL);
 }
 
 TEST_F(StateMatchRoomTest, SpeedAndHitEffectStepAroundTheirTables) {
     Enter(7);
     CStateMatchRoom* room = State();
-    auto click = [&](void (CStateMatchRoom::*handler)(uint32_t, CCtlElement*, uint32_t), const char* sender) {
-        (room->*handler)(CTL_CMD_CLICK, dynamic_cast<CCtlElement*>(room->Control(sender)), 0);
-    };
     struct SpeedCase {
         uint8_t from;
         const char* sender;
@@ -261,7 +256,7 @@ TEST_F(StateMatchRoomTest, SpeedAndHitEffectStepAroundTheirTables) {
     for (const SpeedCase& c : {SpeedCase{0, "songpre", 8, "8.0"}, SpeedCase{8, "songnext", 0, "1.0"},
                                SpeedCase{3, "songnext", 4, "3.0"}, SpeedCase{5, "songpre", 4, "3.0"}}) {
         Room().speedIndex = c.from;
-        click(&CStateMatchRoom::OnSpeedButton, c.sender);
+        ASSERT_TRUE(ui.Click(c.sender));
         EXPECT_EQ(Room().speedIndex, c.to) << c.sender << int{c.from};
         EXPECT_EQ(Text("songspeed"), c.text);
     }
@@ -272,7 +267,7 @@ TEST_F(StateMatchRoomTest, SpeedAndHitEffectStepAroundTheirTables) {
     };
     for (const EffectCase& c : {EffectCase{0, "eftpre", 10}, EffectCase{10, "eftnext", 0}, EffectCase{4, "eftnext", 5}}) {
         Room().hitEffect = c.from;
-        click(&CStateMatchRoom::OnHitEffectButton, c.sender);
+        ASSERT_TRUE(ui.Click(c.sender));
         EXPECT_EQ(Room().hitEffect, c.to);
         int shown = 0;
         for (int i = 1; i <= 11; ++i) shown += room->Control("hiteft" + std::to_string(i))->IsShown() ? 1 : 0;
@@ -427,24 +422,31 @@ TEST_F(StateMatchRoomTest, HeadOverlaysGoFarToNearWithEmptySlotsFirst) {
 TEST_F(StateMatchRoomTest, ArrowKeysWalkASeatedPlayerAndTurnAnOnlookersCamera) {
     Enter(7);
     CStateMatchRoom* room = State();
-    room->OnShortcutKeyDown(203, 0, nullptr);
+    ASSERT_TRUE(ui.HoldKey("Left", true));
     EXPECT_EQ(room->GetWalkDir(), 1);
-    room->OnShortcutKeyUp(205, 0, nullptr);  // not the held direction
-    EXPECT_EQ(room->GetWalkDir(), 1);
-    room->OnShortcutKeyUp(203, 0, nullptr);
+    // Up over it takes the walk; letting go of Left, no longer the walk's key, leaves it.
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    EXPECT_EQ(room->GetWalkDir(), 0);
+    ASSERT_TRUE(ui.HoldKey("Left", false));
+    EXPECT_EQ(room->GetWalkDir(), 0);
+    ASSERT_TRUE(ui.HoldKey("Up", false));
     EXPECT_EQ(room->GetWalkDir(), -1);
     Room().ownSeat = 9;
-    room->OnShortcutKeyDown(200, 0, nullptr);
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    EXPECT_EQ(room->GetCameraMoving(), 1);
     const uint32_t first = room->GetCameraStart();
     ui.Frame();
     // Each camera step starts the next one's time; a second arrow keeps it.
     const uint32_t stepped = room->GetCameraStart();
     EXPECT_EQ(stepped, first + UiSession::kFrameMs);
-    room->OnShortcutKeyDown(208, 0, nullptr);
+    ASSERT_TRUE(ui.HoldKey("Down", true));
     EXPECT_EQ(room->GetCameraDir(), 2);
-    EXPECT_EQ(room->GetCameraStart(), stepped);
-    room->OnShortcutKeyUp(30, 0, nullptr);
+    EXPECT_EQ(room->GetCameraStart(), stepped + UiSession::kFrameMs);
+    // Any key let go stops the camera.
+    ASSERT_TRUE(ui.PressKey("A"));
     EXPECT_EQ(room->GetCameraMoving(), 0);
+    ASSERT_TRUE(ui.HoldKey("Down", false));
+    ASSERT_TRUE(ui.HoldKey("Up", false));
     Room().ownSeat = 0;
 }
 
@@ -632,16 +634,20 @@ TEST_F(StateMatchRoomTest, ThePlayerMenuOffersWhatTheTargetAllows) {
 // of open dialog first; the pet reward waits for it and opens in the frames after it closed.
 TEST_F(StateMatchRoomTest, TheServersDialogsCloseOrWaitForEachOpenDialog) {
     Enter(7);
-    for (uint16_t id : {2000, 2086, 2139, 2169, 7000, 7017, 11010, 11014}) peer.Ignore(id);
+    // 19000: the synthesis that follows the refine dialog asks for its items.
+    for (uint16_t id : {2000, 2086, 2139, 2169, 7000, 7017, 11010, 11014, 19000}) peer.Ignore(id);
     struct Kind {
         const char* what;
         std::function<void()> open;
         CStateMatchRoom::Dialog slot;
     };
     const Kind kinds[] = {
-        {"options", [&] { State()->OnSettingButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_OPTION},
-        {"item bag", [&] { State()->OnToolsButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_ITEM},
-        {"pet", [&] { State()->OnRoomPetButtonClick(CTL_CMD_CLICK, nullptr, 0); }, CStateMatchRoom::DLG_PET_INFO}};
+        {"options", [&] { ASSERT_TRUE(ui.Click("setting")); }, CStateMatchRoom::DLG_OPTION},
+        {"pet", [&] { ASSERT_TRUE(ui.Click("RoomPet")); }, CStateMatchRoom::DLG_PET_INFO}};
+    // The contest room hides its item bag button: no bag is opened here.
+    std::string why;
+    EXPECT_FALSE(ui.CanClick("tools", &why));
+    EXPECT_NE(why.find("hidden"), std::string::npos) << why;
     struct ServerOpened {
         const char* what;
         CMsg message;
@@ -668,14 +674,24 @@ TEST_F(StateMatchRoomTest, TheServersDialogsCloseOrWaitForEachOpenDialog) {
                 ui.Frames(5);
                 EXPECT_EQ(State()->GetDialog(k.slot), open);
                 EXPECT_EQ(State()->GetDialog(s.slot), nullptr);
-                open->RequestClose();  // Escape
+                ASSERT_TRUE(ui.PressKey("Escape"));
             }
             ASSERT_TRUE(created(s.slot));
             EXPECT_EQ(State()->GetDialog(k.slot), nullptr);
             EXPECT_EQ(ui.Mgr().GetLayerOwner(CVogUIMgr::kLayerDialog), State()->GetDialog(s.slot));
             EXPECT_EQ(ui.Mgr().SetAsideScreens(), 0u);
             ui.Frames(5);
-            State()->CloseDialog(s.slot);
+            // Escape closes it; the refine dialog's end opens the synthesis, which Escape closes too.
+            ASSERT_TRUE(ui.PressKey("Escape"));
+            ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(s.slot) == nullptr; }));
+            if (s.slot == CStateMatchRoom::DLG_REFINE) {
+                ASSERT_TRUE(RunUntil([&] {
+                    CDlgBase* synthesis = State()->GetDialog(CStateMatchRoom::DLG_REFINE_EX);
+                    return synthesis && synthesis->IsCreated();
+                }));
+                ASSERT_TRUE(ui.PressKey("Escape"));
+                ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateMatchRoom::DLG_REFINE_EX) == nullptr; }));
+            }
             EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
         }
     }

@@ -232,7 +232,7 @@ TEST_F(StateRoomTest, EscapeClosesTheFirstDialogOrLeavesAndTheAnswerTakesThePlay
     Enter();
     auto mail = Probe(CStateRoom::DLG_MAIL);
     auto option = Probe(CStateRoom::DLG_OPTION);
-    State()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(mail->closes, 1);
     EXPECT_EQ(option->closes, 0);
     // A second opening keeps the open dialog.
@@ -243,7 +243,7 @@ TEST_F(StateRoomTest, EscapeClosesTheFirstDialogOrLeavesAndTheAnswerTakesThePlay
     // The cabinet is not in the back order: Escape leaves.
     Probe(CStateRoom::DLG_HOUSE_CABINET);
     peer.Expect(CStateRoom::MSG_LEAVE_ROOM_REQ);
-    State()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_EQ(BoxText(), "退回大厅……");
     peer.Send(RoomU32Msg(CStateRoom::MSG_LEAVE_ROOM_ACK, 0));
@@ -256,7 +256,7 @@ TEST_F(StateRoomTest, AReadyGuestCannotLeave) {
     CPlayerInfo* own = CPlayerMgr::Instance()->GetOwnPlayer();
     own->readyFlag = 1;
     Room().ownSeat = 1;  // a guest now
-    State()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     own->readyFlag = 0;
     Room().ownSeat = 0;
     EXPECT_TRUE(peer.WaitDone());

@@ -31,12 +31,17 @@ bool IsWithin(const Ctl2D::CCtlBase* control, const Ctl2D::CCtlBase* window) {
     return false;
 }
 
+constexpr const char* kMainProbeLayout = "Test\\MainProbe.xml";
+
 // The test's layouts, then the global dialogs' (message box, notices, quit, activity panel) that
 // the test does not replace: any screen may raise those.
 std::vector<std::pair<std::string, std::string>> WithGlobalDialogs(
     std::vector<std::pair<std::string, std::string>> layouts) {
     // Made once: every session of a test program packs the same global layouts.
     static const std::vector<std::pair<std::string, std::string>> globals = GlobalDialogLayouts();
+    bool probeGiven = false;
+    for (const auto& layout : layouts) probeGiven = probeGiven || layout.first == kMainProbeLayout;
+    if (!probeGiven) layouts.emplace_back(kMainProbeLayout, ScreenXml(WindowElement("MainProbe", 0, 0, 100, 100)));
     for (const auto& global : globals) {
         bool given = false;
         for (const auto& layout : layouts) given = given || layout.first == global.first;
@@ -293,6 +298,8 @@ bool UiSession::PressKey(std::string_view key) {
     Frame();
     return true;
 }
+
+void UiSession::OpenMainScreen() { m_ui->CreateMainScreen(kMainProbeLayout); }
 
 std::string UiSession::TakeBoxText(int* kind) {
     CNoticeDlg* box = m_ui->GetMessageBox();

@@ -121,6 +121,9 @@ public:
     void TypeText(const std::string& text);
     // A key pressed and let go at the keyboard and the window ("Escape", "Return", "A", "F1").
     bool PressKey(std::string_view key);
+    // A bare main screen ("MainProbe"), as every state of the running client shows one: the keys
+    // no control takes reach the screen's key catcher (Escape closes the topmost dialog).
+    void OpenMainScreen();
     // A key held down or let go.
     bool HoldKey(std::string_view key, bool down);
     // Whether the hand can click the control now (the reason, when not, in `why`).

@@ -141,14 +141,16 @@ LobbyFile LobbyScreenLayout() {
         LayoutElement("Window", "roomlist", 20, 70, kLobbyCellW, 420, "", rooms);
     const std::string win3 =
         LayoutElement("AvtShow", "AvatarShow", 0, 0, 120, 200) + LayoutElement("AvtShow", "PetAvatarShow", 120, 100, 60, 100) +
-        LobbyButton("AvtShow", 0, 210, 60, 24, "形象") + LobbyButton("ListShow", 64, 210, 60, 24, "列表") +
         LobbyButton("Pet", 128, 210, 50, 24, "伙伴") + LobbyPicture("PetBG", 120, 100, 60, 100) +
         LobbyPicture("PetShow", 120, 100, 60, 100, "empty.an") + LobbyPicture("Bubble", 100, 20, 80, 50) +
         LobbyPicture("expre", 110, 26, 20, 20, "tab.an") + LobbyLabel("labeltext", 100, 50, 80);
     const std::string screen =
         LobbyHead() + LayoutElement("Window", "shortcut", 0, 0, 4, 4, "") +
         LayoutElement("Window", "win1", 0, 0, 400, 540, "background=\"panel.an\"", win1) +
-        LayoutElement("Window", "win3", 410, 10, 180, 240, "background=\"panel.an\"", win3) + LobbyOwnPanel(false) +
+        LayoutElement("Window", "win3", 410, 10, 180, 240, "background=\"panel.an\"", win3) +
+        // The view switches lie beside the panel: the list one brings the hidden panel up.
+        LobbyButton("AvtShow", 410, 254, 60, 24, "形象") + LobbyButton("ListShow", 474, 254, 60, 24, "列表") +
+        LobbyOwnPanel(false) +
         LayoutElement("Window", "listwin", 410, 380, 250, 180, "", LobbyTabs()) + ChatPanelWindow(0, 540) +
         LobbyButtonBar(false) + "</Screen>\n";
     return {"Lobby\\VogLobby.xml", screen};

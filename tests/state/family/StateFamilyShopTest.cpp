@@ -449,7 +449,7 @@ TEST_F(FamilyShopTest, EscapeLeavesForTheHallAndTheCentreOpensOnItsFirstPage) {
     family.ReadCatalogue(folder / "FamilyShop.dat");
     Enter({});
     Press("buynormal_3");
-    ui.States().GetState()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_TRUE(Shop()->IsLeaving());
     EXPECT_FALSE(Shown("WinPay"));
     EXPECT_EQ(Shop()->NextState(), 16);

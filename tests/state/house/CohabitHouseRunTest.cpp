@@ -957,8 +957,12 @@ TEST_F(CohabitRunTest, TheProfilesResultCodeOpensItsDialogForTheClickedResident)
     struct Case {
         int32_t code;
         LH::Slot slot;
+        // Its close button (Escape would leave the house). Null: the certificate binds its buttons
+        // once its record has come, which this test does not send; its close request stands in.
+        const char* close;
     };
-    for (const Case& c : {Case{11, LH::CERTIFICATE}, Case{12, LH::BANGLE_SHOW}, Case{14, LH::VIP}}) {
+    for (const Case& c : {Case{11, LH::CERTIFICATE, nullptr}, Case{12, LH::BANGLE_SHOW, "ShowBtnClose"},
+                          Case{14, LH::VIP, "VipButtonClose"}}) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(ClickResident(Partner()));
         EXPECT_EQ(State()->PopTargetName(), "伴侣");
@@ -975,7 +979,11 @@ TEST_F(CohabitRunTest, TheProfilesResultCodeOpensItsDialogForTheClickedResident)
                                               : dynamic_cast<CVipSystemDlg*>(opened) != nullptr;
         EXPECT_TRUE(rightKind);
         // The residents take clicks again once it is closed.
-        opened->RequestClose();
+        if (c.close) {
+            ASSERT_TRUE(ui.Click(c.close));
+        } else {
+            opened->RequestClose();
+        }
         ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.slot) == nullptr && !ui.Mgr().IsDialogScreenOpen(); }));
     }
 }

@@ -737,6 +737,7 @@ TEST_F(LoveHouseSocialTest, ThePetsFindsOpenTheResultOnceTheHouseIsQuiet) {
     ASSERT_TRUE(Fenced());
     EXPECT_EQ(BoxText(), "很遗憾,您的伙伴一无所获,下次努力吧!  ");
     EXPECT_EQ(State()->GetDialog(LH::RISK_RESULT), nullptr);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
 
     SendAnswered(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{0} << int32_t{150}, 2000);
     ASSERT_TRUE(Fenced());
@@ -744,9 +745,10 @@ TEST_F(LoveHouseSocialTest, ThePetsFindsOpenTheResultOnceTheHouseIsQuiet) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->GetCount(), 1);
     EXPECT_EQ(own.gCoins, 160);
-    State()->GetDialog(LH::RISK_RESULT)->RequestClose();
-    Send(CMsg(65004));
-    EXPECT_EQ(State()->GetDialog(LH::RISK_RESULT), nullptr);
+    // Closed with its OK (Escape would leave the house: the house's pop-up menu screen takes it
+    // from the dialog).
+    ASSERT_TRUE(ui.Click("ok"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::RISK_RESULT) == nullptr; }));
 
     ASSERT_TRUE(State()->OpenDialog(LH::PET, new HstIdleDialog()));
     CMsg seven(11013);

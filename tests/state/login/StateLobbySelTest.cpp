@@ -447,7 +447,7 @@ TEST_F(StateLobbySelTest, QuitAndEscapeLeadBackToTheLogin) {
     Open();
     ui.Mgr().CloseMessageBox();
     ui.Frames(30);
-    Sel()->OnBack();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(BoxText(), "退回登录界面……");
     // The screen closes with its closing transition, as on entering a channel.
     ASSERT_NE(ui.Mgr().FindAnimation("tranwin12"), nullptr);
@@ -531,7 +531,7 @@ TEST_F(StateLobbySelTest, ANewAccountBuildsItsFirstAvatarAfterTheHelp) {
     EXPECT_EQ(dialog->Preview()->skinTone, 3);
 
     // Escape does not end it.
-    dialog->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ui.Frames(2);
     ASSERT_EQ(Sel()->GetNewPlayerDialog(), dialog);
     ASSERT_TRUE(RunUntil([&] { return Sel()->IsOpeningFinished(); }));
@@ -551,7 +551,7 @@ TEST_F(StateLobbySelTest, ANewAccountBuildsItsFirstAvatarAfterTheHelp) {
     ASSERT_NE(Sel()->GetTeachingDialog(), nullptr);
     EXPECT_TRUE(Sel()->GetWebPage()->IsDisabled());
     ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog()->IsOpened(); }));
-    Sel()->GetTeachingDialog()->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return Sel()->GetTeachingDialog() == nullptr; }));
     // The advert page lies over the game: it came back once the dialogs went and the list closed
     // the waiting box; a server click closes it.

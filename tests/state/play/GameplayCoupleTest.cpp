@@ -248,6 +248,7 @@ TEST(GameplayCouple, HeartsLeaderAndPoses) {
 
 TEST(GameplayCouple, ThePhotoFrameShowsTheChosenWindowAndStaysUpOnEscape) {
     UiSession ui({PhotoFrameLayout()});
+    ui.OpenMainScreen();
     for (int frame = 0; frame < CPhotoFrameDlg::FRAMES; ++frame) {
         auto dialog = std::make_unique<CPhotoFrameDlg>(frame);
         dialog->Process();
@@ -258,8 +259,7 @@ TEST(GameplayCouple, ThePhotoFrameShowsTheChosenWindowAndStaysUpOnEscape) {
             EXPECT_EQ(dialog->GetFrameWindow(i), window);
             EXPECT_EQ(window->IsShown(), i == frame) << "frame " << frame << ", window " << i + 1;
         }
-        dialog->RequestClose();
-        ui.Frame();
+        ASSERT_TRUE(ui.PressKey("Escape"));
         EXPECT_FALSE(dialog->IsClosed());
         EXPECT_TRUE(FindControl("PhotoWin" + std::to_string(frame + 1))->IsShown());
         dialog.reset();

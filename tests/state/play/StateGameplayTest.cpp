@@ -589,7 +589,8 @@ TEST_F(StateGameplayTest, GiftEventsHangTheirPiecesAndWindowsOverEverySeat) {
             ASSERT_NE(panels.gifts.DahongbaoStart[n], nullptr);
             EXPECT_EQ(panels.gifts.DahongbaoStart[n]->GetName(), "DahongbaoStart" + std::to_string(i) + "1");
         }
-        // A crow whose flight ends outside a prize ceremony stays.
+        // A crow whose flight ends outside a prize ceremony stays. (The flight's end is the clock's,
+        // not a player's: it is told as the effect tells it.)
         panels.gifts.WinWuya[3]->Show(true);
         Play()->OnEffectFinished(panels.gifts.WuyaStart[3]);
         EXPECT_TRUE(panels.gifts.WinWuya[3]->IsShown());
@@ -610,6 +611,8 @@ TEST_F(StateGameplayTest, TheTiltedShowTimeBannerTurnsOnFromEffectToEffect) {
         ASSERT_NE(mgr.FindAnimation(name), nullptr) << name;
         mgr.FindAnimation(name)->Stop();
     }
+    // An effect's end is the clock's, not the player's: the turns sit in the tilted meter, hidden
+    // (and so not updated) until the play's energy intro, so each end is told as the effect would.
     for (size_t i = 0; i + 1 < std::size(chain); ++i) {
         CUIEffect* done = mgr.FindAnimation(chain[i]);
         done->FinishListeners().Fire(done);

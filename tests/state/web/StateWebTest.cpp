@@ -635,13 +635,14 @@ TEST_F(StateWebTest, TheRewardDialogListsAndDraws) {
     Serve(plat::CMsg(55017) << int32_t{-1});
     EXPECT_EQ(BoxText(), "您今天已经领过礼包了，请下次再来！");
     ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
-    // Escape finishes the dialog and leaves the screen in the same step.
-    Web()->OnBack();
-    EXPECT_TRUE(reward->IsClosed());
+    // The box holds the notice layer until it has faded; Escape is the dialog's after that.
+    ASSERT_TRUE(RunUntil([&] { return !ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerNotice); }));
+    // Escape finishes the dialog and leaves the screen in the same step (the frame's dialog step
+    // deletes it).
+    ASSERT_TRUE(ui.PressKey("Escape"));
+    EXPECT_EQ(Web()->GetRewardDialog(), nullptr);
     EXPECT_TRUE(Web()->IsLeaving());
     EXPECT_EQ(ui.States().m_nHallAction, 14);
-    ui.Frame();
-    EXPECT_EQ(Web()->GetRewardDialog(), nullptr);
 }
 
 }  // namespace
