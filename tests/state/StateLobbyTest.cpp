@@ -239,6 +239,23 @@ TEST_F(StateLobbyTest, TheBalanceAnswerOfFourValuesFillsThePanel) {
     EXPECT_EQ(CPlayerMgr::Instance()->GetOwnPlayer()->goldLeaves, 9);
 }
 
+// The first mailbox answer asks for the item bag (whose update closes the connecting box); later
+// ones do not.
+TEST_F(StateLobbyTest, TheFirstMailboxAnswerAsksForTheItemBag) {
+    Enter();
+    peer.Send(CMsg(6001) << uint32_t{0} << uint8_t{0});
+    peer.Expect(7000).U32(0);
+    peer.Expect(7017);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    // A pet notice's record request is the next message: the second answer asked for nothing.
+    peer.Send(CMsg(6001) << uint32_t{0} << uint8_t{0});
+    peer.Send(CMsg(11013) << int32_t{-1});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
 // A dialog the test finishes by hand.
 class LobbyProbeDlg : public CDlgBase {
 public:

@@ -348,6 +348,19 @@ TEST_F(StateMatchLobbyTest, EachFriendListAsksForTheStagePrizesOnce) {
     EXPECT_EQ(prizeRequests.load(), 1);
 }
 
+// Every mailbox answer asks for the item bag, whose update brings the speaker tip and notices.
+TEST_F(StateMatchLobbyTest, EachMailboxAnswerAsksForTheItemBag) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        peer.Send(CMsg(6001) << uint32_t{0} << uint8_t{0});
+        peer.Expect(7000).U32(0);
+        peer.Expect(7017);
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+}
+
 // The own record arrives (2001, read by the player manager): the contest lobby's panel shows the
 // top levels as "S" levels in the orange name outlined in white, the unknown level as "???", and
 // the fame level under the rank; its chat lines carry their shadow colour without a shadow.

@@ -102,6 +102,8 @@ CStateLobby::CStateLobby() {
     };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
+    // The first mailbox answer brings the item bag along (and its notices, and the box closed).
+    m_pSocial->hall.bagRefresh = true;
 }
 
 CStateLobby::~CStateLobby() { DeleteDialogs(); }

@@ -74,6 +74,8 @@ CStateMatchLobby::CStateMatchLobby() {
     hooks.openLoveHouseInfo = [this](const std::string& name) { OpenDialog(DLG_LOVE_HOUSE, new CCohabitHouseInfoDlg(name)); };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
+    // Every mailbox answer brings the item bag along, and with it the speaker tip and notices.
+    m_pSocial->hall.bagRefresh = true;
 }
 
 CStateMatchLobby::~CStateMatchLobby() { DeleteDialogs(); }

@@ -307,7 +307,8 @@ void CSocialHallReplies::OnMailBoxAck(plat::CMsg& msg) {
     // One form of the bag request: without fields, as the hall's entry sends it.
     SendToServer(plat::CMsg(kHallUseItemReq) << uint32_t{0}, 1);
     SendToServer(plat::CMsg(kHallItemBagReq), 1);
-    bagRefresh = false;
+    // The contest lobby asks for the bag with every mailbox answer.
+    if (m_host.Form() != SocialForm::MatchLobby) bagRefresh = false;
 }
 
 void CSocialHallReplies::OnHallNoticeNtf(plat::CMsg& msg) {
