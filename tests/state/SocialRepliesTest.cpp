@@ -79,7 +79,7 @@ TEST(SocialInfoPanelTest, EachFormPutsTheFameLineAndTheDanceGradeInItsOwnLabels)
     };
     const Case cases[] = {{SocialForm::Hall, "", "9", "LV 1 (0)"},
                           {SocialForm::Lobby, "3", "LV 1 (0)", "2胜 5负"},
-                          {SocialForm::MatchLobby, "", "9", "2胜 5负"}};
+                          {SocialForm::MatchLobby, "", "LV 1 (0)", "2胜 5负"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.form));
         SocialKit s(c.form);
@@ -174,6 +174,45 @@ TEST(SocialPlayerMenuTest, TheEntriesFollowWhoTheTargetIs) {
     EXPECT_TRUE(social::PlayerMenuLook("C", &candidate, &promoter, false, SocialForm::Hall).shown[social::kMenuInvite]);
     candidate.promoterFlag = 1;
     EXPECT_FALSE(social::PlayerMenuLook("P", &promoter, &candidate, false, SocialForm::Hall).shown[social::kMenuJoin]);
+}
+
+// The contest lobby's menu keeps its seven entries in place and disables what does not apply.
+TEST(SocialPlayerMenuTest, TheContestLobbyDisablesTheEntriesThatDoNotApply) {
+    using social::MenuButton;
+    CPlayerInfo own, friendly, blocked;
+    std::strcpy(own.name, "Me");
+    friendly.isFriend = 1;
+    blocked.isBlacklisted = 1;
+    struct Case {
+        const char* what;
+        std::string target;
+        const CPlayerInfo* player;
+        std::vector<MenuButton> enabled;
+    };
+    const Case cases[] = {
+        {"own", "Me", &own, {social::kMenuInfo}},
+        {"friend", "F", &friendly,
+         {social::kMenuInfo, social::kMenuPrivateChat, social::kMenuDelFriend, social::kMenuSendMail,
+          social::kMenuAddBlacklist}},
+        {"blacklisted", "B", &blocked,
+         {social::kMenuInfo, social::kMenuPrivateChat, social::kMenuAddFriend, social::kMenuSendMail,
+          social::kMenuDelBlacklist}},
+        {"unknown", "U", nullptr, {social::kMenuInfo, social::kMenuPrivateChat, social::kMenuSendMail}},
+    };
+    const std::vector<MenuButton> seven = {social::kMenuInfo,         social::kMenuPrivateChat, social::kMenuAddFriend,
+                                           social::kMenuDelFriend,    social::kMenuSendMail,    social::kMenuAddBlacklist,
+                                           social::kMenuDelBlacklist};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const social::MenuLook look = social::PlayerMenuLook(c.target, c.player, &own, true, SocialForm::MatchLobby);
+        std::vector<MenuButton> shown, enabled;
+        for (int i = 0; i < social::kMenuButtons; ++i) {
+            if (look.shown[static_cast<size_t>(i)]) shown.push_back(static_cast<MenuButton>(i));
+            if (look.enabled[static_cast<size_t>(i)]) enabled.push_back(static_cast<MenuButton>(i));
+        }
+        EXPECT_EQ(shown, seven);
+        EXPECT_EQ(enabled, c.enabled);
+    }
 }
 
 TEST(SocialPlayerMenuTest, AddFriendFromTheMenuReachesTheFriendList) {

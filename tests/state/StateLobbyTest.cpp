@@ -18,6 +18,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
+#include "DlgBase.h"
 #include "ArchiveFixture.h"
 #include "AvatarFixture.h"
 #include "HallDialogLayouts.h"
@@ -192,6 +193,100 @@ TEST_F(StateLobbyTest, TheRoomListInPartsIsDrawnWithTheLobbysLooks) {
     EXPECT_FALSE(Shown("room1_l"));
     EXPECT_FALSE(Shown("room_chk0"));
     EXPECT_TRUE(Shown("room0_l"));
+}
+
+// The chat lines drop a shadow in their colour, the room cells' music names draw none; the
+// buttons' hover and click sounds are set as each is meant to sound.
+TEST_F(StateLobbyTest, TheChatShadowsAndTheButtonSoundsFollowTheScreensLook) {
+    Enter();
+    struct Shadowed {
+        const char* name;
+        uint32_t mode, colour;
+    };
+    for (const Shadowed& c : {Shadowed{"AllChatList", 1, 0xFF373737}, Shadowed{"FriendChatList", 1, 0xFF373737},
+                              Shadowed{"roomname0", 2, 0xFFFCFCFC}, Shadowed{"roommusic0", 0, 0xFF373737}}) {
+        SCOPED_TRACE(c.name);
+        CCtlBase* control = FindControl(c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->m_nShadowMode, c.mode);
+        EXPECT_EQ(control->m_dwShadowColor, c.colour);
+    }
+    struct Sounds {
+        const char* name;
+        bool hover, click;
+    };
+    for (const Sounds& c : {Sounds{"help", true, true}, Sounds{"showallroom", true, true}, Sounds{"chatmode", true, true},
+                            Sounds{"BroadStation", true, true}, Sounds{"AvtShow", false, false},
+                            Sounds{"ListShow", false, false}, Sounds{"Pet", true, false}, Sounds{"entershop", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(c.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->m_bHoverSoundOn != 0, c.hover);
+        EXPECT_EQ(button->m_bCommandSoundOn != 0, c.click);
+    }
+}
+
+// The lobby's balance answer carries the four balances only; the panel shows three of them.
+TEST_F(StateLobbyTest, TheBalanceAnswerOfFourValuesFillsThePanel) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "Me");
+    own.goldLeaves = 9;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    peer.Send(CMsg(2087) << uint32_t{1} << uint32_t{22} << uint32_t{33} << uint32_t{44});
+    ASSERT_TRUE(RunUntil([&] { return Text("charM") == "22"; }));
+    EXPECT_EQ(Text("charG"), "33");
+    EXPECT_EQ(Text("charP"), "44");
+    EXPECT_EQ(CPlayerMgr::Instance()->GetOwnPlayer()->goldLeaves, 9);
+}
+
+// The first mailbox answer asks for the item bag (whose update closes the connecting box); later
+// ones do not.
+TEST_F(StateLobbyTest, TheFirstMailboxAnswerAsksForTheItemBag) {
+    Enter();
+    peer.Send(CMsg(6001) << uint32_t{0} << uint8_t{0});
+    peer.Expect(7000).U32(0);
+    peer.Expect(7017);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    // A pet notice's record request is the next message: the second answer asked for nothing.
+    peer.Send(CMsg(6001) << uint32_t{0} << uint8_t{0});
+    peer.Send(CMsg(11013) << int32_t{-1});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
+// A dialog the test finishes by hand.
+class LobbyProbeDlg : public CDlgBase {
+public:
+    void Finish() { SetFinished(); }
+};
+
+// When the mailbox closes, the flashing button stays (and stays usable) only while a mail is
+// still unread.
+TEST_F(StateLobbyTest, AClosedMailboxLeavesTheFlashingButtonOnlyForUnreadMail) {
+    Enter();
+    std::unique_ptr<CMailStore> store = CMailStore::Instance() ? nullptr : std::make_unique<CMailStore>();
+    CMailHeader mail;
+    mail.mailId = 1;
+    CMailStore::Instance()->Put(mail);
+    CCtlBase* flash = FindControl("NotesButtonFlash");
+    CCtlBase* notes = FindControl("NotesButton");
+    ASSERT_TRUE(flash && notes);
+    for (bool unread : {true, false}) {
+        SCOPED_TRACE(unread);
+        CMailStore::Instance()->Find(1)->read = unread ? 0 : 1;
+        auto* probe = new LobbyProbeDlg();
+        Lobby()->OpenDialog(CStateLobby::DLG_MAIL, probe);
+        ui.Frames(2);
+        probe->Finish();
+        ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(CStateLobby::DLG_MAIL) == nullptr; }));
+        EXPECT_EQ(flash->IsShown(), unread);
+        EXPECT_EQ(flash->IsSelfDisabled(), !unread);
+        EXPECT_EQ(notes->IsShown(), !unread);
+        EXPECT_EQ(notes->IsSelfDisabled(), unread);
+    }
 }
 
 TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {

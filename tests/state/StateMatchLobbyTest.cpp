@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "2DControl/CtlNumLabel.h"
 #include "ArchiveFixture.h"
 #include "ControlLookup.h"
+#include "DlgBase.h"
 #include "HallMsgWriter.h"
 #include "LobbyScreens.h"
 #include "PartnerFixture.h"
@@ -29,13 +32,16 @@
 #include "data/PartnerMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "chat/ChatLine.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/partner/PartnerInfoDlg.h"
 #include "dialog/refine/RefineDlg.h"
 #include "dialog/refine/RefineExDlg.h"
 #include "sound/MusicPlayer.h"
+#include "store/SmallStores.h"
 #include "sound/SoundTables.h"
 #include "state/NowPlayingLabel.h"
+#include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
@@ -46,6 +52,12 @@
 using namespace Ctl2D;
 
 namespace {
+
+// A dialog the test finishes by hand.
+class MatchLobbyProbeDlg : public CDlgBase {
+public:
+    void Finish() { SetFinished(); }
+};
 
 class StateMatchLobbyTest : public ::testing::Test {
 protected:
@@ -317,6 +329,123 @@ TEST_F(StateMatchLobbyTest, APartnerRoomEntryLeadsToTheWaitingRoom) {
     peer.Send(CMsg(3003) << int32_t{0});
     ASSERT_TRUE(RunUntil([&] { return Lobby() == nullptr || Lobby()->GetNextState() == 6; }));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
+}
+
+// Every friend list asks once for the stage prizes; a friend added is then asked for again, and
+// that request comes after the prize request on the link.
+TEST_F(StateMatchLobbyTest, EachFriendListAsksForTheStagePrizesOnce) {
+    Enter(CStateMatchLobby::SERVER_STAGE);
+    std::atomic<int> prizeRequests{0};
+    peer.Answer(4058, [&](CMsg&) {
+        ++prizeRequests;
+        return std::vector<CMsg>();
+    });
+    peer.Send(CMsg(2032) << int32_t{0} << int32_t{0});
+    peer.Send(CMsg(2034) << std::string("bob") << int32_t{0});
+    peer.Expect(2031);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(prizeRequests.load(), 1);
+}
+
+// Every mailbox answer asks for the item bag, whose update brings the speaker tip and notices.
+TEST_F(StateMatchLobbyTest, EachMailboxAnswerAsksForTheItemBag) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        peer.Send(CMsg(6001) << uint32_t{0} << uint8_t{0});
+        peer.Expect(7000).U32(0);
+        peer.Expect(7017);
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+}
+
+// The own record arrives (2001, read by the player manager): the contest lobby's panel shows the
+// top levels as "S" levels in the orange name outlined in white, the unknown level as "???", and
+// the fame level under the rank; its chat lines carry their shadow colour without a shadow.
+TEST_F(StateMatchLobbyTest, TheOwnPanelShowsTheLevelNameAndFameLevel) {
+    SetChatLineFont(0xDEAD);
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    // The chat is drawn in the program's chat font whatever screen came before.
+    EXPECT_EQ(GetChatLineFont(), CFontMgr::Instance()->GetFont("SimSun", 0, 12, 14, false));
+    auto* chat = dynamic_cast<CCtlBase*>(FindControl("AllChatList"));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->m_nShadowMode, 0u);
+    EXPECT_EQ(chat->m_dwShadowColor, 0xFF373737u);
+    CPlayerInfo own;
+    std::strcpy(own.name, "Me");
+    own.famePoints = 0;
+    own.goldLeaves = 9;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    struct Case {
+        uint16_t level;
+        const char* levelText;
+        bool orange;
+    };
+    const Case cases[] = {{196, "S1", true}, {0xFFFF, "???", false}, {40, "40", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelText);
+        auto* name = dynamic_cast<CCtlLabel*>(FindControl("charname"));
+        ASSERT_NE(name, nullptr);
+        name->SetColor(0xFF000000);
+        CPlayerMgr::Instance()->GetOwnPlayer()->level = c.level;
+        peer.Send(CMsg(2001));
+        ASSERT_TRUE(RunUntil([&] { return Text("charlevel") == c.levelText; }));
+        EXPECT_EQ(name->GetColor(), c.orange ? 0xFFFF7600u : 0xFF000000u);
+        EXPECT_EQ(name->m_nShadowMode, 2u);
+        EXPECT_EQ(name->m_dwShadowColor, 0xFFFFFFFFu);
+        EXPECT_EQ(Text("charrank"), "LV 1 (0)");
+    }
+}
+
+// A prize waiting is told by the next bag update, with the flashing mail button usable; Yes
+// opens the mailbox. Once the mailbox closes, the buttons follow what is still unread.
+TEST_F(StateMatchLobbyTest, APrizeBoxOpensTheMailboxAndItsCloseSettlesTheMailButtons) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    for (uint16_t id : {2000, 6000, 7000, 7017}) peer.Ignore(id);
+    CPlayerInfo own;
+    std::strcpy(own.name, "Me");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    auto* flash = dynamic_cast<CCtlBase*>(FindControl("NotesButtonFlash"));
+    auto* notes = dynamic_cast<CCtlBase*>(FindControl("NotesButton"));
+    ASSERT_TRUE(flash && notes);
+    ASSERT_TRUE(flash->IsSelfDisabled());
+    // Both prizes wait: one box per bag update, the level prize first.
+    const CMsg bag = CMsg(7018) << uint32_t{0} << uint8_t{0} << uint32_t{0};
+    peer.Send(CMsg(2074) << uint32_t{30});
+    peer.Send(CMsg(2076) << uint32_t{600});
+    peer.Send(bag);
+    ASSERT_TRUE(RunUntil([&] { return BoxText().find("30级") != std::string::npos; }));
+    Answer("Dialog-No");
+    EXPECT_EQ(Lobby()->GetDialog(CStateMatchLobby::DLG_MAIL), nullptr);
+    EXPECT_TRUE(flash->IsShown());
+    EXPECT_FALSE(flash->IsSelfDisabled());
+    EXPECT_FALSE(notes->IsShown());
+    EXPECT_TRUE(notes->IsSelfDisabled());
+    peer.Send(bag);
+    ASSERT_TRUE(RunUntil([&] { return BoxText().find("600分钟") != std::string::npos; }));
+    Answer("Dialog-Yes");
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(CStateMatchLobby::DLG_MAIL) != nullptr; }));
+
+    std::unique_ptr<CMailStore> store = CMailStore::Instance() ? nullptr : std::make_unique<CMailStore>();
+    CMailHeader mail;
+    mail.mailId = 1;
+    mail.read = 0;
+    CMailStore::Instance()->Put(mail);
+    for (bool unread : {true, false}) {
+        SCOPED_TRACE(unread);
+        CMailStore::Instance()->Find(1)->read = unread ? 0 : 1;
+        auto* probe = new MatchLobbyProbeDlg();
+        Lobby()->OpenDialog(CStateMatchLobby::DLG_MAIL, probe);
+        ui.Frames(2);
+        probe->Finish();
+        ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(CStateMatchLobby::DLG_MAIL) == nullptr; }));
+        EXPECT_EQ(flash->IsShown(), unread);
+        EXPECT_EQ(flash->IsSelfDisabled(), !unread);
+        EXPECT_EQ(notes->IsShown(), !unread);
+        EXPECT_EQ(notes->IsSelfDisabled(), unread);
+    }
 }
 
 // Counts the messages of one id the link hands over, after the state manager has had each.

@@ -57,6 +57,13 @@ void RestartClosing() {
     for (const char* name : {"tranwin12", "tranwin22", "tranwin32", "tranwin42"}) RestartEffect(name);
 }
 
+void Shadow(const std::string& name, uint32_t colour, uint32_t mode) {
+    if (Ctl2D::CCtlBase* control = FindControl(name)) {
+        control->SetShadowMode(mode);
+        control->m_dwShadowColor = colour;
+    }
+}
+
 void AddressWhisper(const std::string& name) {
     auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"));
     if (!edit) return;

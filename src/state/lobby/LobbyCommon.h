@@ -23,6 +23,8 @@ namespace lobby {
 bool RestartEffect(const char* name);
 // The four closing transitions every way out of a lobby restarts.
 void RestartClosing();
+// A control's shadow colour and mode (0 none, 1 a drop shadow, 2 and 3 outlines).
+void Shadow(const std::string& name, uint32_t colour, uint32_t mode);
 // Opens a message box of `kind` and then sets its text (a text set with no box open is lost).
 void Box(int kind, const std::string& text);
 // The tab whose button is selected, in the order all players, friends, family, blacklist; -1.

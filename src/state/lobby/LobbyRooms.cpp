@@ -80,7 +80,7 @@ void CStateLobby::FindRoomCells() {
         SetLabelText(LobbyCellName("roomname%d", k), "");
         SetControlShadow(LobbyCellName("roomname%d", k), 0xFFFCFCFC);
         SetLabelText(LobbyCellName("roommusic%d", k), "");
-        SetControlShadow(LobbyCellName("roommusic%d", k), 0xFF373737);
+        lobby::Shadow(LobbyCellName("roommusic%d", k), 0xFF373737, 0);
         LobbyCellPicture(LobbyCellName("roommusiclevel%d", k), "Lobby123.an");
         for (const char* hidden : {"jianpan%d", "tiaowutan%d", "Diamond%d", "MasterDouble%d", "Cairen%d", "Ring%d",
                                    "roomstate%d_waitting", "roomstate%d_playing", "password%d"})

@@ -18,6 +18,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatLine.h"
 #include "chat/ChatSysMgr.h"
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
@@ -83,7 +84,7 @@ bool LobbyEffectFinished(const char* name) {
 }  // namespace
 
 CStateLobby::CStateLobby() {
-    if (CFontMgr* fonts = CFontMgr::Instance()) fonts->GetFont("SimSun", 0, 12, 14, false);
+    UseSimSunChatLineFont();
     if (const CUserSettings* settings = CUserSettings::Instance()) m_bFirstEntry = settings->m_byFirstEntry;
     m_dwLastMailboxRequest = plat::timeGetTime();
     CLobbySocialHost::Hooks hooks =
@@ -101,6 +102,8 @@ CStateLobby::CStateLobby() {
     };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
+    // The first mailbox answer brings the item bag along (and its notices, and the box closed).
+    m_pSocial->hall.bagRefresh = true;
 }
 
 CStateLobby::~CStateLobby() { DeleteDialogs(); }
@@ -157,11 +160,10 @@ void CStateLobby::FindControls() {
     BindClick("ListShow", this, &CStateLobby::OnListShowClick);
     ShowControl("ListShow", true);
     SetControlTipText("Pet", "伙伴");
-    LobbyHoverOnly("Pet");
     HideControl("Bubble");
     if (auto* shortcut = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("shortcut")))
         shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnShortcutKey));
-    for (const char* chat : {"AllChatList", "FriendChatList", "FamilyChatList"}) SetControlShadow(chat, 0xFF373737);
+    for (const char* chat : {"AllChatList", "FriendChatList", "FamilyChatList"}) lobby::Shadow(chat, 0xFF373737, 1);
     for (const char* hidden : {"FriendChatList", "FamilyChatList", "FriendList", "FamilyList", "BlackList"}) {
         HideControl(hidden);
         DisableControl(hidden);
@@ -178,8 +180,13 @@ void CStateLobby::FindControls() {
     BindClick("3dentermyhouse", this, &CStateLobby::On3DEnterMyHouseClick);
     for (const char* hover : {"createroom", "entershop", "community", "entermyhouse", "NotesButton", "NotesButtonFlash",
                               "ItemsButton", "returnlubbysel", "DetailButton", "BroadStationClose", "qiuckintoroom",
-                              "actandprize", "setting"})
+                              "actandprize", "setting", "Pet"})
         LobbyHoverOnly(hover);
+    // These keep their click sound and get the hover sound; the two view buttons click silently.
+    for (const char* hover : {"BroadStation", "help", "showwaitroom", "showallroom", "chatmode"})
+        if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(hover))) button->m_bHoverSoundOn = 1;
+    for (const char* quiet : {"AvtShow", "ListShow"})
+        if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(quiet))) button->m_bCommandSoundOn = 0;
     HideControl("NotesButtonFlash");
     DisableControl("NotesButtonFlash");
     for (const char* mail : {"NotesButton", "NotesButtonFlash"}) BindClick(mail, this, &CStateLobby::OnMailButtonClick);
@@ -539,7 +546,9 @@ void CStateLobby::DriveDialogs() {
     for (int i = 0; i < DLG_COUNT; ++i) {
         if (i == DLG_PLAYER_INFO)
             lobby::DrivePlayerInfoSlot(m_dialogs[i], m_pSocialHost.get(), "CStateLobby::ProcessPlayerInfo");
-        else if (i != DLG_QUICK_ENTER && i != DLG_PASSWORD && i != DLG_ROOM_INFO)
+        else if (i == DLG_MAIL && lobby::DriveDialog(m_dialogs[i]) && m_pSocial)
+            m_pSocial->invites.OnMailDialogClosed();
+        else if (i != DLG_MAIL && i != DLG_QUICK_ENTER && i != DLG_PASSWORD && i != DLG_ROOM_INFO)
             lobby::DriveDialog(m_dialogs[i]);
     }
     lobby::HideReadFriendNotices(m_dialogs[DLG_FRIEND_NOTICE] != nullptr);

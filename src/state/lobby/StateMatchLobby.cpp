@@ -16,6 +16,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatLine.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -60,6 +61,7 @@ std::string MatchName(const char* format, int a, int b = 0) {
 }  // namespace
 
 CStateMatchLobby::CStateMatchLobby() {
+    UseSimSunChatLineFont();
     m_dwLastMailboxRequest = plat::timeGetTime();
     CLobbySocialHost::Hooks hooks =
         CLobbySocialHost::SlotHooks(m_dialogs, DLG_COUNT, DLG_PLAYER_INFO, DLG_ITEM, DLG_MAIL, DLG_EVENTS);
@@ -72,6 +74,8 @@ CStateMatchLobby::CStateMatchLobby() {
     hooks.openLoveHouseInfo = [this](const std::string& name) { OpenDialog(DLG_LOVE_HOUSE, new CCohabitHouseInfoDlg(name)); };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
+    // Every mailbox answer brings the item bag along, and with it the speaker tip and notices.
+    m_pSocial->hall.bagRefresh = true;
 }
 
 CStateMatchLobby::~CStateMatchLobby() { DeleteDialogs(); }
@@ -139,7 +143,8 @@ void CStateMatchLobby::FindControls() {
         minute->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateMatchLobby::OnTimeKey));
     HideControl("partnermode");
     HideControl("web1");
-    for (const char* chat : {"AllChatList", "FriendChatList", "FamilyChatList"}) SetControlShadow(chat, 0xFF373737);
+    // The contest lobby's chat lines carry the shadow colour without drawing a shadow.
+    for (const char* chat : {"AllChatList", "FriendChatList", "FamilyChatList"}) lobby::Shadow(chat, 0xFF373737, 0);
     for (const char* hidden : {"FriendChatList", "FamilyChatList", "FriendList", "FamilyList", "BlackList"}) {
         HideControl(hidden);
         DisableControl(hidden);
@@ -200,7 +205,7 @@ void CStateMatchLobby::FindRequiredSlots() {
             HideControl(MatchName(hidden, k));
         for (const char* text : {"roomname%d", "roommusic%d"}) {
             SetLabelText(MatchName(text, k), "");
-            SetControlShadow(MatchName(text, k), 0xFF373737);
+            lobby::Shadow(MatchName(text, k), 0xFF373737, 0);
         }
     }
     for (int k = 0; k < 5; ++k) {
@@ -325,7 +330,7 @@ void CStateMatchLobby::DriveDialogs() {
             if (lobby::DriveDialog(dialog) && !m_dialogs[DLG_REFINE_EX]) OpenDialog(DLG_REFINE_EX, new CRefineExDlg());
             continue;
         }
-        lobby::DriveDialog(dialog);
+        if (lobby::DriveDialog(dialog) && &dialog == &m_dialogs[DLG_MAIL] && m_pSocial) m_pSocial->invites.OnMailDialogClosed();
     }
     lobby::HideReadFriendNotices(m_dialogs[DLG_FRIEND_NOTICE] != nullptr);
 }
@@ -408,10 +413,6 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
     case 2005: OnCreateRoomAck(msg); break;
     case 3003: OnIntoRoomAck(msg); break;
     case MSG_TIME_SAMPLE_ACK: OnTimeSampleAck(this, msg); break;
-    case 2032:
-        MatchSend(CMsg(4058));
-        handled = false;
-        break;
     case 2072:
         // A piece of a new server configuration; the last one is written and loaded.
         if (CServerConfig* config = CServerConfig::Instance()) config->ReceiveConfigPiece(msg);

@@ -13,6 +13,7 @@
 #include "data/RoomWire.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Time.h"
+#include "sound/SoundPlayer.h"
 #include "state/social/SocialPlayerLists.h"
 #include "state/social/SocialInviteReplies.h"
 #include "store/SmallStores.h"
@@ -193,13 +194,15 @@ void CSocialHallReplies::OnLobbyValue(plat::CMsg& msg) {
 }
 
 void CSocialHallReplies::OnBalanceAck(plat::CMsg& msg) {
+    // The lobby reads the four balances only; the gold leaves after them are the hall's.
+    const bool leaves = m_host.Form() != SocialForm::Lobby;
     uint32_t values[5] = {};
-    for (uint32_t& value : values) msg >> value;
+    for (int i = 0; i < (leaves ? 5 : 4); ++i) msg >> values[i];
     if (msg.IsBad()) return HallDamaged(msg);
     CPlayerInfo* own = HallOwn();
     if (own == nullptr) return;
     own->SetBalances({values[0], values[1], values[2], values[3]});
-    own->goldLeaves = static_cast<int32_t>(values[4]);
+    if (leaves) own->goldLeaves = static_cast<int32_t>(values[4]);
     HallNumber("charM", own->mCoins);
     HallNumber("charG", own->gCoins);
     HallNumber("charP", own->coinValue);
@@ -297,11 +300,15 @@ void CSocialHallReplies::OnMailBoxAck(plat::CMsg& msg) {
     bool unread = false;
     if (!social::ReadMailBox(msg, unread)) return HallDamaged(msg);
     if (unread) m_invites.newMail = true;
+    // The lobby rings when the mailbox holds unread mail.
+    if (unread && m_host.Form() == SocialForm::Lobby)
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(238);
     if (!bagRefresh) return;
     // One form of the bag request: without fields, as the hall's entry sends it.
     SendToServer(plat::CMsg(kHallUseItemReq) << uint32_t{0}, 1);
     SendToServer(plat::CMsg(kHallItemBagReq), 1);
-    bagRefresh = false;
+    // The contest lobby asks for the bag with every mailbox answer.
+    if (m_host.Form() != SocialForm::MatchLobby) bagRefresh = false;
 }
 
 void CSocialHallReplies::OnHallNoticeNtf(plat::CMsg& msg) {

@@ -35,7 +35,8 @@ public:
     // for any other message.
     bool OnMessage(plat::CMsg& msg);
 
-    // Set by the hall when it wants the bag again; the next mailbox answer asks for it.
+    // Set by the hall when it wants the bag again, and by the lobbies when they are made; the next
+    // mailbox answer asks for it.
     bool bagRefresh = false;
     std::vector<int32_t> familyShopIds;
     bool familyShopMark = false;

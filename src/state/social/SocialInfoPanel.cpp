@@ -118,11 +118,17 @@ void CSocialInfoPanel::OnUserInfoAck() {
     if (CInputActionMap* actions = CInputActionMap::Instance()) actions->SetDeviceFilter(own->statusFlag == 1 ? 0 : 0x8000);
 
     PanelText("charname", own->name);
-    if (form == SocialForm::Hall && social::HasOrangeName(*own))
-        if (auto* name = PanelFind<Ctl2D::CCtlLabel>("charname")) name->SetColor(social::kOrangeName);
+    // The lobby keeps the name's colour; the contest lobby also outlines it in white.
+    if (auto* name = PanelFind<Ctl2D::CCtlLabel>("charname"); name && form != SocialForm::Lobby) {
+        if (social::HasOrangeName(*own)) name->SetColor(social::kOrangeName);
+        if (form == SocialForm::MatchLobby) {
+            name->SetShadowMode(2);
+            name->m_dwShadowColor = 0xFFFFFFFF;
+        }
+    }
     std::string level = social::Format("%d", own->level);
-    if (form == SocialForm::Hall && own->level == social::kUnknownLevel) level = "???";
-    else if (form == SocialForm::Hall && own->level >= 196) level = social::Format("S%d", own->level - 195);
+    if (form != SocialForm::Lobby && own->level == social::kUnknownLevel) level = "???";
+    else if (form != SocialForm::Lobby && own->level >= 196) level = social::Format("S%d", own->level - 195);
     PanelText("charlevel", level);
     PanelText("charscore", social::Format("%d", own->experience));
     const bool countersAsText = form == SocialForm::MatchLobby;
@@ -145,8 +151,9 @@ void CSocialInfoPanel::OnUserInfoAck() {
         PanelText("QKcharperformance", fameLine);
     } else {
         PanelText("QKcharperformance", social::Format("%d胜 %d负", own->winCount2, own->lossCount2));
+        // Both lobbies show the fame level under the rank label.
+        PanelText("charrank", fameLine);
         if (form == SocialForm::Lobby) {
-            PanelText("charrank", fameLine);
             // The lobby's rank label shows the dance grade, the level the profile calls "duanwei".
             own->UpdateLevel3();
             PanelNumber("charduanwei", own->level3, false);

@@ -12,6 +12,7 @@
 #include "state/social/SocialBox.h"
 #include "state/social/SocialPlayerLists.h"
 #include "store/MonsterHuntMgr.h"
+#include "store/SmallStores.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 
@@ -40,8 +41,15 @@ int32_t* InviteCounter(CPlayerInfo& own, uint32_t itemId, SocialForm form) {
 void InviteSetButtons(bool flash) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui == nullptr) return;
-    if (Ctl2D::CCtlBase* control = ui->FindControl("NotesButtonFlash")) control->Show(flash);
-    if (Ctl2D::CCtlBase* control = ui->FindControl("NotesButton")) control->Show(!flash);
+    // The hidden one of the two is also disabled (the lobbies load the flashing one disabled).
+    if (Ctl2D::CCtlBase* control = ui->FindControl("NotesButtonFlash")) {
+        control->Show(flash);
+        control->Enable(flash);
+    }
+    if (Ctl2D::CCtlBase* control = ui->FindControl("NotesButton")) {
+        control->Show(!flash);
+        control->Enable(!flash);
+    }
 }
 
 }  // namespace
@@ -127,7 +135,9 @@ void CSocialInviteReplies::OnItemBagNtf(plat::CMsg& msg) {
     if (own == nullptr) return;
     m_host.SetSpeakerTip(social::SpeakerTip(*own));
     CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (ui && !m_host.ItemDialogOpen()) ui->CloseMessageBox();
+    // The contest lobby also leaves the box of an open mail dialog alone.
+    const bool keepBox = m_host.ItemDialogOpen() || (m_host.Form() == SocialForm::MatchLobby && m_host.MailDialogOpen());
+    if (ui && !keepBox) ui->CloseMessageBox();
     CInstanceMgr* instances = CInstanceMgr::Instance();
     if (m_host.Form() != SocialForm::MatchLobby && instances && instances->GetNormalTimer())
         instances->GetNormalTimer()->Refresh();
@@ -218,17 +228,32 @@ bool CSocialInviteReplies::ReadItemBag(plat::CMsg& msg, uint8_t* mailCheck) {
     return true;
 }
 
+void CSocialInviteReplies::OnMailDialogClosed() {
+    newMail = false;
+    if (const CMailStore* mails = CMailStore::Instance()) {
+        CMailStore::Position at;
+        for (const CMailHeader* mail = mails->GetFirst(at); mail && !newMail; mail = mails->GetNext(at))
+            newMail = mail->read == 0;
+    }
+    InviteSetButtons(newMail);
+}
+
 // One waiting notice at a time: the level prize, then the online-time prize, then new mail.
 void CSocialInviteReplies::ShowNotices() {
     if (m_host.AnyDialogOpen()) return;
     if (levelPrize >= 0 || onlinePrize >= 0) {
         InviteSetButtons(true);
         const bool level = levelPrize >= 0;
-        social::ShowBox(social::kBoxYesNo,
-                        social::Format(level ? "恭喜您，您的等级达到%d级，我们已将您的奖品通过短信发送给您，请注意查收！"
-                                             : "恭喜您，您的在线时长超过%d分钟，我们已将您的奖品通过短信发送给您，请注意查收！",
-                                       level ? levelPrize : onlinePrize));
+        const std::string text =
+            social::Format(level ? "恭喜您，您的等级达到%d级，我们已将您的奖品通过短信发送给您，请注意查收！"
+                                 : "恭喜您，您的在线时长超过%d分钟，我们已将您的奖品通过短信发送给您，请注意查收！",
+                           level ? levelPrize : onlinePrize);
         (level ? levelPrize : onlinePrize) = -1;
+        // In the lobbies Yes opens the mailbox, where the prize waits; the hall's box only tells.
+        if (m_host.Form() == SocialForm::Hall) return social::ShowBox(social::kBoxYesNo, text);
+        social::AskBox(social::kBoxYesNo, text, m_alive, [this](int answer) {
+            if (answer == social::kAnswerYes) m_host.OpenMail(std::string());
+        });
         return;
     }
     const int sub = m_host.SubScreen();

@@ -57,6 +57,9 @@ public:
     int32_t onlinePrize = -1;
     bool newMail = false;
     uint8_t GetInviteRoom() const { return m_room; }
+    // The lobbies' mail dialog has closed: the new-mail mark and the mail buttons follow what is
+    // still unread in the mail store.
+    void OnMailDialogClosed();
 
 private:
     void ShowNotices();

@@ -22,28 +22,43 @@ const char* const kMenuButtonNames[kMenuButtons] = {
 MenuLook PlayerMenuLook(const std::string& target, const CPlayerInfo* player, const CPlayerInfo* own,
                         bool allUsersTab, SocialForm form) {
     MenuLook look;
+    const bool self = own != nullptr && target == own->name;
+    if (form == SocialForm::MatchLobby) {
+        // The contest lobby's seven entries stay in place; those that do not apply are disabled.
+        for (MenuButton b : {kMenuInfo, kMenuPrivateChat, kMenuAddFriend, kMenuDelFriend, kMenuSendMail,
+                             kMenuAddBlacklist, kMenuDelBlacklist})
+            look.shown[b] = true;
+        look.enabled[kMenuInfo] = look.enabled[kMenuPrivateChat] = look.enabled[kMenuSendMail] = true;
+        if (player != nullptr) {
+            look.enabled[player->isBlacklisted ? kMenuDelBlacklist : kMenuAddBlacklist] = true;
+            look.enabled[player->isFriend ? kMenuDelFriend : kMenuAddFriend] = true;
+        }
+        if (self) {
+            look.enabled.fill(false);
+            look.enabled[kMenuInfo] = true;
+        }
+        return look;
+    }
     look.enabled.fill(true);
     look.shown[kMenuInfo] = look.shown[kMenuPrivateChat] = look.shown[kMenuSendMail] = true;
     look.enabled[kMenuConfuse] = look.enabled[kMenuRescue] = false;
-    const bool full = form != SocialForm::MatchLobby;
     if (player != nullptr) {
         const bool ownStudent = own && own->listByteA != 0 && own->promoterFlag == 0 && own->listByteB == 0;
-        if (full && player->listByteB != 0 && ownStudent)
+        if (player->listByteB != 0 && ownStudent)
             look.shown[kMenuJoin] = true;
-        else if (full && player->listByteA != 0 && player->promoterFlag == 0 && own && own->listByteB != 0)
+        else if (player->listByteA != 0 && player->promoterFlag == 0 && own && own->listByteB != 0)
             look.shown[kMenuInvite] = true;
         look.shown[player->isBlacklisted ? kMenuDelBlacklist : kMenuAddBlacklist] = true;
         look.shown[player->isFriend ? kMenuDelFriend : kMenuAddFriend] = true;
     }
-    const bool self = own != nullptr && target == own->name;
     if (!self) {
-        if (allUsersTab && full) look.shown[kMenuConfuse] = look.shown[kMenuRescue] = true;
+        if (allUsersTab) look.shown[kMenuConfuse] = look.shown[kMenuRescue] = true;
         look.shown[kMenuPrivateChat] = true;
         look.shown[kMenuBabyInfo] = false;
     } else {
         look.shown.fill(false);
         look.shown[kMenuInfo] = true;
-        look.shown[kMenuBabyInfo] = full;
+        look.shown[kMenuBabyInfo] = true;
     }
     return look;
 }
