@@ -19,6 +19,7 @@
 #include "scene/Dancer.h"
 #include "sound/SoundPlayer.h"
 #include "state/play/StateGameplay.h"
+#include "state/social/SocialInviteReplies.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
 
@@ -28,7 +29,16 @@ constexpr int32_t kJudgeLowLife = 100;
 constexpr uint32_t kJudgeVoiceGapMs = 30000;
 constexpr int32_t kJudgeTwinLevelPet = 1000237;
 constexpr int32_t kJudgeReviveItem = 100889;
+constexpr int kJudgeLastSlotKind = 73;
 constexpr int32_t kJudgeRevivedLife = 500;
+
+// The revive card works only while the player has put it in use: the item list then writes it
+// into the own record's slot of its kind, whichever kind number the server gives it.
+bool JudgeReviveCardInUse(CPlayerInfo& record) {
+    for (int kind = 1; kind <= kJudgeLastSlotKind; ++kind)
+        if (const int32_t* slot = social::WornKindSlot(record, kind); slot && *slot == kJudgeReviveItem) return true;
+    return false;
+}
 
 const CPlayerInfo* JudgeOwnPlayer() {
     const CRoomInfo* room = CRoomInfo::Instance();
@@ -295,10 +305,15 @@ void CStateGameplay::ReactNormal(int32_t grade) {
     }
     ReactMonsterHunt();
     if (own->life <= CDancer::LIFE_FLOOR && !keyType3 && m_modes.keyType != 4 && m_modes.roomType != 2 &&
-        m_modes.playMode != 8 && s.reviveItemId == kJudgeReviveItem && s.reviveItemCount > 0) {
-        SendToServer(CMsg(MSG_PET_PLAY2_REQ), 0);
-        own->life = kJudgeRevivedLife;
-        --s.reviveItemCount;
+        m_modes.playMode != 8) {
+        CPlayerMgr* players = CPlayerMgr::Instance();
+        CPlayerInfo* record = players ? players->GetOwnPlayer() : nullptr;
+        int32_t* cards = record ? record->ItemCounter(static_cast<uint32_t>(kJudgeReviveItem)) : nullptr;
+        if (cards && *cards > 0 && JudgeReviveCardInUse(*record)) {
+            SendToServer(CMsg(MSG_PET_PLAY2_REQ), 0);
+            own->life = kJudgeRevivedLife;
+            --*cards;
+        }
     }
     CheckAngleTasks();
 }

@@ -16,6 +16,7 @@
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "dialog/play/TurnPlateDlg.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
@@ -47,6 +48,7 @@ constexpr int kReplyItemMotionGroup = 34;
 constexpr uint32_t kReplyDrumSpecialMs = 12000;
 constexpr uint8_t kReplyReplayPlayback = 4;
 constexpr int kReplyBubbleSound = 267;
+constexpr uint32_t kReplyReviveCard = 100889;
 constexpr int kReplyBubblePlay = 8;
 
 uint8_t ReplyOwnSeat() {
@@ -113,9 +115,10 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
             m_replies.playValue = n.value;
             break;
         case GAMEPLAY_MSG_PET_PLAY2_ACK:
+            // The revive card's count after the server took one.
             if (n.result != 0) break;
-            m_score.reviveItemCount = n.value;
-            m_replies.reviveCount = n.value;
+            if (CPlayerMgr* players = CPlayerMgr::Instance())
+                if (CPlayerInfo* own = players->GetOwnPlayer()) *own->ItemCounter(kReplyReviveCard) = n.value;
             break;
         case GAMEPLAY_MSG_WEDDING_PHOTO:
             if (n.result == 0) m_replies.weddingVows = n.texts;

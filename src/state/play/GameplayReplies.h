@@ -131,10 +131,10 @@ struct GameplayReplyState {
     uint8_t wheelOpen = 0;
     int32_t punishment = -1;
     // Values the play keeps for the own player and the room: one the server keeps for the play
-    // (4071), the revive item's count (4075), the battle item kind (2 dodge, 3 rebound, from the
-    // room's start), the defence items left (4055) and each seat's punishment-wheel action.
+    // (4071), the battle item kind (2 dodge, 3 rebound, from the room's start), the defence items
+    // left (4055) and each seat's punishment-wheel action. The revive card's count (4075) lives in
+    // the own record, beside the count the item list gives.
     int32_t playValue = 0;
-    int32_t reviveCount = 0;
     uint8_t defenceItemKind = 0;
     uint8_t defenceItemCount = 0;
     std::array<uint8_t, SLOTS> actionBytes{255, 255, 255, 255, 255, 255};

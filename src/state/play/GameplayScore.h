@@ -51,8 +51,6 @@ struct GameplayScoreState {
     uint8_t streakLimit = 255;  // streak reports only at 12 or less
     uint8_t streakReportMode = 0;
     uint8_t streakReports = 0;
-    int32_t reviveItemId = 0;
-    int32_t reviveItemCount = 0;
 
     // Reports and results.
     std::array<int32_t, 4> sentTotals{};

@@ -12,6 +12,7 @@
 #include "DanceRoutine.h"
 #include "SongDataWriter.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
@@ -407,10 +408,13 @@ TEST_F(GameplayRepliesTest, ItemNoticesActOnlyInTheItemBattleWhileTheSongRuns) {
 TEST_F(GameplayRepliesTest, AnswersThatStoreAValue) {
     Send(4071, {0, 7, 0, 0, 0});
     EXPECT_EQ(play->Replies().playValue, 7);
+    // The revive card's count goes to the own record.
+    CPlayerMgr manager;
+    manager.ownPlayer = &players[0];
     Send(4075, {0, 0, 0, 0, 0xFF, 0xFF});
-    EXPECT_EQ(play->Replies().reviveCount, -1);
+    EXPECT_EQ(players[0].itemCounts[0], -1);
     Send(4075, {1, 0, 0, 0});
-    EXPECT_EQ(play->Replies().reviveCount, -1);
+    EXPECT_EQ(players[0].itemCounts[0], -1);
     Send(4024, {1, 2, 3});
     EXPECT_EQ(play->Song().peerDataReady, 0);  // short, and no note engine yet
 

@@ -16,6 +16,7 @@
 #include "ScriptedPeer.h"
 #include "SongDataWriter.h"
 #include "data/PlayerInfo.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
@@ -24,6 +25,7 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "state/play/StateGameplay.h"
+#include "state/social/SocialInviteReplies.h"
 #include "store/AngelBadgeMgr.h"
 #include "store/MonsterHuntMgr.h"
 #include "system/InstanceMgr.h"
@@ -54,6 +56,14 @@ plat::CMsg ScoreResult(uint8_t seat, uint32_t segment, float seconds, int32_t sc
     msg << seat << segment << std::bit_cast<uint32_t>(seconds) << score << life;
     for (uint16_t n : counts) msg << n;
     return msg;
+}
+
+// The own record as the item list leaves it with the revive card put in use (in the slot of the
+// kind the server gives it, 13 here) and `count` of them in the bag.
+void ScoreHoldReviveCards(CPlayerMgr& manager, CPlayerInfo& own, int32_t count) {
+    manager.ownPlayer = &own;
+    *social::WornKindSlot(own, 13) = 100889;
+    *own.ItemCounter(100889) = count;
 }
 
 }  // namespace
@@ -729,10 +739,11 @@ TEST_F(GameplayScoreTest, ItemAndBubbleRoomsAskTheServerAtTheirCounts) {
         ASSERT_TRUE(Flush());
         // Knocked out, the bubble mode has no revive.
         own.life = CDancer::LIFE_FLOOR;
-        bubble.Score().reviveItemId = 100889;
-        bubble.Score().reviveItemCount = 1;
+        CPlayerMgr manager;
+        ScoreHoldReviveCards(manager, players[0], 1);
         bubble.OnJudgement(2);
-        EXPECT_EQ(bubble.Score().reviveItemCount, 1);
+        EXPECT_EQ(players[0].itemCounts[0], 1);
+        EXPECT_EQ(own.life, CDancer::LIFE_FLOOR);
         // The own seat's pair gives the rival shown on the mini board; the room's value seeds
         // the gem colours. A seat in no pair has no rival.
         struct RivalCase {
@@ -780,11 +791,11 @@ TEST_F(GameplayScoreTest, ItemAndBubbleRoomsAskTheServerAtTheirCounts) {
         items.OnJudgement(4);
         EXPECT_EQ(s.pillGrants, 2);
         own.life = CDancer::LIFE_FLOOR;
-        s.reviveItemId = 100889;
-        s.reviveItemCount = 1;
+        CPlayerMgr manager;
+        ScoreHoldReviveCards(manager, players[0], 1);
         items.OnJudgement(2);
         EXPECT_EQ(own.life, 500);
-        EXPECT_EQ(s.reviveItemCount, 0);
+        EXPECT_EQ(players[0].itemCounts[0], 0);
         ASSERT_TRUE(Flush());
     }
     room.gameMode = 0;

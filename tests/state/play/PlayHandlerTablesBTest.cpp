@@ -37,6 +37,7 @@
 #include "scene/Dancer.h"
 #include "state/play/GameplayReplies.h"
 #include "state/play/StateGameplay.h"
+#include "state/social/SocialInviteReplies.h"
 #include "store/MonsterHuntMgr.h"
 #include "system/InputActionMap.h"
 #include "system/InstanceMgr.h"
@@ -56,7 +57,7 @@ struct HtB_View {
     uint8_t itemPending = 0, itemUserSeat = 0, catchPending = 0, catchSucceeded = 0, attackBlocked = 0, monsterState = 0;
     uint8_t defenceCount = 0;
     uint32_t itemStamp = 0, catchTimer = 0;
-    int32_t huntBalls = 0, playValue = 0, reviveCount = 0, reviveItems = 0, ownLife = 0, blink = 0;
+    int32_t huntBalls = 0, playValue = 0, reviveCards = 0, ownLife = 0, blink = 0;
     size_t gems = 0;
     std::array<std::string, 2> vows;
     std::array<std::string, 5> intimacyNames;
@@ -80,8 +81,8 @@ std::string HtB_Describe(const HtB_View& v) {
         << HtB_List(v.itemKind2) << "\nitemPending " << +v.itemPending << " stamp " << v.itemStamp << " user "
         << +v.itemUserSeat << "\ncatch pending " << +v.catchPending << " succeeded " << +v.catchSucceeded << " timer "
         << v.catchTimer << " blocked " << +v.attackBlocked << " monster " << +v.monsterState << " seats "
-        << HtB_List(v.seatCaught) << " balls " << v.huntBalls << "\nplayValue " << v.playValue << " revive "
-        << v.reviveCount << "/" << v.reviveItems << " defence " << +v.defenceCount << " life " << v.ownLife
+        << HtB_List(v.seatCaught) << " balls " << v.huntBalls << "\nplayValue " << v.playValue << " revive cards "
+        << v.reviveCards << " defence " << +v.defenceCount << " life " << v.ownLife
         << " gems " << v.gems << " blink " << v.blink << "\nvows [" << v.vows[0] << "] [" << v.vows[1] << "]\nintimacy ";
     for (size_t i = 0; i < v.intimacyNames.size(); ++i) out << "[" << v.intimacyNames[i] << " " << v.intimacyLevels[i] << "]";
     out << "\n" << v.controls;
@@ -109,6 +110,7 @@ protected:
         room->gameMode = 0;
         room->SetKeyMode(0);
         room->showTime = 0;
+        world->players->ownPlayer = nullptr;
     }
 
 
@@ -164,8 +166,7 @@ protected:
         v.seatCaught = r.seatCaught;
         v.huntBalls = CMonsterHuntMgr::Instance() ? CMonsterHuntMgr::Instance()->GetBallCount() : 0;
         v.playValue = r.playValue;
-        v.reviveCount = r.reviveCount;
-        v.reviveItems = play.Score().reviveItemCount;
+        if (const CPlayerInfo* own = world->players->GetOwnPlayer()) v.reviveCards = own->itemCounts[0];
         v.defenceCount = r.defenceItemCount;
         v.ownLife = play.GetOwnDancer() ? play.GetOwnDancer()->life : 0;
         if (CNewNote* note = play.GetNoteMgr() ? play.GetNoteMgr()->Note() : nullptr) {
@@ -529,15 +530,57 @@ TEST_F(PlayHandlerTablesB, DrumSpecialEcho4072) {
 
 TEST_F(PlayHandlerTablesB, PetPlay2Ack4075) {
     Enter();
+    world->players->ownPlayer = &seated[0];
     const std::vector<HtB_Row> rows = {
-        {"the revive items left", B().U32(0).U16(5), [](HtB_View& v) { v.reviveCount = v.reviveItems = 5; }},
-        {"the count is signed", B().U32(0).U16(0xFFFF), [](HtB_View& v) { v.reviveCount = v.reviveItems = -1; }},
+        {"the revive cards left", B().U32(0).U16(5), [](HtB_View& v) { v.reviveCards = 5; }},
+        {"the count is signed", B().U32(0).U16(0xFFFF), [](HtB_View& v) { v.reviveCards = -1; }},
         {"a refusal", B().U32(3), nullptr},
         {"short", B().U32(0).U8(5), nullptr},
         {"long", B().U32(0).U16(5).U8(0), nullptr},
         {"a refusal with a count after it", B().U32(3).U16(5), nullptr},
     };
     Run(rows, GAMEPLAY_MSG_PET_PLAY2_ACK);
+}
+
+// A knocked-out player whose revive card is in use is back at 500 and the server is told, once a
+// card: owning cards without one in use, or having none left, revives nobody. The record is as
+// the item list leaves it (the card in the slot of the kind the server gives it, 13 here).
+TEST_F(PlayHandlerTablesB, TheReviveCardInUseLiftsAKnockedOutPlayer) {
+    Enter();
+    CPlayerInfo& own = seated[0];
+    world->players->ownPlayer = &own;
+    CStateGameplay& play = *Play();
+    CDancer& dancer = *play.GetOwnDancer();
+    auto knockOut = [&](std::initializer_list<uint16_t> sent) {
+        dancer.life = CDancer::LIFE_FLOOR;
+        for (uint16_t id : sent) peer.Expect(id);
+        peer.Expect(kHtBMarker);
+        play.OnJudgement(1);
+        SendToServer(plat::CMsg(kHtBMarker), 0);
+        ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    };
+    *own.ItemCounter(100889) = 1;
+    knockOut({});
+    EXPECT_LE(dancer.life, CDancer::LIFE_FLOOR);
+    EXPECT_EQ(own.itemCounts[0], 1);
+
+    *social::WornKindSlot(own, 13) = 100889;
+    knockOut({CStateGameplay::MSG_PET_PLAY2_REQ});
+    EXPECT_EQ(dancer.life, 500);
+    EXPECT_EQ(own.itemCounts[0], 0);
+    knockOut({});
+    EXPECT_LE(dancer.life, CDancer::LIFE_FLOOR);
+
+    // The server's answer gives the cards left; with them the next knock-out revives again.
+    plat::CMsg ack(GAMEPLAY_MSG_PET_PLAY2_ACK);
+    ack << uint32_t{0} << uint16_t{2};
+    ack.Clear();
+    play.OnMessage(ack);
+    EXPECT_EQ(own.itemCounts[0], 2);
+    knockOut({CStateGameplay::MSG_PET_PLAY2_REQ});
+    EXPECT_EQ(dancer.life, 500);
+    EXPECT_EQ(own.itemCounts[0], 1);
 }
 
 TEST_F(PlayHandlerTablesB, BubbleAck4109) {
