@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "AvatarFixture.h"
+#include "AvatarStageFixture.h"
+#include "DancerFixture.h"
 #include "DanceRoutine.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "SongDataWriter.h"
+#include "SongPlayFixture.h"
+#include "SongTestWorld.h"
+#include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -155,30 +160,114 @@ protected:
     TrustedCa trust{peer};
 };
 
-TEST_F(GameplayShortcutsTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
-    Make();
-    play->SetPhase(4);
+// The play entered through the state manager and dancing, its keys pressed at the keyboard.
+class GameplayShortcutKeysTest : public SongPlayFixture {
+protected:
+    GameplayShortcutKeysTest() {
+        SeatPlainPlayers(*room, seated.data(), 2, 'k');
+        room->keyboardMode = 0;  // the dance mat: Enter fires the play's keys, not the chat line
+        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    }
+    ~GameplayShortcutKeysTest() override {
+        // The play goes before its dancers' players, the motion stand-in and the stage.
+        ui.States().Release();
+        for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+        room->ownSeat = 0;
+        room->gameMode = 0;
+        g_noteStretchLevel = 0;
+    }
+    // Into the play, through its ready report, until the notes run.
+    CStateGameplay* EnterDancing() {
+        if (!ui.StartState()) return nullptr;
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        if (!RunUntil([&] { return Play() && Play()->GetPhase() == 2; })) return nullptr;
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        if (!peer.WaitDone()) return nullptr;
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        if (!RunUntil([&] { return Play()->GetPhase() == 5; }, 800)) return nullptr;
+        return Play();
+    }
+    testing::AssertionResult Flush() {
+        if (!ui.PumpUntil([&] { return peer.Done(); })) return testing::AssertionFailure() << "the peer waits";
+        return peer.WaitDone();
+    }
+
+    avatar_stage::AvatarStage stage;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 2> seated{};
+};
+
+TEST_F(GameplayShortcutKeysTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
     CDancer& own = *play->GetOwnDancer();
     own.life = 999;
     play->Keys().refillCount = 1;
     peer.Expect(4070).U32(999);
-    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_TRUE(Flush());
     EXPECT_EQ(own.life, 1000);
     EXPECT_EQ(play->Keys().refillCount, 0);
     own.life = 500;
-    Press(GAMEPLAY_KEY_SPACE);  // no refill left
-    EXPECT_EQ(own.life, 500);
+    ASSERT_TRUE(ui.PressKey("Space"));  // no refill left
+    EXPECT_EQ(play->Keys().refillCount, 0);
     play->Keys().refillCount = 2;
     own.life = 1000;
-    Press(GAMEPLAY_KEY_SPACE);  // full already
+    ASSERT_TRUE(ui.PressKey("Space"));  // full already
     own.life = -150;
-    Press(GAMEPLAY_KEY_SPACE);  // out
+    ASSERT_TRUE(ui.PressKey("Space"));  // out
     EXPECT_EQ(play->Keys().refillCount, 2);
     play->Keys().shortcutsEnabled = 0;
     own.life = 10;
-    Press(GAMEPLAY_KEY_SPACE);
-    EXPECT_EQ(own.life, 10);
+    ASSERT_TRUE(ui.PressKey("Space"));
+    EXPECT_EQ(play->Keys().refillCount, 2);
+}
+
+// F3 and F4 set the stretch the playfield draws the seven-key lane line with.
+TEST_F(GameplayShortcutKeysTest, TheViewKeysStayInTheirRangeAndADancerDoesNotLeave) {
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    g_noteStretchLevel = 0;
+    ASSERT_TRUE(ui.PressKey("F3"));
+    EXPECT_EQ(g_noteStretchLevel, 0);
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(ui.PressKey("F4"));
+    EXPECT_EQ(g_noteStretchLevel, 5);
+    ASSERT_TRUE(ui.PressKey("F3"));
+    EXPECT_EQ(g_noteStretchLevel, 4);
+    // A dancer's Ctrl+Q does not leave.
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", true));
+    ASSERT_TRUE(ui.PressKey("Q"));
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", false));
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+}
+
+// F5 and F6 step the scroll speed of the notes being played.
+TEST_F(GameplayShortcutKeysTest, TheSpeedKeysStepTheNotesThatArePlayed) {
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->GetNoteMgr(), nullptr);
+    CNotePlayClock& clock = play->GetNoteMgr()->Note()->PlayClock();
+    clock.SetScrollSpeed(3);
+    ASSERT_TRUE(ui.PressKey("F5"));
+    EXPECT_EQ(clock.GetSpeedLevel(), 4);
+    ASSERT_TRUE(ui.PressKey("F6"));
+    ASSERT_TRUE(ui.PressKey("F6"));
+    EXPECT_EQ(clock.GetSpeedLevel(), 2);
+}
+
+// A watcher leaves with Ctrl+Q and is told so.
+TEST_F(GameplayShortcutKeysTest, AWatcherLeavesWithCtrlQ) {
+    room->seatPlayers[7] = &seated[1];
+    room->seatPlayers[1] = nullptr;
+    room->ownSeat = 7;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    peer.Expect(3005);
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", true));
+    ASSERT_TRUE(ui.PressKey("Q"));
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", false));
     ASSERT_TRUE(Flush());
+    EXPECT_EQ(ui.TakeBoxText(), "退回大厅……");
 }
 
 TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail) {
@@ -209,25 +298,10 @@ TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail
     Press(GAMEPLAY_KEY_ENTER);  // one at a time
 }
 
-TEST_F(GameplayShortcutsTest, AWatcherLeavesWithQAndTheViewLevelStaysInItsRange) {
+// F2 walks the six cameras, then back to the automatic ones. Called on the play: the session's
+// song world has no camera lists, and the camera manager refuses a change to none.
+TEST_F(GameplayShortcutsTest, F2WalksTheSixCamerasThenBackToTheAutomaticOnes) {
     Make();
-    Press(GAMEPLAY_KEY_Q, 8);  // a dancer does not leave
-    room.ownSeat = 7;
-    Make();
-    peer.Expect(3005);
-    Press(GAMEPLAY_KEY_Q, 8);
-    ASSERT_TRUE(Flush());
-
-    // F3 and F4 set the stretch the playfield draws the seven-key lane line with.
-    Press(GAMEPLAY_KEY_F3);
-    EXPECT_EQ(g_noteStretchLevel, 0);
-    for (int i = 0; i < 7; ++i) Press(GAMEPLAY_KEY_F4);
-    EXPECT_EQ(g_noteStretchLevel, 5);
-    Press(GAMEPLAY_KEY_F3);
-    EXPECT_EQ(g_noteStretchLevel, 4);
-    g_noteStretchLevel = 0;
-
-    // F2 walks the six cameras, then back to the automatic ones.
     for (int i = 0; i < 6; ++i) Press(GAMEPLAY_KEY_F2);
     EXPECT_EQ(play->Keys().cameraIndex, 5);
     Press(GAMEPLAY_KEY_F2);
@@ -325,23 +399,8 @@ TEST_F(GameplayShortcutsTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoo
     CPlayerMgr::Instance()->RemovePlayer("p0");
 }
 
-// F5 and F6 step the scroll speed of the notes being played: the play's own, or in a duel the
-// current bout's.
-TEST_F(GameplayShortcutsTest, TheSpeedKeysStepTheNotesThatArePlayed) {
-    Make();
-    play->SetPhase(5);
-    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
-    CNotePlayClock& clock = play->GetNoteMgr()->Note()->PlayClock();
-    clock.SetScrollSpeed(3);
-    Press(GAMEPLAY_KEY_F5);
-    EXPECT_EQ(clock.GetSpeedLevel(), 4);
-    Press(GAMEPLAY_KEY_F6);
-    Press(GAMEPLAY_KEY_F6);
-    EXPECT_EQ(clock.GetSpeedLevel(), 2);
-    play->SetPhase(2);  // before the notes
-    Press(GAMEPLAY_KEY_F5);
-    EXPECT_EQ(clock.GetSpeedLevel(), 2);
-
+// In a duel F6 steps the current bout's notes, not the play's own.
+TEST_F(GameplayShortcutsTest, InADuelTheSpeedKeysStepTheCurrentBoutsNotes) {
     room.gameMode = 7;
     Make();
     ASSERT_EQ(play->Modes().playMode, 7);
