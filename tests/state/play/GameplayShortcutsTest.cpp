@@ -367,36 +367,33 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
 
 // The room's battle-item choices reach the play at the start: the own defend item, firing with
 // the space bar, and free mode's item slots, which the space bar empties one by one in the room.
-TEST_F(GameplayShortcutsTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoomsFreeItems) {
-    std::unique_ptr<CPlayerMgr> manager;
-    if (!CPlayerMgr::Instance()) manager = std::make_unique<CPlayerMgr>();
-    CPlayerInfo own;
-    std::strcpy(own.name, "p0");
+TEST_F(GameplayShortcutKeysTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoomsFreeItems) {
+    CPlayerInfo own = seated[0];
     own.defendItem = 3;
     own.manualRelease = 1;
     CPlayerMgr::Instance()->AddPlayer(own, true, true);
-    room.gameMode = 11;
-    room.freeItemSlots[0] = CRoomInfo::NO_FREE_ITEM;
-    room.freeItemSlots[1] = 7;
-    room.freeItemSlots[2] = 4;
-    Make();
-    play->SetPhase(5);
+    room->gameMode = 11;
+    room->freeItemSlots[0] = CRoomInfo::NO_FREE_ITEM;
+    room->freeItemSlots[1] = 7;
+    room->freeItemSlots[2] = 4;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->ReplyState().defenceItemKind, 3);
     EXPECT_EQ(play->Keys().itemBattle, 1);
     EXPECT_EQ(play->Keys().freeItemStock, 2);
-    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(ui.PressKey("Space"));
     EXPECT_EQ(play->Score().itemPending, 7);
-    EXPECT_EQ(room.freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
-    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(room->freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
+    ASSERT_TRUE(ui.PressKey("Space"));
     EXPECT_EQ(play->Score().itemPending, 4);
     EXPECT_EQ(play->Keys().freeItemStock, 0);
     // Both slots used: the space bar fires an item at the server instead.
     peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
-    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(ui.PressKey("Space"));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Score().itemPending, 4);
-    play.reset();
-    CPlayerMgr::Instance()->RemovePlayer("p0");
+    ui.States().Release();
+    CPlayerMgr::Instance()->RemovePlayer(own.name);
 }
 
 // In a duel F6 steps the current bout's notes, not the play's own.
