@@ -501,12 +501,12 @@ TEST_F(GameplayShortcutsTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
 // Enter in the item battle fires the first item that can go: slot 0 at the player ranked just
 // above, slot 1 on the own dancer (once at a time), slot 2 at the one just below unless a
 // defence item shields that player.
-TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
-    room.gameMode = 5;
-    Make();
+TEST_F(GameplayShortcutKeysTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
+    room->gameMode = 5;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
     ASSERT_EQ(play->Modes().playMode, 5);
-    play->SetPhase(5);
-    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    ASSERT_NE(play->GetNoteMgr(), nullptr);
     CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
     for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
     const uint8_t own = play->GetOwnSlot();
@@ -519,7 +519,7 @@ TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStanding
     rank(1, 0);
     slots.Grant(0 * 64 + 3, 1);
     peer.Expect(4048).U8(0).U8(1).U8(3).U8(0);
-    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(Flush());
 
     rank(0, 1);
@@ -527,21 +527,21 @@ TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStanding
     slots.Grant(2 * 64 + 5, 1);
     play->ReplyState().itemKind2[other] = 13;  // shielded
     peer.Expect(4048).U8(0).U8(0).U8(12).U8(0);
-    Press(GAMEPLAY_KEY_ENTER);  // slot 0 has nobody above: slot 1 goes on the own dancer
+    ASSERT_TRUE(ui.PressKey("Return"));  // slot 0 has nobody above: slot 1 goes on the own dancer
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Replies().itemKind2[own], 12);
     EXPECT_NE(play->Replies().itemLongStart, 0u);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), i < 2 ? 47 : 50) << i;
-    Press(GAMEPLAY_KEY_ENTER);  // the own dancer carries one, the target below is shielded
+    ASSERT_TRUE(ui.PressKey("Return"));  // the own dancer carries one, the target below is shielded
     EXPECT_EQ(slots.Item(2), 5);
     play->ReplyState().itemKind2[other] = 15;  // not a defence item
     peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
-    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(slots.Item(2), 0);
     play->SetPhase(4);
     slots.Grant(2 * 64 + 6, 1);
-    Press(GAMEPLAY_KEY_ENTER);  // only while the notes run
+    ASSERT_TRUE(ui.PressKey("Return"));  // only while the notes run
     EXPECT_EQ(slots.Item(2), 6);
 }
 
