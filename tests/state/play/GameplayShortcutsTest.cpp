@@ -31,6 +31,7 @@
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
 #include "scene/Dancer.h"
+#include "state/play/GameplayPk.h"
 #include "state/play/GameplayShortcuts.h"
 #include "state/play/StateGameplay.h"
 #include "store/MonsterHuntMgr.h"
@@ -417,33 +418,55 @@ TEST_F(GameplayShortcutsTest, InADuelTheSpeedKeysStepTheCurrentBoutsNotes) {
 
 // In a duel a dancer who is not fighting walks while an arrow key is held: the press asks for
 // the walk, the release stops it where the dancer stands.
-TEST_F(GameplayShortcutsTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
-    room.gameMode = 7;
-    Make();
-    play->SetPhase(5);
+TEST_F(GameplayShortcutKeysTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
+    // Four dance, the first bout is slot 0's against slot 2's: the own slot 1 watches it.
+    std::array<CPlayerInfo, 4> four{};
+    const SongTestReleaseFirst release{ui};
+    SeatPlainPlayers(*room, four.data(), 4, 'd');
+    room->ownSeat = 1;
+    room->gameMode = 7;
+    peer.Ignore(GAMEPLAY_MSG_PK_BOUT_READY_REQ);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->Modes().playMode, 7);
+    ASSERT_NE(play->PkState().contestantA, play->GetOwnSlot());
+    ASSERT_NE(play->PkState().contestantB, play->GetOwnSlot());
     CDancer& own = *play->GetOwnDancer();
-    own.stageOffset = plat::D3DXVECTOR3{12.5f, 0.0f, -30.0f};
     auto at = [](ExpectBuilder& b, const plat::D3DXVECTOR3& p) {
         b.U32(std::bit_cast<uint32_t>(p.x)).U32(std::bit_cast<uint32_t>(p.y)).U32(std::bit_cast<uint32_t>(p.z));
     };
     at(peer.Expect(4033).U8(1).U8(0), own.stageOffset);
-    Press(GAMEPLAY_KEY_LEFT);
-    Press(GAMEPLAY_KEY_UP);  // one walk asked at a time
+    ASSERT_TRUE(ui.HoldKey("Left", true));
+    ASSERT_TRUE(ui.HoldKey("Up", true));  // one walk asked at a time
     EXPECT_EQ(play->Keys().walkKey, 1);
-    play->OnShortcutKeyUp(GAMEPLAY_KEY_Q, 0, nullptr);  // not an arrow
+    ASSERT_TRUE(ui.PressKey("Q"));  // not an arrow
+    ASSERT_TRUE(Flush());
     at(peer.Expect(4033).U8(static_cast<uint32_t>(own.walkDirection)).U8(1), own.stageOffset);
-    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);
+    ASSERT_TRUE(ui.HoldKey("Left", false));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Keys().walkKey, 0);
-    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);  // neither walking nor asked: nothing
-    // A contestant fights and does not walk; neither does a dancer whose bout is done.
+    ASSERT_TRUE(ui.HoldKey("Up", false));  // neither walking nor asked: nothing
+    at(peer.Expect(4033).U8(3).U8(0), own.stageOffset);
+    ASSERT_TRUE(ui.HoldKey("Right", true));
+    ASSERT_TRUE(Flush());
+}
+
+// A contestant fights and does not walk; neither does a dancer whose bout is done. Called on the
+// play, whose bouts are set by hand.
+TEST_F(GameplayShortcutsTest, ADuelsContestantAndADoneDancerDoNotWalk) {
+    room.gameMode = 7;
+    Make();
+    play->SetPhase(5);
     play->PkState().contestantA = play->GetOwnSlot();
     Press(GAMEPLAY_KEY_DOWN);
     play->PkState().contestantA = -1;
     play->PkState().boutDone[play->GetOwnSlot()] = 1;
     Press(GAMEPLAY_KEY_DOWN);
+    // A walk that should not be asked shows up as the next expected message.
     play->PkState().boutDone[play->GetOwnSlot()] = 0;
-    at(peer.Expect(4033).U8(3).U8(0), own.stageOffset);
+    const plat::D3DXVECTOR3 p = play->GetOwnDancer()->stageOffset;
+    peer.Expect(4033).U8(3).U8(0).U32(std::bit_cast<uint32_t>(p.x)).U32(std::bit_cast<uint32_t>(p.y)).U32(std::bit_cast<uint32_t>(p.z));
     Press(GAMEPLAY_KEY_RIGHT);
     ASSERT_TRUE(Flush());
 }
