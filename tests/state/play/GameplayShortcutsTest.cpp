@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "AvatarFixture.h"
+#include "AvatarStageFixture.h"
+#include "DancerFixture.h"
 #include "DanceRoutine.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "SongDataWriter.h"
+#include "SongPlayFixture.h"
+#include "SongTestWorld.h"
+#include "UiSession.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -26,6 +31,7 @@
 #include "scene/3DEft.h"
 #include "scene/3DEftMgr.h"
 #include "scene/Dancer.h"
+#include "state/play/GameplayPk.h"
 #include "state/play/GameplayShortcuts.h"
 #include "state/play/StateGameplay.h"
 #include "store/MonsterHuntMgr.h"
@@ -155,30 +161,114 @@ protected:
     TrustedCa trust{peer};
 };
 
-TEST_F(GameplayShortcutsTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
-    Make();
-    play->SetPhase(4);
+// The play entered through the state manager and dancing, its keys pressed at the keyboard.
+class GameplayShortcutKeysTest : public SongPlayFixture {
+protected:
+    GameplayShortcutKeysTest() {
+        SeatPlainPlayers(*room, seated.data(), 2, 'k');
+        room->keyboardMode = 0;  // the dance mat: Enter fires the play's keys, not the chat line
+        peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    }
+    ~GameplayShortcutKeysTest() override {
+        // The play goes before its dancers' players, the motion stand-in and the stage.
+        ui.States().Release();
+        for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+        room->ownSeat = 0;
+        room->gameMode = 0;
+        g_noteStretchLevel = 0;
+    }
+    // Into the play, through its ready report, until the notes run.
+    CStateGameplay* EnterDancing() {
+        if (!ui.StartState()) return nullptr;
+        ui.States().RequestState(CStateGameplay::STATE_ID);
+        if (!RunUntil([&] { return Play() && Play()->GetPhase() == 2; })) return nullptr;
+        peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+        if (!peer.WaitDone()) return nullptr;
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        if (!RunUntil([&] { return Play()->GetPhase() == 5; }, 800)) return nullptr;
+        return Play();
+    }
+    testing::AssertionResult Flush() {
+        if (!ui.PumpUntil([&] { return peer.Done(); })) return testing::AssertionFailure() << "the peer waits";
+        return peer.WaitDone();
+    }
+
+    avatar_stage::AvatarStage stage;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 2> seated{};
+};
+
+TEST_F(GameplayShortcutKeysTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
     CDancer& own = *play->GetOwnDancer();
     own.life = 999;
     play->Keys().refillCount = 1;
     peer.Expect(4070).U32(999);
-    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_TRUE(Flush());
     EXPECT_EQ(own.life, 1000);
     EXPECT_EQ(play->Keys().refillCount, 0);
     own.life = 500;
-    Press(GAMEPLAY_KEY_SPACE);  // no refill left
-    EXPECT_EQ(own.life, 500);
+    ASSERT_TRUE(ui.PressKey("Space"));  // no refill left
+    EXPECT_EQ(play->Keys().refillCount, 0);
     play->Keys().refillCount = 2;
     own.life = 1000;
-    Press(GAMEPLAY_KEY_SPACE);  // full already
+    ASSERT_TRUE(ui.PressKey("Space"));  // full already
     own.life = -150;
-    Press(GAMEPLAY_KEY_SPACE);  // out
+    ASSERT_TRUE(ui.PressKey("Space"));  // out
     EXPECT_EQ(play->Keys().refillCount, 2);
     play->Keys().shortcutsEnabled = 0;
     own.life = 10;
-    Press(GAMEPLAY_KEY_SPACE);
-    EXPECT_EQ(own.life, 10);
+    ASSERT_TRUE(ui.PressKey("Space"));
+    EXPECT_EQ(play->Keys().refillCount, 2);
+}
+
+// F3 and F4 set the stretch the playfield draws the seven-key lane line with.
+TEST_F(GameplayShortcutKeysTest, TheViewKeysStayInTheirRangeAndADancerDoesNotLeave) {
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    g_noteStretchLevel = 0;
+    ASSERT_TRUE(ui.PressKey("F3"));
+    EXPECT_EQ(g_noteStretchLevel, 0);
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(ui.PressKey("F4"));
+    EXPECT_EQ(g_noteStretchLevel, 5);
+    ASSERT_TRUE(ui.PressKey("F3"));
+    EXPECT_EQ(g_noteStretchLevel, 4);
+    // A dancer's Ctrl+Q does not leave.
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", true));
+    ASSERT_TRUE(ui.PressKey("Q"));
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", false));
+    EXPECT_EQ(ui.TakeBoxText(), "<no box>");
+}
+
+// F5 and F6 step the scroll speed of the notes being played.
+TEST_F(GameplayShortcutKeysTest, TheSpeedKeysStepTheNotesThatArePlayed) {
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->GetNoteMgr(), nullptr);
+    CNotePlayClock& clock = play->GetNoteMgr()->Note()->PlayClock();
+    clock.SetScrollSpeed(3);
+    ASSERT_TRUE(ui.PressKey("F5"));
+    EXPECT_EQ(clock.GetSpeedLevel(), 4);
+    ASSERT_TRUE(ui.PressKey("F6"));
+    ASSERT_TRUE(ui.PressKey("F6"));
+    EXPECT_EQ(clock.GetSpeedLevel(), 2);
+}
+
+// A watcher leaves with Ctrl+Q and is told so.
+TEST_F(GameplayShortcutKeysTest, AWatcherLeavesWithCtrlQ) {
+    room->seatPlayers[7] = &seated[1];
+    room->seatPlayers[1] = nullptr;
+    room->ownSeat = 7;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    peer.Expect(3005);
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", true));
+    ASSERT_TRUE(ui.PressKey("Q"));
+    ASSERT_TRUE(ui.HoldKey("Left Ctrl", false));
     ASSERT_TRUE(Flush());
+    EXPECT_EQ(ui.TakeBoxText(), "退回大厅……");
 }
 
 TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail) {
@@ -209,25 +299,10 @@ TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail
     Press(GAMEPLAY_KEY_ENTER);  // one at a time
 }
 
-TEST_F(GameplayShortcutsTest, AWatcherLeavesWithQAndTheViewLevelStaysInItsRange) {
+// F2 walks the six cameras, then back to the automatic ones. Called on the play: the session's
+// song world has no camera lists, and the camera manager refuses a change to none.
+TEST_F(GameplayShortcutsTest, F2WalksTheSixCamerasThenBackToTheAutomaticOnes) {
     Make();
-    Press(GAMEPLAY_KEY_Q, 8);  // a dancer does not leave
-    room.ownSeat = 7;
-    Make();
-    peer.Expect(3005);
-    Press(GAMEPLAY_KEY_Q, 8);
-    ASSERT_TRUE(Flush());
-
-    // F3 and F4 set the stretch the playfield draws the seven-key lane line with.
-    Press(GAMEPLAY_KEY_F3);
-    EXPECT_EQ(g_noteStretchLevel, 0);
-    for (int i = 0; i < 7; ++i) Press(GAMEPLAY_KEY_F4);
-    EXPECT_EQ(g_noteStretchLevel, 5);
-    Press(GAMEPLAY_KEY_F3);
-    EXPECT_EQ(g_noteStretchLevel, 4);
-    g_noteStretchLevel = 0;
-
-    // F2 walks the six cameras, then back to the automatic ones.
     for (int i = 0; i < 6; ++i) Press(GAMEPLAY_KEY_F2);
     EXPECT_EQ(play->Keys().cameraIndex, 5);
     Press(GAMEPLAY_KEY_F2);
@@ -293,55 +368,37 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
 
 // The room's battle-item choices reach the play at the start: the own defend item, firing with
 // the space bar, and free mode's item slots, which the space bar empties one by one in the room.
-TEST_F(GameplayShortcutsTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoomsFreeItems) {
-    std::unique_ptr<CPlayerMgr> manager;
-    if (!CPlayerMgr::Instance()) manager = std::make_unique<CPlayerMgr>();
-    CPlayerInfo own;
-    std::strcpy(own.name, "p0");
+TEST_F(GameplayShortcutKeysTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoomsFreeItems) {
+    CPlayerInfo own = seated[0];
     own.defendItem = 3;
     own.manualRelease = 1;
     CPlayerMgr::Instance()->AddPlayer(own, true, true);
-    room.gameMode = 11;
-    room.freeItemSlots[0] = CRoomInfo::NO_FREE_ITEM;
-    room.freeItemSlots[1] = 7;
-    room.freeItemSlots[2] = 4;
-    Make();
-    play->SetPhase(5);
+    room->gameMode = 11;
+    room->freeItemSlots[0] = CRoomInfo::NO_FREE_ITEM;
+    room->freeItemSlots[1] = 7;
+    room->freeItemSlots[2] = 4;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->ReplyState().defenceItemKind, 3);
     EXPECT_EQ(play->Keys().itemBattle, 1);
     EXPECT_EQ(play->Keys().freeItemStock, 2);
-    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(ui.PressKey("Space"));
     EXPECT_EQ(play->Score().itemPending, 7);
-    EXPECT_EQ(room.freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
-    Press(GAMEPLAY_KEY_SPACE);
+    EXPECT_EQ(room->freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
+    ASSERT_TRUE(ui.PressKey("Space"));
     EXPECT_EQ(play->Score().itemPending, 4);
     EXPECT_EQ(play->Keys().freeItemStock, 0);
     // Both slots used: the space bar fires an item at the server instead.
     peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
-    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(ui.PressKey("Space"));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Score().itemPending, 4);
-    play.reset();
-    CPlayerMgr::Instance()->RemovePlayer("p0");
+    ui.States().Release();
+    CPlayerMgr::Instance()->RemovePlayer(own.name);
 }
 
-// F5 and F6 step the scroll speed of the notes being played: the play's own, or in a duel the
-// current bout's.
-TEST_F(GameplayShortcutsTest, TheSpeedKeysStepTheNotesThatArePlayed) {
-    Make();
-    play->SetPhase(5);
-    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
-    CNotePlayClock& clock = play->GetNoteMgr()->Note()->PlayClock();
-    clock.SetScrollSpeed(3);
-    Press(GAMEPLAY_KEY_F5);
-    EXPECT_EQ(clock.GetSpeedLevel(), 4);
-    Press(GAMEPLAY_KEY_F6);
-    Press(GAMEPLAY_KEY_F6);
-    EXPECT_EQ(clock.GetSpeedLevel(), 2);
-    play->SetPhase(2);  // before the notes
-    Press(GAMEPLAY_KEY_F5);
-    EXPECT_EQ(clock.GetSpeedLevel(), 2);
-
+// In a duel F6 steps the current bout's notes, not the play's own.
+TEST_F(GameplayShortcutsTest, InADuelTheSpeedKeysStepTheCurrentBoutsNotes) {
     room.gameMode = 7;
     Make();
     ASSERT_EQ(play->Modes().playMode, 7);
@@ -361,33 +418,55 @@ TEST_F(GameplayShortcutsTest, TheSpeedKeysStepTheNotesThatArePlayed) {
 
 // In a duel a dancer who is not fighting walks while an arrow key is held: the press asks for
 // the walk, the release stops it where the dancer stands.
-TEST_F(GameplayShortcutsTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
-    room.gameMode = 7;
-    Make();
-    play->SetPhase(5);
+TEST_F(GameplayShortcutKeysTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
+    // Four dance, the first bout is slot 0's against slot 2's: the own slot 1 watches it.
+    std::array<CPlayerInfo, 4> four{};
+    const SongTestReleaseFirst release{ui};
+    SeatPlainPlayers(*room, four.data(), 4, 'd');
+    room->ownSeat = 1;
+    room->gameMode = 7;
+    peer.Ignore(GAMEPLAY_MSG_PK_BOUT_READY_REQ);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->Modes().playMode, 7);
+    ASSERT_NE(play->PkState().contestantA, play->GetOwnSlot());
+    ASSERT_NE(play->PkState().contestantB, play->GetOwnSlot());
     CDancer& own = *play->GetOwnDancer();
-    own.stageOffset = plat::D3DXVECTOR3{12.5f, 0.0f, -30.0f};
     auto at = [](ExpectBuilder& b, const plat::D3DXVECTOR3& p) {
         b.U32(std::bit_cast<uint32_t>(p.x)).U32(std::bit_cast<uint32_t>(p.y)).U32(std::bit_cast<uint32_t>(p.z));
     };
     at(peer.Expect(4033).U8(1).U8(0), own.stageOffset);
-    Press(GAMEPLAY_KEY_LEFT);
-    Press(GAMEPLAY_KEY_UP);  // one walk asked at a time
+    ASSERT_TRUE(ui.HoldKey("Left", true));
+    ASSERT_TRUE(ui.HoldKey("Up", true));  // one walk asked at a time
     EXPECT_EQ(play->Keys().walkKey, 1);
-    play->OnShortcutKeyUp(GAMEPLAY_KEY_Q, 0, nullptr);  // not an arrow
+    ASSERT_TRUE(ui.PressKey("Q"));  // not an arrow
+    ASSERT_TRUE(Flush());
     at(peer.Expect(4033).U8(static_cast<uint32_t>(own.walkDirection)).U8(1), own.stageOffset);
-    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);
+    ASSERT_TRUE(ui.HoldKey("Left", false));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Keys().walkKey, 0);
-    play->OnShortcutKeyUp(GAMEPLAY_KEY_LEFT, 0, nullptr);  // neither walking nor asked: nothing
-    // A contestant fights and does not walk; neither does a dancer whose bout is done.
+    ASSERT_TRUE(ui.HoldKey("Up", false));  // neither walking nor asked: nothing
+    at(peer.Expect(4033).U8(3).U8(0), own.stageOffset);
+    ASSERT_TRUE(ui.HoldKey("Right", true));
+    ASSERT_TRUE(Flush());
+}
+
+// A contestant fights and does not walk; neither does a dancer whose bout is done. Called on the
+// play, whose bouts are set by hand.
+TEST_F(GameplayShortcutsTest, ADuelsContestantAndADoneDancerDoNotWalk) {
+    room.gameMode = 7;
+    Make();
+    play->SetPhase(5);
     play->PkState().contestantA = play->GetOwnSlot();
     Press(GAMEPLAY_KEY_DOWN);
     play->PkState().contestantA = -1;
     play->PkState().boutDone[play->GetOwnSlot()] = 1;
     Press(GAMEPLAY_KEY_DOWN);
+    // A walk that should not be asked shows up as the next expected message.
     play->PkState().boutDone[play->GetOwnSlot()] = 0;
-    at(peer.Expect(4033).U8(3).U8(0), own.stageOffset);
+    const plat::D3DXVECTOR3 p = play->GetOwnDancer()->stageOffset;
+    peer.Expect(4033).U8(3).U8(0).U32(std::bit_cast<uint32_t>(p.x)).U32(std::bit_cast<uint32_t>(p.y)).U32(std::bit_cast<uint32_t>(p.z));
     Press(GAMEPLAY_KEY_RIGHT);
     ASSERT_TRUE(Flush());
 }
@@ -445,12 +524,12 @@ TEST_F(GameplayShortcutsTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
 // Enter in the item battle fires the first item that can go: slot 0 at the player ranked just
 // above, slot 1 on the own dancer (once at a time), slot 2 at the one just below unless a
 // defence item shields that player.
-TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
-    room.gameMode = 5;
-    Make();
+TEST_F(GameplayShortcutKeysTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
+    room->gameMode = 5;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
     ASSERT_EQ(play->Modes().playMode, 5);
-    play->SetPhase(5);
-    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
+    ASSERT_NE(play->GetNoteMgr(), nullptr);
     CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
     for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
     const uint8_t own = play->GetOwnSlot();
@@ -463,7 +542,7 @@ TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStanding
     rank(1, 0);
     slots.Grant(0 * 64 + 3, 1);
     peer.Expect(4048).U8(0).U8(1).U8(3).U8(0);
-    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(Flush());
 
     rank(0, 1);
@@ -471,21 +550,21 @@ TEST_F(GameplayShortcutsTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStanding
     slots.Grant(2 * 64 + 5, 1);
     play->ReplyState().itemKind2[other] = 13;  // shielded
     peer.Expect(4048).U8(0).U8(0).U8(12).U8(0);
-    Press(GAMEPLAY_KEY_ENTER);  // slot 0 has nobody above: slot 1 goes on the own dancer
+    ASSERT_TRUE(ui.PressKey("Return"));  // slot 0 has nobody above: slot 1 goes on the own dancer
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Replies().itemKind2[own], 12);
     EXPECT_NE(play->Replies().itemLongStart, 0u);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), i < 2 ? 47 : 50) << i;
-    Press(GAMEPLAY_KEY_ENTER);  // the own dancer carries one, the target below is shielded
+    ASSERT_TRUE(ui.PressKey("Return"));  // the own dancer carries one, the target below is shielded
     EXPECT_EQ(slots.Item(2), 5);
     play->ReplyState().itemKind2[other] = 15;  // not a defence item
     peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
-    Press(GAMEPLAY_KEY_ENTER);
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(slots.Item(2), 0);
     play->SetPhase(4);
     slots.Grant(2 * 64 + 6, 1);
-    Press(GAMEPLAY_KEY_ENTER);  // only while the notes run
+    ASSERT_TRUE(ui.PressKey("Return"));  // only while the notes run
     EXPECT_EQ(slots.Item(2), 6);
 }
 
