@@ -343,6 +343,8 @@ void CStateCommunityHall::EnterDancePlace() {
     m_bLobbyFirstFrame = 0;
     if (m_bFirstLobby) {
         AttachChat();
+        // A player who reached the lobby has every lesson open: the selection offers none again.
+        if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byTutorialProgress = 255;
         if (CRoomInfo* room = CRoomInfo::Instance()) room->Reset();
         if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Clear();
         if (CItemCatalog* catalog = CItemCatalog::Instance()) catalog->LoadItemInfo();

@@ -279,10 +279,13 @@ protected:
 
 TEST_F(StateCommunityHallTest, FromTheSelectionTheRequestsGoOutInOrderAndTheSecondDanceSendsOnlyTheInit) {
     Enter();
+    CUserSettings::Instance()->m_byTutorialProgress = 2;
     EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_OVERVIEW);
     EXPECT_TRUE(Shown("guangyun0"));
     EXPECT_FALSE(Shown("lobby"));
     ToDance(true);
+    // Every lesson is open once the lobby is reached: the selection offers the tutorial no more.
+    EXPECT_EQ(CUserSettings::Instance()->m_byTutorialProgress, 255);
     EXPECT_TRUE(Shown("lobby"));
     EXPECT_EQ(ui.States().m_nHallPage, CStateCommunityHall::PLACE_DANCE);
     Hall()->LeaveDanceToOverview();
