@@ -1,6 +1,7 @@
 #include "PaidRequest.h"
 
 #include <memory>
+#include <optional>
 
 #include "2DControl/CtlBase.h"
 #include "MsgHelpers.h"
@@ -58,11 +59,9 @@ bool CPaidRequestBase::Begin() {
 bool CPaidRequestBase::Send(const plat::CMsg& msg, int flag) {
     if (m_stage != Stage::Confirmed) return false;
     m_stage = Stage::Sent;
-    SendSpendingRequest(msg, flag);
-    const CSecurityPassword* guard = CSecurityPassword::GetInstance();
-    if (guard->HasHeldRequest() && guard->GetHeldRequest().GetID() == msg.GetID()) {
+    if (const std::optional<uint32_t> ticket = SendSpendingRequestHeld(msg, flag)) {
         m_stage = Stage::Held;
-        m_guardTicket = guard->HeldTicket();
+        m_guardTicket = *ticket;
     }
     return true;
 }

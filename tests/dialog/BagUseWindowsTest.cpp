@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,19 @@ protected:
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
+    }
+    // Cancels the security password box once it takes clicks, then runs the bag until `ready`.
+    void CancelPasswordBoxUntil(const std::function<bool()>& ready) {
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            ui.Frame();
+            return ui.CanClick("Cancel");
+        }));
+        ASSERT_TRUE(ui.Click("Cancel"));
+        ASSERT_TRUE(ui.PumpUntil([&] {
+            ui.Frame();
+            dialog->Process();
+            return ready();
+        }));
     }
     bool NothingMoreSent() {
         peer.Expect(kWinProbe);
@@ -326,16 +340,8 @@ TEST_F(BagWindowTest, ABatchOfCardsAsksThePasswordOnceAndGoesWholeOrNotAtAll) {
         EXPECT_FALSE(Enabled("WinInvitation"));
         if (!given) {
             // Cancelled: no card of the batch goes, and the window takes clicks again.
-            ASSERT_TRUE(ui.PumpUntil([&] {
-                ui.Frame();
-                return ui.CanClick("Cancel");
-            }));
-            ASSERT_TRUE(ui.Click("Cancel"));
-            ASSERT_TRUE(ui.PumpUntil([&] {
-                ui.Frame();
-                dialog->Process();
-                return Enabled("WinInvitation");
-            }));
+            CancelPasswordBoxUntil([&] { return Enabled("WinInvitation"); });
+            if (HasFatalFailure()) return;
             EXPECT_EQ(static_cast<CGreetingCardWin*>(dialog->GetUseWindow(CItemDlg::UseWindow::Invitation))
                           ->GetCardsSent(),
                       0);
@@ -673,16 +679,8 @@ TEST_F(BagWindowTest, TheLuckyBagExchangeSendsTheTickedBoxThroughTheGuard) {
     Press("ConfirmChange");
     ASSERT_TRUE(guard->HasHeldRequest());
     EXPECT_FALSE(ui.CanClick("ConfirmChange"));
-    ASSERT_TRUE(ui.PumpUntil([&] {
-        ui.Frame();
-        return ui.CanClick("Cancel");
-    }));
-    ASSERT_TRUE(ui.Click("Cancel"));
-    ASSERT_TRUE(ui.PumpUntil([&] {
-        ui.Frame();
-        dialog->Process();
-        return ui.CanClick("ConfirmChange");
-    }));
+    CancelPasswordBoxUntil([&] { return ui.CanClick("ConfirmChange"); });
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(guard->HasHeldRequest());
     EXPECT_TRUE(NothingMoreSent());
     Press("ChangeClose");

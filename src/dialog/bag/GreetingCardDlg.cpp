@@ -1,5 +1,6 @@
 // The bag's card window: a birthday or wedding card mailed to each ticked friend, and one report
 // once every mail has been answered.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,15 +111,13 @@ void CGreetingCardWin::OnSend(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     m_waitingCards.clear();
     m_batchHeld = false;
     if (!cards.empty()) {
-        SendSpendingRequest(cards.front(), 1);
-        const CSecurityPassword* guard = CSecurityPassword::GetInstance();
-        const bool held = guard->HasHeldRequest() && guard->GetHeldRequest().GetID() == MSG_MAIL_SEND_REQ;
+        const std::optional<uint32_t> ticket = SendSpendingRequestHeld(cards.front(), 1);
         for (size_t k = 1; k < cards.size(); ++k) {
-            if (held) m_waitingCards.push_back(std::move(cards[k]));
+            if (ticket) m_waitingCards.push_back(std::move(cards[k]));
             else SendToServer(cards[k], 1);
         }
-        m_batchHeld = held;
-        if (held) m_guardTicket = guard->HeldTicket();
+        m_batchHeld = ticket.has_value();
+        if (ticket) m_guardTicket = *ticket;
     }
     m_answers = 0;
     m_delivered = 0;
