@@ -14,6 +14,8 @@
 #include "AvatarFixture.h"
 #include "RoomActorTest.h"
 #include "RoomFixture.h"
+#include "system/LocalClock.h"
+#include "MsgHelpers.h"
 #include "RoomLayouts.h"
 #include "PlayerHand.h"
 #include "RoomSessionTest.h"
@@ -599,6 +601,42 @@ TEST_F(RoomActorClicksTest, ClickedCharactersOpenTheirMenusAndTheMastersDoubleCl
     EXPECT_TRUE(State()->PetMenuQueue().empty());
     ExpectNothingSent();
 }
+
+// An action the server confirms to this player holds back the pose words: the actor keeps the
+// time it played; what the room only tells of the others does not.
+TEST_F(RoomActorClicksTest, AConfirmedActionMarksTheActorsActionTimeAndARoomNoticeDoesNot) {
+    SeatGuest("乙", 1);
+    EnterRoom();
+    ASSERT_NE(State()->GetPlaceActor(0), nullptr);
+    ASSERT_NE(State()->GetPlaceActor(1), nullptr);
+    for (int s : {0, 1}) State()->GetPlaceActor(s)->lastWordActionTime = 0;
+    ui.Frames(5);
+    const uint32_t before = GameTimeNow();
+    ASSERT_GT(before, 0u);
+    auto action = [](uint16_t id, uint8_t kind, uint32_t mask) {
+        CMsg msg(id);
+        if (id == 3041) CMsgWriteU32(msg, 0);
+        else CMsgWriteU8(msg, 0);
+        CMsgWriteU8(msg, kind);
+        CMsgWriteU32(msg, mask);
+        if (id == 3042) CMsgWriteU8(msg, 1);
+        for (int s = 0; s < 6; ++s) CMsgWriteU8(msg, 0);
+        return msg;
+    };
+    // The others' actions told by the room leave the clocks alone.
+    Send(action(3042, 19, 0x3));
+    Send(action(3042, 5, 0x3));
+    EXPECT_EQ(State()->GetPlaceActor(0)->lastWordActionTime, 0u);
+    EXPECT_EQ(State()->GetPlaceActor(1)->lastWordActionTime, 0u);
+    // The own action's answer: only the own actor.
+    Send(action(3041, 5, 0x3));
+    EXPECT_GE(State()->GetPlaceActor(0)->lastWordActionTime, before);
+    EXPECT_EQ(State()->GetPlaceActor(1)->lastWordActionTime, 0u);
+    // The mirror's answer: every actor it reached.
+    Send(action(3041, 19, 0x2));
+    EXPECT_GE(State()->GetPlaceActor(1)->lastWordActionTime, before);
+}
+
 
 // The player menu's pair-motion entry, on a right click on another player's body, opens the
 // pair-motion dialog with that player's name.

@@ -376,16 +376,15 @@ TEST_F(RoomItemsTest, TheMagicMirrorWritesWhoWasTurnedBack) {
     for (int s = 0; s < 6; ++s) CMsgWriteU8(bad, 1);
     Receive(bad);
     EXPECT_EQ(since(), mirrorLines + "舞者丙使用梦幻魔镜……把舞者乙变回了原形~");
-    Own()->transformKind = 255;
-    Receive(mirror(0x1));  // form 0 for seat 0 is fine; form 9 is not
-    EXPECT_EQ(Own()->transformKind, 0);
-    CMsg form(3041);
-    CMsgWriteU32(form, 0);
-    CMsgWriteU8(form, 19);
-    CMsgWriteU32(form, 0x1);
-    for (int s = 0; s < 6; ++s) CMsgWriteU8(form, 9);
-    Receive(form);
-    EXPECT_EQ(Own()->transformKind, 0);
+    // A mirror that turns a player back sends the own-outfit form: it is stored like any other.
+    Own()->transformKind = 2;
+    CMsg back(3041);
+    CMsgWriteU32(back, 0);
+    CMsgWriteU8(back, 19);
+    CMsgWriteU32(back, 0x1);
+    for (int s = 0; s < 6; ++s) CMsgWriteU8(back, 255);
+    Receive(back);
+    EXPECT_EQ(Own()->transformKind, 255);
 }
 
 TEST(RoomPartyTimeline, SoundsAtTheirMarksAndTheMusicBackAfterThirtySeconds) {

@@ -26,6 +26,7 @@
 #include "state/room/RoomAvatarRules.h"
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
+#include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
 
@@ -41,7 +42,6 @@ constexpr int32_t kPropParty = 101198;
 constexpr uint8_t kPropPartyKind = 15;
 constexpr uint8_t kPropMirrorKind = 19;
 constexpr uint8_t kPropCostumeKind = 20;
-constexpr uint8_t kPropMaxForm = 5;
 constexpr uint8_t kPropNoForm = 255;
 constexpr uint32_t kPropLetterMs = 6000;
 constexpr uint32_t kPropMirrorColour = 0xFFFFFF00;
@@ -93,6 +93,10 @@ std::string PropMirrorLine(const CRoomInfo& room, const std::string& user, bool 
     if (self) return user + "使用梦幻魔镜……把自己变回了原形~";
     return user + "使用梦幻魔镜……把" + room.seatPlayers[last]->name + "变回了原形~";
 }
+
+// The stance of a mirror form: the dancing forms 1, 2 and 4 take group 17, the others (0, 3, the
+// turned-back forms with the top bit, and the numbers no preset has) the plain group 0.
+int PropMirrorGroup(uint8_t form) { return form == 1 || form == 2 || form == 4 ? 17 : 0; }
 
 // A random motion of the group for the player's gender, looped.
 void PropPlayMotion(CAvatar* avatar, const CPlayerInfo& record, int group) {
@@ -321,19 +325,16 @@ void CStateRoom::PlayItemTransform(uint8_t kind, uint32_t mask, const uint8_t* f
             DressPartyCostume(s, 20118, 20117);
             StartTransformation();
         } else if (kind == kPropMirrorKind) {
+            // Any form byte is stored: 255 turns the player back (no preset has that number, so
+            // the outfit stays until the restore dresses the record's own).
             const uint8_t form = forms ? forms[s] : kPropNoForm;
-            if (form > kPropMaxForm) {
-                LOG_WARNING("CStateRoom::PlayItemTransform", ("mirror form " + std::to_string(form) + " ignored").c_str());
-                continue;
-            }
             record->transformKind = form;
             if (avatar) {
                 avatar->SetPresetOutfit(form, male);
                 avatar->SetBodyHeight(1.0f, 1.0f);
             }
             StartTransformation();
-            // The form's own stance: its group by the form number.
-            PropPlayMotion(avatar, *record, room_avatar::SeatIdleGroup(*record));
+            PropPlayMotion(avatar, *record, PropMirrorGroup(form));
         } else {
             // A mirror form comes off first: the record's own outfit again.
             if (record->transformKind != kPropNoForm && avatar) {
@@ -360,15 +361,19 @@ void CStateRoom::PlayItemTransform(uint8_t kind, uint32_t mask, const uint8_t* f
     }
 }
 
-// The mirror line and the actions of the masked seats; returns how many played.
-int CStateRoom::PlayMaskedActions(uint8_t kind, uint32_t mask, int& last) {
+// The actions of the masked seats; returns how many played. An action the server confirmed to
+// this player marks the actor's action time, which holds back the pose words for a while.
+int CStateRoom::PlayMaskedActions(uint8_t kind, uint32_t mask, bool confirmed, int& last) {
     const CRoomInfo* room = CRoomInfo::Instance();
     int count = 0;
     last = -1;
     for (int s = 0; s < SEATS && room; ++s) {
         const CPlayerInfo* record = room->seatPlayers[s];
         if (!record || !(mask & (1u << s))) continue;
-        if (CAvatarActor* actor = GetPlaceActor(s)) actor->PlayEmote(kind, record->gender != 0 ? 1 : 0);
+        if (CAvatarActor* actor = GetPlaceActor(s)) {
+            actor->PlayEmote(kind, record->gender != 0 ? 1 : 0);
+            if (confirmed) actor->lastWordActionTime = GameTimeNow();
+        }
         ++count;
         last = s;
     }
@@ -403,7 +408,7 @@ void CStateRoom::OnTransformAck(CMsg& msg) {
     if (kind == kPropMirrorKind) {
         PlayItemTransform(kind, mask, forms);
         int last = -1;
-        const int count = PlayMaskedActions(kind, mask, last);
+        const int count = PlayMaskedActions(kind, mask, true, last);
         const CPlayerInfo* own = PropOwnPlayer();
         if (own) WriteMirrorLine(own->name, room->ownSeat, count, last);
         return;
@@ -413,7 +418,9 @@ void CStateRoom::OnTransformAck(CMsg& msg) {
     const uint8_t own = room->ownSeat;
     if (own < SEATS && room->seatPlayers[own] && GetPlaceActor(own) && (mask & (1u << own))) {
         PlayItemTransform(kind, mask, nullptr);
-        GetPlaceActor(own)->PlayEmote(kind, room->seatPlayers[own]->gender != 0 ? 1 : 0);
+        CAvatarActor* actor = GetPlaceActor(own);
+        actor->PlayEmote(kind, room->seatPlayers[own]->gender != 0 ? 1 : 0);
+        actor->lastWordActionTime = GameTimeNow();
     }
 }
 
@@ -438,6 +445,6 @@ void CStateRoom::OnTransformNtf(CMsg& msg) {
     if (kind == 100) kind = 0;
     PlayItemTransform(kind, mask, forms);
     int last = -1;
-    const int count = PlayMaskedActions(kind, mask, last);
+    const int count = PlayMaskedActions(kind, mask, false, last);
     if (kind == kPropMirrorKind && room->seatPlayers[user]) WriteMirrorLine(room->seatPlayers[user]->name, user, count, last);
 }

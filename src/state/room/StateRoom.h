@@ -550,7 +550,7 @@ private:
     void ShowItemSlot(const char* picture, const char* button, int index);
     bool DispatchPropMessage(CMsg& msg);
     void DressPartyCostume(uint8_t place, int32_t maleItem, int32_t femaleItem);
-    int PlayMaskedActions(uint8_t kind, uint32_t mask, int& last);
+    int PlayMaskedActions(uint8_t kind, uint32_t mask, bool confirmed, int& last);
     void WriteMirrorLine(const std::string& user, int userSeat, int count, int last);
     uint8_t m_bCheerUsable = 0;
     uint8_t m_bLetterShown = 0;
