@@ -602,9 +602,9 @@ TEST_F(RoomActorClicksTest, ClickedCharactersOpenTheirMenusAndTheMastersDoubleCl
     ExpectNothingSent();
 }
 
-// An action the server confirms to this player holds back the pose words: the actor keeps the
+// An action or pose the server confirms to this player holds back the pose words: the actor keeps the
 // time it played; what the room only tells of the others does not.
-TEST_F(RoomActorClicksTest, AConfirmedActionMarksTheActorsActionTimeAndARoomNoticeDoesNot) {
+TEST_F(RoomActorClicksTest, AConfirmedActionOrPoseMarksTheActorsActionTimeAndARoomNoticeDoesNot) {
     SeatGuest("乙", 1);
     EnterRoom();
     ASSERT_NE(State()->GetPlaceActor(0), nullptr);
@@ -635,6 +635,19 @@ TEST_F(RoomActorClicksTest, AConfirmedActionMarksTheActorsActionTimeAndARoomNoti
     // The mirror's answer: every actor it reached.
     Send(action(3041, 19, 0x2));
     EXPECT_GE(State()->GetPlaceActor(1)->lastWordActionTime, before);
+
+    // Poses: another's told by the room leaves its clock; the own confirmed one marks it.
+    for (int s : {0, 1}) State()->GetPlaceActor(s)->lastWordActionTime = 0;
+    CMsg told(3036);
+    CMsgWriteU8(told, 1);
+    CMsgWriteU8(told, 3);
+    Send(told);
+    EXPECT_EQ(State()->GetPlaceActor(1)->lastWordActionTime, 0u);
+    CMsg confirmed(3035);
+    CMsgWriteU32(confirmed, 0);
+    CMsgWriteU8(confirmed, 3);
+    Send(confirmed);
+    EXPECT_GE(State()->GetPlaceActor(0)->lastWordActionTime, before);
 }
 
 

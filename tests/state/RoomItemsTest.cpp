@@ -662,8 +662,11 @@ TEST_F(RoomItemsTest, SocialNoticesOfTheRoomUpdateTheRecordsAndAskForTheBagOnce)
     CMsg title(4093);
     CMsgWriteU8(title, 0);
     CMsgWriteU8(title, 125);
+    ASSERT_NE(State()->GetSeatTag(0), nullptr);
+    EXPECT_EQ(State()->GetSeatTag(0)->Title()->GetFontWeight(), 400);
     Receive(title);
     EXPECT_EQ(Own()->wornTitle, 125);
+    EXPECT_EQ(State()->GetSeatTag(0)->Title()->GetFontWeight(), 700);
     CMsg flag(58005);
     CMsgWriteU8(flag, 1);
     Receive(flag);

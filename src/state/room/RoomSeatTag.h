@@ -63,6 +63,8 @@ public:
     Ctl2D::CCtlLabel* Level() const { return m_level; }
     Ctl2D::CCtlLabel* LevelPicture() const { return m_levelPicture; }
     Ctl2D::CCtlLabel* Title() const { return m_title; }
+    // A title the own player has just chosen is drawn bold from then on.
+    void BoldTitle() { SetWeight(m_title, true); }
     Ctl2D::CCtlLabel* Head(int k) const { return m_heads[static_cast<size_t>(k)]; }
     Ctl2D::CCtlLabel* Arrow() const { return m_arrow; }
     Ctl2D::CCtlAvtShow* Vip() const { return m_vip; }

@@ -26,6 +26,7 @@
 #include "state/social/SocialReplies.h"
 #include "system/PackTable.h"
 #include "system/RuntimeLog.h"
+#include "system/LocalClock.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
 #include "store/MonsterHuntMgr.h"
@@ -138,6 +139,8 @@ void CStateRoom::OnActionMsg(CMsg& msg, bool own) {
     CAvatarActor* actor = GetPlaceActor(place);
     if (place >= PLACES || !room->seatPlayers[place] || !actor) return;
     actor->PlayPose(pose, room->seatPlayers[place]->gender);
+    // The own pose the server confirmed holds back the pose words for a while.
+    if (own) actor->lastWordActionTime = GameTimeNow();
 }
 
 void CStateRoom::OnTitleChooseAck(CMsg& msg) {
@@ -150,6 +153,7 @@ void CStateRoom::OnTitleChooseAck(CMsg& msg) {
     if (!room || room->ownSeat >= PLACES || !room->seatPlayers[room->ownSeat]) return;
     room->seatPlayers[room->ownSeat]->wornTitle = title;
     RedrawPlaceTag(room->ownSeat);
+    if (CRoomSeatTag* tag = GetSeatTag(room->ownSeat)) tag->BoldTitle();
 }
 
 void CStateRoom::OnPetActionNtf(CMsg& msg) {
