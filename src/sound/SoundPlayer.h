@@ -66,6 +66,7 @@ public:
     bool PlayBgm(int kind);
     bool SwitchBgm(int kind, int loopMode);
     void PauseBgm(bool pause);
+    bool IsBgmPaused() const { return m_bgmOff; }
     bool StopBgm();
     // Lets the screen's music rotation pick its next piece again (after a mini game stopped it).
     void AllowBgmAgain() {

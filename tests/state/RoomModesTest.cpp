@@ -23,6 +23,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "sound/SoundPlayer.h"
 #include "dialog/room/MusicSelDlg.h"
 #include "ControlLookup.h"
 #include "state/room/FreeModePanel.h"
@@ -530,6 +531,8 @@ TEST_F(RoomModesTest, AHuntingRoomTurnsTheTiltedViewDown) {
 }
 
 TEST_F(RoomModesTest, TheMastersSongButtonOpensTheSongDialogAndTheMatRefusesTheDazzleSongs) {
+    CSoundPlayer sound;  // the music the dialog pauses
+    sound.PauseBgm(false);
     Enter();
     auto dialog = [&] { return dynamic_cast<CMusicSelDlg*>(State()->GetDialog(CStateRoom::DLG_MUSIC_SEL)); };
     // A guest's press opens nothing.
@@ -544,15 +547,19 @@ TEST_F(RoomModesTest, TheMastersSongButtonOpensTheSongDialogAndTheMatRefusesTheD
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(dialog()->GetCurrentSong(), 11);
     EXPECT_EQ(dialog()->GetDifficulty(), 1);
+    EXPECT_TRUE(sound.IsBgmPaused());
     ASSERT_TRUE(ui.PressKey("Escape"));
     ASSERT_TRUE(RunUntil([&] { return dialog() == nullptr; }));
-    // The dazzle room's songs are not for the dance mat.
+    EXPECT_FALSE(sound.IsBgmPaused());
+    // The dazzle room's songs are not for the dance mat; the music the press would have paused
+    // for the dialog plays on.
     Room().roomClass = 4;
     Room().keyboardMode = 0;
     Click("songselect");
     ui.Frame();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(BoxText(), "跳舞毯无法选择炫彩歌曲");
+    EXPECT_FALSE(sound.IsBgmPaused());
 }
 
 TEST_F(RoomModesTest, DuringTheDropEventTheModeRefreshShowsTheDropPanelOnlyForDropRooms) {

@@ -314,10 +314,10 @@ void CStateRoom::OnChangeRoomNameButtonClick(uint32_t code, Ctl2D::CCtlElement*,
 void CStateRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (code != Ctl2D::CTL_CMD_CLICK || !room || room->ownSeat != room->masterSeat) return;
-    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(true);
     const char* refusal = nullptr;
     if (GameKind(*room) == 2 && room->keyboardMode == 0) refusal = "跳舞毯无法选择灵键模式歌曲";
     else if (RoomType(*room) == 4 && room->keyboardMode == 0) refusal = "跳舞毯无法选择炫彩歌曲";
+    // A refusal opens no dialog, so nothing would resume the music: it keeps playing.
     if (refusal) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
             ui->MessageBox(1, 0, 0, false);
@@ -325,6 +325,7 @@ void CStateRoom::OnSongSelectButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
         }
         return;
     }
+    if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PauseBgm(true);
     switch (GameKind(*room)) {
     case 1: OpenDialog(DLG_MUSIC_SEL, new CMusicSelQKDlg()); break;
     case 2: OpenDialog(DLG_MUSIC_SEL, new CMusicSelVRMDlg()); break;
