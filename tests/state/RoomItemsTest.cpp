@@ -22,6 +22,9 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "dialog/global/WormGameDlg.h"
+#include "dialog/plant/GetPlantDlg.h"
+#include "dialog/plant/LingQuDlg.h"
 #include "dialog/plant/PlantCheckoutDlgs.h"
 #include "dialog/plant/PlantDlg.h"
 #include "dialog/plant/PlantDoDlg.h"
@@ -746,6 +749,9 @@ TEST_F(RoomItemsTest, AnUnreadMailThenABagUpdateFlashesTheMailButtonAndAsks) {
     EXPECT_EQ(BoxText(), "推广员推广员甲邀请您成为其学员,是否同意\n(学员可以从推广员处获得学习点数以强化属性)");
 }
 
+// The love-house room answers its plant messages as the love house does (the same replies, on the
+// room's sheets and scene), all sent by the scripted server to a room entered through the state
+// manager; a visitor, whom the list's first byte names, may only water.
 class RoomLoveHouseAnswersTest : public RoomItemsTest {
 protected:
     void EnterHouse(uint8_t kind) {
@@ -756,6 +762,15 @@ protected:
         ASSERT_EQ(State()->GetScene()->GetSceneId(), 38 + kind);
     }
     HousePlantSlot& Pot(int number) { return CRoomMemberData::Instance()->plantSlots[static_cast<size_t>(number - 1)]; }
+    void PickPot(int32_t object) {
+        peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
+        State()->OnHouseObjectPicked(object);
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    template <class Sheet>
+    Sheet* Open(CStateRoom::Dialog slot) {
+        return dynamic_cast<Sheet*>(State()->GetDialog(slot));
+    }
     // A plant list of (pot, kind, stage) entries with its tail.
     static CMsg PlantList(std::vector<std::array<uint8_t, 3>> plants, uint8_t sheetFlag, uint32_t count = 0xFFFFFFFF) {
         CMsg msg(13042);
@@ -773,23 +788,32 @@ protected:
         CMsgWriteU32(msg, static_cast<uint32_t>(result));
         return msg;
     }
+    // A care answer (13044): 11 points, growth 22, the partner flag (1: the plant is the player's).
+    static CMsg Care(uint8_t pot, uint8_t action, uint8_t partner = 1) {
+        CMsg msg = Result(13044, 0);
+        msg << pot << action << uint32_t{11} << uint32_t{22} << partner << uint8_t{0} << uint8_t{0} << uint8_t{0};
+        return msg;
+    }
 };
 
-TEST_F(RoomLoveHouseAnswersTest, RefusalsOfThePlantAnswersShowTheirTexts) {
+TEST_F(RoomLoveHouseAnswersTest, RefusalsShowTheLoveHousesTexts) {
     EnterHouse(1);
     const struct {
         uint16_t id;
         int32_t result;
         const char* text;
     } cases[] = {
-        {13040, -1, "申请的植物类型不对"}, {13040, -7, "没有接种植引导任务，不能种植新手桃树"}, {13040, -8, nullptr},
-        {13044, -1, "今天已完成该培育，别忘了明天再来哦~"}, {13044, -10, "伙伴的饱食度、心情值或者行动力不足！"},
-        {13044, -11, nullptr}, {13047, -3, "对方不在爱的小屋或小屋等待房间"}, {13047, -6, "您的伙伴已取消双人培育邀请"},
-        {13047, 3, nullptr}, {13051, -1, "植物信息错误，或该植物已被收获，请刷新"}, {13051, -2, "未成熟"},
-        {13051, -3, nullptr}, {13042, -1, "植物信息错误"}, {13042, -2, "准备状态不可操作植物"}, {13042, 4, nullptr},
+        {13040, -1, "申请的植物类型不对"}, {13040, -2, "植物的位置不正确，或该花盆已有花，请刷新"},
+        {13040, -4, "玩家不是该小屋主人"}, {13040, -8, nullptr},
+        {13044, -1, "今天已完成该培育，别忘了明天再来哦~"}, {13044, -7, "等待状态下不可以培育植物"},
+        {13044, -10, "伙伴的饱食度、心情值或者行动力不足！"}, {13044, -11, nullptr},
+        {13047, -2, "今天已经培育过了"}, {13047, -5, "施肥培育时您的或您的同屋伙伴G币不够"},
+        {13047, -6, "您的伙伴已取消双人培育邀请"}, {13047, 3, nullptr},
+        {13051, -1, "植物信息错误,或该植物已收获，请刷新"}, {13051, -2, "未成熟"}, {13051, -3, nullptr},
+        {13042, -1, "植物信息错误"}, {13042, -2, "准备状态不可操作植物"}, {13042, 4, nullptr},
     };
     for (const auto& c : cases) {
-        Receive(Result(c.id, c.result));
+        Send(Result(c.id, c.result));
         EXPECT_EQ(BoxText(), c.text ? c.text : "<no box>") << c.id << " " << c.result;
         ui.Mgr().CloseMessageBox();
     }
@@ -798,72 +822,73 @@ TEST_F(RoomLoveHouseAnswersTest, RefusalsOfThePlantAnswersShowTheirTexts) {
 TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest) {
     Own()->gCoins = 1000;
     EnterHouse(2);
-    peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
-    State()->OnHouseObjectPicked(1);
-    ASSERT_TRUE(peer.WaitDone());
+    PickPot(1);
     // An empty list clears every pot; a ripe pot under the harvest sheet asks, No sends nothing.
     Pot(4).plant = 3;
-    Receive(PlantList({}, 1));
+    Send(PlantList({}, 1));
     for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(Pot(n).plant, 0) << n;
         EXPECT_EQ(Pot(n).status[3], 255) << n;
     }
-    Receive(PlantList({{2, 8, 3}, {3, 4, 1}}, 1));
+    ui.Mgr().CloseMessageBox();
+    Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 1));
     EXPECT_EQ(Pot(2).plant, 8);
     EXPECT_EQ(Pot(3).lastByte, 1);
     EXPECT_EQ(Pot(2).idle, 0);
     EXPECT_EQ(CGardenStore::Instance()->potStyle, 1);
     EXPECT_EQ(BoxText(), "您确定要收获该植物吗？");
-    ui.Mgr().CloseMessageBox();
-    State()->OnHarvestAnswer(CNoticeDlg::ANSWER_NO);
+    Answer("Dialog-No");
     ExpectNothingSent();
-    peer.Expect(CStateRoom::MSG_PLANT_HARVEST_REQ).Text("舞者乙").U8(2).U8(8).U32(0);
-    State()->OnHarvestAnswer(CNoticeDlg::ANSWER_YES);
+    Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 1));
+    peer.Expect(13050).Text("舞者乙").U8(2).U8(8).U32(0);
+    Answer("Dialog-Yes");
     ASSERT_TRUE(peer.WaitDone());
-    // Under the watering sheet a ripe plant is refused, a growing one asks and Yes waters.
-    Receive(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
+    // A visitor's list: a ripe plant is refused, a growing one asks and Yes waters.
+    Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
     EXPECT_EQ(BoxText(), "你所选的植物已经成熟");
     ui.Mgr().CloseMessageBox();
-    peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
-    State()->OnHouseObjectPicked(2);
-    ASSERT_TRUE(peer.WaitDone());
-    Receive(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
+    PickPot(2);
+    Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
     EXPECT_EQ(BoxText(), "你确定为所选植物浇水吗？");
-    ui.Mgr().CloseMessageBox();
-    peer.Expect(CStateRoom::MSG_PLANT_CARE_REQ).U8(3).U8(4).U8(0).U8(0).Text("舞者乙").U8(0).U8(0);
-    State()->OnWaterAnswer(CNoticeDlg::ANSWER_YES);
+    peer.Expect(13043).U8(3).U8(4).U8(0).U8(0).Text("舞者乙").U8(0).U8(0);
+    Answer("Dialog-Yes");
     ASSERT_TRUE(peer.WaitDone());
-    // A planted pot under the plant sheet asks for the care sheet; an empty one the planting sheet.
-    Receive(PlantList({{3, 4, 1}}, 1));
-    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_PLANT_DO);
-    EXPECT_NE(dynamic_cast<CPlantDoDlg*>(State()->GetDialog(CStateRoom::DLG_PLANT_DO)), nullptr);
-    Receive(PlantList({}, 1));
-    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_PLANT);
-    EXPECT_EQ(State()->GetHouseSheet().values[1], 90);  // price level 1
-    // The choice sheet opens on the own purse at the list's price.
-    auto* choice = dynamic_cast<CPlantDlg*>(State()->GetDialog(CStateRoom::DLG_PLANT));
+    // The visitor's watering shows the growth given; a resident's, the own result sheet.
+    Send(Care(3, 4, 0));
+    EXPECT_NE(Open<COtherCheckoutDlg>(CStateRoom::DLG_OTHER_CHECKOUT), nullptr);
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_MY_CHECKOUT), nullptr);
+    Send(Care(3, 4, 1));
+    EXPECT_NE(Open<CMyCheckoutDlg>(CStateRoom::DLG_MY_CHECKOUT), nullptr);
+    // A planted pot under the plant sheet opens the care sheet; an empty one the planting sheet.
+    Send(PlantList({{3, 4, 1}}, 1));
+    ASSERT_NE(Open<CPlantDoDlg>(CStateRoom::DLG_PLANT_DO), nullptr);
+    // A refusal without a text leaves the care sheet, one with a text closes it.
+    Send(Result(13044, -12));
+    EXPECT_NE(State()->GetDialog(CStateRoom::DLG_PLANT_DO), nullptr);
+    Send(Result(13044, -3));
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_PLANT_DO), nullptr);
+    ui.Mgr().CloseMessageBox();
+    Send(PlantList({}, 1));
+    // The choice sheet opens on the own purse at the list's price (level 1: 90 %).
+    auto* choice = Open<CPlantDlg>(CStateRoom::DLG_PLANT);
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->GetPrice(0), 450u);
     // Lies: more entries than pots, or than the bytes hold, drop the list whole.
-    Receive(PlantList({{3, 4, 1}}, 0, 7));
-    Receive(PlantList({{3, 4, 1}}, 0, 2));
+    Send(PlantList({{3, 4, 1}}, 0, 7));
+    Send(PlantList({{3, 4, 1}}, 0, 2));
     EXPECT_EQ(Pot(3).plant, 0);
     EXPECT_EQ(BoxText(), "<no box>");
 
-    // Watering done: the cost comes off the G money and the result sheet opens.
-    CMsg care = Result(13044, 0);
-    care << uint8_t{3} << uint8_t{3} << uint32_t{11} << uint32_t{22} << uint8_t{0} << uint8_t{5} << uint8_t{0}
-         << uint8_t{0};
-    Receive(care);
+    // Fertilising: the cost comes off the G money and the result sheet opens.
+    Send(Care(3, 3));
     EXPECT_EQ(Own()->gCoins, 500);
-    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_MY_CHECKOUT);
-    EXPECT_NE(dynamic_cast<CMyCheckoutDlg*>(State()->GetDialog(CStateRoom::DLG_MY_CHECKOUT)), nullptr);
-    // The worm game is a real dialog.
-    CMsg worm = Result(13044, 0);
-    worm << uint8_t{3} << uint8_t{1} << uint32_t{4} << uint32_t{0} << uint8_t{0} << uint8_t{0} << uint8_t{0}
-         << uint8_t{0};
-    Receive(worm);
-    EXPECT_NE(State()->GetDialog(CStateRoom::DLG_WORM_GAME), nullptr);
+    EXPECT_NE(Open<CMyCheckoutDlg>(CStateRoom::DLG_MY_CHECKOUT), nullptr);
+    // The worm game plays for the answer's pot.
+    Send(Care(3, 1));
+    auto* worm = Open<CWormGameDlg>(CStateRoom::DLG_WORM_GAME);
+    ASSERT_NE(worm, nullptr);
+    EXPECT_EQ(worm->BuildReport()[0], 3);
+    EXPECT_EQ(worm->BuildReport()[2], 0);
     // A planting answer fills its pot and pays in its currency; pot 7 is ignored.
     auto added = [](uint8_t pot, uint8_t currency, uint32_t cost = 100) {
         CMsg msg = Result(13040, 0);
@@ -872,56 +897,83 @@ TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest)
         msg << cost << currency << uint8_t{0};
         return msg;
     };
-    Receive(added(5, 0));
+    Send(added(5, 0));
     EXPECT_EQ(Pot(5).plant, 2);
     EXPECT_EQ(Pot(5).idle, 1);
     EXPECT_EQ(Own()->gCoins, 400);
-    Receive(added(7, 0));
+    Send(added(7, 0));
     EXPECT_EQ(Own()->gCoins, 400);
     // A cost beyond the balance (here beyond 31 bits) empties it instead of wrapping it.
-    Receive(added(4, 0, 0x80000000u));
+    Send(added(4, 0, 0x80000000u));
     EXPECT_EQ(Own()->gCoins, 0);
 }
 
-TEST_F(RoomLoveHouseAnswersTest, HarvestsOpenTheProductSheetOrTellTheExperience) {
+TEST_F(RoomLoveHouseAnswersTest, HarvestsAndRaisingTogetherDriveTheRoomsSheets) {
     EnterHouse(3);
     auto harvest = [](uint8_t pot, uint8_t kind, uint8_t together) {
         CMsg msg = Result(13051, 0);
         msg << pot << kind << together << uint8_t{0};
         return msg;
     };
-    Receive(harvest(1, 9, 0));
+    Send(harvest(1, 9, 0));
     EXPECT_EQ(BoxText(), "您收获了小桃树，获得了100经验值");
-    EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_COUNT);
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_GET_PLANT), nullptr);
     ui.Mgr().CloseMessageBox();
     const struct {
         uint8_t kind, together;
-        int32_t shown;
+        uint32_t shown;
     } cases[] = {{17, 0, 101202}, {18, 0, 101203}, {3, 0, 101000}, {8, 1, 2}, {12, 1, 4}};
     for (const auto& c : cases) {
-        Receive(harvest(2, c.kind, c.together));
-        EXPECT_EQ(State()->GetHouseSheet().slot, CStateRoom::DLG_GET_PLANT) << int(c.kind);
-        EXPECT_EQ(State()->GetHouseSheet().values[0], c.shown) << int(c.kind);
-        EXPECT_EQ(State()->GetHouseSheet().values[2], c.together) << int(c.kind);
+        Send(harvest(2, c.kind, c.together));
+        auto* sheet = Open<CGetPlantDlg>(CStateRoom::DLG_GET_PLANT);
+        ASSERT_NE(sheet, nullptr) << int(c.kind);
+        EXPECT_EQ(sheet->GetProduct(), c.shown) << int(c.kind);
+        EXPECT_EQ(sheet->GetTogether(), c.together) << int(c.kind);
     }
     // Kinds without a product and pots outside 1-6 are ignored.
-    Receive(harvest(2, 14, 0));
-    Receive(harvest(9, 3, 0));
-    EXPECT_EQ(State()->GetHouseSheet().values[0], 4);
-    // The raising invitation keeps its bytes for the answer.
-    CMsg invite(13065);
-    invite << uint8_t{7} << uint8_t{8};
-    Receive(invite);
+    Send(harvest(2, 14, 0));
+    Send(harvest(9, 3, 0));
+    EXPECT_EQ(Open<CGetPlantDlg>(CStateRoom::DLG_GET_PLANT)->GetProduct(), 4u);
+    // The claim replaces the harvest sheet.
+    Send(Result(13083, 0) << uint32_t{30});
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_GET_PLANT), nullptr);
+    EXPECT_NE(Open<CLingQuDlg>(CStateRoom::DLG_LING_QU), nullptr);
+
+    // Raising together: the invitation keeps its bytes for the answer; the sent one waits and
+    // may be withdrawn; the server's go opens the game together, its result the result sheet.
+    Send(CMsg(13065) << uint8_t{7} << uint8_t{8});
     EXPECT_EQ(BoxText(), "愿意一起培育吗？");
-    ui.Mgr().CloseMessageBox();
-    peer.Expect(CStateRoom::MSG_CO_GROW_ANSWER_REQ).U8(0).U8(7).U8(8);
-    State()->OnPlantInviteAnswer(CNoticeDlg::ANSWER_NO);
+    peer.Expect(13064).U8(0).U8(7).U8(8);
+    Answer("Dialog-No");
     ASSERT_TRUE(peer.WaitDone());
+    Send(Result(13045, 0));
+    EXPECT_EQ(BoxText(), "您的邀请已发出，请等待,\n单击“取消”取消邀请");
+    peer.Expect(13071);
+    Answer("Dialog-Cancel");
+    ASSERT_TRUE(peer.WaitDone());
+    Send(Result(13045, 0));
+    Send(Result(13047, 0) << uint8_t{4} << uint8_t{1});
+    EXPECT_EQ(BoxText(), "<no box>");
+    auto* worm = Open<CWormGameDlg>(CStateRoom::DLG_WORM_GAME);
+    ASSERT_NE(worm, nullptr);
+    EXPECT_EQ(worm->BuildReport()[2], 1);
+    // A second go replaces the game: the mini game stays on while the new one runs.
+    Send(Result(13047, 0) << uint8_t{4} << uint8_t{1});
+    EXPECT_NE(State()->GetDialog(CStateRoom::DLG_WORM_GAME), nullptr);
+    EXPECT_EQ(CStateMgr::Instance()->m_bMiniGame, 1);
+    CMsg result = Result(13049, 0);
+    result << uint8_t{4} << uint8_t{1} << uint8_t{1} << uint8_t{0} << uint32_t{5} << uint32_t{60} << uint8_t{0}
+           << uint8_t{0} << uint8_t{0};
+    Send(result);
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_WORM_GAME), nullptr);
+    EXPECT_EQ(CStateMgr::Instance()->m_bMiniGame, 0);
+    EXPECT_NE(Open<CMyCheckoutDlg>(CStateRoom::DLG_MY_CHECKOUT), nullptr);
+
     // The watering notice names the plant of its pot.
     Pot(4).plant = 9;
     CMsg watered(13073);
     watered << "舞者丙" << uint8_t{4};
-    Receive(watered);
+    Send(watered);
     ASSERT_FALSE(ChatLines().empty());
     EXPECT_EQ(ChatLines().back(), "舞者丙给植物“新手桃树”浇水，增加了1点成长度");
 }

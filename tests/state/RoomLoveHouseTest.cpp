@@ -25,6 +25,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
+#include "state/house/HousePlants.h"
 #include "state/room/RoomLoveHouse.h"
 #include "state/room/StateRoom.h"
 #include "system/BillboardSet.h"
@@ -93,9 +94,9 @@ TEST(RoomLoveHouseTables, ObjectsSeatsProductsAndRefusals) {
         int32_t item;
     } products[] = {{1, 12839}, {3, 101000}, {9, 0}, {12, 101203}, {17, 101202}, {18, 101203},
                     {0, -1},    {13, -1},    {16, -1}, {19, -1}};
-    for (const auto& p : products) EXPECT_EQ(room_house::ProductItem(p.kind), p.item) << int(p.kind);
-    EXPECT_EQ(room_house::TogetherFruit(11), 3);
-    EXPECT_EQ(room_house::TogetherFruit(9), 0);
+    for (const auto& p : products) EXPECT_EQ(house_plants::ProductItem(false, p.kind), p.item) << int(p.kind);
+    EXPECT_EQ(house_plants::FruitNumber(11), 3);
+    EXPECT_EQ(house_plants::FruitNumber(9), 0);
     // Held items: the cloud keeps a player off both, a bed mount only off the bed.
     EXPECT_STREQ(room_house::HeldItemRefusal(21744, true), "请先卸下筋斗云，再坐沙发吧");
     EXPECT_STREQ(room_house::HeldItemRefusal(21744, false), "请先卸下筋斗云，再躺上床吧");
@@ -118,10 +119,8 @@ TEST(RoomLoveHouseTables, ObjectsSeatsProductsAndRefusals) {
     EXPECT_EQ(room_house::TaskIconState({2, 0}), 0);
     EXPECT_EQ(room_house::TaskIconState({2, 3}), 2);
     EXPECT_EQ(room_house::TaskIconState({}), 2);
-    EXPECT_EQ(room_house::PricePercent(2), 80);
-    EXPECT_EQ(room_house::PricePercent(7), 7);
-    EXPECT_EQ(room_house::PotStyleOf(101054), 3);
-    EXPECT_EQ(room_house::PotStyleOf(5), 0);
+    EXPECT_EQ(house_plants::PricePercent(2), 80);
+    EXPECT_EQ(house_plants::PricePercent(7), 7);
     EXPECT_STREQ(room_house::WateringName(9), "新手桃树");
     EXPECT_STREQ(room_house::WateringName(18), "星缘树");
     EXPECT_STREQ(room_house::WateringName(15), "");

@@ -16,6 +16,9 @@ public:
     ~CGetPlantDlg() override;
     void Create() override;
 
+    uint32_t GetProduct() const { return m_product; }
+    uint8_t GetTogether() const { return m_together; }
+
 private:
     void OnClaim(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
 

@@ -15,7 +15,8 @@ CStateCohabitHouse::Slot LovePlantSlot(house_plants::Sheet sheet) {
     switch (sheet) {
     case house_plants::Sheet::Planting: return CStateCohabitHouse::PLANT_SHEET;
     case house_plants::Sheet::Care: return CStateCohabitHouse::CARE_SHEET;
-    case house_plants::Sheet::Result: return CStateCohabitHouse::CHECKOUT_SHEET;
+    case house_plants::Sheet::Result:
+    case house_plants::Sheet::OtherResult: return CStateCohabitHouse::CHECKOUT_SHEET;
     case house_plants::Sheet::Harvest: return CStateCohabitHouse::FRUIT_SHEET;
     case house_plants::Sheet::Claim: return CStateCohabitHouse::CLAIM_SHEET;
     case house_plants::Sheet::WormGame: return CStateCohabitHouse::WORM_GAME;
@@ -36,7 +37,7 @@ CHousePlantReplies& CStateCohabitHouse::Plants() {
         hooks.deleteSheet = [this](house_plants::Sheet sheet) { DeleteDialog(LovePlantSlot(sheet)); };
         hooks.scene = [this] { return m_pScene; };
         hooks.selectedPot = [this] { return m_nSelectedPot; };
-        m_plants = std::make_unique<CHousePlantReplies>(false, std::move(hooks));
+        m_plants = std::make_unique<CHousePlantReplies>(house_plants::Screen::LoveHouse, std::move(hooks));
     }
     return *m_plants;
 }

@@ -160,48 +160,10 @@ void CStateCohabitHouse::OnHouseStyleAck(CMsg& msg) {
 
 void CStateCohabitHouse::OnHouseStyleNtf(CMsg&) { ApplyHouseStyle(); }
 
-void CStateCohabitHouse::OnHousePotKindNtf(CMsg& msg) {
-    uint32_t item = 0;
-    msg >> item;
-    if (msg.IsBad()) return RepliesDropped(msg, "short");
-    uint8_t kind = 0;
-    switch (item) {
-    case 0: kind = 0; break;
-    case 101053: kind = 1; break;
-    case 101054: kind = 2; break;
-    default: return RepliesDropped(msg, "pot item " + std::to_string(item));
-    }
-    // The house's own pots, which the plant sheets, the information dialog and the scene read.
-    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->potKind = kind;
-    if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = kind;
-    if (m_pScene) m_pScene->RebuildPots(static_cast<uint8_t>(kind + 1));
-}
-
 // The pots' stages, as the waiting room reads them.
 void CStateCohabitHouse::OnPotStagesNtf(CMsg& msg) {
     CRoomMemberData* house = CRoomMemberData::Instance();
     if (house && !house->ReadPotStages(msg)) RepliesDropped(msg, "bad pot count");
-}
-
-void CStateCohabitHouse::OnPlantStateNtf(CMsg& msg) {
-    uint8_t pot = 0, kind = 0, stage = 0, unused[4] = {}, previous = 0, tail = 0;
-    uint32_t growth = 0;
-    msg >> pot >> kind >> stage >> growth;
-    for (uint8_t& b : unused) msg >> b;
-    msg >> previous >> tail;
-    if (msg.IsBad()) return RepliesDropped(msg, "short");
-    CRoomMemberData* house = CRoomMemberData::Instance();
-    if (pot < 1 || pot > CRoomMemberData::PLANT_SLOTS) return RepliesDropped(msg, "pot " + std::to_string(pot));
-    if (!house) return;
-    HousePlantSlot& slot = house->plantSlots[static_cast<size_t>(pot - 1)];
-    slot.plant = kind;
-    slot.lastByte = stage;
-    slot.value = growth;
-    slot.idle = std::all_of(std::begin(slot.status), std::end(slot.status), [](uint8_t s) { return s == 0; }) ? 1 : 0;
-    if (!m_pScene || stage <= previous) return;
-    const auto index = static_cast<uint8_t>(pot - 1);
-    if (stage == 1) m_pScene->CreatePlant(index);
-    else m_pScene->GrowPlant(index, previous, stage);
 }
 
 void CStateCohabitHouse::OnHousePetEmoteNtf(CMsg& msg) {

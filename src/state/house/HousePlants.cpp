@@ -1,6 +1,7 @@
 #include "state/house/HousePlants.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "dialog/plant/PlantDlg.h"
 #include "dialog/plant/PlantDoDlg.h"
 #include "dialog/plant/PlantGameDlg.h"
+#include "dialog/plant/PlantSheet.h"
 #include "scene/Scene.h"
 #include "state/social/SocialBox.h"
 #include "system/RuntimeLog.h"
@@ -42,6 +44,8 @@ constexpr uint16_t kHpInviteAnswerReq = 13064;
 constexpr uint16_t kHpInviteNtf = 13065;
 constexpr uint16_t kHpInviteCancelReq = 13071;
 constexpr uint16_t kHpClaimAck = 13083;
+constexpr uint16_t kHpPotKindNtf = 13086;
+constexpr uint8_t kHpWater = 4;
 
 constexpr uint8_t kHpPeachTree = 9;
 constexpr uint8_t kHpRipe = 3;
@@ -233,8 +237,11 @@ const char* HarvestText(bool ownHouse, int32_t result) { return HpFind(kHpHarves
 
 }  // namespace house_plants
 
-CHousePlantReplies::CHousePlantReplies(bool ownHouse, Hooks hooks)
-    : m_bOwnHouse(ownHouse), m_hooks(std::move(hooks)), m_bSkipSheet(ownHouse ? 1 : 0) {}
+CHousePlantReplies::CHousePlantReplies(house_plants::Screen screen, Hooks hooks)
+    : m_bOwnHouse(screen == house_plants::Screen::OwnHouse),
+      m_bRoom(screen == house_plants::Screen::LoveRoom),
+      m_hooks(std::move(hooks)),
+      m_bSkipSheet(m_bOwnHouse ? 1 : 0) {}
 
 bool CHousePlantReplies::OnMessage(CMsg& msg) {
     switch (msg.GetID()) {
@@ -245,23 +252,24 @@ bool CHousePlantReplies::OnMessage(CMsg& msg) {
     case kHpHarvestAck: OnPlantHarvestAck(msg); return true;
     case kHpDeleteAck: OnPlantDeleteAck(msg); return true;
     case kHpClaimAck: OnPlantClaimAck(msg); return true;
+    case kHpStateNtf: OnPlantStateNtf(msg); return true;
     default: break;
     }
-    // Raising together is the love house's; the own pot's growth notice is the own house's.
-    if (m_bOwnHouse) {
-        if (msg.GetID() != kHpStateNtf) return false;
-        OnPlantStateNtf(msg);
-        return true;
-    }
+    // Raising together and the pot kind are the love house's.
+    if (m_bOwnHouse) return false;
     switch (msg.GetID()) {
     case kHpInviteAck: OnPlantInviteAck(msg); return true;
     case kHpInviteNtf: OnPlantInviteNtf(msg); return true;
     case kHpRaiseAck: OnPlantRaiseAck(msg); return true;
+    case kHpPotKindNtf: OnPotKindNtf(msg); return true;
     default: return false;
     }
 }
 
-void CHousePlantReplies::Replace(Sheet sheet, CDlgBase* dialog) {
+void CHousePlantReplies::Replace(Sheet sheet, const std::function<CDlgBase*()>& make) {
+    // The sheet held goes before the new one is built: a mini game's flag is the live game's.
+    Delete(sheet);
+    CDlgBase* dialog = make();
     if (m_hooks.replaceSheet)
         m_hooks.replaceSheet(sheet, dialog);
     else
@@ -336,10 +344,10 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
     CGardenStore* garden = CGardenStore::Instance();
     const bool ownHouseKind = m_bOwnHouse && garden && garden->houseFlag == 1;
     uint32_t value = 0;
-    uint8_t counter = 0, spare = 0, priceClass = 0, peachFlag = 0, potKind = 0;
+    uint8_t counter = 0, sheetFlag = 0, spare = 0, priceClass = 0, peachFlag = 0, potKind = 0;
     uint32_t seeds[4] = {};
     if (ownHouseKind) msg >> value >> counter;
-    msg >> spare >> priceClass >> peachFlag >> spare >> potKind;
+    msg >> sheetFlag >> priceClass >> peachFlag >> spare >> potKind;
     if (m_bOwnHouse)
         for (uint32_t& s : seeds) msg >> s;
     if (msg.IsBad()) return HpWarn(kFn, "damaged plant list dropped");
@@ -382,17 +390,38 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
     PotRecord pot;
     if (!house_plants::ReadPot(m_bOwnHouse, selected, pot))
         return HpWarn(kFn, "selected pot " + std::to_string(selected) + " has no sheet");
+    // In a love house's room the first byte tells a resident (1: the sheets) from a visitor.
+    if (m_bRoom && sheetFlag != 1) return OfferWatering(pot);
     if (pot.kind == 0) {
         const CPlayerInfo* own = HpOwn();
         const auto purse = [own](int32_t CPlayerInfo::*field) { return static_cast<uint32_t>(own ? own->*field : 0); };
-        Replace(Sheet::Planting, new CPlantDlg(static_cast<uint8_t>(selected), purse(&CPlayerInfo::mCoins),
-                                               purse(&CPlayerInfo::gCoins), purse(&CPlayerInfo::coinValue),
-                                               static_cast<uint8_t>(percent), peachFlag));
+        Replace(Sheet::Planting, [&] {
+            return new CPlantDlg(static_cast<uint8_t>(selected), purse(&CPlayerInfo::mCoins), purse(&CPlayerInfo::gCoins),
+                                 purse(&CPlayerInfo::coinValue), static_cast<uint8_t>(percent), peachFlag);
+        });
     } else if (pot.stage == kHpRipe) {
         social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_alive, [this](int answer) { OnHarvestConfirm(answer); });
     } else {
-        Replace(Sheet::Care, new CPlantDoDlg(static_cast<uint8_t>(selected)));
+        Replace(Sheet::Care, [&] { return new CPlantDoDlg(static_cast<uint8_t>(selected)); });
     }
+}
+
+void CHousePlantReplies::OfferWatering(const PotRecord& pot) {
+    if (pot.stage == kHpRipe) return HpBox("你所选的植物已经成熟");
+    if (pot.kind == 0) return;
+    social::AskBox(social::kBoxYesNo, "你确定为所选植物浇水吗？", m_alive, [this](int answer) { OnWaterConfirm(answer); });
+}
+
+void CHousePlantReplies::OnWaterConfirm(int answer) {
+    const int selected = m_hooks.selectedPot ? m_hooks.selectedPot() : 0;
+    if (answer != social::kAnswerYes || selected < 1) return;
+    const CGardenStore* garden = CGardenStore::Instance();
+    const CPlayerInfo* own = HpOwn();
+    CMsg req(plant_sheet::MSG_PLANT_CARE_REQ);
+    req << static_cast<uint8_t>(selected) << kHpWater << static_cast<uint8_t>(garden ? garden->houseFlag & 0xFF : 0)
+        << uint8_t{0} << std::string(own ? own->name : "") << (garden ? garden->careTools[0] : uint8_t{0})
+        << (garden ? garden->careTools[1] : uint8_t{0});
+    SendToServer(req, 1);
 }
 
 void CHousePlantReplies::OnHarvestConfirm(int answer) {
@@ -415,7 +444,7 @@ void CHousePlantReplies::OnHarvestConfirm(int answer) {
 void CHousePlantReplies::CareDone(uint8_t pot, uint8_t careKind, uint32_t points, uint32_t growth, uint8_t luck) {
     const auto index = static_cast<uint8_t>(pot - 1);
     Delete(Sheet::Care);
-    Replace(Sheet::Result, new CMyCheckoutDlg(points, 0, index, growth, luck));
+    Replace(Sheet::Result, [&] { return new CMyCheckoutDlg(points, 0, index, growth, luck); });
     if (CScene* scene = Scene()) HpSceneCared(*scene, m_bOwnHouse, index, careKind, true);
 }
 
@@ -430,10 +459,10 @@ void CHousePlantReplies::OnPlantCareAck(CMsg& msg) {
         Delete(Sheet::Care);
         return HpBox(text);
     }
-    uint8_t pot = 0, action = 0, spare = 0, luck = 0, counter = 0;
+    uint8_t pot = 0, action = 0, partner = 0, spare = 0, luck = 0, counter = 0;
     uint32_t points = 0, growth = 0;
     std::string name;
-    msg >> pot >> action >> points >> growth >> spare >> luck >> spare >> spare;
+    msg >> pot >> action >> points >> growth >> partner >> luck >> spare >> spare;
     if (m_bOwnHouse) msg >> counter >> name;
     if (msg.IsBad()) return HpWarn(kFn, "damaged care answer dropped");
     if (!ValidPot(pot, kFn)) return;
@@ -448,9 +477,9 @@ void CHousePlantReplies::OnPlantCareAck(CMsg& msg) {
         Delete(Sheet::Care);
         Delete(Sheet::PlantGame);
         if (action == 1)
-            Replace(Sheet::WormGame, new CWormGameDlg(pot, 0));
+            Replace(Sheet::WormGame, [&] { return new CWormGameDlg(pot, 0); });
         else
-            Replace(Sheet::PlantGame, new CPlantGameDlg(pot, 0));
+            Replace(Sheet::PlantGame, [&] { return new CPlantGameDlg(pot, 0); });
         return;
     case 3:
         CareDone(pot, 3, points, growth, luck);
@@ -463,6 +492,13 @@ void CHousePlantReplies::OnPlantCareAck(CMsg& msg) {
             Delete(Sheet::Care);
             Delete(Sheet::Result);
             return HpBox("浇水成功。");
+        }
+        // A room's visitor watered a resident's plant: the sheet of growth given.
+        if (action == 4 && m_bRoom && partner != 1) {
+            Delete(Sheet::Care);
+            Replace(Sheet::OtherResult, [&] { return new COtherCheckoutDlg(points); });
+            if (CScene* scene = Scene()) HpSceneCared(*scene, false, static_cast<uint8_t>(pot - 1), action, true);
+            return;
         }
         CareDone(pot, action, points, growth, luck);
         return;
@@ -520,9 +556,9 @@ void CHousePlantReplies::OnPlantRaiseAck(CMsg& msg) {
     HpCloseBox();
     // A game still held goes first, so no sheet stays registered unowned.
     if (game == 1)
-        Replace(Sheet::WormGame, new CWormGameDlg(pot, 1));
+        Replace(Sheet::WormGame, [&] { return new CWormGameDlg(pot, 1); });
     else
-        Replace(Sheet::PlantGame, new CPlantGameDlg(pot, 1));
+        Replace(Sheet::PlantGame, [&] { return new CPlantGameDlg(pot, 1); });
 }
 
 void CHousePlantReplies::OnPlantRaise2Ack(CMsg& msg) {
@@ -556,7 +592,7 @@ void CHousePlantReplies::OnPlantRaise2Ack(CMsg& msg) {
         stamp = true;
     }
     if (scene) HpSceneCared(*scene, m_bOwnHouse, index, care, stamp);
-    Replace(Sheet::Result, new CMyCheckoutDlg(points, jointly, index, growth, luck));
+    Replace(Sheet::Result, [&] { return new CMyCheckoutDlg(points, jointly, index, growth, luck); });
 }
 
 void CHousePlantReplies::OnPlantHarvestAck(CMsg& msg) {
@@ -575,6 +611,11 @@ void CHousePlantReplies::OnPlantHarvestAck(CMsg& msg) {
     msg >> pot >> kind >> mode >> spare;
     if (m_bOwnHouse) msg >> unused;
     if (msg.IsBad()) return HpWarn(kFn, "damaged harvest answer dropped");
+    // The room's scene shows the harvest on its pot.
+    if (m_bRoom) {
+        if (!ValidPot(pot, kFn)) return;
+        if (CScene* scene = Scene()) scene->StartHarvestMotion(static_cast<uint8_t>(pot - 1));
+    }
     if (m_bOwnHouse && kind >= 19 && kind <= 22) {
         Delete(Sheet::Care);
         Delete(Sheet::Harvest);
@@ -588,14 +629,14 @@ void CHousePlantReplies::OnPlantHarvestAck(CMsg& msg) {
         const int32_t product = house_plants::ProductItem(m_bOwnHouse, kind);
         if (product < 0) return HpWarn(kFn, "product of kind " + std::to_string(kind) + " unknown");
         Delete(Sheet::Care);
-        Replace(Sheet::Harvest, new CGetPlantDlg(static_cast<uint32_t>(product), kind, 0));
+        Replace(Sheet::Harvest, [&] { return new CGetPlantDlg(static_cast<uint32_t>(product), kind, 0); });
         return;
     }
     if (mode == 1) {
         const int32_t fruit = house_plants::FruitNumber(kind);
         if (fruit == 0) return HpWarn(kFn, "fruit of kind " + std::to_string(kind) + " unknown");
         Delete(Sheet::Care);
-        Replace(Sheet::Harvest, new CGetPlantDlg(static_cast<uint32_t>(fruit), kind, 1));
+        Replace(Sheet::Harvest, [&] { return new CGetPlantDlg(static_cast<uint32_t>(fruit), kind, 1); });
     }
 }
 
@@ -605,7 +646,9 @@ void CHousePlantReplies::OnPlantStateNtf(CMsg& msg) {
     uint32_t growth = 0, skippedWord = 0;
     msg >> pot >> kind >> stage >> growth;
     for (int i = 0; i < 4; ++i) msg >> skipped;
-    msg >> skippedWord >> skipped >> previous >> skipped;
+    // The own house's notice carries five more bytes before the previous stage.
+    if (m_bOwnHouse) msg >> skippedWord >> skipped;
+    msg >> previous >> skipped;
     if (msg.IsBad()) return HpWarn(kFn, "damaged plant state dropped");
     if (!ValidPot(pot, kFn)) return;
     PotRecord r;
@@ -654,5 +697,23 @@ void CHousePlantReplies::OnPlantClaimAck(CMsg& msg) {
     if (msg.IsBad()) return HpWarn("CHousePlantReplies::OnPlantClaimAck", "damaged claim answer dropped");
     Delete(Sheet::Harvest);
     // A claim sheet still held goes first.
-    Replace(Sheet::Claim, new CLingQuDlg(amount));
+    Replace(Sheet::Claim, [&] { return new CLingQuDlg(amount); });
+}
+
+void CHousePlantReplies::OnPotKindNtf(CMsg& msg) {
+    static constexpr const char* kFn = "CHousePlantReplies::OnPotKindNtf";
+    uint32_t item = 0;
+    msg >> item;
+    if (msg.IsBad()) return HpWarn(kFn, "damaged pot kind dropped");
+    uint8_t kind = 0;
+    switch (item) {
+    case 0: kind = 0; break;
+    case 101053: kind = 1; break;
+    case 101054: kind = 2; break;
+    default: return HpWarn(kFn, "pot item " + std::to_string(item) + " ignored");
+    }
+    // The house's own pots, which the plant sheets, the information dialog and the scene read.
+    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->potKind = kind;
+    if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = kind;
+    if (CScene* scene = Scene()) scene->RebuildPots(static_cast<uint8_t>(kind + 1));
 }

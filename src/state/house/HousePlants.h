@@ -1,8 +1,9 @@
-// The plant answers of the two houses: planting, the garden list, care, raising together (love
-// house), the mini-game results, harvest, removal, the claim and the own pot's growth notice. Both
-// houses hand their plant messages here; the house lends its plant sheets, its scene and the pot
-// it selected through hooks. The love house keeps six pots in the room member data, the own house
-// its one pot in the garden store.
+// The plant answers of the two houses and of a love house's waiting room: planting, the garden
+// list, care, raising together (love house), the mini-game results, harvest, removal, the claim,
+// the growth notice and the love house's pot kind. Each screen hands its plant messages here and
+// lends its plant sheets, its scene and the pot it selected through hooks, so a sheet is driven
+// alike wherever it is open. The love house and its room keep six pots in the room member data,
+// the own house its one pot in the garden store.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,16 @@ class CScene;
 
 namespace house_plants {
 
-// The plant sheets a house owns, one slot each.
-enum class Sheet { Planting, Care, Result, Harvest, Claim, WormGame, PlantGame };
+// The screens that answer plant messages.
+enum class Screen {
+    OwnHouse,
+    LoveHouse,
+    // The waiting room of a love house: the love house's pots, where a visitor may also water.
+    LoveRoom,
+};
+
+// The plant sheets a screen owns, one slot each (only the room shows another player's result).
+enum class Sheet { Planting, Care, Result, OtherResult, Harvest, Claim, WormGame, PlantGame };
 
 // One pot as both houses keep it.
 struct PotRecord {
@@ -60,13 +69,14 @@ public:
         std::function<int()> selectedPot;
     };
 
-    CHousePlantReplies(bool ownHouse, Hooks hooks);
+    CHousePlantReplies(house_plants::Screen screen, Hooks hooks);
 
-    // True when the message is one of the house's plant answers (it is then handled).
+    // True when the message is one of the screen's plant answers (it is then handled).
     bool OnMessage(CMsg& msg);
 
     // The message box callbacks (button codes 1 OK, 2 Cancel, 3 Yes, 4 No).
     void OnHarvestConfirm(int answer);
+    void OnWaterConfirm(int answer);
     void OnPlantInviteCancel(int answer);
     void OnPlantInviteAnswer(int answer);
 
@@ -84,8 +94,12 @@ private:
     void OnPlantStateNtf(CMsg& msg);
     void OnPlantDeleteAck(CMsg& msg);
     void OnPlantClaimAck(CMsg& msg);
+    void OnPotKindNtf(CMsg& msg);
+    // The room's visitor may only water the selected pot: a ripe one is refused, a growing one asked.
+    void OfferWatering(const house_plants::PotRecord& pot);
 
-    void Replace(house_plants::Sheet sheet, CDlgBase* dialog);
+    // Deletes the sheet the slot holds, then builds the new one with `make`.
+    void Replace(house_plants::Sheet sheet, const std::function<CDlgBase*()>& make);
     void Delete(house_plants::Sheet sheet);
     CScene* Scene() const;
     bool ValidPot(uint8_t pot, const char* function) const;
@@ -93,6 +107,7 @@ private:
     void CareDone(uint8_t pot, uint8_t careKind, uint32_t points, uint32_t growth, uint8_t luck);
 
     bool m_bOwnHouse;
+    bool m_bRoom;
     Hooks m_hooks;
     // The own house's first list answer (asked for on entering) opens no sheet.
     uint8_t m_bSkipSheet;

@@ -11,7 +11,8 @@ CStateMyHouse::Slot OwnPlantSlot(house_plants::Sheet sheet) {
     switch (sheet) {
     case house_plants::Sheet::Planting: return CStateMyHouse::PLANT_SHEET;
     case house_plants::Sheet::Care: return CStateMyHouse::CARE_SHEET;
-    case house_plants::Sheet::Result: return CStateMyHouse::CHECKOUT_SHEET;
+    case house_plants::Sheet::Result:
+    case house_plants::Sheet::OtherResult: return CStateMyHouse::CHECKOUT_SHEET;
     case house_plants::Sheet::Harvest: return CStateMyHouse::FRUIT_SHEET;
     case house_plants::Sheet::Claim: return CStateMyHouse::CLAIM_SHEET;
     case house_plants::Sheet::WormGame: return CStateMyHouse::WORM_GAME;
@@ -29,7 +30,7 @@ CHousePlantReplies& CStateMyHouse::Plants() {
         hooks.deleteSheet = [this](house_plants::Sheet sheet) { DeleteDialog(OwnPlantSlot(sheet)); };
         hooks.scene = [this] { return m_pScene; };
         hooks.selectedPot = [this] { return m_nSelectedPot; };
-        m_plants = std::make_unique<CHousePlantReplies>(true, std::move(hooks));
+        m_plants = std::make_unique<CHousePlantReplies>(house_plants::Screen::OwnHouse, std::move(hooks));
     }
     return *m_plants;
 }

@@ -290,11 +290,9 @@ private:
     void OnTaskListNtf(CMsg& msg);
     void OnHouseStyleAck(CMsg& msg);
     void OnHouseStyleNtf(CMsg& msg);
-    void OnPlantStateNtf(CMsg& msg);
     void OnHousePetEmoteNtf(CMsg& msg);
     void OnHouseEmoteNtf(CMsg& msg);
     void OnHousePoseNtf(CMsg& msg);
-    void OnHousePotKindNtf(CMsg& msg);
     void OnPotStagesNtf(CMsg& msg);
     void OnHouseBabyStateNtf(CMsg& msg);
     void OnHouseBabyNtf(CMsg& msg);

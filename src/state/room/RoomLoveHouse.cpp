@@ -1,33 +1,23 @@
 // The love-house room: the pots, the bed, the sofa, the baby cot and the task board of the three
-// house scenes. A picked pot asks the server for the garden; its answer opens the planting or care
-// sheet, or asks whether to water or harvest. The care, raising and harvest answers open the mini
-// games and the result sheets; bed and sofa seat the characters.
+// house scenes. A picked pot asks the server for the garden; the plant answers are the love
+// house's own (HousePlants.cpp), with the room's sheets and scene lent to them; bed and sofa seat
+// the characters.
 #include "state/room/RoomLoveHouse.h"
 
 #include <array>
 #include <cstring>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "2DControl/CtlTextList.h"
-#include "DlgBase.h"
 #include "MsgHelpers.h"
-#include "VogUIMgr.h"
 #include "chat/ChatLine.h"
 #include "chat/RoomMemberData.h"
-#include "data/CoinBalance.h"
 #include "data/GardenStore.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
-#include "dialog/global/WormGameDlg.h"
-#include "dialog/plant/GetPlantDlg.h"
-#include "dialog/plant/LingQuDlg.h"
-#include "dialog/plant/PlantCheckoutDlgs.h"
-#include "dialog/plant/PlantDlg.h"
-#include "dialog/plant/PlantDoDlg.h"
-#include "dialog/plant/PlantGameDlg.h"
 #include "dialog/plant/PlantTables.h"
 #include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
@@ -45,19 +35,7 @@
 
 namespace {
 
-constexpr uint16_t kHousePlantAddAck = 13040;
-constexpr uint16_t kHousePlantListAck = 13042;
-constexpr uint16_t kHousePlantWaterAck = 13044;
-constexpr uint16_t kHousePlantInviteAck = 13045;
-constexpr uint16_t kHousePlantRaiseAck = 13047;
-constexpr uint16_t kHousePlantRaise2Ack = 13049;
-constexpr uint16_t kHousePlantHarvestAck = 13051;
-constexpr uint16_t kHousePlantStateNtf = 13062;
-constexpr uint16_t kHousePlantDeleteAck = 13063;
-constexpr uint16_t kHousePlantInviteNtf = 13065;
 constexpr uint16_t kHousePlantWaterNtf = 13073;
-constexpr uint16_t kHousePlantProductAck = 13083;
-constexpr uint16_t kHousePotStyleAck = 13086;
 constexpr uint16_t kHouseItemNtf = 13089;
 constexpr uint16_t kHouseSitAck = 4124;
 constexpr uint16_t kHouseSeatNtf = 4126;
@@ -72,9 +50,7 @@ constexpr float kHouseTaskSize = 13;
 constexpr float kHouseTaskPlaces[3][3] = {{-343.22f, 72.0f, -73.0f}, {-331.59f, 72.38f, -33.3f}, {-318.237f, 82.33f, -80.68f}};
 constexpr uint32_t kHouseTaskFrameMs = 150;
 constexpr uint32_t kHouseTaskQueue = 2;
-constexpr uint8_t kHouseBeginnerPeach = 9;
 constexpr uint32_t kHouseWaterLineColour = 0xFFFFFF00;
-constexpr int32_t kHouseWateringCost = 500;
 // The actor flags a seat saves and puts back: costume, wings, then the eight held-pose flags.
 constexpr int kHouseSavedFlags[10] = {0, 1, 23, 24, 21, 16, 17, 18, 19, 22};
 
@@ -128,32 +104,6 @@ bool HouseInRanges(const HouseIdRange (&ranges)[N], int32_t id) {
     return false;
 }
 
-struct HouseText {
-    int32_t code;
-    const char* text;
-};
-constexpr HouseText kHouseAddTexts[] = {
-    {-1, "申请的植物类型不对"}, {-2, "植物的位置不正确,或该花盆已有花，请刷新"}, {-3, "社交值或钱不够"},
-    {-4, "玩家不是小屋主人"},   {-5, "数据库错误"},  {-6, "不可在等待状态下操作植物"},
-    {-7, "没有接种植引导任务，不能种植新手桃树"},
-};
-constexpr HouseText kHouseCareTexts[] = {
-    {-1, "今天已完成该培育，别忘了明天再来哦~"}, {-2, "所需G币不够"}, {-3, "培育信息错误"},
-    {-4, "当天已为该植物浇过水"}, {-5, "数据库操作失败"}, {-6, "植物已成熟"}, {-7, "待状态下不可以操作植物"},
-    {-8, "今天水已足够，无须浇水"}, {-9, "请携带伙伴之后，再一起培养~"}, {-10, "伙伴的饱食度、心情值或者行动力不足！"},
-};
-constexpr HouseText kHouseRaiseTexts[] = {
-    {-1, "培育信息错误"}, {-2, "您今天已经培育过这颗植物了"}, {-3, "对方不在爱的小屋或小屋等待房间"},
-    {-4, "对方不同意双人培育"}, {-5, "您或您的同屋伙伴G币不够"}, {-6, "您的伙伴已取消双人培育邀请"},
-};
-
-template <size_t N>
-const char* HouseFind(const HouseText (&table)[N], int32_t code) {
-    for (const HouseText& t : table)
-        if (t.code == code) return t.text;
-    return nullptr;
-}
-
 void HouseWarn(const char* function, const std::string& text) { LOG_WARNING(function, text.c_str()); }
 
 void HouseBox(const char* text) {
@@ -171,16 +121,18 @@ HousePlantSlot* HousePot(uint8_t pot) {
     return house ? &house->plantSlots[static_cast<size_t>(pot - 1)] : nullptr;
 }
 
-uint8_t HouseCareDone(const uint8_t (&care)[4]) {
-    for (uint8_t c : care)
-        if (c != 0) return 0;
-    return 1;
-}
-
-// Builds a plant sheet once the slot's previous one has gone (a mini game's flag is its own).
-template <class Sheet, class... Args>
-std::function<CDlgBase*()> HouseSheetMaker(Args... args) {
-    return [=] { return static_cast<CDlgBase*>(new Sheet(args...)); };
+CStateRoom::Dialog HouseSheetSlot(house_plants::Sheet sheet) {
+    switch (sheet) {
+    case house_plants::Sheet::Planting: return CStateRoom::DLG_PLANT;
+    case house_plants::Sheet::Care: return CStateRoom::DLG_PLANT_DO;
+    case house_plants::Sheet::Result: return CStateRoom::DLG_MY_CHECKOUT;
+    case house_plants::Sheet::OtherResult: return CStateRoom::DLG_OTHER_CHECKOUT;
+    case house_plants::Sheet::Harvest: return CStateRoom::DLG_GET_PLANT;
+    case house_plants::Sheet::Claim: return CStateRoom::DLG_LING_QU;
+    case house_plants::Sheet::WormGame: return CStateRoom::DLG_WORM_GAME;
+    case house_plants::Sheet::PlantGame: return CStateRoom::DLG_PLANT_GAME;
+    }
+    return CStateRoom::DLG_PLANT;
 }
 
 CPlayerInfo* HouseOwn() {
@@ -241,11 +193,6 @@ const float* StandPoint(int32_t scene, uint8_t place) {
     return IsHouseScene(scene) && place < kSitPlaces ? kHouseStand[scene - kFirstScene][place] : nullptr;
 }
 
-// The room sells what the love house sells.
-int32_t ProductItem(uint8_t kind) { return house_plants::ProductItem(false, kind); }
-
-int32_t TogetherFruit(uint8_t kind) { return house_plants::FruitNumber(kind); }
-
 const char* WateringName(uint8_t kind) {
     // The first fourteen plant names; kinds 17 to 20 share the rows of 13 to 16.
     const int row = plant_tables::MappedKind(kind);
@@ -259,21 +206,6 @@ const char* HeldItemRefusal(int32_t heldItem, bool sofa) {
     if (sofa && HouseInRanges(kHouseSofaMounts, heldItem)) return "请先卸下坐骑，再坐沙发吧";
     if (!sofa && HouseInRanges(kHouseBedMounts, heldItem)) return "请先卸下坐骑，再躺上床吧";
     return nullptr;
-}
-
-const char* PlantAddText(int32_t result) { return HouseFind(kHouseAddTexts, result); }
-const char* PlantCareText(int32_t result) { return HouseFind(kHouseCareTexts, result); }
-const char* PlantRaiseText(int32_t result) { return HouseFind(kHouseRaiseTexts, result); }
-
-int PricePercent(uint8_t level) { return house_plants::PricePercent(level); }
-
-uint8_t PotStyleOf(uint32_t item) {
-    switch (item) {
-    case 0: return 1;
-    case 101053: return 2;
-    case 101054: return 3;
-    default: return 0;
-    }
 }
 
 uint8_t TaskIconState(const std::vector<uint8_t>& states) {
@@ -293,19 +225,7 @@ bool CStateRoom::IsOwnLoveHouse() {
 
 bool CStateRoom::DispatchHouseMessage(CMsg& msg) {
     switch (msg.GetID()) {
-    case kHousePlantAddAck: OnPlantAddAck(msg); return true;
-    case kHousePlantListAck: OnPlantListAck(msg); return true;
-    case kHousePlantWaterAck: OnPlantWaterAck(msg); return true;
-    case kHousePlantInviteAck: OnPlantInviteAck(msg); return true;
-    case kHousePlantRaiseAck: OnPlantRaiseAck(msg); return true;
-    case kHousePlantRaise2Ack: OnPlantRaise2Ack(msg); return true;
-    case kHousePlantHarvestAck: OnPlantHarvestAck(msg); return true;
-    case kHousePlantStateNtf: OnPlantStateNtf(msg); return true;
-    case kHousePlantDeleteAck: OnPlantDeleteAck(msg); return true;
-    case kHousePlantInviteNtf: OnPlantInviteNtf(msg); return true;
     case kHousePlantWaterNtf: OnPlantWaterNtf(msg); return true;
-    case kHousePlantProductAck: OnPlantProductAck(msg); return true;
-    case kHousePotStyleAck: OnPotStyleAck(msg); return true;
     case kHouseItemNtf: OnHouseItemNtf(msg); return true;
     case kHouseSitAck: OnSitAck(msg); return true;
     case kHouseSeatNtf: return true;  // a value nobody reads
@@ -318,17 +238,23 @@ bool CStateRoom::DispatchHouseMessage(CMsg& msg) {
     case kHouseFlag2Ntf:
         if (IsOwnLoveHouse()) m_byTaskIcon = 1;
         return true;
-    default: return false;
+    default: return Plants().OnMessage(msg);
     }
 }
 
-void CStateRoom::OpenHouseSheet(Dialog slot, const std::function<CDlgBase*()>& make, int32_t a, int32_t b, int32_t c) {
-    DeleteDialog(slot);
-    m_houseSheet.slot = slot;
-    m_houseSheet.values[0] = a;
-    m_houseSheet.values[1] = b;
-    m_houseSheet.values[2] = c;
-    OpenDialog(slot, make());
+CHousePlantReplies& CStateRoom::Plants() {
+    if (!m_plants) {
+        CHousePlantReplies::Hooks hooks;
+        hooks.replaceSheet = [this](house_plants::Sheet sheet, CDlgBase* dialog) {
+            DeleteDialog(HouseSheetSlot(sheet));
+            OpenDialog(HouseSheetSlot(sheet), dialog);
+        };
+        hooks.deleteSheet = [this](house_plants::Sheet sheet) { DeleteDialog(HouseSheetSlot(sheet)); };
+        hooks.scene = [this] { return m_pScene; };
+        hooks.selectedPot = [this] { return m_nSelectedPot; };
+        m_plants = std::make_unique<CHousePlantReplies>(house_plants::Screen::LoveRoom, std::move(hooks));
+    }
+    return *m_plants;
 }
 
 void CStateRoom::OnHouseScenePicked(Ctl2D::CCtlElement*, int32_t x, int32_t y) {
@@ -366,330 +292,6 @@ void CStateRoom::SelectPlantPot(int32_t object) {
     SendToServer(req, 0);
 }
 
-void CStateRoom::OnPlantListAck(CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantListAck", "damaged plant list dropped");
-    if (result == -1) return HouseBox("植物信息错误");
-    if (result == -2) return HouseBox("准备状态不可操作植物");
-    if (result != 0) return;
-    uint32_t count = 0;
-    msg >> count;
-    // Each entry is 11 bytes, the tail 5; a count the bytes cannot hold, or more pots than the
-    // house has, drops the list.
-    constexpr size_t kEntryBytes = 11, kTailBytes = 5;
-    if (msg.IsBad() || count > CRoomMemberData::PLANT_SLOTS || msg.GetRemaining() < count * kEntryBytes + kTailBytes)
-        return HouseWarn("CStateRoom::OnPlantListAck", "plant list with a false count dropped");
-    struct Entry {
-        uint8_t pot, kind, stage;
-        uint32_t value;
-        uint8_t care[4];
-    };
-    std::vector<Entry> entries(count);
-    for (Entry& e : entries) {
-        msg >> e.pot >> e.kind >> e.stage >> e.value;
-        for (uint8_t& c : e.care) msg >> c;
-    }
-    uint8_t sheetFlag = 0, priceLevel = 0, sheetValue = 0, ignored = 0, gardenByte = 0;
-    msg >> sheetFlag >> priceLevel >> sheetValue >> ignored >> gardenByte;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantListAck", "damaged plant list dropped");
-    CRoomMemberData* house = CRoomMemberData::Instance();
-    if (!house) return;
-    for (HousePlantSlot& slot : house->plantSlots) slot = HousePlantSlot{};
-    for (const Entry& e : entries) {
-        if (!HouseValidPot(e.pot, "CStateRoom::OnPlantListAck")) continue;
-        HousePlantSlot& slot = *HousePot(e.pot);
-        slot.plant = e.kind;
-        slot.lastByte = e.stage;
-        slot.value = e.value;
-        std::memcpy(slot.status, e.care, sizeof slot.status);
-        slot.idle = HouseCareDone(slot.status);
-    }
-    if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = gardenByte;
-    if (m_nSelectedPot < 1 || m_nSelectedPot > CRoomMemberData::PLANT_SLOTS) return;
-    const HousePlantSlot& pot = *HousePot(static_cast<uint8_t>(m_nSelectedPot));
-    const bool ripe = pot.lastByte == room_house::kRipeStage;
-    if (sheetFlag == 1) {
-        if (pot.plant == 0) {
-            const CPlayerInfo* own = HouseOwn();
-            const int percent = room_house::PricePercent(priceLevel);
-            const auto purse = [own](int32_t CPlayerInfo::*field) { return static_cast<uint32_t>(own ? own->*field : 0); };
-            OpenHouseSheet(DLG_PLANT,
-                           HouseSheetMaker<CPlantDlg>(static_cast<uint8_t>(m_nSelectedPot), purse(&CPlayerInfo::mCoins),
-                                                      purse(&CPlayerInfo::gCoins), purse(&CPlayerInfo::coinValue),
-                                                      static_cast<uint8_t>(percent), sheetValue),
-                           m_nSelectedPot, percent, sheetValue);
-        } else if (!ripe) {
-            OpenHouseSheet(DLG_PLANT_DO, HouseSheetMaker<CPlantDoDlg>(static_cast<uint8_t>(m_nSelectedPot)), m_nSelectedPot);
-        } else {
-            social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_dropBoxGuard,
-                           [this](int answer) { OnHarvestAnswer(answer); });
-        }
-        return;
-    }
-    if (ripe)
-        HouseBox("你所选的植物已经成熟");
-    else if (pot.plant != 0)
-        social::AskBox(social::kBoxYesNo, "你确定为所选植物浇水吗？", m_dropBoxGuard,
-                       [this](int answer) { OnWaterAnswer(answer); });
-}
-
-void CStateRoom::OnWaterAnswer(int answer) {
-    if (answer != social::kAnswerYes || m_nSelectedPot < 1) return;
-    const CGardenStore* garden = CGardenStore::Instance();
-    const CPlayerInfo* own = HouseOwn();
-    CMsg req(MSG_PLANT_CARE_REQ);
-    req << static_cast<uint8_t>(m_nSelectedPot) << uint8_t{4}
-        << static_cast<uint8_t>(garden ? garden->houseFlag & 0xFF : 0) << uint8_t{0}
-        << std::string(own ? own->name : "") << (garden ? garden->careTools[0] : uint8_t{0})
-        << (garden ? garden->careTools[1] : uint8_t{0});
-    SendToServer(req, 1);
-}
-
-void CStateRoom::OnHarvestAnswer(int answer) {
-    if (answer != social::kAnswerYes || m_nSelectedPot < 1 || m_nSelectedPot > CRoomMemberData::PLANT_SLOTS) return;
-    const CGardenStore* garden = CGardenStore::Instance();
-    const CPlayerInfo* own = HouseOwn();
-    const HousePlantSlot* pot = HousePot(static_cast<uint8_t>(m_nSelectedPot));
-    CMsg req(MSG_PLANT_HARVEST_REQ);
-    req << std::string(own ? own->name : "") << static_cast<uint8_t>(m_nSelectedPot)
-        << static_cast<uint8_t>(pot ? pot->plant : 0) << (garden ? garden->houseFlag : 0u);
-    SendToServer(req, 1);
-}
-
-void CStateRoom::OnPlantAddAck(CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantAddAck", "damaged planting answer dropped");
-    if (result != 0) return HouseBox(room_house::PlantAddText(result));
-    uint8_t pot = 0, kind = 0, stage = 0, currency = 0, ignored = 0;
-    uint32_t value = 0, cost = 0;
-    uint8_t care[4] = {};
-    msg >> pot >> kind >> stage >> value;
-    for (uint8_t& c : care) msg >> c;
-    msg >> cost >> currency >> ignored;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantAddAck", "damaged planting answer dropped");
-    if (!HouseValidPot(pot, "CStateRoom::OnPlantAddAck")) return;
-    if (HousePlantSlot* slot = HousePot(pot)) {
-        slot->plant = kind;
-        slot->lastByte = stage;
-        slot->value = value;
-        std::memcpy(slot->status, care, sizeof care);
-        slot->idle = HouseCareDone(slot->status);
-    }
-    CPlayerInfo* own = HouseOwn();
-    if (!own) return;
-    const int64_t spent = cost;
-    if (currency == 0) own->gCoins = BalanceAfter(own->gCoins, -spent);
-    if (currency == 1) own->mCoins = BalanceAfter(own->mCoins, -spent);
-    if (currency == 6) own->coinValue = BalanceAfter(own->coinValue, -spent);
-}
-
-void CStateRoom::OnPlantWaterAck(CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantWaterAck", "damaged care answer dropped");
-    if (result != 0) {
-        DeleteDialog(DLG_PLANT_DO);
-        return HouseBox(room_house::PlantCareText(result));
-    }
-    uint8_t pot = 0, action = 0, partner = 0, valueC = 0, tail[2] = {};
-    uint32_t valueA = 0, valueB = 0;
-    msg >> pot >> action >> valueA >> valueB >> partner >> valueC >> tail[0] >> tail[1];
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantWaterAck", "damaged care answer dropped");
-    if (!HouseValidPot(pot, "CStateRoom::OnPlantWaterAck")) return;
-    const uint8_t index = static_cast<uint8_t>(pot - 1);
-    const int32_t a = static_cast<int32_t>(valueA), b = static_cast<int32_t>(valueB);
-    switch (action) {
-    case 1:
-        DeleteDialog(DLG_PLANT_DO);
-        OpenHouseSheet(DLG_WORM_GAME, HouseSheetMaker<CWormGameDlg>(static_cast<uint8_t>(a), uint8_t{0}), a, 0);
-        break;
-    case 2:
-        DeleteDialog(DLG_PLANT_DO);
-        OpenHouseSheet(DLG_PLANT_GAME, HouseSheetMaker<CPlantGameDlg>(static_cast<uint8_t>(a), uint8_t{0}), a, 0);
-        break;
-    case 3:
-        DeleteDialog(DLG_PLANT_DO);
-        OpenHouseSheet(DLG_MY_CHECKOUT, HouseSheetMaker<CMyCheckoutDlg>(valueA, uint8_t{0}, index, valueB, valueC), a,
-                       index, b);
-        if (CPlayerInfo* own = HouseOwn()) own->gCoins = BalanceAfter(own->gCoins, -kHouseWateringCost);
-        if (m_pScene) {
-            m_pScene->StampCareTime(3, index);
-            m_pScene->ResetPot(index);
-        }
-        break;
-    case 4:
-        DeleteDialog(DLG_PLANT_DO);
-        if (partner == 1)
-            OpenHouseSheet(DLG_MY_CHECKOUT, HouseSheetMaker<CMyCheckoutDlg>(valueA, uint8_t{0}, index, valueB, valueC),
-                           a, index, b);
-        else
-            OpenHouseSheet(DLG_OTHER_CHECKOUT, HouseSheetMaker<COtherCheckoutDlg>(valueA), a);
-        if (m_pScene) {
-            m_pScene->ResetPot(index);
-            m_pScene->StampCareTime(4, index);
-        }
-        break;
-    default: HouseWarn("CStateRoom::OnPlantWaterAck", "care action " + std::to_string(action) + " ignored"); break;
-    }
-}
-
-void CStateRoom::OnPlantInviteAck(CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad() || result != 0) return;
-    DeleteDialog(DLG_PLANT_DO);
-    social::AskBox(social::kBoxOkCancel, "您的邀请已发出，请等待,\n单击“取消”取消邀请", m_dropBoxGuard,
-                   [this](int answer) { OnInviteWaitAnswer(answer); });
-}
-
-void CStateRoom::OnInviteWaitAnswer(int answer) {
-    if (answer == 2) SendToServer(CMsg(MSG_CO_GROW_CANCEL_REQ), 1);
-}
-
-void CStateRoom::OnPlantInviteNtf(CMsg& msg) {
-    uint8_t first = 0, second = 0;
-    msg >> first >> second;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantInviteNtf", "damaged invitation dropped");
-    m_inviteBytes[0] = first;
-    m_inviteBytes[1] = second;
-    DeleteDialog(DLG_PLANT_DO);
-    social::AskBox(social::kBoxYesNo, "愿意一起培育吗？", m_dropBoxGuard, [this](int answer) { OnPlantInviteAnswer(answer); });
-}
-
-void CStateRoom::OnPlantInviteAnswer(int answer) {
-    CMsg reply(MSG_CO_GROW_ANSWER_REQ);
-    reply << uint8_t{answer == social::kAnswerYes ? uint8_t{1} : uint8_t{0}} << m_inviteBytes[0] << m_inviteBytes[1];
-    SendToServer(reply, 1);
-}
-
-void CStateRoom::OnPlantRaiseAck(CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaiseAck", "damaged raising answer dropped");
-    if (result != 0) return HouseBox(room_house::PlantRaiseText(result));
-    uint8_t value = 0, game = 0;
-    msg >> value >> game;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaiseAck", "damaged raising answer dropped");
-    CVogUIMgr* ui = CVogUIMgr::Instance();
-    if (game == 1 || game == 2) {
-        if (ui) ui->CloseMessageBox();
-        if (game == 1)
-            OpenHouseSheet(DLG_WORM_GAME, HouseSheetMaker<CWormGameDlg>(value, uint8_t{1}), value, 1);
-        else
-            OpenHouseSheet(DLG_PLANT_GAME, HouseSheetMaker<CPlantGameDlg>(value, uint8_t{1}), value, 1);
-    }
-}
-
-void CStateRoom::OnPlantRaise2Ack(CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaise2Ack", "damaged raising result dropped");
-    if (result == -1 || result == -2) {
-        DeleteDialog(DLG_WORM_GAME);
-        DeleteDialog(DLG_PLANT_GAME);
-        return HouseBox(result == -1 ? "植物信息错误" : "培育失败");
-    }
-    if (result != 0) return;
-    uint8_t pot = 0, action = 0, together = 0, ignored = 0, valueC = 0, tail[2] = {};
-    uint32_t valueA = 0, valueB = 0;
-    msg >> pot >> action >> together >> ignored >> valueA >> valueB >> valueC >> tail[0] >> tail[1];
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantRaise2Ack", "damaged raising result dropped");
-    if (!HouseValidPot(pot, "CStateRoom::OnPlantRaise2Ack")) return;
-    const uint8_t index = static_cast<uint8_t>(pot - 1);
-    if (m_pScene) m_pScene->ResetPot(index);
-    auto stamp = [this, index](uint8_t kind) {
-        if (m_pScene) m_pScene->StampCareTime(kind, index);
-    };
-    if (action == 1) {
-        DeleteDialog(DLG_WORM_GAME);
-        stamp(1);
-    } else if (action == 2) {
-        stamp(2);
-        DeleteDialog(DLG_PLANT_GAME);
-    } else if (together == 1 && (action == 3 || action == 4)) {
-        if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
-        stamp(action);
-    }
-    const uint8_t jointly = together == 1 ? 1 : 0;
-    OpenHouseSheet(DLG_MY_CHECKOUT, HouseSheetMaker<CMyCheckoutDlg>(valueA, jointly, index, valueB, valueC),
-                   static_cast<int32_t>(valueA), jointly, static_cast<int32_t>(valueB));
-}
-
-void CStateRoom::OnPlantHarvestAck(CMsg& msg) {
-    int32_t result = 0;
-    msg >> result;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantHarvestAck", "damaged harvest answer dropped");
-    if (result == -1 || result == -2) {
-        DeleteDialog(DLG_PLANT_DO);
-        return HouseBox(result == -1 ? "植物信息错误，或该植物已被收获，请刷新" : "未成熟");
-    }
-    if (result != 0) return;
-    uint8_t pot = 0, kind = 0, together = 0, ignored = 0;
-    msg >> pot >> kind >> together >> ignored;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantHarvestAck", "damaged harvest answer dropped");
-    if (!HouseValidPot(pot, "CStateRoom::OnPlantHarvestAck")) return;
-    if (m_pScene) m_pScene->StartHarvestMotion(static_cast<uint8_t>(pot - 1));
-    if (together == 1) {
-        DeleteDialog(DLG_PLANT_DO);
-        const int32_t fruit = room_house::TogetherFruit(kind);
-        OpenHouseSheet(DLG_GET_PLANT, HouseSheetMaker<CGetPlantDlg>(static_cast<uint32_t>(fruit), kind, uint8_t{1}),
-                       fruit, kind, 1);
-        return;
-    }
-    if (kind == kHouseBeginnerPeach) {
-        DeleteDialog(DLG_PLANT_DO);
-        return HouseBox("您收获了小桃树，获得了100经验值");
-    }
-    const int32_t product = room_house::ProductItem(kind);
-    if (product < 0)
-        return HouseWarn("CStateRoom::OnPlantHarvestAck", "product kind " + std::to_string(kind) + " ignored");
-    DeleteDialog(DLG_PLANT_DO);
-    OpenHouseSheet(DLG_GET_PLANT, HouseSheetMaker<CGetPlantDlg>(static_cast<uint32_t>(product), kind, uint8_t{0}),
-                   product, kind, 0);
-}
-
-void CStateRoom::OnPlantStateNtf(CMsg& msg) {
-    uint8_t pot = 0, kind = 0, stage = 0, skipped[4] = {}, previous = 0, ignored = 0;
-    uint32_t value = 0;
-    msg >> pot >> kind >> stage >> value;
-    for (uint8_t& b : skipped) msg >> b;
-    msg >> previous >> ignored;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantStateNtf", "damaged plant state dropped");
-    if (!HouseValidPot(pot, "CStateRoom::OnPlantStateNtf")) return;
-    HousePlantSlot* slot = HousePot(pot);
-    if (!slot) return;
-    slot->plant = kind;
-    slot->lastByte = stage;
-    slot->value = value;
-    slot->idle = HouseCareDone(slot->status);
-    if (previous >= stage || !m_pScene) return;
-    const uint8_t index = static_cast<uint8_t>(pot - 1);
-    if (stage != 1)
-        m_pScene->GrowPlant(index, previous, stage);
-    else
-        m_pScene->CreatePlant(index);
-}
-
-void CStateRoom::OnPlantDeleteAck(CMsg& msg) {
-    int32_t result = 0;
-    uint8_t pot = 0, ignored = 0;
-    msg >> result >> pot >> ignored;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantDeleteAck", "damaged removal answer dropped");
-    if (result == -1) return HouseBox("植物不存在，可能已收获或删除");
-    if (result == -2) return HouseBox("植物已成熟，不可删除");
-    if (result != 0 || !HouseValidPot(pot, "CStateRoom::OnPlantDeleteAck")) return;
-    if (m_pScene) m_pScene->ResetPotToEmpty(static_cast<uint8_t>(pot - 1));
-    if (HousePlantSlot* slot = HousePot(pot)) {
-        slot->plant = 0;
-        slot->lastByte = 0;
-        slot->value = 0;
-        std::memset(slot->status, 255, sizeof slot->status);
-        slot->idle = 255;
-    }
-}
-
 void CStateRoom::OnPlantWaterNtf(CMsg& msg) {
     std::string name;
     uint8_t pot = 0;
@@ -699,28 +301,6 @@ void CStateRoom::OnPlantWaterNtf(CMsg& msg) {
     const HousePlantSlot* slot = HousePot(pot);
     const std::string line = name + "给植物“" + room_house::WateringName(slot ? slot->plant : 0) + "”浇水，增加了1点成长度";
     AddChatLine(dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList")), line, kHouseWaterLineColour, nullptr, false);
-}
-
-void CStateRoom::OnPlantProductAck(CMsg& msg) {
-    int32_t result = 0;
-    uint32_t value = 0;
-    msg >> result;
-    if (msg.IsBad() || result != 0) return;
-    msg >> value;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPlantProductAck", "damaged product answer dropped");
-    DeleteDialog(DLG_GET_PLANT);
-    OpenHouseSheet(DLG_LING_QU, HouseSheetMaker<CLingQuDlg>(value), static_cast<int32_t>(value));
-}
-
-void CStateRoom::OnPotStyleAck(CMsg& msg) {
-    uint32_t item = 0;
-    msg >> item;
-    if (msg.IsBad()) return HouseWarn("CStateRoom::OnPotStyleAck", "damaged pot style dropped");
-    const uint8_t style = room_house::PotStyleOf(item);
-    if (style == 0) return HouseWarn("CStateRoom::OnPotStyleAck", "pot style item " + std::to_string(item) + " ignored");
-    if (CRoomMemberData* house = CRoomMemberData::Instance()) house->potKind = static_cast<uint8_t>(style - 1);
-    if (CGardenStore* garden = CGardenStore::Instance()) garden->potStyle = static_cast<uint8_t>(style - 1);
-    if (m_pScene) m_pScene->RebuildPots(style);
 }
 
 void CStateRoom::OnHouseItemNtf(CMsg& msg) {

@@ -31,27 +31,12 @@ const float* StandPoint(int32_t scene, uint8_t place);
 // The facing of a sitter: the bed's first and third places look sideways.
 inline float SitFacing(uint8_t place) { return place == 0 || place == 2 ? -90.0f : 0.0f; }
 
-// The product item of a harvest kind (kinds above 16 count as kind - 6); -1 for kinds the table
-// has no entry for.
-int32_t ProductItem(uint8_t kind);
-// The fruit of a harvest made together (kinds 3, 8, 11, 12); 0 for the others.
-int32_t TogetherFruit(uint8_t kind);
 // The name of a plant kind in the watering line; empty for unknown kinds.
 const char* WateringName(uint8_t kind);
 
 // The refusal a held item (the record's slot 8) gives the sofa or the bed; null when it does not
 // keep the player off.
 const char* HeldItemRefusal(int32_t heldItem, bool sofa);
-
-// The texts of the server's refusals, null for codes without one.
-const char* PlantAddText(int32_t result);
-const char* PlantCareText(int32_t result);
-const char* PlantRaiseText(int32_t result);
-
-// The price level of a plant list as a percentage (0-3 give 100 to 70; others stay as they are).
-int PricePercent(uint8_t level);
-// The pot style (1-3) a pot-style item gives; 0 for items without one.
-uint8_t PotStyleOf(uint32_t item);
 
 // The task board over a house kind's task place (the origin for other kinds): its three frame
 // lists (task, tasking, tasked) fetched from `folder`, the first shown, hung under the scene root.

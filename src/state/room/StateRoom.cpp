@@ -19,6 +19,7 @@
 #include "state/lobby/LobbyCommon.h"
 #include "state/room/RoomChatBubbles.h"
 #include "state/ScreenDialogs.h"
+#include "state/house/HousePlants.h"
 #include "state/room/RoomSeatTag.h"
 #include "state/social/SocialReplies.h"
 #include "sound/SoundPlayer.h"

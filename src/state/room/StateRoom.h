@@ -32,6 +32,7 @@ class CAvatarActor;
 class CBillboardSet;
 class CCamera;
 class CDlgBase;
+class CHousePlantReplies;
 class CLobbySocialHost;
 class CSocialReplies;
 class CPlayerInfo;
@@ -483,10 +484,6 @@ public:
     void RebuildOwnAvatar();
     // The love-house room (RoomLoveHouse.cpp).
     static constexpr uint16_t MSG_GARDEN_REQ = 13041;
-    static constexpr uint16_t MSG_PLANT_CARE_REQ = 13043;
-    static constexpr uint16_t MSG_PLANT_HARVEST_REQ = 13050;
-    static constexpr uint16_t MSG_CO_GROW_ANSWER_REQ = 13064;
-    static constexpr uint16_t MSG_CO_GROW_CANCEL_REQ = 13071;
     static constexpr uint16_t MSG_SIT_REQ = 4123;
     // The own player's love house is on screen (the room's house id is the own one, not -1).
     static bool IsOwnLoveHouse();
@@ -496,10 +493,6 @@ public:
     void SelectPlantPot(int32_t object);
     void OnBedPicked() { RequestHouseSeat(false); }
     void OnSofaPicked() { RequestHouseSeat(true); }
-    void OnWaterAnswer(int answer);
-    void OnHarvestAnswer(int answer);
-    void OnInviteWaitAnswer(int answer);
-    void OnPlantInviteAnswer(int answer);
     void RefreshTaskIcon();
     // The residents' photo (RoomHousePhoto.cpp): its viewers posed once at entry, drawn into its
     // picture on the first frame it can be, written back from the kept copy after a lost device.
@@ -525,13 +518,6 @@ public:
     uint8_t GetOwnSitPlace() const { return m_byOwnSitPlace; }
     uint8_t GetOtherSitPlace() const { return m_byOtherSitPlace; }
     bool IsSitRequested(int place) const { return place >= 0 && place < PLACES && m_sitRequested[place] != 0; }
-    // The plant sheet the last answer opened (its slot and the values it was opened with); slot
-    // DLG_COUNT before any.
-    struct HouseSheet {
-        Dialog slot = DLG_COUNT;
-        int32_t values[3] = {};
-    };
-    const HouseSheet& GetHouseSheet() const { return m_houseSheet; }
     // The honour panel (RoomHonours.cpp).
     void OnScenePointerMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     bool HitTestSeats(int32_t x, int32_t y, int32_t& panelX, int32_t& panelY, std::string& name);
@@ -567,21 +553,9 @@ private:
     uint8_t m_bBabyGiftShown = 0;
     bool DispatchHouseMessage(CMsg& msg);
     void RequestHouseSeat(bool sofa);
-    // The slot's open sheet goes first; then `make` builds the new one.
-    void OpenHouseSheet(Dialog slot, const std::function<CDlgBase*()>& make, int32_t a, int32_t b = 0, int32_t c = 0);
-    void OnPlantListAck(CMsg& msg);
-    void OnPlantAddAck(CMsg& msg);
-    void OnPlantWaterAck(CMsg& msg);
-    void OnPlantInviteAck(CMsg& msg);
-    void OnPlantInviteNtf(CMsg& msg);
-    void OnPlantRaiseAck(CMsg& msg);
-    void OnPlantRaise2Ack(CMsg& msg);
-    void OnPlantHarvestAck(CMsg& msg);
-    void OnPlantStateNtf(CMsg& msg);
-    void OnPlantDeleteAck(CMsg& msg);
+    // The plant answers, as the love house reads them, on the room's sheets and scene.
+    CHousePlantReplies& Plants();
     void OnPlantWaterNtf(CMsg& msg);
-    void OnPlantProductAck(CMsg& msg);
-    void OnPotStyleAck(CMsg& msg);
     void OnHouseItemNtf(CMsg& msg);
     void OnSitAck(CMsg& msg);
     void OnHouseSeat2Ntf(CMsg& msg);
@@ -590,7 +564,7 @@ private:
     // cleared in the actor, else only the costume and the wings.
     void SeatOnFurniture(uint8_t place, uint8_t sitPlace, bool clearAll);
     int32_t m_nSelectedPot = 0;
-    uint8_t m_inviteBytes[2] = {};
+    std::unique_ptr<CHousePlantReplies> m_plants;
     uint8_t m_byOwnSitPlace = NO_PLACE;
     uint8_t m_byOtherSitPlace = NO_PLACE;
     uint8_t m_byTaskIcon = 2;
@@ -600,7 +574,6 @@ private:
     uint32_t m_nTaskStamp = 0;
     int m_nTaskFrame = 0;
     std::array<uint8_t, PLACES> m_sitRequested{};
-    HouseSheet m_houseSheet;
     uint8_t m_bFirstMailBox = 1;
     void BindHonourControls();
     std::string m_honourName;
