@@ -1413,6 +1413,31 @@ TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
 
+// The overview's buttons say when the pointer comes over them and stay silent when pressed (the
+// wedding pair keeps what its layout says); the place glows add their light to the hall.
+TEST_F(StateCommunityHallTest, TheOverviewsButtonsSoundOnlyOnHoverAndItsGlowsAddLight) {
+    Enter();
+    for (const char* name : {"hallhouse", "hallrank", "hallset", "hallwedding", "hallRainbow", "lobbyrightsgame",
+                             "lobbyTHouse", "hallexit", "shop1", "shop2", "MyHouse", "Createhouse", "Intohouse",
+                             "BnBubble"}) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->m_bHoverSoundOn, 1) << name;
+        EXPECT_EQ(button->m_bCommandSoundOn, 0) << name;
+    }
+    for (const char* name : {"wedding1", "wedding2"}) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->m_bCommandSoundOn, 1) << name;
+    }
+    for (int i = 0; i < CStateCommunityHall::GLOWS; ++i) {
+        const CCtlBase* glow = FindControl("guangyun" + std::to_string(i));
+        ASSERT_NE(glow, nullptr) << i;
+        EXPECT_EQ(glow->GetBlendSource(), CCtlBase::kBlendSrcAlpha) << i;
+        EXPECT_EQ(glow->GetBlendDest(), 1u) << i;
+    }
+}
+
 // The profile's VIP link opens the VIP dialog for the profile's player, and the dialog hears the
 // server through the hall; closing it with the VIP code left behind opens a new one, except for a
 // player the player manager does not know.
