@@ -507,6 +507,10 @@ void CStateCommunityHall::DriveDialogs() {
     DriveCarnival();
     if (m_angelChain.Drive()) PlayZoneReturn();
     DriveRoomDialogs();
+    // A mailbox that has gone leaves the icon that says whether a mail is still unread.
+    const bool mailOpen = m_itemDialogs.IsOpen(CItemDialogSet::MAIL);
+    if (m_bMailOpen && !mailOpen && m_pSocial) m_pSocial->invites.OnMailDialogClosed();
+    m_bMailOpen = mailOpen ? 1 : 0;
 }
 
 void CStateCommunityHall::OpenCarnival() {

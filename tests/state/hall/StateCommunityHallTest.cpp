@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "HallLayouts.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
+#include "ItemDialogLayouts.h"
 #include "HallMsgWriter.h"
 #include "HouseLayouts.h"
 #include "LobbyMsgWriter.h"
@@ -104,6 +106,8 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     layouts.push_back(CohabitHouseLayout());                                    // the love house
     for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));    // the own house
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));  // the player menu
+    for (auto& file : ItemDialogLayouts())                                      // the mailbox
+        if (file.first == "MailDlg\\MailDlg.xml") layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -1435,6 +1439,42 @@ TEST_F(StateCommunityHallTest, TheOverviewsButtonsSoundOnlyOnHoverAndItsGlowsAdd
         ASSERT_NE(glow, nullptr) << i;
         EXPECT_EQ(glow->GetBlendSource(), CCtlBase::kBlendSrcAlpha) << i;
         EXPECT_EQ(glow->GetBlendDest(), 1u) << i;
+    }
+}
+
+// The mailbox the player closes leaves the icon that tells about the mail the server listed for
+// it: the flashing one while a mail is unread, the plain one once every mail is read.
+TEST_F(StateCommunityHallTest, AClosedMailboxLeavesTheFlashingIconOnlyForUnreadMail) {
+    std::unique_ptr<CMailStore> store = CMailStore::Instance() ? nullptr : std::make_unique<CMailStore>();
+    Enter();
+    ToDance(true);
+    // The mailbox asks the server for the list when it opens.
+    auto read = std::make_shared<std::atomic<uint8_t>>(0);
+    peer.Answer(CStateCommunityHall::MSG_MAIL_BOX_REQ, [read](plat::CMsg&) {
+        return std::vector<plat::CMsg>{plat::CMsg(6001) << uint32_t{1} << uint8_t{0} << int32_t{3} << std::string("阿甲")
+                                                        << std::string("你好") << std::string() << uint32_t{0}
+                                                        << read->load()};
+    });
+    const struct {
+        const char* icon;  // the one the player presses
+        uint8_t read;
+    } cases[] = {{"NotesButton", 0}, {"NotesButtonFlash", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        *read = c.read;
+        ASSERT_TRUE(Click(c.icon));
+        ASSERT_TRUE(RunUntil([&] {
+            const CMailHeader* mail = CMailStore::Instance()->Find(3);
+            return mail && mail->read == c.read && ui.CanClick("Close");
+        }));
+        ASSERT_TRUE(Click("Close"));
+        ASSERT_TRUE(RunUntil([&] { return !Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL); }));
+        ui.Frame();
+        const bool unread = c.read == 0;
+        EXPECT_EQ(Shown("NotesButtonFlash"), unread);
+        EXPECT_EQ(FindControl("NotesButtonFlash")->IsSelfDisabled(), !unread);
+        EXPECT_EQ(Shown("NotesButton"), !unread);
+        EXPECT_EQ(FindControl("NotesButton")->IsSelfDisabled(), unread);
     }
 }
 
