@@ -484,6 +484,12 @@ void CStateCommunityHall::DriveDialogs() {
     HallDrive(m_pDailyTaskDlg);
     if (m_pEventsDlg) {
         m_pEventsDlg->Process();
+        // Its mail button hands the screen over to the mailbox.
+        if (m_pEventsDlg->GetMailFlag()) {
+            m_pEventsDlg->SetMailFlag(false);
+            m_itemDialogs.OpenMail(std::string());
+            m_pEventsDlg->FinishAndUnload();
+        }
         if (m_pEventsDlg->IsClosed()) {
             HallUnloadPics("EventInquires\\");
             HallDelete(m_pEventsDlg);

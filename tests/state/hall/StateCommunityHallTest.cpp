@@ -20,6 +20,7 @@
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DemoAngel.h"
+#include "DialogLayouts.h"
 #include "DlgResult.h"
 #include "HallDialogLayouts.h"
 #include "PartnerLayouts.h"
@@ -108,6 +109,8 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));  // the player menu
     for (auto& file : ItemDialogLayouts())                                      // the mailbox
         if (file.first == "MailDlg\\MailDlg.xml") layouts.push_back(std::move(file));
+    for (auto& file : GlobalDialogLayouts())                                    // the events panel
+        if (file.first == "EventInquires\\EventInquires.xml") layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -1476,6 +1479,43 @@ TEST_F(StateCommunityHallTest, AClosedMailboxLeavesTheFlashingIconOnlyForUnreadM
         EXPECT_EQ(Shown("NotesButton"), !unread);
         EXPECT_EQ(FindControl("NotesButton")->IsSelfDisabled(), unread);
     }
+}
+
+// On the server that allows only the dance place, the events panel opened at the overview (the
+// activity panel the window's close button brings up asks for it) offers the mailbox: its mail
+// button closes the panel and opens the mailbox.
+TEST_F(StateCommunityHallTest, TheEventsPanelsMailButtonOpensTheMailboxAtTheOverviewOfServerEight) {
+    Enter();
+    struct ServerId {
+        uint16_t& id = CRoomInfo::Instance()->channelGroup;
+        uint16_t kept = id;
+        ~ServerId() { id = kept; }
+    } server;
+    server.id = 8;  // as the selection leaves it for that server
+    peer.Expect(61002);  // the panel's match list
+    ui.States().OpenCloseDialog();
+    auto* panel = dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog());
+    ASSERT_NE(panel, nullptr);
+    panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH) = 1;
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetEventsDialog() != nullptr && ui.CanClick("Mail"); }));
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(CStateCommunityHall::MSG_MAIL_BOX_REQ);  // the mailbox asks for its list
+    ASSERT_TRUE(Click("Mail"));
+    ASSERT_TRUE(RunUntil([&] {
+        return Hall()->GetEventsDialog() == nullptr && Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL) && peer.Done();
+    }));
+    ASSERT_TRUE(peer.WaitDone());
+    // Away from that server's overview the panel has no mail button.
+    server.id = 1;
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Close"); }));
+    ASSERT_TRUE(Click("Close"));
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL); }));
+    peer.Expect(61002);
+    ui.States().OpenCloseDialog();
+    dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog())->RequestFlag(CActiveDegreeDlg::REQ_MATCH) = 1;
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetEventsDialog() != nullptr && peer.Done(); }));
+    ui.Frames(2);
+    EXPECT_FALSE(Shown("Mail"));
 }
 
 // The profile's VIP link opens the VIP dialog for the profile's player, and the dialog hears the
