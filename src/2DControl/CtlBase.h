@@ -73,6 +73,8 @@ public:
         m_nBlendSrc = source;
         m_nBlendDst = dest;
     }
+    uint32_t GetBlendSource() const { return m_nBlendSrc; }
+    uint32_t GetBlendDest() const { return m_nBlendDst; }
 
 protected:
     CCtlBase* m_pFirstChild = nullptr;

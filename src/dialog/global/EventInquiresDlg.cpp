@@ -9,6 +9,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/EftAnimation.h"
+#include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -34,6 +35,8 @@ constexpr uint16_t MSG_BET_ACK = 61008;
 constexpr uint16_t MSG_SEARCH_REQ = 61009;
 constexpr uint16_t MSG_SEARCH_ACK = 61010;
 constexpr uint32_t kEvHighlight = 0xFFFF7E00;
+// The server on which the hall allows only the dance place.
+constexpr uint16_t kEvMailServer = 8;
 constexpr uint32_t kEvPlain = 0xFFFFFCA5;
 constexpr uint32_t kEvGrey = 0xFFC4C4C4;
 
@@ -118,8 +121,11 @@ void CEventInquiresDlg::Create() {
     for (const char* name : {"LeftPageBtn", "LeftBtn", "RightBtn", "RightPageBtn", "LeftPage", "LeftButton",
                              "RightButton", "RightPage"})
         BindClick(name, this, &CEventInquiresDlg::OnPaging);
-    // The mail button belongs to the hall's own mode, which the hall switches on.
-    HideControl("Mail");
+    // The mail button serves the hall's overview on the server that allows only the dance place
+    // (the hall opens the mailbox for it).
+    const CRoomInfo* room = CRoomInfo::Instance();
+    const CStateMgr* states = CStateMgr::Instance();
+    ShowControl("Mail", room && room->channelGroup == kEvMailServer && states && states->GetHallPage() == -1);
     HideControl("Bet_list");
     SetControlShadow("AllBetCash", 0xFF350523);
     SetControlShadow("BetTime", 0xFF649022);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
@@ -263,6 +264,8 @@ void CStateCommunityHall::FindHallControls() {
         const std::string n = std::to_string(i);
         listen("AlphaGuangyun" + n + "Show");
         listen("AlphaGuangyun" + n + "Hide");
+        // The glows add their light to the hall behind them.
+        if (Ctl2D::CCtlBase* glow = FindControl("guangyun" + n)) glow->SetBlend(Ctl2D::CCtlBase::kBlendSrcAlpha, 1);
         ShowControl("guangyun" + n, !glowsHidden);
         StopEffect("AlphaGuangyun" + n + "Show");
         m_glowStates[i] = 0;
@@ -289,7 +292,13 @@ void CStateCommunityHall::FindHallControls() {
             continue;
         }
         if (button.tip) SetControlTipText(button.name, button.tip);
-        if (button.start >= 0) ShowControl(button.name, button.start == 1);
+        if (button.start < 0) continue;
+        ShowControl(button.name, button.start == 1);
+        // They say when the pointer comes over them and stay silent when pressed.
+        if (auto* sounding = dynamic_cast<Ctl2D::CCtlButton*>(control)) {
+            sounding->m_bHoverSoundOn = 1;
+            sounding->m_bCommandSoundOn = 0;
+        }
     }
     DisableControl("hallwedding");
 }
@@ -475,6 +484,12 @@ void CStateCommunityHall::DriveDialogs() {
     HallDrive(m_pDailyTaskDlg);
     if (m_pEventsDlg) {
         m_pEventsDlg->Process();
+        // Its mail button hands the screen over to the mailbox.
+        if (m_pEventsDlg->GetMailFlag()) {
+            m_pEventsDlg->SetMailFlag(false);
+            m_itemDialogs.OpenMail(std::string());
+            m_pEventsDlg->FinishAndUnload();
+        }
         if (m_pEventsDlg->IsClosed()) {
             HallUnloadPics("EventInquires\\");
             HallDelete(m_pEventsDlg);
@@ -498,6 +513,10 @@ void CStateCommunityHall::DriveDialogs() {
     DriveCarnival();
     if (m_angelChain.Drive()) PlayZoneReturn();
     DriveRoomDialogs();
+    // A mailbox that has gone leaves the icon that says whether a mail is still unread.
+    const bool mailOpen = m_itemDialogs.IsOpen(CItemDialogSet::MAIL);
+    if (m_bMailOpen && !mailOpen && m_pSocial) m_pSocial->invites.OnMailDialogClosed();
+    m_bMailOpen = mailOpen ? 1 : 0;
 }
 
 void CStateCommunityHall::OpenCarnival() {

@@ -393,6 +393,8 @@ private:
     uint32_t m_nPanelBuiltTime = 0;
     // Local time of the last mailbox request of the dance place.
     uint32_t m_dwMailCheckTime = 0;
+    // The mailbox was open last frame: its closing sets the mail icons.
+    uint8_t m_bMailOpen = 0;
     uint8_t m_bJoinPending = 0;
     uint8_t m_bQuickEnter = 0;
     uint8_t m_byChosenRoom = 0;

@@ -35,8 +35,8 @@ public:
     // for any other message.
     bool OnMessage(plat::CMsg& msg);
 
-    // Set by the hall when it wants the bag again, and by the lobbies when they are made; the next
-    // mailbox answer asks for it.
+    // Set by the lobbies when they are made; the next mailbox answer asks for the bag. The hall
+    // leaves it clear: its entry and its first lobby panel ask for the bag themselves.
     bool bagRefresh = false;
     std::vector<int32_t> familyShopIds;
     bool familyShopMark = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "2DControl/CtlScrollBar.h"
 #include "ControlLookup.h"
 #include "DemoAngel.h"
+#include "DialogLayouts.h"
 #include "DlgResult.h"
 #include "HallDialogLayouts.h"
 #include "PartnerLayouts.h"
@@ -27,6 +29,7 @@
 #include "HallLayouts.h"
 #include "HouseLayouts.h"
 #include "HouseMsgWriter.h"
+#include "ItemDialogLayouts.h"
 #include "HallMsgWriter.h"
 #include "HouseLayouts.h"
 #include "LobbyMsgWriter.h"
@@ -104,6 +107,10 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
     layouts.push_back(CohabitHouseLayout());                                    // the love house
     for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));    // the own house
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));  // the player menu
+    for (auto& file : ItemDialogLayouts())                                      // the mailbox
+        if (file.first == "MailDlg\\MailDlg.xml") layouts.push_back(std::move(file));
+    for (auto& file : GlobalDialogLayouts())                                    // the events panel
+        if (file.first == "EventInquires\\EventInquires.xml") layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -1411,6 +1418,104 @@ TEST_F(StateCommunityHallTest, TheWeddingFamilyDetailAndMessageBoxButtons) {
     ASSERT_TRUE(Click("DetailButton"));
     EXPECT_NE(Hall()->GetPlayerInfoDialog(), nullptr);
     CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The overview's buttons say when the pointer comes over them and stay silent when pressed (the
+// wedding pair keeps what its layout says); the place glows add their light to the hall.
+TEST_F(StateCommunityHallTest, TheOverviewsButtonsSoundOnlyOnHoverAndItsGlowsAddLight) {
+    Enter();
+    for (const char* name : {"hallhouse", "hallrank", "hallset", "hallwedding", "hallRainbow", "lobbyrightsgame",
+                             "lobbyTHouse", "hallexit", "shop1", "shop2", "MyHouse", "Createhouse", "Intohouse",
+                             "BnBubble"}) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->m_bHoverSoundOn, 1) << name;
+        EXPECT_EQ(button->m_bCommandSoundOn, 0) << name;
+    }
+    for (const char* name : {"wedding1", "wedding2"}) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->m_bCommandSoundOn, 1) << name;
+    }
+    for (int i = 0; i < CStateCommunityHall::GLOWS; ++i) {
+        const CCtlBase* glow = FindControl("guangyun" + std::to_string(i));
+        ASSERT_NE(glow, nullptr) << i;
+        EXPECT_EQ(glow->GetBlendSource(), CCtlBase::kBlendSrcAlpha) << i;
+        EXPECT_EQ(glow->GetBlendDest(), 1u) << i;
+    }
+}
+
+// The mailbox the player closes leaves the icon that tells about the mail the server listed for
+// it: the flashing one while a mail is unread, the plain one once every mail is read.
+TEST_F(StateCommunityHallTest, AClosedMailboxLeavesTheFlashingIconOnlyForUnreadMail) {
+    std::unique_ptr<CMailStore> store = CMailStore::Instance() ? nullptr : std::make_unique<CMailStore>();
+    Enter();
+    ToDance(true);
+    // The mailbox asks the server for the list when it opens.
+    auto read = std::make_shared<std::atomic<uint8_t>>(0);
+    peer.Answer(CStateCommunityHall::MSG_MAIL_BOX_REQ, [read](plat::CMsg&) {
+        return std::vector<plat::CMsg>{plat::CMsg(6001) << uint32_t{1} << uint8_t{0} << int32_t{3} << std::string("阿甲")
+                                                        << std::string("你好") << std::string() << uint32_t{0}
+                                                        << read->load()};
+    });
+    const struct {
+        const char* icon;  // the one the player presses
+        uint8_t read;
+    } cases[] = {{"NotesButton", 0}, {"NotesButtonFlash", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        *read = c.read;
+        ASSERT_TRUE(Click(c.icon));
+        ASSERT_TRUE(RunUntil([&] {
+            const CMailHeader* mail = CMailStore::Instance()->Find(3);
+            return mail && mail->read == c.read && ui.CanClick("Close");
+        }));
+        ASSERT_TRUE(Click("Close"));
+        ASSERT_TRUE(RunUntil([&] { return !Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL); }));
+        ui.Frame();
+        const bool unread = c.read == 0;
+        EXPECT_EQ(Shown("NotesButtonFlash"), unread);
+        EXPECT_EQ(FindControl("NotesButtonFlash")->IsSelfDisabled(), !unread);
+        EXPECT_EQ(Shown("NotesButton"), !unread);
+        EXPECT_EQ(FindControl("NotesButton")->IsSelfDisabled(), unread);
+    }
+}
+
+// On the server that allows only the dance place, the events panel opened at the overview (the
+// activity panel the window's close button brings up asks for it) offers the mailbox: its mail
+// button closes the panel and opens the mailbox.
+TEST_F(StateCommunityHallTest, TheEventsPanelsMailButtonOpensTheMailboxAtTheOverviewOfServerEight) {
+    Enter();
+    struct ServerId {
+        uint16_t& id = CRoomInfo::Instance()->channelGroup;
+        uint16_t kept = id;
+        ~ServerId() { id = kept; }
+    } server;
+    server.id = 8;  // as the selection leaves it for that server
+    peer.Expect(61002);  // the panel's match list
+    ui.States().OpenCloseDialog();
+    auto* panel = dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog());
+    ASSERT_NE(panel, nullptr);
+    panel->RequestFlag(CActiveDegreeDlg::REQ_MATCH) = 1;
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetEventsDialog() != nullptr && ui.CanClick("Mail"); }));
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(CStateCommunityHall::MSG_MAIL_BOX_REQ);  // the mailbox asks for its list
+    ASSERT_TRUE(Click("Mail"));
+    ASSERT_TRUE(RunUntil([&] {
+        return Hall()->GetEventsDialog() == nullptr && Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL) && peer.Done();
+    }));
+    ASSERT_TRUE(peer.WaitDone());
+    // Away from that server's overview the panel has no mail button.
+    server.id = 1;
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Close"); }));
+    ASSERT_TRUE(Click("Close"));
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->ItemDialogs().IsOpen(CItemDialogSet::MAIL); }));
+    peer.Expect(61002);
+    ui.States().OpenCloseDialog();
+    dynamic_cast<CActiveDegreeDlg*>(ui.States().GetOverlayDialog())->RequestFlag(CActiveDegreeDlg::REQ_MATCH) = 1;
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetEventsDialog() != nullptr && peer.Done(); }));
+    ui.Frames(2);
+    EXPECT_FALSE(Shown("Mail"));
 }
 
 // The profile's VIP link opens the VIP dialog for the profile's player, and the dialog hears the
