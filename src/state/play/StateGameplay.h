@@ -609,6 +609,7 @@ private:
     void PlayMonsterAction(uint8_t action);
     void RecordFinishMotion(int slot, int group);
     void OpenResultDialog();
+    void CloseRoomGateAfterGameOver();
     bool StepResultOwner();
     void StartPrizeCeremony(bool angel);
     void SetUpCeremonyStage(bool angel);
