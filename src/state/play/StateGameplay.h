@@ -735,6 +735,7 @@ private:
     void CloseCeremony();
     void PlayCeremonyEndMotions();
     void RevealOwnPrizes(bool angel);
+    void ShowOthersPrizes(int seat, bool angel);
     GameplayCoupleState m_couple;
     GameplayLeanState m_lean;
     uint8_t m_effectsStarted = 0;
