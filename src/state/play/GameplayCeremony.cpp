@@ -8,6 +8,7 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlNumLabel.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
 #include "ControlLookup.h"
@@ -81,10 +82,35 @@ void CeremonyStand(CDancer* d, const CeremonyPlace& place) {
     d->SetFacing(2);
 }
 
-std::string CeremonyName(const char* format, int n) {
-    char name[48];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
+// The red packets' two kinds: the first (100965, or 202102 in the lovers' event) is the small
+// packet, the second (100966, 202103) the big one; any other item has no picture.
+enum class CeremonyPacket { None, Small, Big };
+
+CeremonyPacket CeremonyPacketKind(uint32_t item) {
+    if (item == 100965 || item == 202102) return CeremonyPacket::Small;
+    if (item == 100966 || item == 202103) return CeremonyPacket::Big;
+    return CeremonyPacket::None;
+}
+
+void CeremonyShow(Ctl2D::CCtlBase* control, bool on = true) {
+    if (control) control->Show(on);
+}
+
+// A gift picture or glow comes up with its animation from its first frame.
+void CeremonyShowAnimated(Ctl2D::CCtlLabel* picture) {
+    if (!picture) return;
+    picture->Show(true);
+    picture->RestartAnimation();
+}
+
+void CeremonyNumber(Ctl2D::CCtlBase* control, int32_t value) {
+    if (auto* digits = dynamic_cast<Ctl2D::CCtlNumLabel*>(control)) digits->SetNumber(value);
+    else if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(control)) label->SetNumber(value);
+    CeremonyShow(control);
+}
+
+void CeremonyRestart(CUIEffect* effect) {
+    if (effect) effect->Restart();
 }
 
 }  // namespace
@@ -211,9 +237,11 @@ void CStateGameplay::PlayCeremonyEndMotions() {
     }
 }
 
-// The own seat's next prize opens each tick; after the last every other seat shows its count.
+// The own seat's next prize opens each tick, in the own gift rows of the seat's second tag; an
+// own seat with none shows the crow. After the last every other seat shows what it got.
 void CStateGameplay::RevealOwnPrizes(bool angel) {
     GameplayPrizeState& p = m_prizes;
+    const GameplayGiftPieces& g = m_panels.gifts;
     const CRoomInfo* room = CRoomInfo::Instance();
     const uint8_t own = room ? room->ownSeat : NONE;
     const std::vector<PrizeRecord>* mine = own < SEATS ? &p.bySecond[own] : nullptr;
@@ -223,29 +251,70 @@ void CStateGameplay::RevealOwnPrizes(bool angel) {
     const int32_t theme = settings ? settings->m_nEventTheme : 0;
     const bool allAtOnce = !angel && theme == 2;
     if (!mine || mine->empty()) {
-        ShowControl("PrizeEmpty", true);
+        if (own < SEATS) {
+            CeremonyShow(g.WinWuya[own]);
+            CeremonyRestart(g.WuyaStart[own]);
+        }
         CeremonySound(263);
         p.round = p.openRounds;
     } else {
         do {
             if (p.round >= mine->size()) break;
             const PrizeRecord& prize = (*mine)[p.round];
-            ShowControl(CeremonyName("PrizeOpen%d", static_cast<int>(p.round)), true);
+            // Five rows of opened gifts: later ones sound and count without a row of their own.
+            const size_t row = p.round;
+            const bool shown = row < g.giftRowPictureA.size();
+            const CeremonyPacket kind = angel ? CeremonyPacket::Big : CeremonyPacketKind(prize.itemId);
+            if (shown && kind != CeremonyPacket::None) {
+                const bool big = kind == CeremonyPacket::Big;
+                CeremonyShowAnimated(big ? g.giftRowPictureA[row][own] : g.giftRowPictureB[row][own]);
+                CeremonyShowAnimated(g.packetSparkles[row][own]);
+                if (!angel) CeremonyNumber(big ? g.giftRowNumberA[row][own] : g.giftRowNumberB[row][own], prize.count);
+            }
             CeremonySound(260);
-            if (angel)
-                if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("PrizeFrom"))) label->SetTextF("%s", prize.firstName.c_str());
-            if (angel && theme == 3)
-                if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("PrizeTotal")))
-                    label->SetTextF("%d", static_cast<int>(mine->size()));
+            if (angel && shown)
+                if (Ctl2D::CCtlLabel* from = g.giftRowLabel[row][own]) {
+                    from->SetTextF("%s", prize.firstName.c_str());
+                    from->Show(true);
+                }
+            if (angel && theme == 3 && shown) CeremonyNumber(g.giftRowNumberA[row][own], static_cast<int32_t>(mine->size()));
             ++p.round;
         } while (allAtOnce);
     }
     if (allAtOnce || (p.round < p.openRounds && !(mine && p.round < mine->size()))) p.round = p.openRounds;
     if (p.round < p.openRounds) return;
     for (int seat = 0; seat < SEATS; ++seat) {
-        if (seat == own) continue;
-        if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(CeremonyName("PrizeCount%d", seat))))
-            label->SetTextF("%d", static_cast<int>(p.bySecond[static_cast<size_t>(seat)].size()));
+        if (seat == own || m_seatSlot[static_cast<size_t>(seat)] >= SEATS) continue;
+        ShowOthersPrizes(seat, angel);
+    }
+}
+
+// Another seat's summary: its big and its small packets with their counts (both: big above,
+// small below; one kind: in the lower row), the angel gifts as one count, or the crow.
+void CStateGameplay::ShowOthersPrizes(int seat, bool angel) {
+    const GameplayGiftPieces& g = m_panels.gifts;
+    const size_t n = static_cast<size_t>(seat);
+    int32_t big = 0, small = 0;
+    for (const PrizeRecord& prize : m_prizes.bySecond[n]) {
+        const CeremonyPacket kind = angel ? CeremonyPacket::Big : CeremonyPacketKind(prize.itemId);
+        big += kind == CeremonyPacket::Big ? 1 : 0;
+        small += kind == CeremonyPacket::Small ? 1 : 0;
+    }
+    auto show = [&](bool isBig, size_t row, int32_t count) {
+        CeremonyShowAnimated(isBig ? g.otherGiftPictureA[row][n] : g.otherGiftPictureB[row][n]);
+        CeremonyShowAnimated(g.packetSparkles[5 + row][n]);
+        CeremonyNumber(isBig ? g.otherGiftNumberA[row][n] : g.otherGiftNumberB[row][n], count);
+    };
+    if (big > 0 && small > 0) {
+        show(true, 0, big);
+        show(false, 1, small);
+    } else if (big > 0) {
+        show(true, 1, big);
+    } else if (small > 0) {
+        show(false, 1, small);
+    } else {
+        CeremonyShow(g.WinWuya[n]);
+        CeremonyRestart(g.WuyaStart[n]);
     }
 }
 
@@ -293,11 +362,18 @@ void CStateGameplay::StepPacketCeremony() {
                 return;
             }
             if (!CeremonyEffectEnded(kCeremonyIntro)) return;
+            // Each giver raises the packet of its first gift's kind with the number it gives.
             for (int seat = 0; seat < SEATS; ++seat) {
-                const uint8_t slot = m_seatSlot[static_cast<size_t>(seat)];
-                if (slot >= SEATS || p.byFirst[static_cast<size_t>(seat)].empty()) continue;
+                const size_t n = static_cast<size_t>(seat);
+                const uint8_t slot = m_seatSlot[n];
+                if (slot >= SEATS || p.byFirst[n].empty()) continue;
                 CeremonyPlay(m_dancers[slot], kCeremonyRevealGroup, 0, true, 0);
-                ShowControl(CeremonyName("Packet%d", seat), true);
+                const CeremonyPacket kind = CeremonyPacketKind(p.byFirst[n].front().itemId);
+                if (kind == CeremonyPacket::None) continue;
+                const GameplayGiftPieces& g = m_panels.gifts;
+                const bool big = kind == CeremonyPacket::Big;
+                CeremonyShow(big ? g.WinDaHongbaoup[n] : g.WinXiaoHongbaoup[n]);
+                CeremonyNumber(big ? g.dahongbaonum[n] : g.xiaohongbaonum[n], static_cast<int32_t>(p.byFirst[n].size()));
                 CeremonySound(258);
             }
             p.round = 0;
@@ -306,11 +382,18 @@ void CStateGameplay::StepPacketCeremony() {
             return;
         case 1:
             if (!CeremonyAfter(1300)) return;
+            // The packets fly up: the count beside each goes, its glow and its kind's rise start.
             for (int seat = 0; seat < SEATS; ++seat) {
-                if (p.byFirst[static_cast<size_t>(seat)].empty()) continue;
-                ShowControl(CeremonyName("Packet%d", seat), false);
+                const size_t n = static_cast<size_t>(seat);
+                if (p.byFirst[n].empty()) continue;
+                const CeremonyPacket kind = CeremonyPacketKind(p.byFirst[n].front().itemId);
+                if (kind == CeremonyPacket::None) continue;
+                const GameplayGiftPieces& g = m_panels.gifts;
+                const bool big = kind == CeremonyPacket::Big;
+                CeremonyShow(big ? g.dahongbaonum[n] : g.xiaohongbaonum[n], false);
+                CeremonyShowAnimated(g.packetRise[n]);
                 CeremonySound(262);
-                lobby::RestartEffect(CeremonyName("PacketRise%d", seat).c_str());
+                CeremonyRestart(big ? g.DahongbaoStart[n] : g.XiaohongbaoStart[n]);
             }
             p.openRounds = 0;
             for (const auto& list : p.bySecond) p.openRounds = std::max<uint32_t>(p.openRounds, static_cast<uint32_t>(list.size()));

@@ -478,6 +478,14 @@ void CStateGameplay::UpdateNormalSongEnd() {
     if (show != 3) return;
     m_song.songEndHandled = 1;
     OpenResultDialog();
+    CloseRoomGateAfterGameOver();
+}
+
+// A result opened by the game over (not by the finish motions) closes the room's gate: the
+// room's notices wait until the play is left (Leave opens it again), a leave answer only marks
+// the room as left, and a ceremony that follows ends in the hall.
+void CStateGameplay::CloseRoomGateAfterGameOver() {
+    if (CRoomInfo* room = CRoomInfo::Instance()) room->inRoom = 0;
 }
 
 // The couples' song end: a song danced to its end goes to the couples' end motions, a game over
@@ -496,6 +504,7 @@ void CStateGameplay::UpdateCoupleSongEnd() {
     if (show != 3) return;
     m_song.songEndHandled = 1;
     OpenResultDialog();
+    CloseRoomGateAfterGameOver();
 }
 
 void CStateGameplay::OpenResultDialog() {

@@ -84,15 +84,16 @@ void CStateGameplay::InitScoring() {
     m_score.listeners = std::move(listeners);
     m_score.meterGains = GameplayMeterGains(room ? room->difficulty : 0);
     // The battle items chosen in the room before the start: the own defend item (1 pills, 2
-    // dodge, 3 rebound), firing the items with the space bar, and free mode's filled item slots.
+    // dodge, 3 rebound) decides how the pills work, the attack item (1 to 12) lets a streak of 100
+    // fire, and firing by hand turns each such streak into one charge the space bar spends.
     const CPlayerMgr* players = CPlayerMgr::Instance();
     if (const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr) {
         m_replies.defenceItemKind = own->defendItem;
         m_keys.itemBattle = own->manualRelease;
+        m_score.pillMode = own->defendItem;
+        m_score.streakLimit = own->attackItem;
+        m_score.streakReportMode = own->manualRelease;
     }
-    m_keys.freeItemStock = 0;
-    if (room)
-        for (uint8_t kind : room->freeItemSlots) m_keys.freeItemStock += kind != CRoomInfo::NO_FREE_ITEM ? 1 : 0;
 }
 
 bool CStateGameplay::TakeFreeItem() {

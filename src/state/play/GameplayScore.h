@@ -44,13 +44,13 @@ struct GameplayScoreState {
     std::vector<std::function<void(int32_t, int32_t)>> listeners;
     std::shared_ptr<CSoundClip> warningVoice;
 
-    // What the room's start and the own player's record give the reactions (the room's pill
-    // count and streak counter change during the song).
-    uint8_t pillMode = 0;  // 1 pills, 2 or 3 pill requests
+    // The own player's battle items as the room chose them (InitScoring), and the counts the
+    // song changes: the pills held and the charges of hand-fired items.
+    uint8_t pillMode = 0;       // the defend item: 1 pills, 2 or 3 pill requests
     uint8_t pillCount = 0;
-    uint8_t streakLimit = 255;  // streak reports only at 12 or less
-    uint8_t streakReportMode = 0;
-    uint8_t streakReports = 0;
+    uint8_t streakLimit = 255;  // the attack item: streak reports only at 12 or less
+    uint8_t streakReportMode = 0;  // 1: the items are fired by hand
+    uint8_t streakReports = 0;     // charges a streak of 100 gave; free mode's space bar spends them
 
     // Reports and results.
     std::array<int32_t, 4> sentTotals{};

@@ -237,8 +237,9 @@ void CStateGameplay::RefillLife() {
 
 void CStateGameplay::UseFreeItem() {
     const CRoomInfo* room = CRoomInfo::Instance();
-    if (room && room->gameMode == 11 && m_keys.freeItemStock > 0 && TakeFreeItem()) {
-        --m_keys.freeItemStock;
+    // Free mode fires the room's items by hand one per charge (a streak of 100 gives one).
+    if (room && room->gameMode == 11 && m_score.streakReports > 0 && TakeFreeItem()) {
+        --m_score.streakReports;
         return;
     }
     if (m_keys.itemBattle) SendToServer(CMsg(MSG_ITEM_USE_REQ), 0);

@@ -609,6 +609,7 @@ private:
     void PlayMonsterAction(uint8_t action);
     void RecordFinishMotion(int slot, int group);
     void OpenResultDialog();
+    void CloseRoomGateAfterGameOver();
     bool StepResultOwner();
     void StartPrizeCeremony(bool angel);
     void SetUpCeremonyStage(bool angel);
@@ -734,6 +735,7 @@ private:
     void CloseCeremony();
     void PlayCeremonyEndMotions();
     void RevealOwnPrizes(bool angel);
+    void ShowOthersPrizes(int seat, bool angel);
     GameplayCoupleState m_couple;
     GameplayLeanState m_lean;
     uint8_t m_effectsStarted = 0;

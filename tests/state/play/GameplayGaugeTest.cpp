@@ -431,6 +431,32 @@ TEST_F(GameplayGaugeTest, AnItemHitPutsItsMakeupOnAFaceItemWithItsOwnTexture) {
     for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
 }
 
+// The item battle's seat views belong to the play screen: when the play is left for the room,
+// the room's screen takes the main layer and the views go with the play's.
+TEST_F(GameplayGaugeTest, LeavingThePlayForTheRoomTakesItsAvatarViewsAlong) {
+    avatar_stage::AvatarStage stage;
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    struct ReleaseFirst {
+        UiSession& session;
+        ~ReleaseFirst() { session.States().Release(); }
+    } release{ui};
+    SeatPlainPlayers(*room, seated.data(), 2, 'v');
+    room->gameMode = 5;
+    EnterReady();
+    CStateGameplay* play = Play();
+    peer.Ignore(CStateGameplay::MSG_SEGMENT_SCORE_REQ);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }));
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avttarget1"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetAvatar(), nullptr);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    ASSERT_TRUE(ui.RunUntilState(CStateGameplay::ROOM_STATE));  // the room's screen is up
+    for (const char* name : {"avttarget0", "avttarget1", "PetShow"}) EXPECT_EQ(FindControl(name), nullptr) << name;
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+}
+
 // A standalone play of the given room on plain avatars, with its note engine.
 struct GaugePlayStage {
     explicit GaugePlayStage(void (*room)(CRoomInfo&)) {

@@ -26,6 +26,7 @@
 #include "2DControl/CtlNotesShow.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
+#include "2DControl/UIEffect.h"
 #include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
@@ -61,6 +62,7 @@
 #include "system/AnimPlayer.h"
 #include "system/BillboardSet.h"
 #include "sound/SoundTables.h"
+#include "state/play/GameplayPanels.h"
 #include "state/play/GameplayPk.h"
 #include "state/play/StateGameplay.h"
 #include "store/AngelBadgeMgr.h"
@@ -1209,6 +1211,62 @@ TEST_F(GameplayPkTest, TheRedPacketCeremonyRevealsOnItsClockAndRequestsTheRoom) 
         room->playRoomType = 0;
         CUserSettings::Instance()->m_nEventTheme = 0;
     }
+}
+
+// The red packets in the pieces over each dancer: a giver raises the packet of its kind (100965
+// small, 100966 big) with the number it gives, which flies up; the own packets open a row a tick
+// with their counts; then every other seat shows its big and small packets, or the crow.
+TEST_F(GameplayPkTest, TheRedPacketsShowTheirKindsAndCountsOverTheDancers) {
+    Seat(4, 0);
+    room->ownSeat = 1;
+    CUserSettings::Instance()->m_nEventTheme = 1;
+    EnterReady();
+    CStateGameplay* play = Play();
+    const GameplayGiftPieces& g = play->GetPanels().gifts;
+    ASSERT_NE(g.WinDaHongbaoup[0], nullptr);
+    peer.Send(PkTestPrizeList(CStateGameplay::MSG_PACKET_PRIZE_NTF, {{100965, "player0", "player1", 1},
+                                                                     {100966, "player2", "player1", 3},
+                                                                     {100966, "player3", "player2", 2}}));
+    ASSERT_TRUE(RunUntil([&] { return play->Prizes().packetCeremony == 1; }));
+    auto number = [](const Ctl2D::CCtlBase* c) {
+        const auto* digits = dynamic_cast<const Ctl2D::CCtlNumLabel*>(c);
+        return digits && digits->IsShown() ? digits->GetValue() : -1;
+    };
+    auto shown = [](const Ctl2D::CCtlBase* c) { return c && c->IsShown(); };
+    auto frames = [&](int step) {
+        for (int i = 0; i < 600 && play->Prizes().step < step; ++i) ui.Frame(50);
+        return play->Prizes().step >= step;
+    };
+    ASSERT_TRUE(frames(1));
+    EXPECT_TRUE(shown(g.WinXiaoHongbaoup[0]));
+    EXPECT_FALSE(shown(g.WinDaHongbaoup[0]));
+    EXPECT_EQ(number(g.xiaohongbaonum[0]), 1);
+    EXPECT_TRUE(shown(g.WinDaHongbaoup[2]));
+    EXPECT_TRUE(shown(g.WinDaHongbaoup[3]));
+    EXPECT_FALSE(shown(g.WinDaHongbaoup[1]) || shown(g.WinXiaoHongbaoup[1]));  // the own seat gives none
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(number(g.xiaohongbaonum[0]), -1);
+    EXPECT_TRUE(shown(g.packetRise[0]));
+    EXPECT_TRUE(g.XiaohongbaoStart[0]->IsRunning());
+    EXPECT_TRUE(g.DahongbaoStart[2]->IsRunning());
+    EXPECT_FALSE(g.DahongbaoStart[0]->IsRunning());
+    ASSERT_TRUE(frames(3));
+    // The own seat's two: the small one in row 0, the big one in row 1, each with its count.
+    EXPECT_TRUE(shown(g.giftRowPictureB[0][1]));
+    EXPECT_FALSE(shown(g.giftRowPictureA[0][1]));
+    EXPECT_EQ(number(g.giftRowNumberB[0][1]), 1);
+    EXPECT_TRUE(shown(g.giftRowPictureA[1][1]));
+    EXPECT_EQ(number(g.giftRowNumberA[1][1]), 3);
+    EXPECT_TRUE(shown(g.packetSparkles[1][1]));
+    EXPECT_FALSE(shown(g.WinWuya[1]));
+    // The others: seat 2 got one big packet (in the lower row), seats 0 and 3 nothing.
+    EXPECT_TRUE(shown(g.otherGiftPictureA[1][2]));
+    EXPECT_EQ(number(g.otherGiftNumberA[1][2]), 1);
+    EXPECT_FALSE(shown(g.otherGiftPictureA[0][2]) || shown(g.otherGiftPictureB[1][2]));
+    EXPECT_TRUE(shown(g.WinWuya[0]));
+    EXPECT_TRUE(shown(g.WinWuya[3]));
+    EXPECT_FALSE(shown(g.WinWuya[2]));
+    CUserSettings::Instance()->m_nEventTheme = 0;
 }
 
 // The red-packet stage idles each dancer by its seat's action byte: the punishment the wheel drew

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AvatarFixture.h"
+#include "ControlLookup.h"
 #include "AvatarStageFixture.h"
 #include "DancerFixture.h"
 #include "DanceRoutine.h"
@@ -366,11 +367,13 @@ TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSe
     ASSERT_TRUE(Flush());
 }
 
-// The room's battle-item choices reach the play at the start: the own defend item, firing with
-// the space bar, and free mode's item slots, which the space bar empties one by one in the room.
-TEST_F(GameplayShortcutKeysTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesTheRoomsFreeItems) {
+// The room's battle-item choices reach the play at the start. Fired by hand in free mode, each
+// streak of 100 gives one charge; the space bar spends a charge on the room's next item slot,
+// and without a charge it asks the server for the item instead.
+TEST_F(GameplayShortcutKeysTest, HandFiredFreeItemsWaitForAStreakOfAHundredEach) {
     CPlayerInfo own = seated[0];
     own.defendItem = 3;
+    own.attackItem = 5;
     own.manualRelease = 1;
     CPlayerMgr::Instance()->AddPlayer(own, true, true);
     room->gameMode = 11;
@@ -381,18 +384,93 @@ TEST_F(GameplayShortcutKeysTest, TheRoomsBattleItemsReachThePlayAndSpaceTakesThe
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->ReplyState().defenceItemKind, 3);
     EXPECT_EQ(play->Keys().itemBattle, 1);
-    EXPECT_EQ(play->Keys().freeItemStock, 2);
-    ASSERT_TRUE(ui.PressKey("Space"));
-    EXPECT_EQ(play->Score().itemPending, 7);
-    EXPECT_EQ(room->freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
-    ASSERT_TRUE(ui.PressKey("Space"));
-    EXPECT_EQ(play->Score().itemPending, 4);
-    EXPECT_EQ(play->Keys().freeItemStock, 0);
-    // Both slots used: the space bar fires an item at the server instead.
+    auto streak = [&](int judgements) {
+        for (int i = 0; i < judgements; ++i) play->OnJudgement(4);
+    };
+    // No streak yet: the slots stay, the server is asked.
     peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
     ASSERT_TRUE(ui.PressKey("Space"));
     ASSERT_TRUE(Flush());
-    EXPECT_EQ(play->Score().itemPending, 4);
+    EXPECT_EQ(room->freeItemSlots[1], 7);
+    EXPECT_EQ(play->Score().itemPending, 0);
+    streak(99);
+    EXPECT_EQ(play->Score().streakReports, 0);
+    streak(1);
+    EXPECT_EQ(play->Score().streakReports, 1);
+    EXPECT_EQ(room->freeItemSlots[1], 7);  // by hand: the streak alone fires nothing
+    ASSERT_TRUE(ui.PressKey("Space"));
+    EXPECT_EQ(play->Score().itemPending, 7);
+    EXPECT_EQ(room->freeItemSlots[1], CRoomInfo::NO_FREE_ITEM);
+    EXPECT_EQ(play->Score().streakReports, 0);
+    // The charge is spent: the next press asks the server and leaves slot C.
+    peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
+    ASSERT_TRUE(ui.PressKey("Space"));
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(room->freeItemSlots[2], 4);
+    ui.States().Release();
+    CPlayerMgr::Instance()->RemovePlayer(own.name);
+}
+
+// The item battle with the pills chosen in the room: every 25 good judgements give a pill (at
+// most three, shown by the pill icons), a pill turns a miss into the best grade, and a streak of
+// 100 fires the attack item at once.
+TEST_F(GameplayShortcutKeysTest, ThePillsChosenInTheRoomComeEveryTwentyFiveAndSaveAMiss) {
+    CPlayerInfo own = seated[0];
+    own.defendItem = 1;
+    own.attackItem = 4;
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    room->gameMode = 5;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    CDancer& dancer = *play->GetOwnDancer();
+    auto shown = [](const char* name) {
+        Ctl2D::CCtlBase* c = FindControl(name);
+        return c && c->IsShown();
+    };
+    for (int i = 0; i < 24; ++i) play->OnJudgement(4);
+    EXPECT_EQ(play->Score().pillCount, 0);
+    play->OnJudgement(3);
+    EXPECT_EQ(play->Score().pillCount, 1);
+    EXPECT_TRUE(shown("yaowan0"));
+    EXPECT_FALSE(shown("yaowan1"));
+    const uint32_t best = dancer.bestCount;
+    play->OnJudgement(1);
+    EXPECT_EQ(play->Score().pillCount, 0);
+    EXPECT_EQ(dancer.bestCount, best + 1);
+    EXPECT_FALSE(shown("yaowan0"));
+    EXPECT_EQ(dancer.combo, 26u);
+    // 26 in the streak so far: 74 more reach 100 and ask for the attack item, and give a pill
+    // each time the pill streak reaches 25 again (at most three).
+    peer.Expect(CStateGameplay::MSG_ITEM_USE_REQ);
+    for (int i = 0; i < 74; ++i) play->OnJudgement(4);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().itemStreak, 0);
+    EXPECT_EQ(play->Score().pillCount, 3);
+    EXPECT_TRUE(shown("yaowan2"));
+    ui.States().Release();
+    CPlayerMgr::Instance()->RemovePlayer(own.name);
+}
+
+// A dodge charm chosen in the room is asked for after 100 good judgements, the next after 150.
+TEST_F(GameplayShortcutKeysTest, ADodgeCharmIsAskedForAfterAGrowingStreak) {
+    CPlayerInfo own = seated[0];
+    own.defendItem = 2;
+    own.manualRelease = 1;  // the attack items wait for the space bar
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    room->gameMode = 5;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    for (int i = 0; i < 99; ++i) play->OnJudgement(4);
+    ASSERT_TRUE(Flush());
+    peer.Expect(CStateGameplay::MSG_DEFENCE_ITEM_REQ);
+    play->OnJudgement(4);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().streakReports, 1);  // by hand: a charge, no request
+    for (int i = 0; i < 149; ++i) play->OnJudgement(3);
+    ASSERT_TRUE(Flush());
+    peer.Expect(CStateGameplay::MSG_DEFENCE_ITEM_REQ);
+    play->OnJudgement(3);
+    ASSERT_TRUE(Flush());
     ui.States().Release();
     CPlayerMgr::Instance()->RemovePlayer(own.name);
 }

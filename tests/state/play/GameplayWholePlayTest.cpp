@@ -221,4 +221,41 @@ TEST_F(GameplayWholePlayTest, OtherPlayersCombosExpressionsSpecialsAndADeparture
         << "closing phase " << play->Song().closingPhase << ", finished " << play->Finish().finishedCount << ", phase "
         << play->GetPhase() << ", song end " << int{play->Song().songEndHandled};
     EXPECT_EQ(play->GetDancerCount(), 5);
+    EXPECT_EQ(room->inRoom, 1);  // a song danced to its end leaves the room's gate open
+}
+
+// Once every dancer is out, the game-over picture runs and the result opens with the room's gate
+// closed: a departure the server announces then changes neither the room's seats nor the stage.
+TEST_F(GameplayWholePlayTest, AfterAGameOverTheResultKeepsTheRoomsNoticesOut) {
+    avatar_stage::AvatarStage stage;
+    std::array<CPlayerInfo, 2> seated{};
+    const SongTestReleaseFirst release{ui};
+    SeatPlainPlayers(*room, seated.data(), 2, 'g');
+    SongTestWriteRoutine(kWholeSegments);
+    for (uint16_t id : {CStateGameplay::MSG_SEGMENT_SCORE_REQ, uint16_t(4129), uint16_t(4016), uint16_t(2090),
+                        uint16_t(2120)})
+        peer.Ignore(id);
+    ASSERT_TRUE(ui.StartState());
+    ui.States().RequestState(CStateGameplay::STATE_ID);
+    ASSERT_TRUE(RunStageUntil([&] { return Play() && Play()->GetPhase() == 2; }, 600));
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    ASSERT_TRUE(peer.WaitDone());
+    CStateGameplay* play = Play();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunStageUntil([&] { return play->GetPhase() == 5; }, 800));
+    ASSERT_EQ(room->inRoom, 1);
+    play->GetOwnDancer()->life = CDancer::LIFE_FLOOR;
+    SeatDancer(1)->life = CDancer::LIFE_FLOOR;
+    ASSERT_TRUE(RunStageUntil([&] { return play->HasResultDialog(); }, 2000))
+        << "game over " << play->Finish().knock.gameOverShow;
+    EXPECT_EQ(play->Song().closingPhase, 0);  // no finish motions after a game over
+    EXPECT_EQ(room->inRoom, 0);
+    peer.Send(WholeNotice(3007, {1, 0, 0}));
+    // The room's values pass the gate whatever it holds: once they are in, so is the departure.
+    plat::CMsg values(3037);
+    values << int32_t{7} << int32_t{0} << int32_t{0};
+    peer.Send(values);
+    ASSERT_TRUE(RunStageUntil([&] { return room->roomValues[0] == 7; }, 400));
+    EXPECT_EQ(room->seatPlayers[1], &seated[1]);
+    EXPECT_EQ(play->GetDancerCount(), 2);
 }
