@@ -145,8 +145,7 @@ void CSocialPetNews::OnPetEvolveAck(plat::CMsg& msg) {
     for (int i = 0; i < 8; ++i) {
         CPetInfo* pet = own->pets[i];
         if (pet == nullptr || static_cast<uint32_t>(pet->petId) != petId) continue;
-        // The form byte, which the viewers and the pet dialog read (the byte before it marks an
-        // expired pet).
+        // The form byte, which the viewers and the pet dialog read (petByteA marks an expired pet).
         pet->petByteB = form;
         if (pet == own->currentPet) m_host.RebuildPet();
         return;
