@@ -156,7 +156,8 @@ TEST_F(RoomEmotesTest, TheOwnPetsAndBabiesNewsReachTheirActors) {
         Receive(msg);
         EXPECT_EQ(actor->GetPetAvatar() != nullptr, c.shown);
     }
-    EXPECT_EQ(pet->petByteA, 3);
+    EXPECT_EQ(pet->petByteB, 3);  // the new form; the pet is not marked expired
+    EXPECT_EQ(pet->petByteA, 0);
 
     // The baby's state: the record keeps 150, the actor shows at most 100.
     CMsg baby(11507);

@@ -17,6 +17,9 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlStatic.h"
+#include "2DControl/EftAnimation.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
 #include "ArchiveFixture.h"
@@ -170,6 +173,7 @@ TEST_F(StateLobbyTest, TheRoomListInPartsIsDrawnWithTheLobbysLooks) {
     plain.malePlayers = 1;
     RoomListRecord stars = MakeRoom(5, "彩人房", 1, 1, 6);
     stars.kind = 7;
+    stars.specialMode = 1;
     peer.Send(RoomListMsg({plain}, true));
     ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().FindSlot(4)->state == 1; }));
     ui.Frames(2);
@@ -186,6 +190,12 @@ TEST_F(StateLobbyTest, TheRoomListInPartsIsDrawnWithTheLobbysLooks) {
     EXPECT_TRUE(Shown("Cairen1"));
     EXPECT_FALSE(Shown("Cairen0"));
     EXPECT_FALSE(Shown("notemptywin2"));
+    // The mode name's colour sets special rooms apart; a room's kind is its name's show mode.
+    auto label = [](const char* name) { return dynamic_cast<CCtlLabel*>(FindControl(name)); };
+    EXPECT_EQ(label("roommusic0")->GetColor(), 0xFFEDECA0u);
+    EXPECT_EQ(label("roommusic1")->GetColor(), 0xFFBAFF00u);
+    EXPECT_EQ(label("roomname0")->GetShowMode(), 0);
+    EXPECT_EQ(label("roomname1")->GetShowMode(), 7);
     // Selecting a cell gives it the selected frames and takes them from the others.
     Click("roomchk1");
     EXPECT_TRUE(Shown("room_chk1"));
@@ -193,6 +203,30 @@ TEST_F(StateLobbyTest, TheRoomListInPartsIsDrawnWithTheLobbysLooks) {
     EXPECT_FALSE(Shown("room1_l"));
     EXPECT_FALSE(Shown("room_chk0"));
     EXPECT_TRUE(Shown("room0_l"));
+    // The selected room goes: its cell is empty, and no longer looks selected.
+    peer.Send(RoomRemoveMsg(5));
+    ASSERT_TRUE(RunUntil([&] { return !Shown("notemptywin1"); }));
+    EXPECT_FALSE(Shown("room_chk1"));
+    EXPECT_FALSE(Shown("room_chk1_l"));
+    EXPECT_TRUE(Shown("room1_l"));
+}
+
+// Each view button shows its view from the top, and the scroll bar starts there too.
+TEST_F(StateLobbyTest, TheOtherViewStartsAtItsTop) {
+    Enter();
+    FillRooms(9);
+    auto* scroll = dynamic_cast<CCtlScrollBar*>(FindControl("roomscroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(Click("roomscroll"));  // the track below the handle: a page down
+    ASSERT_TRUE(RunUntil([&] { return Text("roomnum0_0") != "1"; }));
+    ASSERT_GT(scroll->GetPos(), 0);
+    for (const char* view : {"showallroom", "showwaitroom"}) {
+        SCOPED_TRACE(view);
+        ASSERT_TRUE(Click(view));
+        ui.Frames(2);
+        EXPECT_EQ(scroll->GetPos(), 0);
+        EXPECT_EQ(Text("roomnum0_0"), "1");
+    }
 }
 
 // The chat lines drop a shadow in their colour, the room cells' music names draw none; the
@@ -465,6 +499,10 @@ TEST_F(StateLobbyTest, ThePetsBubbleFollowsItsCycle) {
     CPlayerMgr::Instance()->ownPlayer = &own;
     CPlayerMgr::Instance()->petStatusTime = 0;
     peer.Ignore(11018);
+    // The bubble's animation plays from its start each time the bubble shows.
+    auto* bubble = dynamic_cast<CCtlStatic*>(FindControl("Bubble"));
+    ASSERT_TRUE(bubble && bubble->GetAnimation());
+    bubble->GetAnimation()->Stop();
     // The cycle counts from the load, a few frames before now: each check keeps a margin.
     struct Step {
         uint32_t at;
@@ -474,12 +512,59 @@ TEST_F(StateLobbyTest, ThePetsBubbleFollowsItsCycle) {
     const Step steps[] = {{28000, false, ""}, {31000, true, ""}, {36600, true, "吃的好撑，好满足啊！\n主人你真好~"},
                           {45000, false, ""}, {61000, false, ""}, {69000, false, ""}, {99000, true, ""}};
     uint32_t now = 0;
+    bool shownBefore = false;
     for (const Step& s : steps) {
         ui.Frames(static_cast<int>((s.at - now) / 200), 200);
         now = s.at;
         EXPECT_EQ(Shown("Bubble"), s.bubble) << s.at;
         EXPECT_EQ(Text("labeltext"), s.text) << s.at;
+        // Stopped after each check: only a bubble shown since runs its animation again.
+        if (s.bubble && !shownBefore) {
+            EXPECT_TRUE(bubble->GetAnimation()->IsRunning()) << s.at;
+        }
+        bubble->GetAnimation()->Stop();
+        shownBefore = s.bubble;
     }
+}
+
+// An evolved current pet keeps its new form (the byte the pet views read; the pet is not marked
+// expired) and is shown again in the pet's view: the couple's avatar is not asked for again.
+TEST_F(StateLobbyTest, AnEvolvedPetTakesItsNewFormWithoutRedressingTheAvatar) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.partnerName, sizeof own.partnerName, "%s", "小红");
+    CPetInfo pet;
+    pet.petId = 31;
+    pet.petValueA = 1000100;
+    pet.petByteB = 1;
+    auto* view = dynamic_cast<CCtlAvtShow*>(FindControl("PetAvatarShow"));
+    ASSERT_NE(view, nullptr);
+    own.pets[0] = &pet;
+    own.currentPet = &pet;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    peer.Send(CMsg(11025) << int32_t{0} << uint32_t{31} << uint8_t{2});
+    // A pet notice's record request is the next message: the evolution asked for nothing.
+    peer.Send(CMsg(11013) << int32_t{-1});
+    peer.Expect(2000);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(pet.petByteB, 2);
+    EXPECT_EQ(pet.petByteA, 0);
+    EXPECT_FALSE(Lobby()->IsPartnerAvatarAsked());
+    // Its view plays the pet's first motion of its item.
+    EXPECT_EQ(view->GetItemMotionIndex(), 0);
+    own.pets[0] = own.currentPet = nullptr;
+}
+
+// The lobby answers the social messages of its own table only: the servant game's and the
+// promoters' answers, which it does not carry, open no box.
+TEST_F(StateLobbyTest, RepliesTheLobbyDoesNotCarryShowNothing) {
+    Enter();
+    peer.Send(CMsg(63408) << int32_t{-1});
+    peer.Send(CMsg(63410) << int32_t{-1});
+    peer.Send(CMsg(2099) << uint32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->IsActivityOpen(); }));
+    EXPECT_EQ(BoxText(), "<no box>");
 }
 
 TEST_F(StateLobbyTest, EscapeClosesTheFirstDialogInOrderThenLeavesForTheHall) {

@@ -348,6 +348,21 @@ TEST_F(StateMatchLobbyTest, EachFriendListAsksForTheStagePrizesOnce) {
     EXPECT_EQ(prizeRequests.load(), 1);
 }
 
+// The contest lobby answers the social messages of its own table only: a stage invitation and
+// the servant game's answer open no box here.
+TEST_F(StateMatchLobbyTest, RepliesTheContestLobbyDoesNotCarryShowNothing) {
+    Enter(CStateMatchLobby::SERVER_STAGE);
+    peer.Send(CMsg(2058) << std::string("bob") << uint8_t{3} << uint8_t{0});
+    peer.Send(CMsg(63408) << int32_t{-1});
+    // The friend list's prize request tells that both went before it.
+    peer.Send(CMsg(2032) << int32_t{0} << int32_t{0});
+    peer.Expect(4058);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ui.Frames(2);
+    EXPECT_EQ(BoxText(), "<no box>");
+}
+
 // Every mailbox answer asks for the item bag, whose update brings the speaker tip and notices.
 TEST_F(StateMatchLobbyTest, EachMailboxAnswerAsksForTheItemBag) {
     Enter(CStateMatchLobby::SERVER_CONTEST);

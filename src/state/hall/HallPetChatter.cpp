@@ -80,9 +80,9 @@ void CHallPetChatter::RunOnScreen(uint32_t now) {
     for (const Action& action : Step(now, pet != nullptr, pet ? pet->petShorts[0] : 0, pet ? pet->petShorts[1] : 0)) {
         switch (action.act) {
         case Act::FLASH_BUBBLE:
-            // Hidden and shown again, so that its animation starts over.
-            HideControl("Bubble");
+            // Shown, and its animation plays from the start each time.
             ShowControl("Bubble", true);
+            if (auto* bubble = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl("Bubble"))) bubble->RestartAnimation();
             break;
         case Act::HIDE_BUBBLE: HideControl("Bubble"); break;
         case Act::SHOW_EXPRESSION:

@@ -1,6 +1,8 @@
 #include "state/lobby/LobbyCommon.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlElement.h"
@@ -213,6 +215,14 @@ void AttachChat(const char* panel) {
                       list("FamilyChatList"), FindControl("chatmode"), FindControl("friendchatmode"),
                       FindControl("Familychatmode"), FindControl("expression"), FindControl("ChatSendButton"),
                       FindControl(panel));
+}
+
+bool AnswersSocially(bool contest, uint16_t id) {
+    auto oneOf = [id](std::initializer_list<uint16_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (oneOf({2001, 2011, 2026, 2027, 2028, 2032, 2034, 2036, 2047, 2060, 2062, 2064, 2074, 2076, 6001, 7001, 7018, 7550,
+               11013, 11015}))
+        return true;
+    return !contest && oneOf({2058, 2087, 6501, 6505, 6507, 6511, 11019, 11025});
 }
 
 void RequestMailboxAgain(bool mailOpen, uint32_t& last, uint32_t gapMs) {

@@ -77,6 +77,10 @@ void AttachChat(const char* panel);
 // The mailbox asked for again (6000 with 0) when `gapMs` have passed since `last` while no mail
 // dialog is open; the kept mails are dropped for the answer.
 void RequestMailboxAgain(bool mailOpen, uint32_t& last, uint32_t gapMs);
+// Whether the lobby (or the contest lobby) hands a message to the shared social replies: each
+// answers its own set and leaves the rest alone (promoters, love house, servant game, the hall's
+// notices and world boss; the contest lobby also invitations, couples and the pet status).
+bool AnswersSocially(bool contest, uint16_t id);
 
 }  // namespace lobby
 
@@ -94,6 +98,7 @@ public:
         std::function<void(const std::string&)> openMail;
         std::function<void(int32_t, const uint32_t (&)[5])> openHaulResult;
         std::function<void()> rebuildAvatar;
+        std::function<void()> rebuildPet;  // none: the pet stands with the avatar
         std::function<void()> openSynthesis;
         std::function<void(const std::string&, int32_t)> openCertificate;
         std::function<void()> openVip;
@@ -130,6 +135,12 @@ public:
     }
     void RebuildAvatar() override {
         if (m_hooks.rebuildAvatar) m_hooks.rebuildAvatar();
+    }
+    void RebuildPet() override {
+        if (m_hooks.rebuildPet)
+            m_hooks.rebuildPet();
+        else
+            RebuildAvatar();
     }
     bool OpenSynthesis() override { return Run(m_hooks.openSynthesis); }
     bool OpenCertificate(const std::string& name, int32_t gender) override {

@@ -142,11 +142,10 @@ void CStateLobby::RefreshRoomList(int position) {
     m_nTopRow = position;
     if (allRooms) m_rooms.RebuildAllView();
     for (int cell = 0; cell < ROOM_CELLS; ++cell) {
-        const RoomListRecord* room = m_rooms.ViewEntry(allRooms, m_nTopRow + cell);
-        if (room && (room->state == RoomListRecord::WAITING || (allRooms && room->state == RoomListRecord::PLAYING)))
-            DrawRoomCell(cell, *room);
+        if (const RoomListRecord* room = m_rooms.ViewEntry(allRooms, m_nTopRow + cell))
+            DrawRoomCell(cell, *room, allRooms);
         else
-            DrawEmptyCell(cell);
+            DrawEmptyCell(cell, allRooms);
     }
 }
 
@@ -161,46 +160,66 @@ void CStateLobby::SetRoomSeats(int cell, int females, int players) {
     }
 }
 
-void CStateLobby::DrawEmptyCell(int k) {
-    HideControl(LobbyCellName("notemptywin%d", k));
-    for (const char* hidden : {"roomnum%d", "roomnum0_%d", "jianpan%d", "tiaowutan%d", "roomstate%d_waitting",
-                               "roomstate%d_playing", "password%d"})
+void CStateLobby::HideRoomDetails(int k) {
+    for (const char* hidden : {"notemptywin%d", "roomnum%d", "roomnum0_%d", "jianpan%d", "tiaowutan%d"})
         HideControl(LobbyCellName(hidden, k));
     for (const LobbyBadge& badge : kLobbyBadges) HideControl(LobbyCellName(badge.format, k));
-    DisableControl(LobbyCellName("roomchk%d", k));
     LobbyCellPicture(LobbyCellName("roommusiclevel%d", k), "Lobby123.an");
+}
+
+// A cell below the last room: the unselected look; in the waiting view it cannot be pressed.
+void CStateLobby::DrawEmptyCell(int k, bool allRooms) {
+    HideRoomDetails(k);
+    ShowCellSelection(k, false);
+    for (const char* hidden : {"roomstate%d_waitting", "roomstate%d_playing", "password%d"})
+        HideControl(LobbyCellName(hidden, k));
+    if (!allRooms) DisableControl(LobbyCellName("roomchk%d", k));
     SetRoomSeats(k, 0, 0);
     for (const char* text : {"roomname%d", "roommusic%d", "roomuser%d", "roommaxuser%d"})
         SetLabelText(LobbyCellName(text, k), "");
 }
 
-void CStateLobby::DrawRoomCell(int k, const RoomListRecord& r) {
+void CStateLobby::DrawRoomCell(int k, const RoomListRecord& r, bool allRooms) {
+    ShowControl(LobbyCellName("password%d", k), r.password != 0);
+    // The shown name is the name alone, at most 24 bytes (the field holds no more); the room's
+    // kind is its show mode (5 scrolls it).
+    if (auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(LobbyCellName("roomname%d", k)))) {
+        if (!allRooms) name->SetShowMode(0);
+        name->SetText(r.name);
+        if (r.kind == 0) name->SetColor(0xFF000000);
+        name->SetShowMode(r.kind);
+    }
+    SetLabelText(LobbyCellName("roomuser%d", k), std::to_string(r.players));
+    SetLabelText(LobbyCellName("roommaxuser%d", k), std::to_string(r.seats));
+    if (auto* mode = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(LobbyCellName("roommusic%d", k)))) {
+        mode->SetText(CRoomInfo::GetModeName(r.specialMode, r.mode, r.subMode, r.level));
+        mode->SetColor(r.specialMode != 0 ? 0xFFBAFF00 : 0xFFEDECA0);
+    }
+    const int females = r.players >= r.malePlayers ? r.players - r.malePlayers : 0;
+    SetRoomSeats(k, females, r.players);
+    Ctl2D::CCtl3StateButton* button = RoomCellButton(k);
+    ShowCellSelection(k, button && button->IsChecked());
+    const bool drawn = r.state == RoomListRecord::WAITING || (r.state == RoomListRecord::PLAYING && allRooms);
+    if (!drawn) {
+        // No room, or a waiting room that started playing since the view was built.
+        HideRoomDetails(k);
+        DisableControl(LobbyCellName("roomchk%d", k));
+        if (r.state == RoomListRecord::NO_ROOM) ShowCellSelection(k, false);
+        return;
+    }
     const bool waiting = r.state == RoomListRecord::WAITING;
     EnableControl(LobbyCellName("roomchk%d", k), true);
     ShowControl(LobbyCellName("notemptywin%d", k), true);
-    // The shown name is the name alone, at most 24 bytes (the field holds no more).
-    if (auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(LobbyCellName("roomname%d", k)))) {
-        name->SetText(r.name);
-        if (r.kind == 0) name->SetColor(0xFF000000);
-    }
-    SetLabelText(LobbyCellName("roommusic%d", k), CRoomInfo::GetModeName(r.specialMode, r.mode, r.subMode, r.level));
     SetLabelText(LobbyCellName(waiting ? "roomnum0_%d" : "roomnum%d", k), std::to_string(r.number));
     ShowControl(LobbyCellName("roomnum0_%d", k), waiting);
     ShowControl(LobbyCellName("roomnum%d", k), !waiting);
     ShowControl(LobbyCellName("roomstate%d_waitting", k), waiting);
     ShowControl(LobbyCellName("roomstate%d_playing", k), !waiting);
-    ShowControl(LobbyCellName("password%d", k), r.password != 0);
     ShowControl(LobbyCellName("jianpan%d", k), r.device != 0);
     ShowControl(LobbyCellName("tiaowutan%d", k), r.device == 0);
     for (const LobbyBadge& badge : kLobbyBadges) ShowControl(LobbyCellName(badge.format, k), r.kind == badge.kind);
-    SetLabelText(LobbyCellName("roomuser%d", k), std::to_string(r.players));
-    SetLabelText(LobbyCellName("roommaxuser%d", k), std::to_string(r.seats));
     static const char* const kLevels[] = {"Lobby126.an", "Lobby125.an", "Lobby124.an"};
     LobbyCellPicture(LobbyCellName("roommusiclevel%d", k), r.level < 3 ? kLevels[r.level] : "Lobby123.an");
-    const int females = r.players >= r.malePlayers ? r.players - r.malePlayers : 0;
-    SetRoomSeats(k, females, r.players);
-    Ctl2D::CCtl3StateButton* button = RoomCellButton(k);
-    ShowCellSelection(k, button && button->IsChecked());
 }
 
 void CStateLobby::OnRoomScroll(Ctl2D::CCtlElement*, int32_t position) { RefreshRoomList(position); }
@@ -212,6 +231,8 @@ void CStateLobby::OnShowWaitRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32
     HideControl("showwaitroom");
     ShowControl("showallroom", true);
     SetScrollRange(m_rooms.ViewSize(false), false);
+    // The other view starts at its top, and the bar says so.
+    if (auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("roomscroll"))) scroll->SetPos(0);
     RefreshRoomList(0);
 }
 
@@ -222,6 +243,8 @@ void CStateLobby::OnShowAllRoomClick(uint32_t code, Ctl2D::CCtlElement*, uint32_
     HideControl("showallroom");
     ShowControl("showwaitroom", true);
     SetScrollRange(m_rooms.ViewSize(true), false);
+    // The other view starts at its top, and the bar says so.
+    if (auto* scroll = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("roomscroll"))) scroll->SetPos(0);
     RefreshRoomList(0);
 }
 

@@ -96,10 +96,10 @@ CStateLobby::CStateLobby() {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
     hooks.openLoveHouseInfo = [this](const std::string& name) { OpenDialog(DLG_LOVE_HOUSE, new CCohabitHouseInfoDlg(name)); };
-    hooks.rebuildAvatar = [this] {
-        ShowOwnAvatar();
-        ShowOwnPet();
-    };
+    // The avatar and the pet have views of their own: the bag answers dress the one, the pet
+    // answers the other.
+    hooks.rebuildAvatar = [this] { ShowOwnAvatar(); };
+    hooks.rebuildPet = [this] { ShowOwnPet(); };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::Lobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
     // The first mailbox answer brings the item bag along (and its notices, and the box closed).
@@ -523,7 +523,7 @@ void CStateLobby::ShowOwnPet() {
     SetPetModelScale(view, pet);
     const int32_t id = pet->petValueA;
     if (id < 1000120) {
-        view->SetMotionByItem(6, id, true, true);
+        view->SetMotionByItem(0, id, true, true);
     } else if (id > 1000121) {
         SelectPack("Datas\\petmotion.bin");
         view->SetMotionByItemEx(0, id, true, true, pet->petByteB);
@@ -635,7 +635,7 @@ void CStateLobby::OnMessage(CMsg& msg) {
         default: handled = false; break;
         }
     }
-    if (!handled && m_pSocial) {
+    if (!handled && m_pSocial && lobby::AnswersSocially(false, msg.GetID())) {
         msg.Clear();
         m_pSocial->OnMessage(msg);
     }

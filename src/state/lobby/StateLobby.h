@@ -145,8 +145,10 @@ private:
     void OfferToDialogs(CMsg& msg);
     bool OnRoomMessage(CMsg& msg);
     void OnRoomChange(CRoomTable::Change change);
-    void DrawRoomCell(int cell, const RoomListRecord& room);
-    void DrawEmptyCell(int cell);
+    void DrawRoomCell(int cell, const RoomListRecord& room, bool allRooms);
+    void DrawEmptyCell(int cell, bool allRooms);
+    // The pictures and marks of a cell that shows no room.
+    void HideRoomDetails(int cell);
     void ShowCellSelection(int cell, bool selected);
     bool ShowingAllRooms() const;
     void SetScrollRange(int entries, bool enable);

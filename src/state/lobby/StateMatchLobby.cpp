@@ -440,7 +440,7 @@ void CStateMatchLobby::OnMessage(CMsg& msg) {
     }
     default: handled = false; break;
     }
-    if (!handled && m_pSocial) {
+    if (!handled && m_pSocial && lobby::AnswersSocially(true, msg.GetID())) {
         msg.Clear();
         m_pSocial->OnMessage(msg);
     }

@@ -64,6 +64,9 @@ public:
     }
     // Dresses the screen's avatar view again (own avatar with pet or pet child).
     virtual void RebuildAvatar() {}
+    // The own pet changed (a new pet bag, an evolved current pet): the view that shows it. Where
+    // the pet stands beside the avatar, that is the avatar view.
+    virtual void RebuildPet() { RebuildAvatar(); }
     // A loudspeaker count or notice changed: the chat send button's tip text.
     virtual void SetSpeakerTip(const std::string& text) { (void)text; }
     // True when the last channel entry changed server or channel (the family list then waits for

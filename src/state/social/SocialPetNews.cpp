@@ -36,7 +36,7 @@ uint32_t PetCoinItem(int32_t money) { return money <= 100 ? 1090900u : money <= 
 bool CSocialPetNews::OnMessage(plat::CMsg& msg) {
     switch (msg.GetID()) {
     case 11013: OnPetEventNtf(msg); return true;
-    case 11015: m_host.RebuildAvatar(); return true;  // the player manager has read the bag
+    case 11015: m_host.RebuildPet(); return true;  // the player manager has read the bag
     case 11019: OnPetStatusNtf(msg); return true;
     case 11025: OnPetEvolveAck(msg); return true;
     default: return false;
@@ -145,8 +145,9 @@ void CSocialPetNews::OnPetEvolveAck(plat::CMsg& msg) {
     for (int i = 0; i < 8; ++i) {
         CPetInfo* pet = own->pets[i];
         if (pet == nullptr || static_cast<uint32_t>(pet->petId) != petId) continue;
-        pet->petByteA = form;
-        if (pet == own->currentPet) m_host.RebuildAvatar();
+        // The form byte, which the viewers and the pet dialog read (petByteA marks an expired pet).
+        pet->petByteB = form;
+        if (pet == own->currentPet) m_host.RebuildPet();
         return;
     }
 }

@@ -473,8 +473,9 @@ TEST_F(LoveHouseSocialTest, AnEvolutionIsStoredInTheMatchingPet) {
     Send(CMsg(11025) << int32_t{0} << uint32_t{99} << uint8_t{4});
     Send(CMsg(11025) << int32_t{1} << uint32_t{31} << uint8_t{5});
     Send(CMsg(11015));
-    EXPECT_EQ(second.petByteA, 3);
-    EXPECT_EQ(first.petByteA, 0);
+    EXPECT_EQ(second.petByteB, 3);
+    EXPECT_EQ(second.petByteA, 0);  // the byte that marks an expired pet stays
+    EXPECT_EQ(first.petByteB, CPetInfo().petByteB);
     own.pets[0] = own.pets[1] = nullptr;
     own.currentPet = nullptr;
 }
