@@ -247,16 +247,16 @@ protected:
 // idles at random like the stage rooms 9 to 13.
 TEST_F(RoomRestoreTest, AWatcherIdlesAsItselfOnceItsOutfitIsBack) {
     const struct {
-        uint8_t roomStyle;
+        uint8_t roomStyle, form;
         int group;
-    } cases[] = {{0, 33}, {14, 21}, {12, 21}};
+    } cases[] = {{0, 1, 33}, {14, 1, 21}, {14, 3, 21}, {12, 1, 21}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.roomStyle);
+        SCOPED_TRACE(testing::Message() << "room mode " << int{c.roomStyle} << ", form " << int{c.form});
         room.roomStyle = c.roomStyle;
         CPlayerInfo& watcher = Seat(9, "庚");
         state = std::make_unique<CStateRoom>();
         state->RebuildPlaces();
-        watcher.transformKind = 1;
+        watcher.transformKind = c.form;
         state->StartTransformation();
         world.Step(30000);
         state->StepTransformRestore();
