@@ -103,7 +103,10 @@ NoteSkinChoice NoteSkinChoice::FromRoom() {
         c.zantuNoteSkin = room->noteValueB;
         c.drawnNoteSkin = room->noteValueC;
     }
-    if (CUserSettings* settings = CUserSettings::Instance()) c.viewMode = settings->GetViewMode();
+    if (CUserSettings* settings = CUserSettings::Instance()) {
+        c.viewMode = settings->GetViewMode();
+        c.zantuShape = settings->GetZantuNoteShape();
+    }
     return c;
 }
 

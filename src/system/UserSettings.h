@@ -65,6 +65,9 @@ public:
     void SetPlayerEffects(uint8_t v) { m_byPlayerEffects = v; }
     uint8_t GetViewFixation() const { return m_byViewFixation; }
     void SetViewFixation(uint8_t v) { m_byViewFixation = v; }
+    // The key mode's note shape chosen in the room (0 round, 1 square); kept for the session.
+    int32_t GetZantuNoteShape() const { return m_nZantuNoteShape; }
+    void SetZantuNoteShape(int32_t shape) { m_nZantuNoteShape = shape; }
     uint8_t GetCallCardsOff() const { return m_byCallCardsOff; }
     void SetCallCardsOff(uint8_t v) { m_byCallCardsOff = v; }
     void SetKeyboardChosen(uint8_t v) { m_byKeyboardChosen = v; }
@@ -172,4 +175,5 @@ private:
     uint8_t m_byPlayerEffects = 1;
     uint8_t m_byViewFixation = 0;
     uint8_t m_byCallCardsOff = 0;
+    int32_t m_nZantuNoteShape = 0;
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "ActorFixture.h"
@@ -130,6 +131,18 @@ TEST_F(RoomActorsTest, AnOutfitUpdateDressesTheSeatAndChoosesItsIdleAndHalo) {
         state->OnAvatarUpdateNtf(other);
     }
     EXPECT_EQ(player.wornItems[8], 17379);
+    // An update counting more items than it holds, or fewer than none, is damaged: through the
+    // room's dispatch it changes nothing of the record.
+    for (int32_t count : {2, -1}) {
+        plat::CMsg cut(CStateRoom::MSG_AVATAR_UPDATE_NTF);
+        cut << uint8_t{2} << uint8_t{3} << uint8_t{0} << int32_t{0} << int32_t{2147483647} << int32_t{0}
+            << int32_t{101258} << count << int32_t{12828};
+        cut.Clear();
+        state->OnMessage(cut);
+        EXPECT_EQ(player.wornItems[8], 17379) << count;
+        EXPECT_EQ(player.auraValue, 0) << count;
+        EXPECT_EQ(Actor(2)->haloKind, 16) << count;
+    }
 }
 
 // The look notice (3055) reaches the room through its dispatch: the record takes the look item
@@ -226,6 +239,37 @@ TEST_F(RoomActorsTest, OutfitsComeBackThirtySecondsAfterATransformation) {
     EXPECT_NE(body->GetPart(2), nullptr);
 }
 
+// The watchers' own idle motions (group 33) and the random ones of the stage rooms (group 21).
+class RoomRestoreTest : public RoomActorTest<CStateRoom> {
+protected:
+    RoomRestoreTest() : RoomActorTest(GroupMotionFiles({21, 33})) {}
+};
+
+// Once the outfits are back a watcher idles as itself, not in the form it wore; room mode 14
+// idles at random like the stage rooms 9 to 13.
+TEST_F(RoomRestoreTest, AWatcherIdlesAsItselfOnceItsOutfitIsBack) {
+    const struct {
+        uint8_t roomStyle, form;
+        int group;
+    } cases[] = {{0, 1, 33}, {14, 1, 21}, {14, 3, 21}, {12, 1, 21}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "room mode " << int{c.roomStyle} << ", form " << int{c.form});
+        room.roomStyle = c.roomStyle;
+        CPlayerInfo& watcher = Seat(9, "庚");
+        state = std::make_unique<CStateRoom>();
+        state->RebuildPlaces();
+        watcher.transformKind = c.form;
+        state->StartTransformation();
+        world.Step(30000);
+        state->StepTransformRestore();
+        EXPECT_EQ(watcher.transformKind, 255);
+        const std::set<int> playing = world.PlayingGroups(state->GetPlaceAvatar(9), 1);
+        EXPECT_TRUE(playing.count(c.group));
+        EXPECT_FALSE(playing.count(17));
+        state.reset();
+    }
+}
+
 TEST_F(RoomActorsTest, TheOwnWatcherIsClampedBeforeTheCameraFollows) {
     plat::D3DXVECTOR3 point(200, 10, 240);
     CStateRoom::ClampToStageBounds(&point);
@@ -279,6 +323,23 @@ TEST_F(RoomActorsTest, TheOwnSeatsPetComesAndGoesWithTheOwnRecord) {
     EXPECT_EQ(actor->GetPetAvatar(), nullptr);
     own.currentPet = pet;  // the record frees it
     players.ownPlayer = nullptr;
+}
+
+// The own data answer (2001, read first by the player manager) may bring another pet out: the
+// own seat shows the one the record now has.
+TEST_F(RoomActorsTest, TheOwnDataAnswerShowsTheOwnSeatsCurrentPet) {
+    CPlayerInfo& own = Seat(1, "甲");
+    GiveActorPet(own);
+    room.ownSeat = 1;
+    Build();
+    CAvatarActor* actor = Actor(1);
+    ASSERT_TRUE(actor && actor->GetPetAvatar() && actor->petTag.label);
+    ASSERT_EQ(actor->petTag.label->GetText(), "Mimi");
+    std::strcpy(GiveActorPet(own)->petName, "Lulu");
+    CMsg answer(CStateRoom::MSG_USER_INFO_ACK);
+    state->OnMessage(answer);
+    ASSERT_NE(actor->GetPetAvatar(), nullptr);
+    EXPECT_EQ(actor->petTag.label->GetText(), "Lulu");
 }
 
 TEST_F(RoomActorsTest, ARefreshingDialogRenamesTheSeatCompanionsTags) {

@@ -126,8 +126,15 @@ TEST_F(RoomAvatarRulesTest, BadUpdatesAreIgnoredOrBounded) {
     cut << uint8_t{2} << uint8_t{1};
     EXPECT_FALSE(Read(cut));
     EXPECT_EQ(Record().skinTone, 5);
-    // A count beyond the bytes reads what is there; an item of no slot only sets its flags.
-    ASSERT_TRUE(Read(RulesUpdate(2, {17379, 31653, 17592}, 0, 100000)));
+    // A count beyond the bytes is a damaged update: the record keeps its outfit.
+    Record().wornItems[8] = 17379;
+    for (int32_t count : {4, 100000}) {
+        EXPECT_FALSE(Read(RulesUpdate(2, {17379, 31653, 17592}, 0, count))) << count;
+        EXPECT_EQ(Record().wornItems[8], 17379) << count;
+        EXPECT_EQ(Record().skinTone, 5) << count;
+    }
+    // An item of no slot only sets its flags.
+    ASSERT_TRUE(Read(RulesUpdate(2, {17379, 31653, 17592})));
     EXPECT_EQ(Record().wornItems[8], 17592);
     EXPECT_EQ(Record().itemFlags[9], 1);
     EXPECT_EQ(Record().itemFlags[16], 1);

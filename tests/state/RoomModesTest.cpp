@@ -25,6 +25,7 @@
 #include "data/RoomInfo.h"
 #include "sound/SoundPlayer.h"
 #include "dialog/room/MusicSelDlg.h"
+#include "note/NoteMgr.h"
 #include "ControlLookup.h"
 #include "state/room/FreeModePanel.h"
 #include "state/room/StateRoom.h"
@@ -528,6 +529,23 @@ TEST_F(RoomModesTest, AHuntingRoomTurnsTheTiltedViewDown) {
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);
     State()->OnViewChoiceList(5);  // a row the list does not hold
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);
+}
+
+// In the key mode the list chooses the notes' shape: the choice stays shown frame after frame and
+// the play's notes take it.
+TEST_F(RoomModesTest, TheKeyModeKeepsTheNoteShapeTheListChose) {
+    Room().roomKind = 2;
+    Enter();
+    ASSERT_EQ(CStateRoom::GameKind(Room()), 2);
+    for (int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        Click("chose");
+        ASSERT_TRUE(RunUntil([&] { return Shown("chose_list"); }));
+        ASSERT_TRUE(ui.Pick("chose_list", row));
+        ui.Frames(3);
+        EXPECT_EQ(Text("CurChose"), row == 1 ? "方型" : "圆型");
+        EXPECT_EQ(NoteSkinChoice::FromRoom().zantuShape, row);
+    }
 }
 
 TEST_F(RoomModesTest, TheMastersSongButtonOpensTheSongDialogAndTheMatRefusesTheDazzleSongs) {

@@ -99,6 +99,25 @@ TEST_F(RoomWalkTest, ASeatedCharacterStandsUpFromTheBedBeforeItWalks) {
     ASSERT_TRUE(Fenced());
 }
 
+// A player who comes into the love house seated on the bed keeps what it rides when it stands up.
+TEST_F(RoomWalkTest, ACharacterSeatedAtEntryKeepsItsRideWhenItStandsUp) {
+    CPlayerInfo& own = Seat(0, "甲");
+    own.itemFlags[3] = 1;  // rides item 20752
+    own.furniturePlace = 1;
+    Build(2);
+    state->PlaceFurnitureSitters();
+    CAvatarActor* actor = state->GetPlaceActor(0);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_EQ(actor->posing, 1);
+    ASSERT_EQ(actor->rideFlags[23], 1);
+    state->OnShortcutKeyDown(kRoomWalkUp, 0, nullptr);
+    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
+    state->UpdateOwnWalking();
+    EXPECT_EQ(actor->posing, 0);
+    EXPECT_EQ(actor->rideFlags[23], 1);
+    ASSERT_TRUE(Fenced());
+}
+
 TEST_F(RoomWalkTest, OtherPlayersWalkNoticesMoveTheirCharactersOnly) {
     Seat(0, "甲");
     Seat(3, "乙");

@@ -11,6 +11,7 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTipWindow.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
 #include "RoomFixture.h"
@@ -21,6 +22,7 @@
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "data/RoomPkValues.h"
 #include "dialog/LoginDlg.h"
@@ -51,7 +53,8 @@ void RoomRecord(CMsg& msg, uint8_t fill) {
 
 class StateRoomTest : public RoomSessionTest<CStateRoom> {
 protected:
-    StateRoomTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}) {
+    explicit StateRoomTest(const Layouts& layouts = {RoomScreenLayout(), RoomPopMenuLayout()})
+        : RoomSessionTest(layouts) {
         CServerConfig::Instance()->SetSceneList({5, 6, 7});
         SeatOwnPlayer("舞者甲", 400);
     }
@@ -202,6 +205,49 @@ TEST_F(StateRoomTest, AMonsterHuntingMasterDrawsNoSceneAndTakesTheHuntingStage) 
     Enter(false);
     EXPECT_EQ(Room().sceneId, 38);
     EXPECT_FALSE(State()->Control("teamA")->IsShown());
+}
+
+// The room's screen with a tip window on each of the hunter panel's open cards.
+std::vector<std::pair<std::string, std::string>> RoomWithCardTips() {
+    std::pair<std::string, std::string> screen = RoomScreenLayout();
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "name=\"lbl_huntcard_open" + std::to_string(i) + "\"";
+        const size_t at = screen.second.find(name);
+        if (at != std::string::npos) screen.second.insert(at + name.size(), " tip_xml=\"CardTip.xml\"");
+    }
+    return {screen, RoomPopMenuLayout(), {"Tips\\CardTip.xml", "<Tip x=\"0\" y=\"0\" w=\"120\" h=\"18\"/>"}};
+}
+
+class StateRoomCardTipsTest : public StateRoomTest {
+protected:
+    StateRoomCardTipsTest() : StateRoomTest(RoomWithCardTips()) {}
+};
+
+// The hunter panel's open cards carry their items' texts as tooltips.
+TEST_F(StateRoomCardTipsTest, TheHuntingCardsTellTheirItems) {
+    struct CardTexts : CProifoTable {
+        bool GetString(uint32_t id, std::string& text) const override {
+            if (id < 101028 || id > 101030) return false;
+            text = "card " + std::to_string(id);
+            return true;
+        }
+    } texts;
+    Enter();
+    for (int i = 0; i < 3; ++i) {
+        auto* tip = dynamic_cast<CCtlTipWindow*>(State()->Control("lbl_huntcard_open" + std::to_string(i))->GetTip());
+        ASSERT_NE(tip, nullptr) << i;
+        EXPECT_EQ(tip->GetTextLabel()->GetText(), "card " + std::to_string(101028 + i));
+    }
+}
+
+// The room loads behind its small picture. The free items a player chose for a play go with that
+// play: back in the room none is chosen (the play fires them one by one and leaves the others).
+TEST_F(StateRoomTest, TheRoomLoadsBehindAPictureWithNoFreeItemLeftFromAPlay) {
+    Room().freeItemSlots[0] = 3;
+    Room().freeItemSlots[1] = 7;
+    Enter();
+    EXPECT_EQ(State()->GetLoadingPictures().size(), 1u);
+    for (uint8_t slot : Room().freeItemSlots) EXPECT_EQ(slot, CRoomInfo::NO_FREE_ITEM);
 }
 
 TEST(StateRoomFame, TheEntryLineFollowsTheFameBands) {

@@ -103,9 +103,13 @@ bool ReadAvatarUpdate(plat::CMsg& msg, CRoomInfo& room, const PartTypeLookup& pa
         LOG_WARNING("CStateRoom::OnAvatarUpdateNtf", "damaged outfit update ignored");
         return false;
     }
-    // No more ids than the message holds.
-    const size_t n = count > 0 ? std::min(static_cast<size_t>(count), msg.GetRemaining() / 4) : 0;
-    std::vector<int32_t> ids(n);
+    // A count the message does not hold is a damaged update: the record keeps its outfit.
+    if (count < 0 || static_cast<size_t>(count) > msg.GetRemaining() / 4) {
+        LOG_WARNING("CStateRoom::OnAvatarUpdateNtf", "outfit update counting " + std::to_string(count) +
+                                                         " items it does not hold ignored");
+        return false;
+    }
+    std::vector<int32_t> ids(static_cast<size_t>(count));
     for (int32_t& id : ids) msg >> id;
     CPlayerInfo& r = *room.seatPlayers[place];
     r.skinTone = skin;

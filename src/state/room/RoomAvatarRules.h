@@ -25,8 +25,8 @@ constexpr int kNoHalo = -1;
 RenderLight RoomLight();
 
 // 3024 read into the room's record of its place. False when the message is ignored: a place of
-// 16 or more, a place without a record, or a message shorter than it says (the record keeps
-// what it had). The item count is bounded by the bytes the message holds.
+// 16 or more, a place without a record, or a message shorter than it says or counting more items
+// than it holds (the record keeps what it had).
 bool ReadAvatarUpdate(plat::CMsg& msg, CRoomInfo& room, const PartTypeLookup& partType, uint8_t& place);
 
 // Takes every part and the four followers off a body before it is dressed anew.

@@ -133,8 +133,6 @@ void CStateRoom::BuildPlaceActor(uint8_t place) {
     room_avatar::CopyFlagsToActor(record, actor->rideFlags);
     actor->SetFacing(record.walkDirection);
     AvatarsAttach(avatar);
-    m_pairStateCopies[0][place] = actor->rideFlags[0];
-    m_pairStateCopies[1][place] = actor->rideFlags[1];
     if (place == room->ownSeat) actor->ownActor = 1;
     if (watcher) {
         // Watchers show only themselves.
@@ -168,6 +166,8 @@ void CStateRoom::BuildPlaceActor(uint8_t place) {
         m_placeActors[place] = std::move(actor);
         PublishSeatActors();
     }
+    // The ten flags as worn now: a seat or pose taken before any other puts these back.
+    SaveActorFlags(place);
     RefreshPlaceEffects(place);
     SelectPack("Datas\\Avatar.bin");
     PlaySeatIdleMotions();
@@ -202,7 +202,7 @@ void CStateRoom::PublishSeatActors() {
     RoomPublishSeatActors(seats);
 }
 
-void CStateRoom::PlayWatcherMotion(uint8_t place, bool loop) {
+void CStateRoom::PlayWatcherMotion(uint8_t place, bool loop, bool restored) {
     const CRoomInfo* room = CRoomInfo::Instance();
     CAvatar* avatar = GetPlaceAvatar(place);
     if (!room || !avatar || place < SEATS || !room->seatPlayers[place]) return;
@@ -218,7 +218,7 @@ void CStateRoom::PlayWatcherMotion(uint8_t place, bool loop) {
         AvatarsPlayIndex(avatar, 82, place - SEATS, male, looped);
     } else if (room->roomStyle == 1 && place >= 14) {
         AvatarsPlayIndex(avatar, 33, place - 4u, male, looped);
-    } else if (room->roomStyle >= 9 && room->roomStyle <= 13) {
+    } else if (room->roomStyle >= 9 && room->roomStyle <= (restored ? 14 : 13)) {
         AvatarsPlay(avatar, 21, male, looped, 0);
     } else {
         AvatarsPlayIndex(avatar, 33, place % 2 == 0 ? 8 : 9, male, looped);
@@ -331,10 +331,12 @@ void CStateRoom::RestorePlaceOutfit(uint8_t place) {
         }
         DressAvatarFromPlayer(outfit, avatar, true, false, true);
         avatar->SetSkinTone(record.skinTone, record.gender != 0 ? 1 : 0);
+        // The outfit is back: a watcher idles as itself, whatever form it wore.
+        record.transformKind = 255;
         if (place < SEATS)
             AvatarsPlay(avatar, room_avatar::RestoreIdleGroup(record), record.gender != 0 ? 1 : 0, 0, 0);
         else
-            PlayWatcherMotion(place, true);
+            PlayWatcherMotion(place, true, true);
     }
     record.transformKind = 255;
     ApplyHalfSize(place);

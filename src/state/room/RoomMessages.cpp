@@ -89,6 +89,11 @@ bool CStateRoom::DispatchMessage(CMsg& msg) {
     switch (msg.GetID()) {
     case kRoomTimeSampleAck: OnTimeSampleAck(this, msg); return true;
     case MSG_KICKED_NTF: OnKickedNtf(); return true;
+    case MSG_USER_INFO_ACK:
+        // The player manager has read the own record anew: its pet may be another one now.
+        if (const CRoomInfo* room = CRoomInfo::Instance(); room && room->ownSeat != NO_PLACE)
+            ShowPlacePet(room->ownSeat, true);
+        return true;
     case MSG_LEAVE_ROOM_ACK: OnLeaveRoomAck(msg); return true;
     case MSG_GAME_START_NTF: OnGameStartNtf(msg); return true;
     case MSG_GAME_START2_NTF: OnGameStart2Ntf(msg, false); return true;

@@ -573,7 +573,10 @@ void CStateRoom::OnViewChoiceList(int32_t row) {
     if (!room || !combo || row < 0 || static_cast<size_t>(row) >= combo->GetButtons().size()) return;
     if (GameKind(*room) == 2) {
         SetText("CurChose", row == 0 ? "圆型" : "方型");
-        if (settings) settings->SetViewFixation(1);
+        if (settings) {
+            settings->SetViewFixation(1);
+            settings->SetZantuNoteShape(row);
+        }
     } else if (RoomType(*room) == 2) {
         const uint8_t view = row == 1 ? 2 : static_cast<uint8_t>(row);
         if (settings) {

@@ -12,6 +12,7 @@
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
+#include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
@@ -140,6 +141,9 @@ constexpr const char* kRoomViewNames[] = {"向上", "倾斜", "向下"};
 constexpr uint32_t kRoomModeShadow = 0xFFFFFEDA;
 
 constexpr const char* kRoomTeamButtons[] = {"teamA", "teamB", "teamC", "teamFreedom"};
+
+// The hunting cards' items, one per card of the hunter panel.
+constexpr int32_t kRoomFirstHuntCard = 101028;
 
 }  // namespace
 
@@ -364,6 +368,13 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
         "整个面板都将被黑暗笼罩，只能看清中间很小区域（只在普通或自由模式中有效）"};
     for (int i = 0; i < 6; ++i) SetTip(RoomNumbered("ztm_ring_%d", i + 1), kRingTips[i]);
     ShowControl("win_ztm_ring", KeyType(room) == 6);
+    // The hunter panel's three cards tell what they are: the texts of their items.
+    if (const CProifoTable* texts = CProifoTable::Instance())
+        for (int i = 0; i < 3; ++i) {
+            std::string text;
+            if (texts->GetString(static_cast<uint32_t>(kRoomFirstHuntCard + i), text))
+                SetTip(RoomNumbered("lbl_huntcard_open%d", i), text);
+        }
 }
 
 void CStateRoom::ApplyTeamRule(const CRoomInfo& room) {

@@ -287,8 +287,8 @@ void CStateRoom::StepViewChoice() {
     EnableControl("chose", true);
     if (kind == 2) {
         setView(2);
-        // The settings keep no shape choice yet: the round one.
-        SetText("CurChose", "圆型");
+        // The note shape the list chose last: round (0) or square (1).
+        SetText("CurChose", settings && settings->GetZantuNoteShape() == 1 ? "方型" : "圆型");
         ShowControl("RoomLabel18", false);
         ShowControl("RoomLabel216", true);
         return;

@@ -259,10 +259,23 @@ void CStateRoom::UnlinkDancePartners(uint8_t place) {
     if (CAvatarActor* actor = GetPlaceActor(partner)) actor->pairLinked = 0;
 }
 
+namespace {
+
+// Costume, wings, then the eight held-pose flags, in the saved arrays' order.
+constexpr int kRoomWalkSavedFlags[10] = {0, 1, 23, 24, 21, 16, 17, 18, 19, 22};
+
+}  // namespace
+
 void CStateRoom::RestoreSavedFlags(uint8_t place) {
     CAvatarActor* actor = GetPlaceActor(place);
     if (!actor) return;
-    // Costume, wings, then the eight held-pose flags, in the saved arrays' order.
-    static constexpr int kSaved[10] = {0, 1, 23, 24, 21, 16, 17, 18, 19, 22};
-    for (int k = 0; k < 10; ++k) actor->rideFlags[kSaved[k]] = m_pairStateCopies[static_cast<size_t>(k)][place];
+    for (int k = 0; k < 10; ++k)
+        actor->rideFlags[kRoomWalkSavedFlags[k]] = m_pairStateCopies[static_cast<size_t>(k)][place];
+}
+
+void CStateRoom::SaveActorFlags(uint8_t place) {
+    const CAvatarActor* actor = GetPlaceActor(place);
+    if (!actor) return;
+    for (int k = 0; k < 10; ++k)
+        m_pairStateCopies[static_cast<size_t>(k)][place] = actor->rideFlags[kRoomWalkSavedFlags[k]];
 }

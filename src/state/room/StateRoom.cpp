@@ -1,5 +1,8 @@
 #include "state/room/StateRoom.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlTextList.h"
 #include "DlgBase.h"
@@ -113,11 +116,15 @@ uint8_t CStateRoom::PlayOption(const CRoomInfo& room) { return room.showTime; }
 
 CStateRoom::CStateRoom() {
     UseSimSunChatLineFont();
-    if (const CRoomInfo* room = CRoomInfo::Instance()) {
+    if (CRoomInfo* room = CRoomInfo::Instance()) {
+        // Free items chosen before a play were for that play only.
+        std::fill(std::begin(room->freeItemSlots), std::end(room->freeItemSlots), CRoomInfo::NO_FREE_ITEM);
         m_bSystemRoom = RoomKind(*room) == SYSTEM_ROOM_KIND ? 1 : 0;
         m_nSceneId = room->sceneId;
         m_nSceneValue2 = room->sceneFlag;
     }
+    // The room loads behind a small picture at the bottom right.
+    ShowSmallLoadingPicture();
     // The room starts without the activity panel.
     if (CStateMgr* states = CStateMgr::Instance()) states->SetOverlayDialog(nullptr);
 }

@@ -334,6 +334,9 @@ public:
     int32_t GetDancePartner(int place) const { return place >= 0 && place < PLACES ? m_dancePartner[place] : -1; }
     // Puts back the ten saved flags of a place into its actor (after a held pose or a seat).
     void RestoreSavedFlags(uint8_t place);
+    // Saves the ten flags of a place's actor as it wears them now (a seat taken at entry puts
+    // these back when the character stands up).
+    void SaveActorFlags(uint8_t place);
     int32_t GetWalkDirection() const { return m_nWalkDir; }
     // The last walk another player's notice reported for a play seat.
     const room_walk::Notice& GetPlaceWalk(int place) const { return m_placeWalk[static_cast<size_t>(place & 15)]; }
@@ -605,7 +608,8 @@ private:
     // The halo and the angel badge of a built place, shown anew.
     void RefreshPlaceEffects(uint8_t place);
     void RestorePlaceOutfit(uint8_t place);
-    void PlayWatcherMotion(uint8_t place, bool loop);
+    // `restored`: the outfits came back after a transformation (room mode 14 idles at random too).
+    void PlayWatcherMotion(uint8_t place, bool loop, bool restored = false);
     void QueueActorEvent(std::vector<int32_t>& queue, CAvatarActor* actor);
     std::array<CAvatar*, PLACES> m_placeAvatars{};
     std::array<std::unique_ptr<CAvatarActor>, PLACES> m_placeActors;
