@@ -114,14 +114,17 @@ bool CStateRoom::DispatchAvatarMessage(CMsg& msg) {
     }
 }
 
-void CStateRoom::BuildPlaceActor(uint8_t place) {
+void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
     ClearPlaceActor(place);
     CPlayerInfo& record = *room->seatPlayers[place];
     const bool watcher = place >= SEATS;
     SelectPack("Datas\\Avatar.bin");
-    CAvatar* avatar = CreateAvatarFromPlayer(record, true, true, watcher && room_avatar::IsCostumeWingItem(record.wornItems[8]));
+    const int32_t wings = record.wornItems[8];
+    const bool noWings =
+        watcher && (rebuilt ? room_avatar::IsRebuiltWatcherWingItem(wings) : room_avatar::IsCostumeWingItem(wings));
+    CAvatar* avatar = CreateAvatarFromPlayer(record, true, true, noWings);
     // Without the avatar archive nobody is drawn: the place keeps its tag only.
     if (!avatar) return;
     const int32_t sceneId = m_pScene ? m_pScene->GetSceneId() : 0;
@@ -169,6 +172,8 @@ void CStateRoom::BuildPlaceActor(uint8_t place) {
         PublishSeatActors();
     }
     RefreshPlaceEffects(place);
+    // A player built in the party costume (254) without a halo item of his own wears the plain halo.
+    ShowPlaceHalo(place, true);
     SelectPack("Datas\\Avatar.bin");
     PlaySeatIdleMotions();
 }
