@@ -193,6 +193,10 @@ TEST_F(RoomActorsTest, APlayerBuiltInThePartyCostumeWearsThePlainHalo) {
     EXPECT_EQ(Actor(1)->haloOn, 1u);
     EXPECT_EQ(Actor(1)->haloKind, 0);
     EXPECT_EQ(Actor(2)->haloOn, 0u);
+    // The room's refresh keeps it.
+    state->RebuildPlaces();
+    EXPECT_EQ(Actor(1)->haloOn, 1u);
+    EXPECT_EQ(Actor(2)->haloOn, 0u);
 }
 
 TEST_F(RoomActorsTest, ABabyComesAndGoesWithoutTouchingAFreedRecord) {

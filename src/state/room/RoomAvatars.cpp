@@ -172,8 +172,6 @@ void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
         PublishSeatActors();
     }
     RefreshPlaceEffects(place);
-    // A player built in the party costume (254) without a halo item of his own wears the plain halo.
-    ShowPlaceHalo(place, true);
     SelectPack("Datas\\Avatar.bin");
     PlaySeatIdleMotions();
 }
@@ -182,7 +180,9 @@ void CStateRoom::RefreshPlaceEffects(uint8_t place) {
     const CRoomInfo* room = CRoomInfo::Instance();
     CAvatarActor* actor = GetPlaceActor(place);
     if (!room || !actor || !room->seatPlayers[place]) return;
-    ShowPlaceHalo(place, false);
+    // A player in the party costume (254) without a halo item of his own wears the plain halo from
+    // his build on; the halo step stops every halo first, so a refresh shows it again.
+    ShowPlaceHalo(place, true);
     const uint8_t angel = room->seatPlayers[place]->angelKind;
     if (angel >= 1 && angel <= 10) actor->ShowAngelEffect(angel);
 }
