@@ -199,6 +199,26 @@ TEST_F(RoomActorsTest, APlayerBuiltInThePartyCostumeWearsThePlainHalo) {
     EXPECT_EQ(Actor(2)->haloOn, 0u);
 }
 
+// A place keeps aside all ten held-pose states of the actor it builds (here the balloon, F30): a
+// pose that ends later gives the new player his own states, not those of the place's last player.
+TEST_F(RoomActorsTest, ABuiltPlaceKeepsItsActorsTenPoseStates) {
+    CPlayerInfo& balloon = Seat(1, "子");
+    balloon.itemFlags[30] = 1;
+    Seat(2, "丑");
+    Build();
+    ASSERT_NE(Actor(1), nullptr);
+    ASSERT_EQ(Actor(1)->rideFlags[22], 1);
+    EXPECT_EQ(state->GetSavedFlag(9, 1), 1);
+    EXPECT_EQ(state->GetSavedFlag(9, 2), 0);
+    // Another player takes the place: his states, not the balloon, are kept.
+    room.seatPlayers[1] = nullptr;
+    state->RebuildPlaces();
+    Seat(1, "寅");
+    state->RebuildPlaces();
+    ASSERT_NE(Actor(1), nullptr);
+    EXPECT_EQ(state->GetSavedFlag(9, 1), 0);
+}
+
 TEST_F(RoomActorsTest, ABabyComesAndGoesWithoutTouchingAFreedRecord) {
     CPlayerInfo& player = Seat(3, "戊");
     Build();

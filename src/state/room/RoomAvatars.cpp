@@ -1,6 +1,7 @@
 // The characters of the waiting room's places: one dressed body and one actor per occupied
 // place, built when the place is built and freed with it; the outfit update (3024), the halo of
 // each place and the outfits that come back 30 seconds after a room-wide transformation.
+#include <array>
 #include <string>
 
 #include "MsgHelpers.h"
@@ -57,6 +58,10 @@ AvatarsRow AvatarsWatcherPoint(const CRoomInfo& room, const CPlayerInfo& record,
     return {line->first.x + (line->last.x - line->first.x) * t, 0,
             line->first.z + (line->last.z - line->first.z) * t};
 }
+
+// The actor states kept aside while a pose holds the actor, in the saved arrays' order: costume,
+// wings, then F3, F2, F29, F24, F25, F26, F27 and F30.
+constexpr std::array<int, 10> kAvatarsSavedFlags = {0, 1, 23, 24, 21, 16, 17, 18, 19, 22};
 
 AvatarsRow AvatarsSeatPoint(uint8_t seat) { return {-150.0f + 60.0f * seat, 0, 60}; }
 
@@ -136,8 +141,10 @@ void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
     room_avatar::CopyFlagsToActor(record, actor->rideFlags);
     actor->SetFacing(record.walkDirection);
     AvatarsAttach(avatar);
-    m_pairStateCopies[0][place] = actor->rideFlags[0];
-    m_pairStateCopies[1][place] = actor->rideFlags[1];
+    // All ten held-pose states as the new actor has them: a pose that ends gives a place's new player
+    // his own states back, never those of the player who sat there before.
+    for (size_t k = 0; k < kAvatarsSavedFlags.size(); ++k)
+        m_pairStateCopies[k][place] = actor->rideFlags[kAvatarsSavedFlags[k]];
     if (place == room->ownSeat) actor->ownActor = 1;
     if (watcher) {
         // Watchers show only themselves.
