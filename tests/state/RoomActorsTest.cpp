@@ -36,6 +36,7 @@
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "scene/AvatarActor.h"
+#include "scene/DressTable.h"
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
 #include "system/Camera.h"
@@ -171,6 +172,66 @@ TEST_F(RoomActorsTest, ALookNoticeTakesTheItemAndDressesTheSeatAgainFromItsRecor
     EXPECT_EQ(state->GetPlaceAvatar(2), body);
     EXPECT_TRUE(body->GetPart(8) || body->m_pWingsFollower);
     EXPECT_NE(body->GetPart(2), nullptr);
+}
+
+// A watcher wearing 22444 in the wings slot shows no wings when the room's rebuild makes him,
+// but keeps them when he is built on entering (3004): the entry's list lacks 22444 and 22445.
+TEST_F(RoomActorsTest, AWatchersWingsFollowTheBuildThatMadeHim) {
+    const ItemRecord* wings = GetDressTable().Find(demo_dress::MAN_WINGS);
+    ASSERT_NE(wings, nullptr);
+    const ItemRecord copy = *wings;  // the table may move its records as it grows
+    GetDressTable().Store(22444, copy);
+    CPlayerInfo& watcher = Seat(9, "辛");
+    watcher.wornItems[8] = 22444;
+    Build();
+    CAvatar* body = state->GetPlaceAvatar(9);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->GetPart(8) || body->m_pWingsFollower);
+
+    plat::CMsg enter(CStateRoom::MSG_INTO_ROOM_BC);
+    enter << uint8_t{0} << uint8_t{9};
+    state->OnMessage(enter);
+    body = state->GetPlaceAvatar(9);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->GetPart(8) || body->m_pWingsFollower);
+}
+
+// A player built in the party costume (form 254) without a halo item wears the plain halo from
+// the build on; a player without a form and without a halo wears none.
+TEST_F(RoomActorsTest, APlayerBuiltInThePartyCostumeWearsThePlainHalo) {
+    CPlayerInfo& costumed = Seat(1, "壬");
+    costumed.transformKind = 254;
+    Seat(2, "癸");
+    Build();
+    ASSERT_NE(Actor(1), nullptr);
+    ASSERT_NE(Actor(2), nullptr);
+    EXPECT_EQ(Actor(1)->haloOn, 1u);
+    EXPECT_EQ(Actor(1)->haloKind, 0);
+    EXPECT_EQ(Actor(2)->haloOn, 0u);
+    // The room's refresh keeps it.
+    state->RebuildPlaces();
+    EXPECT_EQ(Actor(1)->haloOn, 1u);
+    EXPECT_EQ(Actor(2)->haloOn, 0u);
+}
+
+// A place keeps aside all ten held-pose states of the actor it builds (here the balloon, F30): a
+// pose that ends later gives the new player his own states, not those of the place's last player.
+TEST_F(RoomActorsTest, ABuiltPlaceKeepsItsActorsTenPoseStates) {
+    CPlayerInfo& balloon = Seat(1, "子");
+    balloon.itemFlags[30] = 1;
+    Seat(2, "丑");
+    Build();
+    ASSERT_NE(Actor(1), nullptr);
+    ASSERT_EQ(Actor(1)->rideFlags[22], 1);
+    EXPECT_EQ(state->GetSavedFlag(9, 1), 1);
+    EXPECT_EQ(state->GetSavedFlag(9, 2), 0);
+    // Another player takes the place: his states, not the balloon, are kept.
+    room.seatPlayers[1] = nullptr;
+    state->RebuildPlaces();
+    Seat(1, "寅");
+    state->RebuildPlaces();
+    ASSERT_NE(Actor(1), nullptr);
+    EXPECT_EQ(state->GetSavedFlag(9, 1), 0);
 }
 
 TEST_F(RoomActorsTest, ABabyComesAndGoesWithoutTouchingAFreedRecord) {

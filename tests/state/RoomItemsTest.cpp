@@ -14,6 +14,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlTextList.h"
 #include "MsgHelpers.h"
+#include "RoomJoinWriter.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
@@ -229,6 +230,28 @@ TEST_F(RoomItemsTest, RoleNoticesMoveTheMarkersAndTheSwitchAsksTheServer) {
         EXPECT_FALSE(Shown(RoomNumbered("attacker%d", s))) << s;
         EXPECT_FALSE(Shown(RoomNumbered("defender%d", s))) << s;
     }
+}
+
+// A watcher of a free-mode room sees the role marker of a player who sits down: the seat panel
+// refreshes the item panel's markers whoever looks, not only for the seated.
+TEST_F(RoomItemsTest, AWatcherSeesTheRoleMarkerOfAPlayerWhoSitsDown) {
+    CRoomInfo& r = Room();
+    r.seatPlayers[0] = CPlayerMgr::Instance()->FindPlayer("舞者丁");
+    r.seatPlayers[7] = Own();
+    r.ownSeat = 7;
+    r.masterSeat = 0;
+    Enter(11);
+    EXPECT_TRUE(Shown("attacker0"));
+    EXPECT_FALSE(Shown("attacker2"));
+    EXPECT_FALSE(Shown("winItem"));
+    peer.Ignore(14000);  // the room object asks for the newcomer's details
+    RoomPlayerFields player;
+    player.name = "舞者戊";
+    player.pet = player.petChild = false;
+    peer.Send(IntoRoomBroadcastMsg(0, 2, player));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetPlaceName(2) == "舞者戊"; }));
+    EXPECT_TRUE(Shown("attacker2"));
+    EXPECT_FALSE(Shown("winItem"));
 }
 
 TEST_F(RoomItemsTest, ReleaseModeAndFoldingStayOnTheClient) {

@@ -28,6 +28,7 @@
 #include "note/NoteMgr.h"
 #include "ControlLookup.h"
 #include "state/room/FreeModePanel.h"
+#include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -321,6 +322,26 @@ TEST_F(RoomModesTest, TeamNoticesAndClicksMoveTheButtons) {
     Click("teamC");
     EXPECT_TRUE(Checked("teamC"));
     EXPECT_TRUE(peer.WaitDone());
+}
+
+// The team notice recolours the seat tag over the player at once (name and level), not only at
+// the next rebuild; a team without a colour leaves the tag as it is.
+TEST_F(RoomModesTest, ATeamNoticeColoursTheSeatTagOverThePlayer) {
+    Enter();
+    const CRoomSeatTag* tag = State()->GetSeatTag(0);
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(tag->IsShown());
+    struct Case {
+        uint8_t team;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{2, 0xff4fe400u}, Case{7, 0xff4fe400u}, Case{3, 0xff53c8ffu}, Case{0, 0xfffffecfu}}) {
+        CMsg notice(CStateRoom::MSG_TEAM_NTF);
+        notice << uint8_t{0} << c.team;
+        Send(notice);
+        EXPECT_EQ(tag->Name()->GetColor(), c.colour) << int{c.team};
+        EXPECT_EQ(tag->Level()->GetColor(), c.colour) << int{c.team};
+    }
 }
 
 TEST_F(RoomModesTest, TheModeRefusalShowsItsTextOrNothing) {

@@ -143,8 +143,12 @@ TEST_F(RoomSeatsTest, PlayersArriveMoveSwapAreRemovedAndLeave) {
     EXPECT_EQ(ChatLines().back(), "乙 离开舞台");
     EXPECT_EQ(Places(), "7:舞者甲 ");
 
+    // Removed by the master: the closing curtain plays first, and its end lets the room go.
     Send(CMsg(CStateRoom::MSG_KICKED_NTF), [&] { return State()->GetNextStateId() == CStateRoom::HALL_STATE; });
-    EXPECT_TRUE(State()->IsLeaving());
+    ASSERT_NE(State()->Effect("tranwin12"), nullptr);
+    EXPECT_TRUE(State()->Effect("tranwin12")->IsRunning());
+    EXPECT_FALSE(State()->IsLeaving());
+    ASSERT_TRUE(RunUntil([&] { return !State() || State()->IsLeaving(); }));
 }
 
 TEST_F(RoomSeatsTest, EveryEntryAndLeaveAsksForTheIntimacyList) {

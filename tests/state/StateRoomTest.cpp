@@ -508,6 +508,35 @@ TEST_F(StateRoomTest, TheArrowSequenceStartKeepsTheSeedForItsPlay) {
     EXPECT_EQ(Room().startData.sequenceStarted, 1);
 }
 
+// The key mode's partner kind carries the pet's score and flag after its records: kept for the
+// play, and a start cut before them is refused whole.
+TEST_F(StateRoomTest, TheKeyModePartnerStartKeepsThePetScore) {
+    Enter();
+    Room().SetKeyMode(6);
+    Room().variantSubKind = 3;
+    Room().startData.petScore = 0;
+    Room().startData.petFlag = 0;
+    CMsg cut(CStateRoom::MSG_GAME_START6_NTF);
+    cut << int32_t{0} << uint8_t{1};
+    RoomRecord(cut, 0xA1);
+    RoomRecord(cut, 0xB2);
+    Send(cut, [&] { return ui.Mgr().GetMessageBox() != nullptr; });
+    EXPECT_EQ(State()->GetNextStateId(), -1);
+    ui.Mgr().CloseMessageBox();
+
+    CMsg start(CStateRoom::MSG_GAME_START6_NTF);
+    start << int32_t{0} << uint8_t{1};
+    RoomRecord(start, 0xA1);
+    RoomRecord(start, 0xB2);
+    start << int32_t{321} << uint8_t{4};
+    Send(start, [&] { return State()->GetNextStateId() == CStateRoom::DANCE_PLAY_STATE; });
+    EXPECT_EQ(Room().startData.petScore, 321);
+    EXPECT_EQ(Room().startData.petFlag, 4);
+    EXPECT_EQ(Room().startData.noteInfo[0][0], 0xA1);
+    EXPECT_EQ(Room().startData.noteInfoAlt[0][0], 0xB2);
+    EXPECT_EQ(Room().startData.specialNotesA, 1);
+}
+
 TEST_F(StateRoomTest, TheCountdownRestartsOnASecondNotice) {
     Enter();
     Send(CMsg(CStateRoom::MSG_START_COUNTDOWN_NTF), [&] { return State()->IsCountdownActive(); });

@@ -93,6 +93,8 @@ bool IsCostumeWingItem(int32_t id) {
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
+bool IsRebuiltWatcherWingItem(int32_t id) { return id == 22444 || id == 22445 || IsCostumeWingItem(id); }
+
 bool ReadAvatarUpdate(plat::CMsg& msg, CRoomInfo& room, const PartTypeLookup& partType, uint8_t& place) {
     msg >> place;
     if (msg.IsBad() || place >= kPlaces || !room.seatPlayers[place]) return false;

@@ -35,6 +35,8 @@ void StripAvatar(CAvatar& avatar);
 // Items in the wings slot that ride or are ridden: they unseat a seated player and a watcher
 // shows no wings with them.
 bool IsCostumeWingItem(int32_t itemId);
+// The same for a watcher built by the room's rebuild, which also leaves off 22444 and 22445.
+bool IsRebuiltWatcherWingItem(int32_t itemId);
 
 // The halo of a record: the kind (kNoHalo for none) and whether the worn items chose it.
 struct HaloChoice {

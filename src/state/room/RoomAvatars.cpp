@@ -1,6 +1,7 @@
 // The characters of the waiting room's places: one dressed body and one actor per occupied
 // place, built when the place is built and freed with it; the outfit update (3024), the halo of
 // each place and the outfits that come back 30 seconds after a room-wide transformation.
+#include <array>
 #include <string>
 
 #include "MsgHelpers.h"
@@ -114,14 +115,17 @@ bool CStateRoom::DispatchAvatarMessage(CMsg& msg) {
     }
 }
 
-void CStateRoom::BuildPlaceActor(uint8_t place) {
+void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
     ClearPlaceActor(place);
     CPlayerInfo& record = *room->seatPlayers[place];
     const bool watcher = place >= SEATS;
     SelectPack("Datas\\Avatar.bin");
-    CAvatar* avatar = CreateAvatarFromPlayer(record, true, true, watcher && room_avatar::IsCostumeWingItem(record.wornItems[8]));
+    const int32_t wings = record.wornItems[8];
+    const bool noWings =
+        watcher && (rebuilt ? room_avatar::IsRebuiltWatcherWingItem(wings) : room_avatar::IsCostumeWingItem(wings));
+    CAvatar* avatar = CreateAvatarFromPlayer(record, true, true, noWings);
     // Without the avatar archive nobody is drawn: the place keeps its tag only.
     if (!avatar) return;
     const int32_t sceneId = m_pScene ? m_pScene->GetSceneId() : 0;
@@ -177,7 +181,9 @@ void CStateRoom::RefreshPlaceEffects(uint8_t place) {
     const CRoomInfo* room = CRoomInfo::Instance();
     CAvatarActor* actor = GetPlaceActor(place);
     if (!room || !actor || !room->seatPlayers[place]) return;
-    ShowPlaceHalo(place, false);
+    // A player in the party costume (254) without a halo item of his own wears the plain halo from
+    // his build on; the halo step stops every halo first, so a refresh shows it again.
+    ShowPlaceHalo(place, true);
     const uint8_t angel = room->seatPlayers[place]->angelKind;
     if (angel >= 1 && angel <= 10) actor->ShowAngelEffect(angel);
 }

@@ -392,9 +392,20 @@ void CStateRoom::OnGameStart6Ntf(CMsg& msg) {
     if (!StartReadRecord(msg, f.first[0])) return RejectStart(msg, "short note record");
     if (StartKeyTypeHasFlag(KeyType(*room)) && !StartReadRecord(msg, f.second[0]))
         return RejectStart(msg, "short note record");
+    // The partner kind of the key mode carries the pet's score and flag, as the pet dance does.
+    if (room->variantSubKind == 3) {
+        CMsgReadU32(msg, f.petScore);
+        CMsgReadU8(msg, f.petFlag);
+        f.hasPet = true;
+    }
+    if (msg.IsBad()) return RejectStart(msg, "message ended early");
     data.specialNotesA = f.flag ? 1 : 0;
     data.noteInfo[0] = f.first[0];
     data.noteInfoAlt[0] = f.second[0];
+    if (f.hasPet) {
+        data.petScore = StartLocalHasBaby() ? 0 : f.petScore;
+        data.petFlag = f.petFlag;
+    }
     data.teamMode = TeamModeOf(*room, false);
     m_nNextStateId = DANCE_PLAY_STATE;
     StartTail(true);

@@ -8,6 +8,7 @@
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "state/SharedReplies.h"
+#include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
 #include "system/RuntimeLog.h"
 
@@ -148,9 +149,17 @@ void CStateRoom::OnRoomLoadedAck(CMsg& msg) {
 }
 
 // Removed from the room (also the entry guard's way out): to the hall once the screen is black.
+// The closing curtain plays when the screen has one, and its end lets the room go; at entry
+// there is no screen yet and the room goes at once.
 void CStateRoom::OnKickedNtf() {
     m_nNextStateId = HALL_STATE;
     m_bSwitchBackground = 1;
-    m_bLeaving = 1;
+    if (Effect("tranwin12") && Effect("tranwin22") && Effect("tranwin32")) {
+        for (const char* effect : {"tranwin11", "tranwin21", "tranwin31"}) StopEffect(effect);
+        for (const char* effect : {"tranwin12", "tranwin22", "tranwin32"}) RestartEffect(effect);
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230);
+    } else {
+        m_bLeaving = 1;
+    }
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(1000);
 }

@@ -12,6 +12,7 @@
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
 #include "sound/SoundPlayer.h"
+#include "state/room/RoomSeatTag.h"
 #include "state/room/StateRoom.h"
 #include "store/MonsterHuntMgr.h"
 #include "system/RuntimeLog.h"
@@ -139,9 +140,10 @@ void CStateRoom::OnTeamNtf(CMsg& msg) {
     }
     // A team without a colour leaves the seat's pictures as they are.
     if (place >= SEATS || team > 3) return;
-    // The seat tag's name and level take the team colour with the seat displays.
     ModesSetFrame(Control(ModesNumbered("AvatarName%d", place)), "Room\\Team.an", team);
     ModesSetFrame(Control(ModesNumbered("AvatarAngel%d", place)), "Room\\Team.an", team);
+    // The seat tag over the player takes the team colour too, not only at the next rebuild.
+    if (CRoomSeatTag* tag = m_seatTags[place].get()) tag->ShowTeamColour(team);
 }
 
 // Mode notices.

@@ -40,8 +40,9 @@ void CStateRoom::RefreshSeatPanel() {
             EnableControl("winItem", true);
             ShowControl("ItemBG", playMode == 5);
             ShowControl("ziyouBG", playMode == 11);
-            RefreshItemPanel();
         }
+        // Also for a watcher: the seats' role markers follow the seats whoever looks.
+        RefreshItemPanel();
     }
     RefreshCheerPanel();
     // 2. The drop-item panel, while the hall's notice turned the item drops on.

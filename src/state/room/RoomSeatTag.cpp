@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "2DControl/CtlAvtShow.h"
@@ -292,9 +293,7 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
     DrawHeads(record);
     DrawLevel(record, false);
     if (playSeat) {
-        const uint32_t colour = kSeatTagTeamColours[record.team & 3];
-        SeatTagStyle(m_name, colour, 14, 3);
-        SeatTagStyle(m_level, colour, 14, 3);
+        ShowTeamColour(record.team & 3);
     } else {
         SeatTagStyle(m_name, record.level >= 196 && record.level != 0xffff ? kSeatTagHighWatcherColour
                                                                             : kSeatTagWatcherColour,
@@ -305,6 +304,12 @@ void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {
     SetWeight(m_level, playSeat);
     DrawFamily(record, true);
     m_arrow->Show(own);
+}
+
+void CRoomSeatTag::ShowTeamColour(uint8_t team) {
+    if (team >= std::size(kSeatTagTeamColours)) return;
+    SeatTagStyle(m_name, kSeatTagTeamColours[team], 14, 3);
+    SeatTagStyle(m_level, kSeatTagTeamColours[team], 14, 3);
 }
 
 void CRoomSeatTag::DrawResident(const CPlayerInfo& record, bool own) {

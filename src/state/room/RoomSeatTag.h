@@ -48,6 +48,8 @@ public:
     // 196), no family rank, and no title text for a title table's first entry.
     void DrawResident(const CPlayerInfo& record, bool own);
     void DrawLevel(const CPlayerInfo& record, bool masked);
+    // A play seat's name and level in the colour of a team (0 to 3); another team changes nothing.
+    void ShowTeamColour(uint8_t team);
     // The six head achievement pictures; with none, the title (without its hidden rule). Returns
     // the number of slots laid out. A player who wears honours shows none and keeps the title.
     int DrawHeads(const CPlayerInfo& record);

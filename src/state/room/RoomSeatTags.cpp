@@ -48,7 +48,7 @@ void CStateRoom::RebuildPlaces() {
         } else if (m_placeNames[p] != record->name) {
             // A place built for someone else is stale: build it anew.
             ClearPlace(p);
-            BuildPlace(p);
+            BuildPlace(p, true);
         } else {
             RefreshPlaceEffects(p);
         }
@@ -56,7 +56,7 @@ void CStateRoom::RebuildPlaces() {
     PlaySeatIdleMotions();
 }
 
-void CStateRoom::BuildPlace(uint8_t place) {
+void CStateRoom::BuildPlace(uint8_t place, bool rebuilt) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
     const CPlayerInfo& record = *room->seatPlayers[place];
@@ -65,7 +65,7 @@ void CStateRoom::BuildPlace(uint8_t place) {
         tag->Draw(record, place < SEATS, place == room->ownSeat);
         if (tag->ShowcaseCount() != 0) HideTitlesForShowcase();
     }
-    BuildPlaceActor(place);
+    BuildPlaceActor(place, rebuilt);
 }
 
 void CStateRoom::ClearPlace(uint8_t place) {

@@ -602,7 +602,8 @@ private:
     uint32_t m_nMailStamp = LocalNow();
     bool DispatchAvatarMessage(CMsg& msg);
     void StepAvatars();
-    void BuildPlaceActor(uint8_t place);
+    // `rebuilt`: built by the room's rebuild, whose watchers also leave off two further wings.
+    void BuildPlaceActor(uint8_t place, bool rebuilt = false);
     void ClearPlaceActor(uint8_t place);
     void ShowPlaceHalo(uint8_t place, bool afterUpdate);
     // The halo and the angel badge of a built place, shown anew.
@@ -769,7 +770,7 @@ private:
     void OnSeatValuesNtf(CMsg& msg);
     void OnRoomCountAck(CMsg& msg);
     void AnnounceEntrance(const CPlayerInfo& record);
-    void BuildPlace(uint8_t place);
+    void BuildPlace(uint8_t place, bool rebuilt = false);
     void HideTitlesForShowcase();
     void ClearPlace(uint8_t place);
     void BindSeatControls();
