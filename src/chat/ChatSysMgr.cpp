@@ -5,6 +5,7 @@
 
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlPopMenu.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTextList.h"
 #include "2DControl/Delegate.h"
 #include "2DControl/EditEngine.h"
@@ -284,9 +285,9 @@ void CChatSysMgr::Attach(const PanelArgs& args) {
     m_maleInputs = args.male ? *args.male : SeatInputs{};
     m_femaleInputs = args.female ? *args.female : SeatInputs{};
     m_actors = args.actors ? *args.actors : SeatActors{};
-    // The panel window's member-wide font weight needs the group of the control library, which
-    // it does not have: its event is left unbound.
     m_pPanel = args.panel;
+    if (m_pPanel)
+        m_pPanel->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().PushBack(Ctl2D::MakeDelegate(this, &CChatSysMgr::OnPanelWindowEvent));
     SetPopMenu();
     if (CFontMgr* fonts = CFontMgr::Instance()) m_hRowFont = fonts->GetFont("SimSun", 0, 12, 14, false);
     m_bEnterFocus = true;
@@ -550,4 +551,11 @@ void CChatSysMgr::FreeRowNames(CCtlTextList* list) {
         FreeRowName(list->GetItemData(row));
         list->SetItemData(row, nullptr);
     }
+}
+
+// A press on the chat panel gives the mouse wheel to its scroll bars; a press on another window of
+// the screen takes it back.
+void CChatSysMgr::OnPanelWindowEvent(Ctl2D::CCtlElement* source) {
+    if (auto* panel = dynamic_cast<Ctl2D::CCtlStatic*>(m_pPanel))
+        panel->EnableScrollBarWheel(static_cast<Ctl2D::CCtlElement*>(m_pPanel) == source);
 }

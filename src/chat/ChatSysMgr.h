@@ -126,6 +126,7 @@ public:
     void OnEditEnterRoom(Ctl2D::CCtlElement* source, uint32_t value);
     void OnEditEnterHouse(Ctl2D::CCtlElement* source, uint32_t value);
     void OnChatModeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
+    void OnPanelWindowEvent(Ctl2D::CCtlElement* source);
     void OnExpressionClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSpeakerClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnBannerClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

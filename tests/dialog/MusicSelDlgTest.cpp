@@ -372,6 +372,25 @@ TEST_F(MusicSelDlgTest, OkSendsTheSettingsAndTheSongInOrder) {
         EXPECT_EQ(room.sceneId, c.scene);
         EXPECT_EQ(Text("lblFormation"), "固定队形");
     }
+
+    // The "天舞模式" room, and an arrow-sequence room the confirmation turns into one, name their
+    // kind in both requests.
+    for (uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+        delete dialog;
+        dialog = nullptr;
+        room.roomClass = kind == 0 ? 1 : 0;
+        room.roomKind = kind;
+        Open();
+        peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(0);
+        peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
+        peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(1).AndMore();
+        peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).AndMore();
+        peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(9);
+        Press("ok");
+        ASSERT_TRUE(peer.WaitDone()) << int(kind);
+        EXPECT_EQ(room.roomKind, 0);
+        EXPECT_EQ(room.roomClass, 1);
+    }
 }
 
 TEST_F(MusicSelDlgTest, RandomOnlyModesLeaveOneTabPickersLockTheEntriesAndTheDanceMatRefuses) {

@@ -111,6 +111,33 @@ TEST(RoomBattleItems, CodesAndPicturesFollowTheTypeIndex) {
     EXPECT_STREQ(RoomBattleItems::Tip(14), "嘲讽小丑  每100COMBO触发一次，有小丑在NOTES面板上干扰");
 }
 
+// A mode notice puts the item panel up by the battle modes' own rule: a seated player sees it in
+// the free mode too, a watcher sees it in neither.
+TEST_F(RoomItemsTest, AModeChangeShowsTheItemPanelToASeatedPlayerOnly) {
+    Enter(0);
+    EXPECT_FALSE(Shown("winItem"));
+    auto mode = [](uint8_t playMode) {
+        CMsg msg(4007);
+        for (uint8_t b : {uint8_t{0}, playMode, uint8_t{0}, uint8_t{0}}) CMsgWriteU8(msg, b);
+        return msg;
+    };
+    Send(mode(11));
+    EXPECT_TRUE(Shown("winItem"));
+    EXPECT_TRUE(Shown("ziyouBG"));
+    EXPECT_FALSE(Shown("ItemBG"));
+    Send(mode(5));
+    EXPECT_TRUE(Shown("winItem"));
+    EXPECT_TRUE(Shown("ItemBG"));
+    // The own player moves to a watcher's place.
+    Room().seatPlayers[7] = Own();
+    Room().seatPlayers[0] = nullptr;
+    Room().ownSeat = 7;
+    Room().masterSeat = 1;
+    Send(mode(0));
+    Send(mode(5));
+    EXPECT_FALSE(Shown("winItem"));
+}
+
 TEST_F(RoomItemsTest, FreeModeFillsSlotsAThenBThenOverwritesCAndSendsNothing) {
     Enter(11);
     const struct {

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlAvtShowSkeletons.h"
@@ -79,7 +81,8 @@ protected:
         for (auto& [path, text] : PlayerInfoLayouts()) files.emplace_back(path, text);
         return files;
     }
-    StateLobbyTest() : ui(Layouts()) {
+    StateLobbyTest() : StateLobbyTest(Layouts()) {}
+    explicit StateLobbyTest(std::vector<std::pair<std::string, std::string>> layouts) : ui(std::move(layouts)) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
@@ -227,6 +230,56 @@ TEST_F(StateLobbyTest, TheOtherViewStartsAtItsTop) {
         EXPECT_EQ(scroll->GetPos(), 0);
         EXPECT_EQ(Text("roomnum0_0"), "1");
     }
+}
+
+// A press on a panel window gives the mouse wheel to its scroll bars and takes it from the other
+// windows' bars (the layout asks for it on the room panel and the chat panel).
+class StateLobbyWheelTest : public StateLobbyTest {
+protected:
+    static std::vector<std::pair<std::string, std::string>> WheelLayouts() {
+        auto files = Layouts();
+        for (auto& [path, xml] : files) {
+            if (path != LobbyScreenLayout().first) continue;
+            for (const char* window : {"<Window name=\"win1\" ", "<Window name=\"win4\" "}) {
+                const size_t at = xml.find(window);
+                if (at != std::string::npos) xml.insert(at + std::string(window).size(), "needscrollwhell=\"true\" ");
+            }
+            const std::string chat = "<Window name=\"win4\" ";
+            const size_t open = xml.find(">", xml.find(chat));
+            if (open != std::string::npos)
+                xml.insert(open + 1, "\n<ScrollBarV name=\"chatwheel\" x=\"280\" y=\"4\" w=\"14\" h=\"130\" "
+                                     "minrange=\"0\" maxrange=\"10\"><Handle background=\"tab.an\"/></ScrollBarV>\n");
+        }
+        return files;
+    }
+    StateLobbyWheelTest() : StateLobbyTest(WheelLayouts()) {}
+};
+
+TEST_F(StateLobbyWheelTest, EachPanelWindowTakesTheWheelWhenPressed) {
+    Enter();
+    FillRooms(9);
+    auto* rooms = dynamic_cast<CCtlScrollBar*>(FindControl("roomscroll"));
+    auto* chat = dynamic_cast<CCtlScrollBar*>(FindControl("chatwheel"));
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_GT(rooms->GetMax(), 0);
+    // Turned toward the player, the wheel scrolls a bar down.
+    ASSERT_TRUE(ui.Wheel("roomscroll", -1));
+    EXPECT_EQ(rooms->GetPos(), 0) << "no window was pressed yet";
+
+    ASSERT_TRUE(Click("server"));  // a label of the room panel
+    ASSERT_TRUE(ui.Wheel("roomscroll", -1));
+    EXPECT_GT(rooms->GetPos(), 0);
+    ASSERT_TRUE(ui.Wheel("chatwheel", -1));
+    EXPECT_EQ(chat->GetPos(), 0);
+
+    ASSERT_TRUE(Click("chatwheel"));  // the chat panel's track: a page down
+    const int32_t roomsAt = rooms->GetPos();
+    const int32_t chatAt = chat->GetPos();
+    ASSERT_TRUE(ui.Wheel("roomscroll", 1));
+    EXPECT_EQ(rooms->GetPos(), roomsAt) << "the room panel gave the wheel up";
+    ASSERT_TRUE(ui.Wheel("chatwheel", 1));
+    EXPECT_LT(chat->GetPos(), chatAt);
 }
 
 // The chat lines drop a shadow in their colour, the room cells' music names draw none; the

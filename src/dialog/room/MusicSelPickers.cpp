@@ -98,10 +98,10 @@ const char* CMusicSelDlg::SceneName(int32_t scene) {
     return "";
 }
 
-// Wire mode 1 names the arrow-sequence kind in the mode and song requests, so the "天舞模式"
-// room, which keeps its type through the settings notice, sends the plain byte.
+// The mode byte the server reads the room by: 1 the "天舞模式" room, 2 hunting, 3 dazzle.
 uint8_t CMusicSelDlg::ModeWireOf(const CRoomInfo& room) {
     switch (room.roomClass) {
+    case 1: return 1;
     case 2: return 2;
     case 4: return 3;
     default: return 0;
@@ -111,8 +111,8 @@ uint8_t CMusicSelDlg::ModeWireOf(const CRoomInfo& room) {
 uint8_t CMusicSelDlg::SongWireOf(const CRoomInfo& room) {
     const uint8_t kind = room.roomKind == 1 || room.roomKind == 2 || room.roomKind == 4 ? room.roomKind : 0;
     if (room.roomClass == 4) return 3;
-    if (kind == 0 && room.roomClass == 2) return 2;
-    return kind == 1 ? 0 : kind;
+    if (kind == 0 && (room.roomClass == 1 || room.roomClass == 2)) return room.roomClass;
+    return kind;
 }
 
 int CMusicSelDlg::GetModeLabelIndex() const {

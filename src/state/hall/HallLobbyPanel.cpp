@@ -156,6 +156,7 @@ void CStateCommunityHall::LoadLobbyInterface() {
         if (CUIEffect* close = ui->FindAnimation("tranwin12"))
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnLobbyClosed));
     HideControl("win3");
+    m_wheelWindows.Bind({"win3", "win1", "win4"});
     if (auto* avatar = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"))) {
         avatar->SetModelOffset(-5.0f, 2.0f, 0.0f);
         avatar->SetRootScale(kPanelAvatarScale);

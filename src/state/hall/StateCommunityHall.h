@@ -20,6 +20,7 @@
 #include "dialog/partner/PartnerDialogSet.h"
 #include "state/hall/HallCohabitDialogs.h"
 #include "state/hall/HallPetChatter.h"
+#include "state/lobby/LobbyCommon.h"
 #include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 
@@ -394,6 +395,8 @@ private:
     // Local time of the last mailbox request of the dance place.
     uint32_t m_dwMailCheckTime = 0;
     // The mailbox was open last frame: its closing sets the mail icons.
+    // win3, win1 and win4 of the lobby panel hand the mouse wheel to the one pressed last.
+    CPanelWheelWindows m_wheelWindows;
     uint8_t m_bMailOpen = 0;
     uint8_t m_bJoinPending = 0;
     uint8_t m_bQuickEnter = 0;

@@ -6,6 +6,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlElement.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/UIEffect.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
@@ -278,4 +279,17 @@ void CLobbySocialHost::AddFollowUps(Hooks& hooks, const std::function<void(int, 
 
 void CLobbySocialHost::SetSpeakerTip(const std::string& text) {
     if (auto* send = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("ChatSendButton"))) send->SetTipText(text);
+}
+
+void CPanelWheelWindows::Bind(std::initializer_list<const char*> names) {
+    m_windows.clear();
+    for (const char* name : names)
+        if (auto* window = dynamic_cast<Ctl2D::CCtlStatic*>(FindControl(name))) {
+            window->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().PushBack(Ctl2D::MakeDelegate(this, &CPanelWheelWindows::OnPress));
+            m_windows.push_back(window);
+        }
+}
+
+void CPanelWheelWindows::OnPress(Ctl2D::CCtlElement* source) {
+    for (Ctl2D::CCtlStatic* window : m_windows) window->EnableScrollBarWheel(static_cast<Ctl2D::CCtlElement*>(window) == source);
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
@@ -15,7 +17,19 @@ class CDlgBase;
 
 namespace Ctl2D {
 class CCtlElement;
-}
+class CCtlStatic;
+}  // namespace Ctl2D
+
+// The lobby panels' windows (and the hall's): a press on one of them gives the mouse wheel to its
+// scroll bars and takes it from the others' (a window without wheel forwarding ignores both).
+class CPanelWheelWindows {
+public:
+    void Bind(std::initializer_list<const char*> names);
+    void OnPress(Ctl2D::CCtlElement* source);
+
+private:
+    std::vector<Ctl2D::CCtlStatic*> m_windows;
+};
 
 namespace lobby {
 

@@ -227,6 +227,7 @@ void CStateLobby::FindControls() {
         if (CUIEffect* close = ui->FindAnimation("tranwin12"))
             close->FinishListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateLobby::OnCloseTransitionEnd));
     HideControl("win3");
+    m_wheelWindows.Bind({"win3", "win1", "win4"});
     if (auto* pet = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("PetAvatarShow"))) pet->SetViewMode(5);
     if (auto* avatar = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"))) {
         avatar->SetModelOffset(-15.0f, -5.0f, 0.0f);

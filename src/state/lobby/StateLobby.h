@@ -14,6 +14,7 @@
 #include "data/RoomSearch.h"
 #include "state/hall/HallPetChatter.h"
 #include "state/StateBase.h"
+#include "state/lobby/LobbyCommon.h"
 
 class CDlgBase;
 class CPlayerInfo;
@@ -184,6 +185,8 @@ private:
     CHallPetChatter m_petBubble;
     CDlgBase* m_dialogs[DLG_COUNT] = {};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // win1, win3 and win4 hand the mouse wheel to the one pressed last.
+    CPanelWheelWindows m_wheelWindows;
     std::unique_ptr<CLobbySocialHost> m_pSocialHost;
     std::unique_ptr<CSocialReplies> m_pSocial;
 };

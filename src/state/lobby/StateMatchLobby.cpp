@@ -135,6 +135,7 @@ void CStateMatchLobby::Load2DInterface() {
 
 void CStateMatchLobby::FindControls() {
     const uint16_t server = ServerId();
+    m_wheelWindows.Bind({"win3", "win1"});
     if (auto* bonus = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("bonus"))) {
         bonus->SetUnsignedNumber(0);
         if (server == SERVER_STAGE) bonus->Show(false);

@@ -11,6 +11,7 @@
 
 #include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
+#include "state/lobby/LobbyCommon.h"
 
 class CDlgBase;
 class CLobbySocialHost;
@@ -127,6 +128,8 @@ private:
 
     CDlgBase* m_dialogs[DLG_COUNT] = {};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // win3 and win1 hand the mouse wheel to the one pressed last.
+    CPanelWheelWindows m_wheelWindows;
     std::unique_ptr<CLobbySocialHost> m_pSocialHost;
     std::unique_ptr<CSocialReplies> m_pSocial;
 };

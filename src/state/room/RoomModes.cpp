@@ -381,8 +381,7 @@ void CStateRoom::RefreshModePanel(uint8_t a, uint8_t b, uint8_t c) {
     const uint8_t kind = GameKind(*room);
     const uint8_t type = RoomType(*room);
     const bool wedding = kind == 4;
-    ShowControl("winItem", PlayMode(*room) == 5);
-    RefreshItemPanel();
+    ApplyItemPanelRule(*room);
     CFreeModeState::Update(*room);
     m_freeModePanel.Refresh();
     RefreshDropPanel(*room);

@@ -20,30 +20,38 @@ constexpr const char* kSeatPanelTeams[] = {"teamA", "teamB", "teamC", "teamFreed
 
 }  // namespace
 
+// The battle item panel's window: shown in the two battle modes to a player who holds a play
+// seat or is ready and not the master; the seats' role markers follow the seats for everybody.
+void CStateRoom::ApplyItemPanelRule(const CRoomInfo& room) {
+    const uint8_t own = room.ownSeat;
+    const CPlayerInfo* ownRecord = own < PLACES ? room.seatPlayers[own] : nullptr;
+    const bool ownReady = ownRecord && ownRecord->readyFlag != 0;
+    const uint8_t playMode = PlayMode(room);
+    ShowControl("winItem", false);
+    EnableControl("winItem", false);
+    const bool battle = (KeyType(room) == 0 && playMode == 5) ||
+                        (playMode == 11 && PlayOption(room) == 0 && RoomType(room) == 0 && room.familyRoomFlag == 0);
+    if (!battle) return;
+    if (own != NO_PLACE && ((ownReady && own != room.masterSeat) || own < SEATS)) {
+        ShowControl("winItem", true);
+        EnableControl("winItem", true);
+        ShowControl("ItemBG", playMode == 5);
+        ShowControl("ziyouBG", playMode == 11);
+    }
+    RefreshItemPanel();
+}
+
 void CStateRoom::RefreshSeatPanel() {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room || !m_bScreenBuilt) return;
     const uint8_t own = room->ownSeat;
     const uint8_t master = room->masterSeat;
-    const CPlayerInfo* ownRecord = own < PLACES ? room->seatPlayers[own] : nullptr;
-    const bool ownReady = ownRecord && ownRecord->readyFlag != 0;
     const uint8_t playMode = PlayMode(*room), keyType = KeyType(*room), option = PlayOption(*room);
     const uint8_t type = RoomType(*room), gameKind = GameKind(*room);
     const uint16_t kind = RoomKind(*room);
 
     // 1. The battle item panel.
-    ShowControl("winItem", false);
-    EnableControl("winItem", false);
-    if ((keyType == 0 && playMode == 5) || (playMode == 11 && option == 0 && type == 0 && room->familyRoomFlag == 0)) {
-        if (own != NO_PLACE && ((ownReady && own != master) || own < SEATS)) {
-            ShowControl("winItem", true);
-            EnableControl("winItem", true);
-            ShowControl("ItemBG", playMode == 5);
-            ShowControl("ziyouBG", playMode == 11);
-        }
-        // Also for a watcher: the seats' role markers follow the seats whoever looks.
-        RefreshItemPanel();
-    }
+    ApplyItemPanelRule(*room);
     RefreshCheerPanel();
     // 2. The drop-item panel, while the hall's notice turned the item drops on.
     if (playMode != 12 && DropCapable(*room)) RefreshDropPanel(*room);

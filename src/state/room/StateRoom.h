@@ -252,6 +252,7 @@ public:
     // Puts every player whose record names a bed or sofa place back on it (after a rebuild of the
     // places); nothing while the room-name dialog holds the furniture.
     void PlaceFurnitureSitters();
+    void ApplyItemPanelRule(const CRoomInfo& room);
     void RefreshSeatPanel();
     void ShowSeatClosed(uint8_t seat, bool closed);
     void RefreshSeatNamePlates();
