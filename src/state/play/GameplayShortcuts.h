@@ -62,8 +62,8 @@ enum : uint32_t {
 
 GameplayKeyAction GameplayShortcutAction(uint32_t key, uint32_t modifiers, const GameplayKeyContext& c);
 
-// Members of the play the keys use. The refill count and the item-battle byte come with the
-// room's start (the own player's record); free mode's item charges are the scoring's.
+// Members of the play the keys use. The item-battle byte comes with the room's start (the own
+// player's record); free mode's item charges are the scoring's.
 struct GameplayKeyState {
     uint8_t shortcutsEnabled = 1;
     int cameraIndex = -1;
@@ -71,7 +71,6 @@ struct GameplayKeyState {
     uint8_t specialIndex = 255;  // the chosen special level 0 to 2, 255 none
     uint32_t specialMs = 0;
     int32_t powerAfterSpecial = 0;
-    int32_t refillCount = 0;
     uint8_t itemBattle = 0;
     // The own dancer's walk key: set when an arrow key asks the server for a walk, so the key's
     // release stops it even before the server's echo started it.

@@ -199,30 +199,41 @@ protected:
     std::array<CPlayerInfo, 2> seated{};
 };
 
+// The refill spends the own player's life-saving cards, counted on the own record from the bag.
 TEST_F(GameplayShortcutKeysTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
+    CPlayerInfo record = seated[0];
+    *record.ItemCounter(100889) = 1;
+    CPlayerMgr::Instance()->AddPlayer(record, true, true);
+    CPlayerInfo& cards = *CPlayerMgr::Instance()->GetOwnPlayer();
     CStateGameplay* play = EnterDancing();
     ASSERT_NE(play, nullptr);
     CDancer& own = *play->GetOwnDancer();
     own.life = 999;
-    play->Keys().refillCount = 1;
     peer.Expect(4070).U32(999);
     ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(own.life, 1000);
-    EXPECT_EQ(play->Keys().refillCount, 0);
+    EXPECT_EQ(*cards.ItemCounter(100889), 0);
     own.life = 500;
-    ASSERT_TRUE(ui.PressKey("Space"));  // no refill left
-    EXPECT_EQ(play->Keys().refillCount, 0);
-    play->Keys().refillCount = 2;
+    ASSERT_TRUE(ui.PressKey("Space"));  // no card left
+    EXPECT_EQ(own.life, 500);
+    *cards.ItemCounter(100889) = 2;
     own.life = 1000;
     ASSERT_TRUE(ui.PressKey("Space"));  // full already
     own.life = -150;
     ASSERT_TRUE(ui.PressKey("Space"));  // out
-    EXPECT_EQ(play->Keys().refillCount, 2);
+    EXPECT_EQ(*cards.ItemCounter(100889), 2);
     play->Keys().shortcutsEnabled = 0;
     own.life = 10;
     ASSERT_TRUE(ui.PressKey("Space"));
-    EXPECT_EQ(play->Keys().refillCount, 2);
+    EXPECT_EQ(*cards.ItemCounter(100889), 2);
+    peer.Expect(4070).U32(10);
+    play->Keys().shortcutsEnabled = 1;
+    ASSERT_TRUE(ui.PressKey("Space"));
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(*cards.ItemCounter(100889), 1);
+    ui.States().Release();
+    CPlayerMgr::Instance()->RemovePlayer(record.name);
 }
 
 // F3 and F4 set the stretch the playfield draws the seven-key lane line with.
