@@ -413,6 +413,8 @@ void CStateReplay::Leave() {
     m_pNoteMgr = nullptr;
     delete m_pScene;
     m_pScene = nullptr;
+    // The routines' motions go with them: replays watched one after another would pile them up.
+    if (CMotionLib* motions = CMotionLib::Instance()) motions->ReleaseCustomMotions();
     if (g_pCameraMgr) {
         g_pCameraMgr->Reset();
         g_pCameraMgr->ClearCameras();

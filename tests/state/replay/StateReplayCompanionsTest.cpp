@@ -27,10 +27,12 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
 #include "scene/Dancer.h"
+#include "scene/MotionLib.h"
 #include "scene/Scene.h"
 #include "state/replay/StateReplay.h"
 #include "system/Resource.h"
 #include "system/HierarchyResource.h"
+#include "system/PackTable.h"
 #include "CallRef.h"
 
 namespace {
@@ -222,6 +224,27 @@ TEST(StateReplayCompanions, PetsAndPetChildrenDanceTheirOwnRoutinesAndACostumeCh
     EXPECT_NE(r.Dancer(2)->avatar->m_pParent, nullptr);
     run.Run([] { return false; }, 10);
     EXPECT_EQ(r.Dancer(1)->avatar, kept);
+}
+
+// The motions the replay's song and companion routines took from the motion library go back when
+// the replay leaves: replays watched one after another do not pile them up.
+TEST(StateReplayCompanions, LeavingGivesBackTheRoutinesMotions) {
+    UiSession ui(CompanionReplayUiFiles());
+    CompanionReplayRun run(ui);
+    CMotionLib& motions = *run.stage.motions;
+    WriteCompanionReplay(6, 0, {{0, true, false}, {0, false, true}}, {{9000, 255, 7, -1}}, nullptr);
+    run.Open();
+    ASSERT_EQ(run.replay->ReplayState(), CStateReplay::REPLAY_WAITING);
+    ASSERT_NE(run.replay->CompanionRoutine(0), nullptr);
+    EXPECT_GT(motions.GetRoutineCount(), 0u);
+    ASSERT_TRUE(run.Run([&] { return CompanionReplaySegments(run.replay->TakenSteps(), 0).size() == 3; }));
+    run.replay->Leave();
+    run.replay.reset();
+    EXPECT_EQ(motions.GetRoutineCount(), 0u);
+    // The next routine's motions are numbered from the start of emptied lists.
+    EXPECT_EQ(motions.AddPetRoutineMotion("step01"), 0);
+    ResetPack();
+    motions.ReleaseCustomMotions();
 }
 
 TEST(StateReplayHunt, TheMonsterEntersDancesReactsAndIsBeaten) {
