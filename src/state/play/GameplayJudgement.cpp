@@ -279,7 +279,10 @@ void CStateGameplay::ReactNormal(int32_t grade) {
         if (auto* label = dynamic_cast<Ctl2D::CCtlNumLabel*>(FindControl("AddPerScore"))) label->RollTo(s.addScore);
     }
     const bool streakRoom = (m_modes.keyType == 0 && m_modes.playMode == 5) || plainFree;
-    if (streakRoom && s.streakLimit <= 12 && s.itemStreak > 0 && s.itemStreak % 100 == 0) {
+    // The item battle fires the own attack item (1 to 12): without one (0) there is nothing to ask
+    // for. Free mode fires the room's items, whatever the own record holds.
+    const bool armed = m_modes.playMode == 5 ? s.streakLimit >= 1 && s.streakLimit <= 12 : s.streakLimit <= 12;
+    if (streakRoom && armed && s.itemStreak > 0 && s.itemStreak % 100 == 0) {
         if (s.streakReportMode == 0) {
             if (m_modes.playMode == 11) {
                 TakeFreeItem();

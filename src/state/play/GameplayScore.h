@@ -48,7 +48,7 @@ struct GameplayScoreState {
     // song changes: the pills held and the charges of hand-fired items.
     uint8_t pillMode = 0;       // the defend item: 1 pills, 2 or 3 pill requests
     uint8_t pillCount = 0;
-    uint8_t streakLimit = 255;  // the attack item: streak reports only at 12 or less
+    uint8_t streakLimit = 255;  // the attack item (0 none): streak reports only at 12 or less
     uint8_t streakReportMode = 0;  // 1: the items are fired by hand
     uint8_t streakReports = 0;     // charges a streak of 100 gave; free mode's space bar spends them
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "AvatarFixture.h"
@@ -497,28 +498,40 @@ TEST_F(GameplayShortcutKeysTest, ThePillsChosenInTheRoomComeEveryTwentyFiveAndSa
 }
 
 // A dodge charm chosen in the room is asked for after 100 good judgements, the next after 150.
-TEST_F(GameplayShortcutKeysTest, ADodgeCharmIsAskedForAfterAGrowingStreak) {
+// Without an attack item a streak of 100 fires nothing: no item request when items fire at once,
+// no charge for the space bar when they are fired by hand.
+class GameplayDodgeCharmTest : public GameplayShortcutKeysTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(GameplayDodgeCharmTest, ADodgeCharmIsAskedForAfterAGrowingStreak) {
     CPlayerInfo own = seated[0];
     own.defendItem = 2;
-    own.manualRelease = 1;  // the attack items wait for the space bar
+    own.attackItem = 0;
+    own.manualRelease = GetParam();
     CPlayerMgr::Instance()->AddPlayer(own, true, true);
     room->gameMode = 5;
     CStateGameplay* play = EnterDancing();
     ASSERT_NE(play, nullptr);
     for (int i = 0; i < 99; ++i) play->OnJudgement(4);
     ASSERT_TRUE(Flush());
+    // The charm's request is the next message: an item request before it fails the match.
     peer.Expect(CStateGameplay::MSG_DEFENCE_ITEM_REQ);
     play->OnJudgement(4);
     ASSERT_TRUE(Flush());
-    EXPECT_EQ(play->Score().streakReports, 1);  // by hand: a charge, no request
+    EXPECT_EQ(play->Score().streakReports, 0);
     for (int i = 0; i < 149; ++i) play->OnJudgement(3);
     ASSERT_TRUE(Flush());
     peer.Expect(CStateGameplay::MSG_DEFENCE_ITEM_REQ);
     play->OnJudgement(3);
     ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Score().streakReports, 0);
     ui.States().Release();
     CPlayerMgr::Instance()->RemovePlayer(own.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReleaseModes, GameplayDodgeCharmTest, ::testing::Values(uint8_t{0}, uint8_t{1}),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) {
+                             return std::string(info.param ? "ByHand" : "AtOnce");
+                         });
 
 // In a duel F6 steps the current bout's notes, not the play's own.
 TEST_F(GameplayShortcutsTest, InADuelTheSpeedKeysStepTheCurrentBoutsNotes) {
