@@ -26,6 +26,7 @@
 #include "DancerFixture.h"
 #include "DemoCameras.h"
 #include "ModelWriter.h"
+#include "MsgHelpers.h"
 #include "PlayerHand.h"
 #include "system/SceneNode.h"
 #include "GlobalRandom.h"
@@ -65,6 +66,7 @@
 #include "dialog/LoginDlg.h"
 #include "data/RoomInfo.h"
 #include "data/RoomMonster.h"
+#include "store/AngelBadgeMgr.h"
 #include "store/MonsterHuntMgr.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
@@ -419,6 +421,61 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
     ASSERT_TRUE(ui.Click("ok"));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kSongTestRoomState; }));
+    room->seatPlayers[0] = nullptr;
+    players->ownPlayer = nullptr;
+}
+
+// The angel certification's result is one row of its own: a passed badge raises the own angel
+// level and sets the angel challenge's state; a failed one clears it.
+TEST_F(GameplaySongTest, TheCertificationResultRaisesTheAngelLevelAndSetsTheChallengeState) {
+    CAngelBadgeMgr angels;
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    players->ownPlayer = &own;
+    room->gameMode = 9;
+    peer.Ignore(4129);
+    peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
+    peer.Ignore(CStatisticDlg::MSG_ACTIVITY_REQ);
+    peer.Ignore(CStatisticDlg::MSG_STATISTICS_REQ);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    struct Case {
+        uint8_t flag, levelBefore, levelAfter, state;
+    } cases[] = {{1, 3, 4, 1}, {0, 4, 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        own.angelLevel = c.levelBefore;
+        EnterReady();
+        room->seatPlayers[0] = &own;  // the last play's end emptied the seat
+        CStateGameplay* play = Play();
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+        room->SetPhase(1);
+        play->GetNoteMgr()->Note()->m_state = 5;
+        ASSERT_TRUE(RunUntil([&] { return play->ResultOwner().Dialog() != nullptr; }));
+        plat::CMsg result(CStateGameplay::MSG_SONG_RESULT_NTF);
+        CMsgWriteU32(result, 1);
+        CMsgWriteU8(result, 0);       // the own seat
+        CMsgWriteU8(result, c.flag);  // the badge
+        for (uint32_t v : {150u, 10u, 2u, 1u, 120u, 90000u}) CMsgWriteU32(result, v);
+        CMsgWriteU8(result, 1);
+        CMsgWriteU16(result, 0);
+        CMsgWriteU16(result, 0);
+        CMsgWriteU32(result, 500);
+        CMsgWriteU32(result, 20);
+        CMsgWriteU8(result, 0);
+        CMsgWriteU32(result, 0);
+        CMsgWriteU8(result, 0);
+        angels.m_bActive = static_cast<uint8_t>(1 - c.state);
+        peer.Send(result);
+        ASSERT_TRUE(RunUntil([&] { return angels.m_bActive == c.state; }));
+        EXPECT_EQ(own.angelLevel, c.levelAfter);
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+        room->seatStates[0] = 1;
+    }
+    room->gameMode = 0;
     room->seatPlayers[0] = nullptr;
     players->ownPlayer = nullptr;
 }
