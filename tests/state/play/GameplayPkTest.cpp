@@ -32,6 +32,7 @@
 #include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
+#include "DancerFixture.h"
 #include "DemoJudgeScript.h"
 #include "DemoResult.h"
 #include "DemoSong.h"
@@ -548,6 +549,33 @@ TEST_F(GameplayPkBarTest, EachLifeBarTakesThePictureOfItsContestantsTeamColour) 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].left, 0);
     EXPECT_NEAR(shown[0].right - shown[0].left, 4, 1);
+}
+
+// The start notice brings each dancer in with its side's entrance: the first half of the seats
+// with the first motion of the group, the second half with the second.
+TEST_F(GameplayPkTest, EachSideEntersWithItsOwnMotion) {
+    avatar_stage::AvatarStage stage;
+    FakeDancerMotions motions;
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    EnterReady();
+    CStateGameplay* play = Play();
+    for (int slot = 0; slot < 4; ++slot) {
+        ASSERT_NE(play->GetDancer(slot)->avatar, nullptr);
+        motions.names[play->GetDancer(slot)->avatar] = "slot" + std::to_string(slot);
+    }
+    motions.plays.clear();
+    peer.Send(CMsg(CStateGameplay::MSG_SONG_START_NTF) << SongTestGameNow() + 60000);
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::string who = "slot" + std::to_string(slot);
+        const std::string entrance = std::string("group 7") + (seated[static_cast<size_t>(slot)].gender ? " m" : " f") +
+                                     " #" + (slot < 2 ? "0" : "1");
+        const auto entered = std::count_if(motions.plays.begin(), motions.plays.end(), [&](const PlayedMotion& p) {
+            return p.who == who && p.motion == entrance;
+        });
+        EXPECT_EQ(entered, 1) << who << ": " << PlayedList(motions.plays);
+    }
 }
 
 TEST_F(GameplayPkTest, EachBoutsJudgementsReachThePlayOnceItsNotesStart) {
