@@ -81,6 +81,7 @@
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "state/play/StateGameplay.h"
+#include "system/AnimPlayer.h"
 #include "system/Camera.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -1577,6 +1578,50 @@ TEST_F(GameplaySongTest, TheHuntOpensWithItsOwnCamerasBarsAndEntrances) {
 // What goes with the song goes when it ends: the drum's key and item effects and the hunt's
 // monster bar at the finish; once the replay plays the song back, the item effects, the pet, the
 // item target, show time's release key and the lean hint (a plain finish keeps them).
+// While the hunt's intro cameras run, each hunter idles by its idle style: the angel-winged
+// one with group 45, the one whose record has the special-pose item with group 46, the others 21.
+TEST_F(GameplaySongTest, TheHuntsIntroIdlesEachHunterByItsIdleStyle) {
+    avatar_stage::AvatarStage stage;
+    for (const auto& [name, bytes] : DemoCameraPackFiles()) avatar_stage::WriteGameFile("Datas\\" + name, bytes);
+    for (const char* list : {"cam2.cdt", "cam1.cdt", "space3ren.cdt", "space6ren.cdt"})
+        avatar_stage::WriteGameFile(std::string("Datas\\Camera\\") + list,
+                                    WriteCameraListFile(std::vector<std::string>(3, "demo_sweep.cpt:0")));
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongTestReleaseFirst release{ui};
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    room->playRoomType = 2;
+    SeatPlainPlayers(*room, seated.data(), 3, 'h');
+    seated[1].itemFlags[8] = 1;
+    seated[2].angelFlag = 1;
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_EQ(play->GetDancerCount(), 3);
+    for (int slot = 0; slot < 3; ++slot) motions.names[play->GetDancer(slot)->avatar] = "hunter" + std::to_string(slot);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+    ui.Frames(2);
+    ASSERT_EQ(play->Keys().monsterCamerasOn, 0);
+    // The entrances have run out: the next frame idles every hunter.
+    motions.plays.clear();
+    for (int slot = 0; slot < 3; ++slot) play->GetDancer(slot)->avatar->GetAnimPlayer()->m_nFlags &= ~ANIM_PLAYING;
+    ui.Frame();
+    const char* const groups[] = {"group 21 ", "group 46 ", "group 45 "};
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string who = "hunter" + std::to_string(slot);
+        const auto idled = std::count_if(motions.plays.begin(), motions.plays.end(), [&](const PlayedMotion& p) {
+            return p.who == who && p.motion.rfind(groups[slot], 0) == 0;
+        });
+        EXPECT_EQ(idled, 1) << who << ": " << PlayedList(motions.plays);
+    }
+    for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+    ui.States().RequestState(kSongTestRoomState);
+    ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    room->playRoomType = 0;
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+    room->seatStates[0] = 1;
+}
+
 struct SongEndCase {
     const char* what;
     uint8_t roomType, playMode, keyMode, showTime;
