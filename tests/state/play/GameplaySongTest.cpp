@@ -97,7 +97,8 @@ constexpr int kSongTestRoomState = 6;
 
 class GameplaySongTest : public ::testing::Test {
 protected:
-    GameplaySongTest() : ui(SongTestUiFiles()) {
+    GameplaySongTest() : GameplaySongTest(SongTestUiFiles()) {}
+    explicit GameplaySongTest(const std::vector<std::pair<std::string, std::string>>& files) : ui(files) {
         world = std::make_unique<SongTestWorld>(ui);
         settings = world->settings.get();
         config = world->config.get();
@@ -1300,6 +1301,61 @@ TEST_F(GameplaySongTest, TheAngelAndItemBattleLogosHoldTheNotesForFiveSeconds) {
         ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
         room->seatStates[0] = 1;
     }
+}
+
+// The item battle's play screen with its two banner discs as turning discs.
+std::vector<std::pair<std::string, std::string>> SongTurningDiscFiles() {
+    std::vector<std::pair<std::string, std::string>> files = SongTestUiFiles();
+    for (auto& [name, text] : files)
+        for (const char* disc : {"CirItem2", "CirItem3"}) {
+            const std::string from = std::string("<Scale name=\"") + disc + "\"";
+            const size_t at = text.find(from);
+            if (at == std::string::npos) continue;
+            const size_t end = text.find("/>", at) + 2;
+            text.replace(at, end - at,
+                         std::string("<Circumgyrate name=\"") + disc +
+                             "\" start_angle=\"90\" end_angle=\"450\" elapse=\"20\" period=\"600\" repeat_times=\"1\"/>");
+        }
+    return files;
+}
+
+class GameplayItemDiscTest : public GameplaySongTest {
+protected:
+    GameplayItemDiscTest() : GameplaySongTest(SongTurningDiscFiles()) {}
+};
+
+// The item battle's logo sets its two discs turning from their start angle, with their start
+// heard, and one interval later they are a step on.
+TEST_F(GameplayItemDiscTest, TheItemBattleLogoSetsItsDiscsTurningFromTheirStart) {
+    room->gameMode = 5;
+    EnterReady();
+    CVogUIMgr* vog = CVogUIMgr::Instance();
+    std::array<CEftCircumgyrate*, 2> discs{dynamic_cast<CEftCircumgyrate*>(vog->FindAnimation("CirItem2")),
+                                           dynamic_cast<CEftCircumgyrate*>(vog->FindAnimation("CirItem3"))};
+    ASSERT_TRUE(discs[0] && discs[1]);
+    int started = 0;
+    struct Counter {
+        int* n;
+        void OnStart(CUIEffect*) { ++*n; }
+    } counter{&started};
+    for (CEftCircumgyrate* disc : discs) disc->StartListeners().PushBack(Ctl2D::MakeDelegate(&counter, &Counter::OnStart));
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return SongShown("ItemBattle1"); }));
+    EXPECT_EQ(started, 2);
+    const float start = 90.0f * CEftCircumgyrate::kDegToRad;
+    for (CEftCircumgyrate* disc : discs) {
+        EXPECT_TRUE(disc->IsRunning());
+        EXPECT_NEAR(disc->GetAngle(), start, 1e-4f);
+    }
+    ui.Frame(20);
+    for (CEftCircumgyrate* disc : discs) EXPECT_NEAR(disc->GetAngle(), start + disc->GetStepPerTick(), 1e-4f);
+    for (CEftCircumgyrate* disc : discs) disc->StartListeners().Remove(Ctl2D::MakeDelegate(&counter, &Counter::OnStart));
+    for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    ui.States().RequestState(kSongTestRoomState);
+    ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    room->seatStates[0] = 1;
+    room->gameMode = 0;
 }
 
 // The move-up keys open with their logo: it holds the notes for five seconds, then goes, and
