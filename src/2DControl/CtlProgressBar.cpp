@@ -6,6 +6,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/EftAnimation.h"
 #include "platform/d3dx/D3DX.h"
+#include "system/TextureMgr.h"
 
 namespace Ctl2D {
 
@@ -37,6 +38,19 @@ void CCtlProgressBar::TakeForeFrames() {
         m_frameTops.push_back(frame.rectSet ? frame.top : 0);
         m_frameBottoms.push_back(frame.rectSet ? frame.bottom : 0);
     }
+}
+
+void CCtlProgressBar::SetBarFrame(const PicRecord& frame) {
+    m_frames = {frame};
+    m_frameLefts = {frame.rectSet ? frame.left : 0};
+    m_frameRights = {frame.rectSet ? frame.right : 0};
+    m_frameTops = {frame.rectSet ? frame.top : 0};
+    m_frameBottoms = {frame.rectSet ? frame.bottom : 0};
+    m_nBarLength = frame.rectSet ? frame.right - frame.left
+                                 : static_cast<int32_t>(g_pTextureMgr ? g_pTextureMgr->GetImageWidth(frame.handle) : 0);
+    if (m_pFore != nullptr) m_pFore->SetFrames(m_frames);
+    // The new picture is cut at the next update even when the value stays.
+    m_nShown = m_nMax + 1;
 }
 
 void CCtlProgressBar::SetForeAnimation(const std::string& pictureSet) {
@@ -123,7 +137,7 @@ void CCtlProgressBar::UpdateElement() {
 
 void CCtlProgressBar::Cut(bool targetMode) {
     if (m_pFore == nullptr) return;
-    const int64_t w = Width();
+    const int64_t w = GetBarLength();
     const int64_t h = Height();
     const int64_t d = static_cast<int64_t>(m_nMax) - m_nMin;
     const int32_t fill = static_cast<int32_t>((static_cast<int64_t>(m_nValue) - m_nMin) * w / d);

@@ -47,6 +47,10 @@ public:
     void SetCustomText(const std::string& text) { m_strCustom = text; }
     // A new foreground picture set; the bar cuts each of its frames as it cut the old ones.
     void SetForeAnimation(const std::string& pictureSet);
+    // One picture as the fill's only frame; the fill is cut along the picture's own width.
+    void SetBarFrame(const PicRecord& frame);
+    const std::vector<PicRecord>& GetBarFrames() const { return m_frames; }
+    int32_t GetBarLength() const { return m_nBarLength > 0 ? m_nBarLength : Width(); }
     int32_t GetPos() const { return m_nValue; }
     int32_t GetMinimum() const { return m_nMin; }
     int32_t GetMaximum() const { return m_nMax; }
@@ -79,6 +83,7 @@ private:
     CCtlLabel* m_pLabel = nullptr;
     uint8_t m_bTextFixed = 0;
     C3DEft m_headEffect;
+    int32_t m_nBarLength = 0;  // 0: the control's width
 };
 
 }  // namespace Ctl2D

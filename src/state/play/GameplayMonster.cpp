@@ -465,7 +465,7 @@ void CStateGameplay::StartMonsterIntroCameras() {
 bool CStateGameplay::HoldMonsterIntro() {
     CDancerMotionPort& port = DancerMotions();
     auto idle = [&port](CDancer* d) {
-        const int group = d->heightFlag ? 45 : 21;
+        const int group = d->heightFlag ? 45 : d->altPose ? 46 : 21;
         if (CMotionResource* m = port.RandomMotion(group, d->male)) port.Play(d->avatar, m, 1, 1, 0, 0, -1, -1);
     };
     if (!m_keys.monsterCamerasOn) {

@@ -206,7 +206,7 @@ void NormalModeItemIntro(uint32_t t, bool partnerGame) {
         if (partnerGame) return;
         ShowControl("ItemBattle", true);
         ShowControl("ItemBattle1", true);
-        for (const char* effect : {"TransItemBattle1", "CirItem2", "CirItem3"}) lobby::RestartEffect(effect);
+        GameplayStartBanner("TransItemBattle1", {"CirItem2", "CirItem3"});
         NormalModeSound(95);
         return;
     }

@@ -3,9 +3,12 @@
 // the game clock, the knock-outs, the bout results, the moves to the duel places and, after the
 // last bout, the closing ceremony.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
@@ -437,6 +440,15 @@ void CStateGameplay::UpdatePkMode() {
         const std::array<int, 2> c = PkContestants(0, m_nSeatedCount);
         pk.contestantA = c[0];
         pk.contestantB = c[1];
+        // Each life bar takes the picture of its contestant's team colour.
+        const std::array<std::tuple<const char*, int, const std::vector<PicRecord>*>, 2> bars{
+            {{"lefthp_progress", pk.contestantA, &m_panels.bloodPictures1},
+             {"righthp_progress", pk.contestantB, &m_panels.bloodPictures2}}};
+        for (const auto& [name, slot, pictures] : bars) {
+            const CDancer* d = GetDancer(slot);
+            auto* bar = PkControl<Ctl2D::CCtlProgressBar>(name);
+            if (bar && d && d->team >= 1 && static_cast<size_t>(d->team) <= pictures->size()) bar->SetBarFrame((*pictures)[d->team - 1u]);
+        }
         MakePkNoteLane();
         ShowPkNames();
         pk.ownInBout = m_pOwnDancer && (m_byOwnSlot == pk.contestantA || m_byOwnSlot == pk.contestantB);

@@ -13,6 +13,7 @@
 #include "replay/ReplayRecord.h"
 #include "state/play/GameplaySongResult.h"
 #include "state/play/StateGameplay.h"
+#include "store/AngelBadgeMgr.h"
 #include "system/RuntimeLog.h"
 
 namespace {
@@ -53,6 +54,8 @@ void CStateGameplay::OnSongResultNtf(CMsg& msg) {
         if (form == SongResultLayout::ANGEL && own) {
             record.name = own->name;
             SongResultTakeAngelBadge(*own, record);
+            // The certification's outcome is the angel challenge's state, passed or not.
+            if (CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance()) badges->m_bActive = record.angelBadgeFlag;
         }
         if (own && record.name == own->name && form == SongResultLayout::NORMAL)
             SongResultTakeOwnTotals(*own, layout.roomType, record);

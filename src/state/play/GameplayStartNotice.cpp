@@ -156,10 +156,13 @@ void CStateGameplay::OnSongStartNtf(CMsg& msg) {
         }
         if (m_pReplay) m_pReplay->AddEvent(GetPlayTime(), -1, kStartPkEntranceEvent, 0, 0, 0, 0);
         CDancerMotionPort& port = DancerMotions();
-        for (CDancer* dancer : m_dancers) {
+        for (size_t slot = 0; slot < m_dancers.size(); ++slot) {
+            CDancer* dancer = m_dancers[slot];
             if (!dancer) continue;
             dancer->ShowFloorDisc();
-            if (CMotionResource* entrance = dancer->avatar ? port.RandomMotion(mode == 7 ? 58 : 7, dancer->male) : nullptr)
+            // Each side enters with its own motion: the second half of the seats is the second side.
+            const uint32_t side = static_cast<int>(slot) >= m_nSeatedCount / 2 ? 1 : 0;
+            if (CMotionResource* entrance = dancer->avatar ? port.Motion(mode == 7 ? 58 : 7, side, dancer->male) : nullptr)
                 port.Play(dancer->avatar, entrance, 0, 1, 0, 0, -1, -1);
         }
         return;

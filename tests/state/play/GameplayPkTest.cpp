@@ -17,6 +17,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AvatarFixture.h"
 #include "AvatarStageFixture.h"
@@ -30,6 +32,7 @@
 #include "2DControl/EftCircumgyrate.h"
 #include "ControlLookup.h"
 #include "DanceRoutine.h"
+#include "DancerFixture.h"
 #include "DemoJudgeScript.h"
 #include "DemoResult.h"
 #include "DemoSong.h"
@@ -39,6 +42,7 @@
 #include "GlWindowTest.h"
 #include "GlobalRandom.h"
 #include "HallLayouts.h"
+#include "PicSetWriter.h"
 #include "ResultLayouts.h"
 #include "ResultMsgWriter.h"
 #include "ScriptedPeer.h"
@@ -235,7 +239,8 @@ struct PkReleaseFirst {
 
 class GameplayPkTest : public ::testing::Test {
 protected:
-    GameplayPkTest() : ui(SongTestUiFiles()) {
+    GameplayPkTest() : GameplayPkTest(SongTestUiFiles()) {}
+    explicit GameplayPkTest(const std::vector<std::pair<std::string, std::string>>& files) : ui(files) {
         world = std::make_unique<SongTestWorld>(ui);
         room = world->room.get();
         EXPECT_TRUE(ui.Connect(peer));
@@ -488,6 +493,91 @@ TEST_F(GameplayPkTest, FourPlayersDuelTwoBoutsWithAKnockOutAndTheAdvance) {
 
 // Each bout's judge is heard once its notes start: the own contestant's misses count and cost
 // life, bonuses A to C bind on every bout, E only on the first, F never.
+// The duel's picture folder with its two life-bar sets: team colour c is frame c - 1 of each,
+// strips of different widths cut from the folder's one picture.
+std::vector<std::pair<std::string, std::string>> PkBarUiFiles() {
+    std::vector<std::pair<std::string, std::string>> files = SongTestUiFiles();
+    const std::string set = "gameplay\\PlayPK\\";
+    std::erase_if(files, [&](const auto& file) {
+        return file.first == set + "pid.dat" || file.first == set + "ani.dat" || file.first == set + "ann.dat";
+    });
+    const PicSetTables tables =
+        WritePicSet({set + "plain.png"}, {PicSetAnimation{"gameplay\\playpk\\plain.an", {PicSetFrame{}}},
+                                          PicSetAnimation{"gameplay\\playpk\\bloodpkteam1.an",
+                                                          {PicSetFrame{0, 0, 0, 8, 2, 1}, PicSetFrame{0, 0, 2, 6, 4, 1}}},
+                                          PicSetAnimation{"gameplay\\playpk\\bloodpkteam2.an",
+                                                          {PicSetFrame{0, 0, 4, 5, 6, 1}, PicSetFrame{0, 0, 6, 7, 8, 1}}}});
+    files.push_back({set + "pid.dat", tables.pid});
+    files.push_back({set + "ani.dat", tables.ani});
+    files.push_back({set + "ann.dat", tables.ann});
+    return files;
+}
+
+class GameplayPkBarTest : public GameplayPkTest {
+protected:
+    GameplayPkBarTest() : GameplayPkTest(PkBarUiFiles()) {}
+};
+
+// Each life bar wears the picture of its contestant's team colour, the left one from the first
+// set, the right one from the second, and cuts its fill along that picture's width.
+TEST_F(GameplayPkBarTest, EachLifeBarTakesThePictureOfItsContestantsTeamColour) {
+    Seat(4, 1);
+    for (size_t i = 0; i < 4; ++i) seated[i].team = static_cast<uint8_t>(i < 2 ? 1 : 2);
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_EQ(play->Pk().contestantA, 0);
+    ASSERT_EQ(play->Pk().contestantB, 2);
+    auto* left = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("lefthp_progress"));
+    auto* right = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("righthp_progress"));
+    ASSERT_TRUE(left && right);
+    const struct {
+        Ctl2D::CCtlProgressBar* bar;
+        int32_t top, bottom, length;
+    } cases[] = {{left, 0, 2, 8}, {right, 6, 8, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        ASSERT_EQ(c.bar->GetBarFrames().size(), 1u);
+        EXPECT_EQ(c.bar->GetBarFrames()[0].top, c.top);
+        EXPECT_EQ(c.bar->GetBarFrames()[0].bottom, c.bottom);
+        EXPECT_EQ(c.bar->GetBarLength(), c.length);
+    }
+    StartDancing();
+    // About half the life fills about half the picture, never more than the picture.
+    play->GetDancer(0)->life = 499;
+    ui.Frames(2);
+    const std::vector<PicRecord> shown = left->GetForeground()->GetFrames();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].left, 0);
+    EXPECT_NEAR(shown[0].right - shown[0].left, 4, 1);
+}
+
+// The start notice brings each dancer in with its side's entrance: the first half of the seats
+// with the first motion of the group, the second half with the second.
+TEST_F(GameplayPkTest, EachSideEntersWithItsOwnMotion) {
+    avatar_stage::AvatarStage stage;
+    FakeDancerMotions motions;
+    const PkReleaseFirst release{ui};
+    Seat(4, 1);
+    EnterReady();
+    CStateGameplay* play = Play();
+    for (int slot = 0; slot < 4; ++slot) {
+        ASSERT_NE(play->GetDancer(slot)->avatar, nullptr);
+        motions.names[play->GetDancer(slot)->avatar] = "slot" + std::to_string(slot);
+    }
+    motions.plays.clear();
+    peer.Send(CMsg(CStateGameplay::MSG_SONG_START_NTF) << SongTestGameNow() + 60000);
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::string who = "slot" + std::to_string(slot);
+        const std::string entrance = std::string("group 7") + (seated[static_cast<size_t>(slot)].gender ? " m" : " f") +
+                                     " #" + (slot < 2 ? "0" : "1");
+        const auto entered = std::count_if(motions.plays.begin(), motions.plays.end(), [&](const PlayedMotion& p) {
+            return p.who == who && p.motion == entrance;
+        });
+        EXPECT_EQ(entered, 1) << who << ": " << PlayedList(motions.plays);
+    }
+}
+
 TEST_F(GameplayPkTest, EachBoutsJudgementsReachThePlayOnceItsNotesStart) {
     Seat(4, 1);
     EnterReady();

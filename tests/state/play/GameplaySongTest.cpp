@@ -26,6 +26,7 @@
 #include "DancerFixture.h"
 #include "DemoCameras.h"
 #include "ModelWriter.h"
+#include "MsgHelpers.h"
 #include "PlayerHand.h"
 #include "system/SceneNode.h"
 #include "GlobalRandom.h"
@@ -65,6 +66,7 @@
 #include "dialog/LoginDlg.h"
 #include "data/RoomInfo.h"
 #include "data/RoomMonster.h"
+#include "store/AngelBadgeMgr.h"
 #include "store/MonsterHuntMgr.h"
 #include "modes/ScriptMgr.h"
 #include "note/NewNote.h"
@@ -79,6 +81,7 @@
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "state/play/StateGameplay.h"
+#include "system/AnimPlayer.h"
 #include "system/Camera.h"
 #include "system/InstanceMgr.h"
 #include "system/ServerConfig.h"
@@ -94,7 +97,8 @@ constexpr int kSongTestRoomState = 6;
 
 class GameplaySongTest : public ::testing::Test {
 protected:
-    GameplaySongTest() : ui(SongTestUiFiles()) {
+    GameplaySongTest() : GameplaySongTest(SongTestUiFiles()) {}
+    explicit GameplaySongTest(const std::vector<std::pair<std::string, std::string>>& files) : ui(files) {
         world = std::make_unique<SongTestWorld>(ui);
         settings = world->settings.get();
         config = world->config.get();
@@ -419,6 +423,61 @@ TEST_F(GameplaySongTest, TheSongsEndOpensTheResultWhichTheServerFillsAndOkLeadsB
     peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
     ASSERT_TRUE(ui.Click("ok"));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kSongTestRoomState; }));
+    room->seatPlayers[0] = nullptr;
+    players->ownPlayer = nullptr;
+}
+
+// The angel certification's result is one row of its own: a passed badge raises the own angel
+// level and sets the angel challenge's state; a failed one clears it.
+TEST_F(GameplaySongTest, TheCertificationResultRaisesTheAngelLevelAndSetsTheChallengeState) {
+    CAngelBadgeMgr angels;
+    CPlayerInfo own;
+    own.Clear();
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    players->ownPlayer = &own;
+    room->gameMode = 9;
+    peer.Ignore(4129);
+    peer.Ignore(CStatisticDlg::MSG_SONG_END_REQ);
+    peer.Ignore(CStatisticDlg::MSG_ACTIVITY_REQ);
+    peer.Ignore(CStatisticDlg::MSG_STATISTICS_REQ);
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    struct Case {
+        uint8_t flag, levelBefore, levelAfter, state;
+    } cases[] = {{1, 3, 4, 1}, {0, 4, 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        own.angelLevel = c.levelBefore;
+        EnterReady();
+        room->seatPlayers[0] = &own;  // the last play's end emptied the seat
+        CStateGameplay* play = Play();
+        peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+        ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+        room->SetPhase(1);
+        play->GetNoteMgr()->Note()->m_state = 5;
+        ASSERT_TRUE(RunUntil([&] { return play->ResultOwner().Dialog() != nullptr; }));
+        plat::CMsg result(CStateGameplay::MSG_SONG_RESULT_NTF);
+        CMsgWriteU32(result, 1);
+        CMsgWriteU8(result, 0);       // the own seat
+        CMsgWriteU8(result, c.flag);  // the badge
+        for (uint32_t v : {150u, 10u, 2u, 1u, 120u, 90000u}) CMsgWriteU32(result, v);
+        CMsgWriteU8(result, 1);
+        CMsgWriteU16(result, 0);
+        CMsgWriteU16(result, 0);
+        CMsgWriteU32(result, 500);
+        CMsgWriteU32(result, 20);
+        CMsgWriteU8(result, 0);
+        CMsgWriteU32(result, 0);
+        CMsgWriteU8(result, 0);
+        angels.m_bActive = static_cast<uint8_t>(1 - c.state);
+        peer.Send(result);
+        ASSERT_TRUE(RunUntil([&] { return angels.m_bActive == c.state; }));
+        EXPECT_EQ(own.angelLevel, c.levelAfter);
+        for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+        ui.States().RequestState(kSongTestRoomState);
+        ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+        room->seatStates[0] = 1;
+    }
+    room->gameMode = 0;
     room->seatPlayers[0] = nullptr;
     players->ownPlayer = nullptr;
 }
@@ -1244,6 +1303,61 @@ TEST_F(GameplaySongTest, TheAngelAndItemBattleLogosHoldTheNotesForFiveSeconds) {
     }
 }
 
+// The item battle's play screen with its two banner discs as turning discs.
+std::vector<std::pair<std::string, std::string>> SongTurningDiscFiles() {
+    std::vector<std::pair<std::string, std::string>> files = SongTestUiFiles();
+    for (auto& [name, text] : files)
+        for (const char* disc : {"CirItem2", "CirItem3"}) {
+            const std::string from = std::string("<Scale name=\"") + disc + "\"";
+            const size_t at = text.find(from);
+            if (at == std::string::npos) continue;
+            const size_t end = text.find("/>", at) + 2;
+            text.replace(at, end - at,
+                         std::string("<Circumgyrate name=\"") + disc +
+                             "\" start_angle=\"90\" end_angle=\"450\" elapse=\"20\" period=\"600\" repeat_times=\"1\"/>");
+        }
+    return files;
+}
+
+class GameplayItemDiscTest : public GameplaySongTest {
+protected:
+    GameplayItemDiscTest() : GameplaySongTest(SongTurningDiscFiles()) {}
+};
+
+// The item battle's logo sets its two discs turning from their start angle, with their start
+// heard, and one interval later they are a step on.
+TEST_F(GameplayItemDiscTest, TheItemBattleLogoSetsItsDiscsTurningFromTheirStart) {
+    room->gameMode = 5;
+    EnterReady();
+    CVogUIMgr* vog = CVogUIMgr::Instance();
+    std::array<CEftCircumgyrate*, 2> discs{dynamic_cast<CEftCircumgyrate*>(vog->FindAnimation("CirItem2")),
+                                           dynamic_cast<CEftCircumgyrate*>(vog->FindAnimation("CirItem3"))};
+    ASSERT_TRUE(discs[0] && discs[1]);
+    int started = 0;
+    struct Counter {
+        int* n;
+        void OnStart(CUIEffect*) { ++*n; }
+    } counter{&started};
+    for (CEftCircumgyrate* disc : discs) disc->StartListeners().PushBack(Ctl2D::MakeDelegate(&counter, &Counter::OnStart));
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return SongShown("ItemBattle1"); }));
+    EXPECT_EQ(started, 2);
+    const float start = 90.0f * CEftCircumgyrate::kDegToRad;
+    for (CEftCircumgyrate* disc : discs) {
+        EXPECT_TRUE(disc->IsRunning());
+        EXPECT_NEAR(disc->GetAngle(), start, 1e-4f);
+    }
+    ui.Frame(20);
+    for (CEftCircumgyrate* disc : discs) EXPECT_NEAR(disc->GetAngle(), start + disc->GetStepPerTick(), 1e-4f);
+    for (CEftCircumgyrate* disc : discs) disc->StartListeners().Remove(Ctl2D::MakeDelegate(&counter, &Counter::OnStart));
+    for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    ui.States().RequestState(kSongTestRoomState);
+    ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    room->seatStates[0] = 1;
+    room->gameMode = 0;
+}
+
 // The move-up keys open with their logo: it holds the notes for five seconds, then goes, and
 // the move-up gauge comes as the notes start.
 TEST_F(GameplaySongTest, TheMoveUpLogoHoldsTheNotesForFiveSecondsThenItsGaugeComes) {
@@ -1520,6 +1634,50 @@ TEST_F(GameplaySongTest, TheHuntOpensWithItsOwnCamerasBarsAndEntrances) {
 // What goes with the song goes when it ends: the drum's key and item effects and the hunt's
 // monster bar at the finish; once the replay plays the song back, the item effects, the pet, the
 // item target, show time's release key and the lean hint (a plain finish keeps them).
+// While the hunt's intro cameras run, each hunter idles by its idle style: the angel-winged
+// one with group 45, the one whose record has the special-pose item with group 46, the others 21.
+TEST_F(GameplaySongTest, TheHuntsIntroIdlesEachHunterByItsIdleStyle) {
+    avatar_stage::AvatarStage stage;
+    for (const auto& [name, bytes] : DemoCameraPackFiles()) avatar_stage::WriteGameFile("Datas\\" + name, bytes);
+    for (const char* list : {"cam2.cdt", "cam1.cdt", "space3ren.cdt", "space6ren.cdt"})
+        avatar_stage::WriteGameFile(std::string("Datas\\Camera\\") + list,
+                                    WriteCameraListFile(std::vector<std::string>(3, "demo_sweep.cpt:0")));
+    FakeDancerMotions motions;
+    std::array<CPlayerInfo, 6> seated{};
+    const SongTestReleaseFirst release{ui};
+    peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+    room->playRoomType = 2;
+    SeatPlainPlayers(*room, seated.data(), 3, 'h');
+    seated[1].itemFlags[8] = 1;
+    seated[2].angelFlag = 1;
+    EnterReady();
+    CStateGameplay* play = Play();
+    ASSERT_EQ(play->GetDancerCount(), 3);
+    for (int slot = 0; slot < 3; ++slot) motions.names[play->GetDancer(slot)->avatar] = "hunter" + std::to_string(slot);
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 3; }));
+    ui.Frames(2);
+    ASSERT_EQ(play->Keys().monsterCamerasOn, 0);
+    // The entrances have run out: the next frame idles every hunter.
+    motions.plays.clear();
+    for (int slot = 0; slot < 3; ++slot) play->GetDancer(slot)->avatar->GetAnimPlayer()->m_nFlags &= ~ANIM_PLAYING;
+    ui.Frame();
+    const char* const groups[] = {"group 21 ", "group 46 ", "group 45 "};
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string who = "hunter" + std::to_string(slot);
+        const auto idled = std::count_if(motions.plays.begin(), motions.plays.end(), [&](const PlayedMotion& p) {
+            return p.who == who && p.motion.rfind(groups[slot], 0) == 0;
+        });
+        EXPECT_EQ(idled, 1) << who << ": " << PlayedList(motions.plays);
+    }
+    for (int i = 0; i < 6; ++i) room->seatStates[i] = 0;
+    ui.States().RequestState(kSongTestRoomState);
+    ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }));
+    room->playRoomType = 0;
+    for (CPlayerInfo*& seat : room->seatPlayers) seat = nullptr;
+    room->seatStates[0] = 1;
+}
+
 struct SongEndCase {
     const char* what;
     uint8_t roomType, playMode, keyMode, showTime;
