@@ -51,5 +51,4 @@ void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }
 
 void CHallSocialHost::RebuildAvatar() { m_hall.DressPanelAvatar(); }
 
-// The hall fades out and switches to the love house, whether the player asked or was let in.
-void CHallSocialHost::LeaveForLoveHouse(bool) { m_hall.EnterLoveHouse(); }
+void CHallSocialHost::LeaveForLoveHouse(bool asked) { m_hall.EnterLoveHouse(asked); }

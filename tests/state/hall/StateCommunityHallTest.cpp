@@ -262,6 +262,21 @@ protected:
         }));
         EXPECT_TRUE(asked) << "no flight back (route 15) was asked for";
     }
+    // The love house's yes (13006 code 0): the guide task is asked for and state 26 follows, after a
+    // fade or without one.
+    void ExpectLoveHouseAfterYes(bool fade) {
+        // The landing's fade back in is over first.
+        ASSERT_TRUE(RunUntil([&] { return !ui.Mgr().IsFading() && !ui.Mgr().IsFadedOut(); }));
+        peer.Send(CMsg(13006) << int32_t{0});
+        peer.Expect(13020);
+        bool faded = false;
+        ASSERT_TRUE(RunUntil([&] {
+            faded = faded || ui.Mgr().IsFading() || ui.Mgr().IsFadedOut();
+            return ui.States().GetCurStateId() == 26;
+        })) << "still in state " << ui.States().GetCurStateId();
+        ASSERT_TRUE(peer.WaitDone());
+        EXPECT_EQ(faded, fade);
+    }
     // Rooms 1 to n waiting with free seats, sent in one part.
     void FillRooms(int n) {
         std::vector<RoomListRecord> rooms;
@@ -1077,6 +1092,29 @@ TEST_F(StateCommunityHallTest, IntoHouseLeadsIntoTheLoveHouseOnTheServersYes) {
     ASSERT_NE(house.seats[1], nullptr);
     EXPECT_STREQ(house.seats[1]->name, "小甜心");
     EXPECT_EQ(house.seats[0], CPlayerMgr::Instance()->GetOwnPlayer());
+}
+
+// The love house's yes (13006 code 0) on the lobby panel. Asked for (the invitation's go-ahead,
+// 13056, sends 13005), the hall goes at once without a fade; not asked for, it fades out first.
+// Either way the guide task is asked for and the love house follows.
+TEST_F(StateCommunityHallTest, TheLoveHousesYesOnTheLobbyPanelLeavesAtOnceWhenAskedFor) {
+    CRoomMemberData house;
+    Enter();
+    ToDance(true);
+    peer.Send(CMsg(13056) << int32_t{0});
+    peer.Expect(13005);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(house.pendingByte, 1);
+    ExpectLoveHouseAfterYes(false);
+    EXPECT_EQ(house.pendingByte, 0);
+}
+
+TEST_F(StateCommunityHallTest, TheLoveHousesYesOnTheLobbyPanelFadesOutWhenNotAskedFor) {
+    CRoomMemberData house;
+    Enter();
+    ToDance(true);
+    ExpectLoveHouseAfterYes(true);
 }
 
 // The house button opens the cohabitation chooser (the screen under it takes no second press); its
