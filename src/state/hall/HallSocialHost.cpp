@@ -9,6 +9,8 @@ void CHallSocialHost::OpenBossDialog() { m_hall.OpenBossNotice(); }
 
 bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen(); }
 
+bool CHallSocialHost::InfoDialogOpen() const { return m_hall.GetPlayerInfoDialog() != nullptr; }
+
 void CHallSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { m_hall.OpenHaulResult(count, items); }
 
 int CHallSocialHost::SelectedListTab() const { return m_hall.GetListTab(); }

@@ -1117,6 +1117,31 @@ TEST_F(StateCommunityHallTest, TheLoveHousesYesOnTheLobbyPanelFadesOutWhenNotAsk
     ExpectLoveHouseAfterYes(true);
 }
 
+// With the own profile open, a student's acceptance (4516, and 4507 after the own request) asks
+// for the student list again so that the profile's student page follows.
+TEST_F(StateCommunityHallTest, AStudentsAcceptanceRefreshesTheOpenProfilesStudents) {
+    Enter();
+    ToDance(true);
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    // Counted as they arrive, among the profile's own requests.
+    std::atomic<int> studentLists{0};
+    peer.Answer(4520, [&studentLists](plat::CMsg&) {
+        ++studentLists;
+        return std::vector<plat::CMsg>{};
+    });
+    ASSERT_TRUE(Click("DetailButton"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    peer.Send(CMsg(4516));
+    ASSERT_TRUE(RunUntil([&] { return studentLists == 1; }));
+    EXPECT_EQ(BoxText(), "回复消息已经向学员传递");
+    CloseBox();
+    peer.Send(CMsg(4507) << std::string("学员") << uint8_t{0} << uint8_t{0});
+    ASSERT_TRUE(RunUntil([&] { return studentLists == 2; }));
+    EXPECT_EQ(BoxText(), "玩家学员已经接受您的请求，已经成为您的学员");
+}
+
 // The house button opens the cohabitation chooser (the screen under it takes no second press); its
 // invite choice leads into the invitation, which asks for the hall's players and hears their list.
 TEST_F(StateCommunityHallTest, TheHouseButtonOpensTheCohabitationChooserAndItsInvitation) {
