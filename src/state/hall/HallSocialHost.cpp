@@ -54,3 +54,6 @@ void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }
 void CHallSocialHost::RebuildAvatar() { m_hall.DressPanelAvatar(); }
 
 void CHallSocialHost::LeaveForLoveHouse(bool asked) { m_hall.EnterLoveHouse(asked); }
+
+// No to moving in: at home the place closes and the camera flies back.
+void CHallSocialHost::OnMoveInRefused() { m_hall.LeaveHomePlace(); }

@@ -34,6 +34,7 @@ public:
     void ShowFamilyShopBubble() override;
     void RebuildAvatar() override;
     void LeaveForLoveHouse(bool asked) override;
+    void OnMoveInRefused() override;
 
 private:
     CStateCommunityHall& m_hall;

@@ -137,6 +137,8 @@ public:
     CItemDialogSet& ItemDialogs() { return m_itemDialogs; }
     // The server let the player into the love house (`asked`: the player had asked to enter).
     void EnterLoveHouse(bool asked);
+    // Home closes its window and the camera flies back to the overview (elsewhere nothing).
+    void LeaveHomePlace();
     // The options, friend notice, add-friend and rainbow task dialogs.
     CPanelDialogSet& PanelDialogs() { return m_panelDialogs; }
     // The partner team dialogs ("partner").

@@ -1117,6 +1117,27 @@ TEST_F(StateCommunityHallTest, TheLoveHousesYesOnTheLobbyPanelFadesOutWhenNotAsk
     ExpectLoveHouseAfterYes(true);
 }
 
+// No to moving in (the invited player agreed, 13001 code 0) asks for the guide task; at home the
+// place closes and the camera flies back to the overview.
+TEST_F(StateCommunityHallTest, NoToMovingInClosesTheHomePlace) {
+    CRoomMemberData house;
+    Enter();
+    house.cohabit.id = 0;
+    ui.States().m_nHallAction = 7;
+    Hall()->ArriveAtPlace();
+    ASSERT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_HOME);
+    ui.States().m_nHallAction = 0;
+    peer.Send(CMsg(13001) << int32_t{0} << std::string("小甜心"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    EXPECT_EQ(BoxText(), "小甜心已经同意与您同住，现在就去你们的新家看看吧。");
+    peer.Expect(13020);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No")) << BoxText();
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    EXPECT_FALSE(Hall()->IsLeaving());
+}
+
 // With the own profile open, a student's acceptance (4516, and 4507 after the own request) asks
 // for the student list again so that the profile's student page follows.
 TEST_F(StateCommunityHallTest, AStudentsAcceptanceRefreshesTheOpenProfilesStudents) {
