@@ -1,5 +1,6 @@
 #include "state/hall/HallSocialHost.h"
 
+#include "2DControl/CtlElement.h"
 #include "ControlLookup.h"
 #include "state/hall/StateCommunityHall.h"
 
@@ -8,6 +9,10 @@ int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
 void CHallSocialHost::OpenBossDialog() { m_hall.OpenBossNotice(); }
 
 bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen(); }
+
+void CHallSocialHost::SetSpeakerTip(const std::string& text) {
+    if (auto* send = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("ChatSendButton"))) send->SetTipText(text);
+}
 
 bool CHallSocialHost::InfoDialogOpen() const { return m_hall.GetPlayerInfoDialog() != nullptr; }
 

@@ -18,6 +18,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlTipWindow.h"
 #include "ControlLookup.h"
 #include "DemoAngel.h"
 #include "DialogLayouts.h"
@@ -88,6 +89,7 @@
 #include "store/AngelBadgeMgr.h"
 #include "store/FamilyShopData.h"
 #include "CallRef.h"
+#include "ChatLayouts.h"
 #include "MsgHelpers.h"
 
 using namespace Ctl2D;
@@ -111,6 +113,8 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
         if (file.first == "MailDlg\\MailDlg.xml") layouts.push_back(std::move(file));
     for (auto& file : GlobalDialogLayouts())                                    // the events panel
         if (file.first == "EventInquires\\EventInquires.xml") layouts.push_back(std::move(file));
+    for (auto& file : ChatPopMenuLayouts())                                     // the send button's tip
+        if (file.first == "Tips\\ChatTip.xml") layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -1136,6 +1140,29 @@ TEST_F(StateCommunityHallTest, NoToMovingInClosesTheHomePlace) {
     ASSERT_TRUE(peer.WaitDone());
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
     EXPECT_FALSE(Hall()->IsLeaving());
+}
+
+// The bag update sets the loudspeaker tip of the chat's send button: the worn small loudspeaker
+// with every count of it added up, or no loudspeaker.
+TEST_F(StateCommunityHallTest, TheBagUpdateTellsTheLoudspeakersInTheSendButtonsTip) {
+    Enter();
+    ToDance(true);
+    auto* send = dynamic_cast<CCtlElement*>(FindControl("ChatSendButton"));
+    ASSERT_NE(send, nullptr);
+    auto* tip = dynamic_cast<CCtlTipWindow*>(send->GetTip());
+    ASSERT_NE(tip, nullptr);
+    auto entry = [](CMsg& msg, uint16_t kind, uint32_t item, uint16_t count, uint8_t worn) {
+        msg << kind << item << count << uint8_t{0} << std::string() << uint8_t{0} << std::string() << uint16_t{0} << worn;
+    };
+    CMsg bag(7018);
+    bag << int32_t{0} << uint8_t{0} << int32_t{2};
+    entry(bag, 4, 100000, 3, 1);
+    entry(bag, 4, 100000, 2, 0);
+    peer.Send(bag);
+    ASSERT_TRUE(RunUntil([&] { return tip->GetTextLabel()->GetText() == "剩余小喇叭个数: 5"; }))
+        << tip->GetTextLabel()->GetText();
+    peer.Send(CMsg(7018) << int32_t{0} << uint8_t{0} << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return tip->GetTextLabel()->GetText() == "没有喇叭"; })) << tip->GetTextLabel()->GetText();
 }
 
 // With the own profile open, a student's acceptance (4516, and 4507 after the own request) asks
