@@ -2,6 +2,7 @@
 
 #include "2DControl/CtlElement.h"
 #include "ControlLookup.h"
+#include "StateMgr.h"
 #include "state/hall/StateCommunityHall.h"
 
 int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
@@ -9,6 +10,12 @@ int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
 void CHallSocialHost::OpenBossDialog() { m_hall.OpenBossNotice(); }
 
 bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen(); }
+
+// The activity panel the dance place opens is the state manager's, not the hall's.
+bool CHallSocialHost::NoticesWait() const {
+    const CStateMgr* states = CStateMgr::Instance();
+    return m_hall.AnyHallDialogOpen() || (states && states->GetOverlayDialog());
+}
 
 void CHallSocialHost::SetSpeakerTip(const std::string& text) {
     if (auto* send = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("ChatSendButton"))) send->SetTipText(text);

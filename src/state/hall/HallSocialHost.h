@@ -20,6 +20,7 @@ public:
     void OpenBossDialog() override;
     bool AnyDialogOpen() const override;
     bool InfoDialogOpen() const override;
+    bool NoticesWait() const override;
     void SetSpeakerTip(const std::string& text) override;
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
     void OpenPlayerInfo(const std::string& name, uint8_t gender) override;

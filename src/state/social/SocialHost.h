@@ -36,6 +36,8 @@ public:
     virtual Ctl2D::CCtlEdit* ChatInput() const;
     // The screen's own dialogs: a haul result waits while any is open.
     virtual bool AnyDialogOpen() const { return false; }
+    // The level-prize, online-prize and new-mail boxes wait while this holds.
+    virtual bool NoticesWait() const { return AnyDialogOpen(); }
     virtual bool InfoDialogOpen() const { return false; }
     virtual bool ItemDialogOpen() const { return false; }
     virtual bool MailDialogOpen() const { return false; }

@@ -1165,6 +1165,27 @@ TEST_F(StateCommunityHallTest, TheBagUpdateTellsTheLoudspeakersInTheSendButtonsT
     ASSERT_TRUE(RunUntil([&] { return tip->GetTextLabel()->GetText() == "没有喇叭"; })) << tip->GetTextLabel()->GetText();
 }
 
+// The level prize waits while the activity panel of the first landing is up (a dialog of the
+// state manager's, not of the hall's); the next bag update after it closed asks.
+TEST_F(StateCommunityHallTest, APrizeNoticeWaitsForTheActivityPanel) {
+    Enter();
+    ExpectFirstDance();
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop0"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    AnswerTheBag();
+    ASSERT_NE(ui.States().GetOverlayDialog(), nullptr);
+    const CMsg bag = CMsg(7018) << int32_t{0} << uint8_t{0} << int32_t{0};
+    peer.Send(CMsg(2074) << uint32_t{20});
+    peer.Send(bag);
+    ui.Frames(20);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr) << BoxText();
+    CloseActivityPanel();
+    peer.Send(bag);
+    ASSERT_TRUE(RunUntil([&] { return BoxText().find("20级") != std::string::npos; })) << BoxText();
+}
+
 // With the own profile open, a student's acceptance (4516, and 4507 after the own request) asks
 // for the student list again so that the profile's student page follows.
 TEST_F(StateCommunityHallTest, AStudentsAcceptanceRefreshesTheOpenProfilesStudents) {
