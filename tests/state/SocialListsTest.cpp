@@ -156,6 +156,16 @@ TEST(SocialListsTest, TheFriendListPutsOnlineFriendsFirstAndTheFamilyFollows) {
     EXPECT_EQ(s.kit.players.friendCount, 3);
     EXPECT_EQ(s.Names(kSocialFamily), (Names{"Ivy", "Gone"}));
     EXPECT_EQ(s.Cell(kSocialFamily, "Gone", 4).colour, 0xFF888888u);
+    // After a channel entry that changed server or channel the family list waits for the family
+    // data's own list; without that mark the friend list draws it again.
+    s.family.m_ownFamily.m_vecMembers.resize(3);
+    s.family.m_ownFamily.m_vecMembers[2].SetName("Kim");
+    s.family.m_bChannelChanged = 1;
+    s.Deliver(friends);
+    EXPECT_EQ(s.Names(kSocialFamily), (Names{"Ivy", "Gone"}));
+    s.family.m_bChannelChanged = 0;
+    s.Deliver(friends);
+    EXPECT_EQ(s.Names(kSocialFamily), (Names{"Ivy", "Gone", "Kim"}));
 }
 
 TEST(SocialListsTest, MalformedListsAreDroppedWhole) {
