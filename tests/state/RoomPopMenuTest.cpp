@@ -5,6 +5,7 @@
 // the nearest clicked character.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -224,6 +225,35 @@ TEST_F(RoomPopMenuTest, TheInfoEntryOpensTheTargetsProfileAndTheMailEntryTheMail
     auto* mail = dynamic_cast<CMailDlg*>(State()->GetDialog(CStateRoom::DLG_MAIL));
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->GetReceiver(), "好友");
+}
+
+// A student's acceptance in the room is told in a box, and with a profile open too the room asks
+// for no student list: only the hall's profile shows the students.
+TEST_F(RoomPopMenuTest, AStudentsAcceptanceWithAProfileOpenAsksForNoStudentList) {
+    CStateRoom::SetDialogMaker(CStateRoom::DLG_PLAYER_INFO, nullptr);
+    Guest("路人", 2, 1);
+    Enter();
+    // Counted as they arrive, among the profile's own requests; the fence goes after the answer.
+    std::atomic<int> studentLists{0};
+    std::atomic<bool> fenced{false};
+    peer.Answer(4520, [&studentLists](plat::CMsg&) {
+        ++studentLists;
+        return std::vector<plat::CMsg>{};
+    });
+    peer.Answer(kPopMenuFence, [&fenced](plat::CMsg&) {
+        fenced = true;
+        return std::vector<plat::CMsg>{};
+    });
+    Press(2, CStateRoom::MENU_INFO);
+    CDlgBase* info = State()->GetDialog(CStateRoom::DLG_PLAYER_INFO);
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return info->IsOpened(); }));
+    peer.Send(CMsg(4507) << std::string("学员") << uint8_t{0} << uint8_t{0});
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    EXPECT_EQ(BoxText(), "玩家学员已经接受您的请求，已经成为您的学员");
+    SendToServer(CMsg(kPopMenuFence), 0);
+    ASSERT_TRUE(RunUntil([&] { return fenced.load(); }));
+    EXPECT_EQ(studentLists, 0);
 }
 
 // The characters' click queues, filled here as the characters' own clicks fill them (those are

@@ -156,6 +156,16 @@ TEST(SocialListsTest, TheFriendListPutsOnlineFriendsFirstAndTheFamilyFollows) {
     EXPECT_EQ(s.kit.players.friendCount, 3);
     EXPECT_EQ(s.Names(kSocialFamily), (Names{"Ivy", "Gone"}));
     EXPECT_EQ(s.Cell(kSocialFamily, "Gone", 4).colour, 0xFF888888u);
+    // After a channel entry that changed server or channel the family list waits for the family
+    // data's own list; without that mark the friend list draws it again.
+    s.family.m_ownFamily.m_vecMembers.resize(3);
+    s.family.m_ownFamily.m_vecMembers[2].SetName("Kim");
+    s.family.m_bChannelChanged = 1;
+    s.Deliver(friends);
+    EXPECT_EQ(s.Names(kSocialFamily), (Names{"Ivy", "Gone"}));
+    s.family.m_bChannelChanged = 0;
+    s.Deliver(friends);
+    EXPECT_EQ(s.Names(kSocialFamily), (Names{"Ivy", "Gone", "Kim"}));
 }
 
 TEST(SocialListsTest, MalformedListsAreDroppedWhole) {
@@ -243,7 +253,8 @@ TEST(SocialFriendRepliesTest, TheBlacklistQuestionNamesAFriendAndOnlyOkSends) {
 }
 
 // The lobby's older form through a second host: four drawn columns, plain levels, and friend
-// rows drawn in place instead of asking the server.
+// rows drawn in place instead of asking the server, their names in the column's colour except
+// on an arrival, which writes the name in white.
 TEST(SocialListsTest, TheLobbyFormDrawsItsOwnColumnsAndFriendRows) {
     SocialKit s(SocialForm::Lobby);
     s.Player("Ann", 197, 0, 0);
@@ -254,16 +265,25 @@ TEST(SocialListsTest, TheLobbyFormDrawsItsOwnColumnsAndFriendRows) {
     EXPECT_NE(s.Cell(kSocialAllUsers, "Ann", 4).colour, social::kOrangeName);
     EXPECT_EQ(s.Cell(kSocialAllUsers, "Ann", 1).picture, "Lobby\\player_female.an");
 
+    const uint32_t nameColumn = s.List(kSocialFriends)->GetColumns().at(4).color;
+    ASSERT_NE(nameColumn, social::kWhiteName);
     s.Deliver(plat::CMsg(2034) << std::string("Ann") << int32_t{0});
     EXPECT_EQ(s.Names(kSocialFriends), Names{"Ann"});
-    EXPECT_EQ(s.Cell(kSocialFriends, "Ann", 4).colour, social::kWhiteName);
+    EXPECT_EQ(s.Cell(kSocialFriends, "Ann", 4).colour, nameColumn);
     s.Deliver(plat::CMsg(2034) << std::string("Off") << int32_t{0});
     EXPECT_EQ(s.Names(kSocialFriends), (Names{"Ann", "Off"}));
     EXPECT_EQ(s.Cell(kSocialFriends, "Off", 4).colour, 0xFF656565u);
     s.Deliver(plat::CMsg(2027) << std::string("Ann"));
     EXPECT_EQ(s.Cell(kSocialFriends, "Ann", 4).colour, 0xFF656565u);
+    s.ExpectLookup("Ann");
+    s.Deliver(SocialArrival("Ann", 197, 0, 0, 0, 0));
+    EXPECT_EQ(s.Cell(kSocialFriends, "Ann", 4).colour, social::kWhiteName);
     s.Deliver(plat::CMsg(2036) << std::string("Ann") << int32_t{0});
     EXPECT_EQ(s.Names(kSocialFriends), Names{"Off"});
+    plat::CMsg friends(2032);
+    friends << int32_t{0} << int32_t{1} << std::string("Ann") << uint8_t{0} << uint8_t{0} << int32_t{0};
+    s.Deliver(friends);
+    EXPECT_EQ(s.Cell(kSocialFriends, "Ann", 4).colour, nameColumn);
     // No friend list request in the lobby's form.
     s.kit.ExpectNothingMore();
     EXPECT_TRUE(s.kit.Done());
@@ -297,6 +317,11 @@ TEST(SocialListsTest, TheContestLobbyFormKeepsItsOrderAndEmblems) {
     s.Deliver(friends);
     EXPECT_EQ(s.Names(kSocialFriends), (std::vector<std::string>{"Ann", "Off", "Top"}));
     EXPECT_EQ(s.Cell(kSocialFriends, "Off", 4).colour, 0xFF515151u);
+    EXPECT_EQ(s.Cell(kSocialFriends, "Top", 4).colour, social::kOrangeName);
+    // An arriving friend's row is filled in place, the name in white.
+    s.ExpectLookup("Top");
+    s.Deliver(plat::CMsg(2026) << std::string("Top") << uint16_t{197} << uint8_t{1} << uint8_t{1} << uint32_t{0});
+    EXPECT_EQ(s.Cell(kSocialFriends, "Top", 4).colour, social::kWhiteName);
     s.kit.ExpectNothingMore();
     EXPECT_TRUE(s.kit.Done());
 }

@@ -535,6 +535,31 @@ TEST_F(StateLobbyTest, TheActivityButtonWaitsForTheServersFlag) {
     EXPECT_NE(dynamic_cast<CActDlg*>(Lobby()->GetDialog(CStateLobby::DLG_ACTIVITY)), nullptr);
 }
 
+// A bag update's prize notice waits while the activity dialog is open (as it does for the mail,
+// item bag and pet dialogs); the options dialog does not hold it back.
+TEST_F(StateLobbyTest, APrizeNoticeWaitsForTheActivityDialogButNotForTheOptions) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "自己");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    for (uint16_t id : {2000, 7000, 7017, 2090}) peer.Ignore(id);
+    peer.Send(CMsg(2099) << uint32_t{1});
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->IsActivityOpen(); }));
+    Click("actandprize");
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetDialog(CStateLobby::DLG_ACTIVITY) != nullptr; }));
+    ui.Frames(5);
+    const CMsg bag = CMsg(7018) << int32_t{0} << uint8_t{0} << int32_t{0};
+    peer.Send(CMsg(2074) << uint32_t{20});
+    peer.Send(bag);
+    ui.Frames(20);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr) << BoxText();
+    Lobby()->OpenDialog(CStateLobby::DLG_ACTIVITY, nullptr);
+    Click("setting");
+    ASSERT_TRUE(Opened(CStateLobby::DLG_OPTION));
+    peer.Send(bag);
+    ASSERT_TRUE(RunUntil([&] { return BoxText().find("20级") != std::string::npos; })) << BoxText();
+}
+
 TEST_F(StateLobbyTest, TheWebPageButtonStaysHiddenAndItsQueryIsPercentEncoded) {
     Enter();
     // The web page button stays hidden on this screen: no player reaches it.

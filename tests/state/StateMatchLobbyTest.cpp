@@ -414,6 +414,25 @@ TEST_F(StateMatchLobbyTest, TheOwnPanelShowsTheLevelNameAndFameLevel) {
     }
 }
 
+// A bag update's prize notice waits only for the mail and item bag dialogs: over the options it
+// opens.
+TEST_F(StateMatchLobbyTest, APrizeNoticeOpensOverTheOptions) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    for (uint16_t id : {2000, 6000, 7000, 7017}) peer.Ignore(id);
+    CPlayerInfo own;
+    std::strcpy(own.name, "Me");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    ASSERT_TRUE(ui.Click("setting"));
+    ASSERT_TRUE(RunUntil([&] {
+        CDlgBase* options = Lobby()->GetDialog(CStateMatchLobby::DLG_OPTION);
+        return options && options->IsCreated();
+    }));
+    peer.Send(CMsg(2074) << uint32_t{30});
+    peer.Send(CMsg(7018) << uint32_t{0} << uint8_t{0} << uint32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return BoxText().find("30级") != std::string::npos; })) << BoxText();
+    EXPECT_NE(Lobby()->GetDialog(CStateMatchLobby::DLG_OPTION), nullptr);
+}
+
 // A prize waiting is told by the next bag update, with the flashing mail button usable; Yes
 // opens the mailbox. Once the mailbox closes, the buttons follow what is still unread.
 TEST_F(StateMatchLobbyTest, APrizeBoxOpensTheMailboxAndItsCloseSettlesTheMailButtons) {

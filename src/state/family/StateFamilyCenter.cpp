@@ -67,6 +67,8 @@ public:
     Ctl2D::CCtlEdit* ChatInput() const override { return nullptr; }
     void LeaveForLoveHouse(bool) override { m_centre.LeaveForLoveHouse(); }
     bool GuidesAfterMoveInRefusal() const override { return false; }
+    // The hall the way leads through asks for the guide task itself.
+    bool GuidesAfterHouseEntry() const override { return false; }
     const char* CohabitInviteQuestion() const override {
         return "邀请您与他一起同住爱的小屋，您是否愿意呢？如果您愿意的话，你们将会直接进入你们的新家哦";
     }

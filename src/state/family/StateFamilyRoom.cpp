@@ -79,6 +79,8 @@ public:
     SocialForm Form() const override { return SocialForm::Lobby; }
     Ctl2D::CCtlReportList* PlayerList(SocialList) const override { return nullptr; }
     void LeaveForLoveHouse(bool) override { m_room.LeaveForLoveHouse(); }
+    // The hall the way leads through asks for the guide task itself.
+    bool GuidesAfterHouseEntry() const override { return false; }
 
 private:
     CStateFamilyRoom& m_room;

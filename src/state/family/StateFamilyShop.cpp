@@ -65,6 +65,8 @@ public:
     SocialForm Form() const override { return SocialForm::Lobby; }
     Ctl2D::CCtlReportList* PlayerList(SocialList) const override { return nullptr; }
     void LeaveForLoveHouse(bool) override { m_shop.LeaveForLoveHouse(); }
+    // The hall the way leads through asks for the guide task itself.
+    bool GuidesAfterHouseEntry() const override { return false; }
 
 private:
     CStateFamilyShop& m_shop;

@@ -581,6 +581,16 @@ void CStateCommunityHall::OpenDailyTask(int picked) {
     m_pDailyTaskDlg = new CDailyTaskDlg(task);
 }
 
+void CStateCommunityHall::LeaveHomePlace() {
+    if (m_nPlace != PLACE_HOME) return;
+    RestartEffect("tranhouse2");
+    RestartEffect("tranhallwin0_1");
+    HideTaskMarkers();
+    HideControl("BnBubble");
+    NavSound(230);
+    GoToPlace(12);
+}
+
 void CStateCommunityHall::OnBack() {
     if (m_nFlightState == 1) return;
     if (NavRoute() != 0) {
@@ -625,9 +635,7 @@ void CStateCommunityHall::OnBack() {
         break;
     case PLACE_HOME:
         if (!EffectPaused("tranhouse1")) return;
-        RestartEffect("tranhouse2");
-        commonBack();
-        GoToPlace(12);
+        LeaveHomePlace();
         break;
     default:
         commonBack();

@@ -1,6 +1,8 @@
 #include "state/hall/HallSocialHost.h"
 
+#include "2DControl/CtlElement.h"
 #include "ControlLookup.h"
+#include "StateMgr.h"
 #include "state/hall/StateCommunityHall.h"
 
 int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
@@ -8,6 +10,18 @@ int CHallSocialHost::SubScreen() const { return m_hall.GetPlace(); }
 void CHallSocialHost::OpenBossDialog() { m_hall.OpenBossNotice(); }
 
 bool CHallSocialHost::AnyDialogOpen() const { return m_hall.AnyHallDialogOpen(); }
+
+// The activity panel the dance place opens is the state manager's, not the hall's.
+bool CHallSocialHost::NoticesWait() const {
+    const CStateMgr* states = CStateMgr::Instance();
+    return m_hall.AnyHallDialogOpen() || (states && states->GetOverlayDialog());
+}
+
+void CHallSocialHost::SetSpeakerTip(const std::string& text) {
+    if (auto* send = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("ChatSendButton"))) send->SetTipText(text);
+}
+
+bool CHallSocialHost::InfoDialogOpen() const { return m_hall.GetPlayerInfoDialog() != nullptr; }
 
 void CHallSocialHost::OpenHaulResult(int32_t count, const uint32_t (&items)[5]) { m_hall.OpenHaulResult(count, items); }
 
@@ -51,5 +65,7 @@ void CHallSocialHost::ShowFamilyShopBubble() { ShowControl("BnBubble", true); }
 
 void CHallSocialHost::RebuildAvatar() { m_hall.DressPanelAvatar(); }
 
-// The hall fades out and switches to the love house, whether the player asked or was let in.
-void CHallSocialHost::LeaveForLoveHouse(bool) { m_hall.EnterLoveHouse(); }
+void CHallSocialHost::LeaveForLoveHouse(bool asked) { m_hall.EnterLoveHouse(asked); }
+
+// No to moving in: at home the place closes and the camera flies back.
+void CHallSocialHost::OnMoveInRefused() { m_hall.LeaveHomePlace(); }

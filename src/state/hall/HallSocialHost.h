@@ -19,6 +19,9 @@ public:
     int SubScreen() const override;
     void OpenBossDialog() override;
     bool AnyDialogOpen() const override;
+    bool InfoDialogOpen() const override;
+    bool NoticesWait() const override;
+    void SetSpeakerTip(const std::string& text) override;
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override;
     void OpenPlayerInfo(const std::string& name, uint8_t gender) override;
     bool MailDialogOpen() const override;
@@ -33,6 +36,7 @@ public:
     void ShowFamilyShopBubble() override;
     void RebuildAvatar() override;
     void LeaveForLoveHouse(bool asked) override;
+    void OnMoveInRefused() override;
 
 private:
     CStateCommunityHall& m_hall;

@@ -68,6 +68,7 @@ constexpr int kHallSceneId = 49;
 constexpr const char* kHallGameKey = "Software\\Tolq\\Lumenstep";
 constexpr int kHallSelectionState = 2;
 constexpr int kHallRoomState = 6;
+constexpr int kHallLoveHouseState = 26;
 constexpr uint32_t kHallFadeMs = 1000;
 // The dance place asks for the mailbox again after this long (local time).
 constexpr uint32_t kHallMailCheckMs = 300000;
@@ -688,7 +689,32 @@ void CStateCommunityHall::LeaveStep() {
     if (states && route != 41 && route != 42 && m_nTargetState > 0) states->RequestState(m_nTargetState);
 }
 
-void CStateCommunityHall::EnterLoveHouse() { LeaveForButton(26); }
+// Asked for from the lobby panel, the hall goes at once; otherwise the place's window closes and
+// the screen fades out first. The dance place's leave step reads the panel's own leave flag.
+void CStateCommunityHall::EnterLoveHouse(bool asked) {
+    CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (m_nPlace == PLACE_DANCE && asked) {
+        if (ui) ui->EnableMainScreen(false);
+        for (const char* effect : {"tranwin11", "tranwin12", "tranwin21", "tranwin22", "tranwin31", "tranwin32",
+                                   "tranwin41", "tranwin42"})
+            StopEffect(effect);
+        if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230);
+        m_nTargetState = kHallLoveHouseState;
+        if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(kHallLoveHouseState);
+        return;
+    }
+    if (m_nPlace == PLACE_HOME) {
+        RestartEffect("tranhouse2");
+    } else if (asked && (m_nPlace == PLACE_AVATAR || m_nPlace == PLACE_RANKING)) {
+        RestartEffect("transhop2");
+    } else if (asked && (m_nPlace == PLACE_WEDDING || m_nPlace == PLACE_CLOSE_FRIEND || m_nPlace == PLACE_MARRIAGE)) {
+        StopEffect("tranwedding1");
+        StopEffect("tranwedding2");
+    }
+    if (ui) ui->EnableMainScreen(false);
+    LeaveForButton(kHallLoveHouseState);
+    m_bLobbyLeave = 1;
+}
 
 void CStateCommunityHall::LeaveForButton(int state) {
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) {

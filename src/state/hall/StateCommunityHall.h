@@ -135,8 +135,10 @@ public:
     bool AnyHallDialogOpen() const;
     // The mail, pet child and certificate dialogs, opened from the panel, menus and replies.
     CItemDialogSet& ItemDialogs() { return m_itemDialogs; }
-    // The server let the player into the love house: fade out, then state 26.
-    void EnterLoveHouse();
+    // The server let the player into the love house (`asked`: the player had asked to enter).
+    void EnterLoveHouse(bool asked);
+    // Home closes its window and the camera flies back to the overview (elsewhere nothing).
+    void LeaveHomePlace();
     // The options, friend notice, add-friend and rainbow task dialogs.
     CPanelDialogSet& PanelDialogs() { return m_panelDialogs; }
     // The partner team dialogs ("partner").

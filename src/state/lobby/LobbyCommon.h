@@ -105,6 +105,8 @@ class CLobbySocialHost : public ISocialHost {
 public:
     struct Hooks {
         std::function<bool()> anyDialogOpen;
+        // The notices' own set of dialogs; without it, any dialog.
+        std::function<bool()> noticesWait;
         std::function<bool()> infoOpen;
         std::function<bool()> itemOpen;
         std::function<bool()> mailOpen;
@@ -136,6 +138,7 @@ public:
     int SelectedListTab() const override { return lobby::SelectedTab(); }
     bool AnyDialogOpen() const override { return Ask(m_hooks.anyDialogOpen); }
     bool InfoDialogOpen() const override { return Ask(m_hooks.infoOpen); }
+    bool NoticesWait() const override { return m_hooks.noticesWait ? m_hooks.noticesWait() : AnyDialogOpen(); }
     bool ItemDialogOpen() const override { return Ask(m_hooks.itemOpen); }
     bool MailDialogOpen() const override { return Ask(m_hooks.mailOpen); }
     void OpenPlayerInfo(const std::string& name, uint8_t gender) override {

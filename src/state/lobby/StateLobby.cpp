@@ -96,6 +96,9 @@ CStateLobby::CStateLobby() {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
     hooks.openLoveHouseInfo = [this](const std::string& name) { OpenDialog(DLG_LOVE_HOUSE, new CCohabitHouseInfoDlg(name)); };
+    hooks.noticesWait = [this] {
+        return m_dialogs[DLG_MAIL] || m_dialogs[DLG_ITEM] || m_dialogs[DLG_PET_INFO] || m_dialogs[DLG_ACTIVITY];
+    };
     // The avatar and the pet have views of their own: the bag answers dress the one, the pet
     // answers the other.
     hooks.rebuildAvatar = [this] { ShowOwnAvatar(); };

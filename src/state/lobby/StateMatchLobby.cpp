@@ -72,6 +72,7 @@ CStateMatchLobby::CStateMatchLobby() {
         OpenDialog(DLG_RISK_RESULT, new CRiskResultDlg(count, items));
     };
     hooks.openLoveHouseInfo = [this](const std::string& name) { OpenDialog(DLG_LOVE_HOUSE, new CCohabitHouseInfoDlg(name)); };
+    hooks.noticesWait = [this] { return m_dialogs[DLG_MAIL] || m_dialogs[DLG_ITEM]; };
     m_pSocialHost = std::make_unique<CLobbySocialHost>(SocialForm::MatchLobby, std::move(hooks));
     m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
     // Every mailbox answer brings the item bag along, and with it the speaker tip and notices.

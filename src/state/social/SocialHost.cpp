@@ -6,6 +6,7 @@
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
+#include "store/FamilyShopData.h"
 
 namespace {
 
@@ -45,4 +46,9 @@ const char* SocialPictureFolder(SocialForm form) {
     case SocialForm::Hall: break;
     }
     return "StateCommunityHall\\";
+}
+
+bool ISocialHost::FamilyChannelChanged() const {
+    const CFamilyShopData* family = CFamilyShopData::Instance();
+    return family != nullptr && family->m_bChannelChanged != 0;
 }

@@ -36,6 +36,8 @@ public:
     virtual Ctl2D::CCtlEdit* ChatInput() const;
     // The screen's own dialogs: a haul result waits while any is open.
     virtual bool AnyDialogOpen() const { return false; }
+    // The level-prize, online-prize and new-mail boxes wait while this holds.
+    virtual bool NoticesWait() const { return AnyDialogOpen(); }
     virtual bool InfoDialogOpen() const { return false; }
     virtual bool ItemDialogOpen() const { return false; }
     virtual bool MailDialogOpen() const { return false; }
@@ -70,8 +72,8 @@ public:
     // A loudspeaker count or notice changed: the chat send button's tip text.
     virtual void SetSpeakerTip(const std::string& text) { (void)text; }
     // True when the last channel entry changed server or channel (the family list then waits for
-    // the family data's own list).
-    virtual bool FamilyChannelChanged() const { return false; }
+    // the family data's own list); the family data's mark by default.
+    virtual bool FamilyChannelChanged() const;
     // The love house let the player in: the screen leaves for it its own way (`asked` when the
     // player had asked to enter and waited).
     virtual void LeaveForLoveHouse(bool asked) { (void)asked; }

@@ -240,7 +240,7 @@ void CSocialInviteReplies::OnMailDialogClosed() {
 
 // One waiting notice at a time: the level prize, then the online-time prize, then new mail.
 void CSocialInviteReplies::ShowNotices() {
-    if (m_host.AnyDialogOpen()) return;
+    if (m_host.NoticesWait()) return;
     if (levelPrize >= 0 || onlinePrize >= 0) {
         InviteSetButtons(true);
         const bool level = levelPrize >= 0;

@@ -185,10 +185,10 @@ void CSocialPlayerLists::OnUserAddNtf(plat::CMsg& msg) {
         } else if (form == SocialForm::Lobby) {
             if (social::FindRow(friends, player->name) >= 0) {
                 social::DeleteNameRow(friends, player->name);
-                FillFriendRow(*friends, friends->InsertItem(0, player->name), *player);
+                FillFriendRow(*friends, friends->InsertItem(0, player->name), *player, true);
             }
         } else if (const int32_t row = social::FindRow(friends, player->name); row >= 0) {
-            FillFriendRow(*friends, row, *player);
+            FillFriendRow(*friends, row, *player, true);
         }
     }
     if (List(kSocialFamily) != nullptr) OnFamilyMemberNtf();
@@ -298,10 +298,11 @@ void CSocialPlayerLists::OnUserStatusAck(plat::CMsg& msg) {
     }
 }
 
-void CSocialPlayerLists::FillFriendRow(CCtlReportList& list, int32_t row, const CPlayerInfo& player) {
+void CSocialPlayerLists::FillFriendRow(CCtlReportList& list, int32_t row, const CPlayerInfo& player, bool arrival) {
     const SocialForm form = m_host.Form();
     const bool orange = form == SocialForm::MatchLobby && social::HasOrangeName(player);
-    const uint32_t colour = form == SocialForm::Lobby ? social::kWhiteName : (orange ? social::kOrangeName : 0);
+    // Otherwise the column's colour.
+    const uint32_t colour = arrival && form != SocialForm::Hall ? social::kWhiteName : (orange ? social::kOrangeName : 0);
     list.SetItemText(row, 4, player.name, nullptr, colour);
     if (social::OnDanceMat(player)) social::SetCellPicture(list, row, 4, SocialPictureFolder(form), "twt.an");
     list.SetItemText(row, 3, social::LocationText(player.roomNumber).c_str());

@@ -36,8 +36,9 @@ public:
     void DrawOwnMark(const CPlayerInfo& own);
     // A blacklisted player's row as a player who stands in the channel draws it, or a grey name.
     void FillBlacklistRow(int32_t row, const char* name, uint32_t offlineGrey);
-    // A friend's row as the form draws a friend who stands in the channel.
-    void FillFriendRow(Ctl2D::CCtlReportList& list, int32_t row, const CPlayerInfo& player);
+    // A friend's row as the form draws a friend who stands in the channel; `arrival` when the
+    // friend has just entered it (the two lobbies then write the name in white).
+    void FillFriendRow(Ctl2D::CCtlReportList& list, int32_t row, const CPlayerInfo& player, bool arrival = false);
     ISocialHost& Host() const { return m_host; }
 
     // 1 from entry until a complete list of every player has arrived: arrivals draw nothing.

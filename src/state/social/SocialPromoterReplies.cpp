@@ -127,7 +127,13 @@ void CSocialPromoterReplies::OnApplyAnswer(int answer) {
 
 void CSocialPromoterReplies::OnApplyReplyDoneNtf() {
     social::ShowBox(social::kBoxNotice, "回复消息已经向学员传递");
-    if (m_host.InfoDialogOpen()) SendToServer(plat::CMsg(kPromoterStudentListReq), 0);
+    RefreshStudentPage();
+}
+
+// Only the hall's profile shows the student page; the other screens' copies ask for no list.
+void CSocialPromoterReplies::RefreshStudentPage() {
+    if (m_host.Form() == SocialForm::Hall && m_host.InfoDialogOpen())
+        SendToServer(plat::CMsg(kPromoterStudentListReq), 0);
 }
 
 bool CSocialPromoterReplies::ReadPeerAnswer(plat::CMsg& msg, std::string& name, uint8_t& answer, uint8_t& code) {
@@ -149,7 +155,7 @@ void CSocialPromoterReplies::OnRecruitStudentResultNtf(plat::CMsg& msg) {
     if (answer != 0) return;
     if (code != 0) return PromoterRefusal(code);
     social::ShowBox(social::kBoxNotice, social::Format("玩家%s已经接受您的请求，已经成为您的学员", name.c_str()));
-    if (m_host.InfoDialogOpen()) SendToServer(plat::CMsg(kPromoterStudentListReq), 0);
+    RefreshStudentPage();
 }
 
 void CSocialPromoterReplies::OnApplyPromoterResultNtf(plat::CMsg& msg) {

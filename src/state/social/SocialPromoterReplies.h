@@ -43,6 +43,7 @@ private:
     // The other player's answer to a request: name, answer (0 accepted, 1 refused), and after an
     // acceptance the server's code. False for a damaged message (logged).
     static bool ReadPeerAnswer(plat::CMsg& msg, std::string& name, uint8_t& answer, uint8_t& code);
+    void RefreshStudentPage();
     void OnPromoterNoticeNtf(plat::CMsg& msg);
     void SetOwnHasPromoter();
 

@@ -272,7 +272,8 @@ TEST_F(FamilyCentreTest, TabsRefusedByFamilyStateAndEscapeGoesBackToTheHall) {
 }
 
 // The invitation is answered here like on every social screen, and the love house's entry leaves
-// through the closing effects for the hall, which walks on to the love house.
+// through the closing effects for the hall, which walks on to the love house (the hall asks for
+// the guide task: the centre does not).
 TEST_F(FamilyCentreTest, TheLoveHouseInvitationIsAnsweredAndItsEntryLeavesThroughTheHall) {
     players.fameAnnounceEnabled = 1;
     Enter({"", 0, 0, 0});
@@ -288,9 +289,11 @@ TEST_F(FamilyCentreTest, TheLoveHouseInvitationIsAnsweredAndItsEntryLeavesThroug
     peer.Expect(13005);
     Sent();
     peer.Send(plat::CMsg(13006) << int32_t{0});
-    peer.Expect(13020);
     ASSERT_TRUE(RunUntil([&] { return Centre() && Centre()->IsLeaving(); }));
     EXPECT_EQ(Centre()->NextState(), CStateFamilyCenter::LOVE_HOUSE_STATE);
+    // The next message is the one sent after: the entry answer sent nothing.
+    peer.Expect(7539);
+    SendToServer(plat::CMsg(7539), 0);
     EXPECT_TRUE(ui.Mgr().IsFading());
     ASSERT_TRUE(RunUntil([&] { return Running(16); }));
     Sent();

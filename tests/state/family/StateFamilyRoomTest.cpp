@@ -466,11 +466,15 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FamilyRoomWayTest,
                          ::testing::Values(FrWayCase{"FamilyCenter", 23, 1}, FrWayCase{"MyFamily", 23, 2},
                                            FrWayCase{"FamilyShop", 25, -1}));
 
-// The love house let the player in: the room is left through the hall.
+// The love house let the player in: the room is left through the hall, which asks for the guide
+// task (the room does not).
 TEST_F(FamilyRoomTest, TheLoveHouseEntryLeavesThroughTheHall) {
     Enter({});
     Deliver(plat::CMsg(13006) << int32_t{0}, [&] { return Room()->IsLeaving(); });
     peer.Expect(7543).U32(kFrRoomId);
+    // The next message is the one sent after.
+    peer.Expect(7545);
+    SendToServer(plat::CMsg(7545), 0);
     Sent();
     EXPECT_EQ(Room()->NextState(), 26);
     EXPECT_EQ(ui.States().m_nHallAction, 32);

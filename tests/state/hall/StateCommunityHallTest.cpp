@@ -18,6 +18,7 @@
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
+#include "2DControl/CtlTipWindow.h"
 #include "ControlLookup.h"
 #include "DemoAngel.h"
 #include "DialogLayouts.h"
@@ -88,6 +89,7 @@
 #include "store/AngelBadgeMgr.h"
 #include "store/FamilyShopData.h"
 #include "CallRef.h"
+#include "ChatLayouts.h"
 #include "MsgHelpers.h"
 
 using namespace Ctl2D;
@@ -111,6 +113,8 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
         if (file.first == "MailDlg\\MailDlg.xml") layouts.push_back(std::move(file));
     for (auto& file : GlobalDialogLayouts())                                    // the events panel
         if (file.first == "EventInquires\\EventInquires.xml") layouts.push_back(std::move(file));
+    for (auto& file : ChatPopMenuLayouts())                                     // the send button's tip
+        if (file.first == "Tips\\ChatTip.xml") layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -261,6 +265,21 @@ protected:
             return closed() && Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW;
         }));
         EXPECT_TRUE(asked) << "no flight back (route 15) was asked for";
+    }
+    // The love house's yes (13006 code 0): the guide task is asked for and state 26 follows, after a
+    // fade or without one.
+    void ExpectLoveHouseAfterYes(bool fade) {
+        // The landing's fade back in is over first.
+        ASSERT_TRUE(RunUntil([&] { return !ui.Mgr().IsFading() && !ui.Mgr().IsFadedOut(); }));
+        peer.Send(CMsg(13006) << int32_t{0});
+        peer.Expect(13020);
+        bool faded = false;
+        ASSERT_TRUE(RunUntil([&] {
+            faded = faded || ui.Mgr().IsFading() || ui.Mgr().IsFadedOut();
+            return ui.States().GetCurStateId() == 26;
+        })) << "still in state " << ui.States().GetCurStateId();
+        ASSERT_TRUE(peer.WaitDone());
+        EXPECT_EQ(faded, fade);
     }
     // Rooms 1 to n waiting with free seats, sent in one part.
     void FillRooms(int n) {
@@ -1077,6 +1096,119 @@ TEST_F(StateCommunityHallTest, IntoHouseLeadsIntoTheLoveHouseOnTheServersYes) {
     ASSERT_NE(house.seats[1], nullptr);
     EXPECT_STREQ(house.seats[1]->name, "小甜心");
     EXPECT_EQ(house.seats[0], CPlayerMgr::Instance()->GetOwnPlayer());
+}
+
+// The love house's yes (13006 code 0) on the lobby panel. Asked for (the invitation's go-ahead,
+// 13056, sends 13005), the hall goes at once without a fade; not asked for, it fades out first.
+// Either way the guide task is asked for and the love house follows.
+TEST_F(StateCommunityHallTest, TheLoveHousesYesOnTheLobbyPanelLeavesAtOnceWhenAskedFor) {
+    CRoomMemberData house;
+    Enter();
+    ToDance(true);
+    peer.Send(CMsg(13056) << int32_t{0});
+    peer.Expect(13005);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(house.pendingByte, 1);
+    ExpectLoveHouseAfterYes(false);
+    EXPECT_EQ(house.pendingByte, 0);
+}
+
+TEST_F(StateCommunityHallTest, TheLoveHousesYesOnTheLobbyPanelFadesOutWhenNotAskedFor) {
+    CRoomMemberData house;
+    Enter();
+    ToDance(true);
+    ExpectLoveHouseAfterYes(true);
+}
+
+// No to moving in (the invited player agreed, 13001 code 0) asks for the guide task; at home the
+// place closes and the camera flies back to the overview.
+TEST_F(StateCommunityHallTest, NoToMovingInClosesTheHomePlace) {
+    CRoomMemberData house;
+    Enter();
+    house.cohabit.id = 0;
+    ui.States().m_nHallAction = 7;
+    Hall()->ArriveAtPlace();
+    ASSERT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_HOME);
+    ui.States().m_nHallAction = 0;
+    peer.Send(CMsg(13001) << int32_t{0} << std::string("小甜心"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    EXPECT_EQ(BoxText(), "小甜心已经同意与您同住，现在就去你们的新家看看吧。");
+    peer.Expect(13020);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No")) << BoxText();
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_OVERVIEW; }));
+    EXPECT_FALSE(Hall()->IsLeaving());
+}
+
+// The bag update sets the loudspeaker tip of the chat's send button: the worn small loudspeaker
+// with every count of it added up, or no loudspeaker.
+TEST_F(StateCommunityHallTest, TheBagUpdateTellsTheLoudspeakersInTheSendButtonsTip) {
+    Enter();
+    ToDance(true);
+    auto* send = dynamic_cast<CCtlElement*>(FindControl("ChatSendButton"));
+    ASSERT_NE(send, nullptr);
+    auto* tip = dynamic_cast<CCtlTipWindow*>(send->GetTip());
+    ASSERT_NE(tip, nullptr);
+    auto entry = [](CMsg& msg, uint16_t kind, uint32_t item, uint16_t count, uint8_t worn) {
+        msg << kind << item << count << uint8_t{0} << std::string() << uint8_t{0} << std::string() << uint16_t{0} << worn;
+    };
+    CMsg bag(7018);
+    bag << int32_t{0} << uint8_t{0} << int32_t{2};
+    entry(bag, 4, 100000, 3, 1);
+    entry(bag, 4, 100000, 2, 0);
+    peer.Send(bag);
+    ASSERT_TRUE(RunUntil([&] { return tip->GetTextLabel()->GetText() == "剩余小喇叭个数: 5"; }))
+        << tip->GetTextLabel()->GetText();
+    peer.Send(CMsg(7018) << int32_t{0} << uint8_t{0} << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return tip->GetTextLabel()->GetText() == "没有喇叭"; })) << tip->GetTextLabel()->GetText();
+}
+
+// The level prize waits while the activity panel of the first landing is up (a dialog of the
+// state manager's, not of the hall's); the next bag update after it closed asks.
+TEST_F(StateCommunityHallTest, APrizeNoticeWaitsForTheActivityPanel) {
+    Enter();
+    ExpectFirstDance();
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop0"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    AnswerTheBag();
+    ASSERT_NE(ui.States().GetOverlayDialog(), nullptr);
+    const CMsg bag = CMsg(7018) << int32_t{0} << uint8_t{0} << int32_t{0};
+    peer.Send(CMsg(2074) << uint32_t{20});
+    peer.Send(bag);
+    ui.Frames(20);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr) << BoxText();
+    CloseActivityPanel();
+    peer.Send(bag);
+    ASSERT_TRUE(RunUntil([&] { return BoxText().find("20级") != std::string::npos; })) << BoxText();
+}
+
+// With the own profile open, a student's acceptance (4516, and 4507 after the own request) asks
+// for the student list again so that the profile's student page follows.
+TEST_F(StateCommunityHallTest, AStudentsAcceptanceRefreshesTheOpenProfilesStudents) {
+    Enter();
+    ToDance(true);
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    CPlayerMgr::Instance()->AddPlayer(own, true, true);
+    // Counted as they arrive, among the profile's own requests.
+    std::atomic<int> studentLists{0};
+    peer.Answer(4520, [&studentLists](plat::CMsg&) {
+        ++studentLists;
+        return std::vector<plat::CMsg>{};
+    });
+    ASSERT_TRUE(Click("DetailButton"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    peer.Send(CMsg(4516));
+    ASSERT_TRUE(RunUntil([&] { return studentLists == 1; }));
+    EXPECT_EQ(BoxText(), "回复消息已经向学员传递");
+    CloseBox();
+    peer.Send(CMsg(4507) << std::string("学员") << uint8_t{0} << uint8_t{0});
+    ASSERT_TRUE(RunUntil([&] { return studentLists == 2; }));
+    EXPECT_EQ(BoxText(), "玩家学员已经接受您的请求，已经成为您的学员");
 }
 
 // The house button opens the cohabitation chooser (the screen under it takes no second press); its
