@@ -310,6 +310,12 @@ TEST_F(MusicSelDlgTest, SearchTheWheelAndThePreview) {
     // The disk turns once over five seconds with the preview.
     EXPECT_TRUE(disk->IsRunning());
     EXPECT_EQ(disk->GetPeriod(), CMusicSelDlg::DISK_TURN_MS);
+    // Another click on the shown song leaves its preview playing and the disk turning.
+    Press("musicSel_2");
+    EXPECT_FALSE(dialog->IsPreviewPending());
+    EXPECT_TRUE(disk->IsRunning());
+    Frame(1000);
+    EXPECT_TRUE(disk->IsRunning());
     Wheel(-11);
     EXPECT_TRUE(Checked("musicSel_2"));
 
