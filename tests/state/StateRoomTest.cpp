@@ -130,6 +130,12 @@ TEST_F(StateRoomTest, TheMasterEntersWithTheRequestsInOrderAndTheItemPackStopsTh
     EXPECT_EQ(dynamic_cast<CCtlLabel*>(state->Control("roomid"))->GetText(), "3");
     EXPECT_TRUE(state->IsItemPackPending());
     Send(CMsg(CStateRoom::MSG_ITEM_PACK_NTF), [&] { return !State()->IsItemPackPending(); });
+    // The letter banner and the six ring pictures are drawn to their controls' rectangles.
+    for (const char* name : {"LetterEft", "ztm_ring_1", "ztm_ring_2", "ztm_ring_3", "ztm_ring_4", "ztm_ring_5",
+                             "ztm_ring_6"}) {
+        ASSERT_NE(state->Control(name), nullptr) << name;
+        EXPECT_EQ(state->Control(name)->m_bStretch, 1) << name;
+    }
 }
 
 // A new background track's title comes in once; the same track started again within the room

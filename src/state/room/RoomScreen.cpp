@@ -206,6 +206,7 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
     const bool system = m_bSystemRoom != 0;
     // Banners and music.
     for (const char* name : {"Pop_Menu", "winletter", "LetterEft"}) ShowControl(name, false);
+    if (Ctl2D::CCtlBase* letter = Control("LetterEft")) letter->m_bStretch = 1;
     EnableControl("Pop_Menu", false);
     if (type == 3) EnableControl("LoudSpeaker", false);
     if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(Control("MusicName"))) music->SetShowMode(5);
@@ -366,7 +367,10 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
         "面板下半部分被黑暗笼罩，NOTES掉落到屏幕中间后消失（只在普通或自由模式中有效）",
         "面板上半部分被黑暗笼罩，NOTES将从屏幕中间出现（只在普通或自由模式中有效）",
         "整个面板都将被黑暗笼罩，只能看清中间很小区域（只在普通或自由模式中有效）"};
-    for (int i = 0; i < 6; ++i) SetTip(RoomNumbered("ztm_ring_%d", i + 1), kRingTips[i]);
+    for (int i = 0; i < 6; ++i) {
+        SetTip(RoomNumbered("ztm_ring_%d", i + 1), kRingTips[i]);
+        if (Ctl2D::CCtlBase* ring = Control(RoomNumbered("ztm_ring_%d", i + 1))) ring->m_bStretch = 1;
+    }
     ShowControl("win_ztm_ring", KeyType(room) == 6);
     // The hunter panel's three cards tell what they are: the texts of their items.
     if (const CProifoTable* texts = CProifoTable::Instance())
