@@ -1,6 +1,7 @@
 // The waiting room's screen: every named control and effect of "Room\VogRoom.xml" and of the
 // pop-up menu is looked up once and kept, given its first state and its handlers.
 #include <cstdio>
+#include <vector>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
@@ -19,6 +20,7 @@
 #include "state/room/RoomChatBubbles.h"
 #include "state/room/StateRoom.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 namespace {
@@ -213,9 +215,16 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
     SetShadow("MusicName", 1, 0xFF335400);
     CNowPlayingLabel::MakeDue(LocalNow());
     // Seat labels.
+    std::vector<PicRecord> teamFrames;
+    if (type == 3 && g_pUIPicMgr) g_pUIPicMgr->GetPic("Room\\Team.an", &teamFrames);
     for (int s = 0; s < SEATS; ++s) {
         for (const char* name : {"AvatarAngelValue%d", "AvatarAngelXin%d", "Friend%d", "FriendValue%d", "AvatarAngel%d"})
             ShowControl(RoomNumbered(name, s), false);
+        // This room's seat panel never gives the plates a team: they keep the first plate.
+        if (teamFrames.empty()) continue;
+        for (const char* name : {"AvatarName%d", "AvatarAngel%d"})
+            if (auto* plate = dynamic_cast<Ctl2D::CCtlStatic*>(Control(RoomNumbered(name, s))))
+                plate->SetFrame(teamFrames[0]);
     }
     m_nFriendLabelStamp = plat::timeGetTime();
     m_bFriendLabelToggle = 1;
