@@ -52,6 +52,8 @@ public:
     // The room master's random song of the room's band: only the key mode and the difficulty of
     // the four mode bytes are used. Sends 4000 unless the list is empty or no song fits.
     void RequestRandomSong(uint8_t gameModeArg, uint8_t keyModeArg, uint8_t showTimeArg, uint8_t difficultyArg);
+    // The kind byte of a song request (4000), drawn or chosen: the server reads the room by it.
+    uint8_t SongWireMode() const;
     // A random QK song of the tempo band (0..4, 5 for all QK songs).
     void RequestRandomQKSong(int band);
 

@@ -37,6 +37,14 @@ auto Draw(const List& list) {
 
 }  // namespace
 
+uint8_t CRoomInfo::SongWireMode() const {
+    if (roomKind == 2) return 2;  // the key-mode room names its kind whatever its type
+    if (roomClass == 4) return 3;
+    const uint8_t kind = roomKind == 1 || roomKind == 4 ? roomKind : 0;
+    if (kind == 0 && (roomClass == 1 || roomClass == 2)) return roomClass;
+    return kind;
+}
+
 void CRoomInfo::RequestRandomSong(uint8_t, uint8_t requestedKeyMode, uint8_t, uint8_t requestedDifficulty) {
     const CServerConfig* config = CServerConfig::Instance();
     if (!config || requestedDifficulty > 2) return;  // a song has levels for difficulties 0 to 2 only
@@ -73,23 +81,11 @@ void CRoomInfo::RequestRandomSong(uint8_t, uint8_t requestedKeyMode, uint8_t, ui
     }
     if (key == 4) difficulty = 0;
 
-    uint8_t kind = roomKind;
-    uint8_t sentBand = levelBand;
-    if (roomKind == 2) {
-        kind = 2;
-        sentBand = monsterBand;
-    } else if (roomClass == 2) {
-        kind = 2;
-    } else if (roomClass == 1) {
-        // Wire mode 1 is the arrow-sequence kind: the "天舞模式" room sends the plain byte.
-        kind = 0;
-    } else if (roomClass == 4) {
-        kind = 3;
-    }
+    const uint8_t sentBand = roomKind == 2 ? monsterBand : levelBand;
     plat::CMsg request(MSG_ROOM_SONG_REQ);
     // The last field is four bytes wide, as the song selection dialog sends it.
-    request << kind << static_cast<int32_t>(song->GetMusicId() + SONG_ID_OFFSET) << static_cast<uint8_t>(difficulty)
-            << static_cast<uint32_t>(sentBand);
+    request << SongWireMode() << static_cast<int32_t>(song->GetMusicId() + SONG_ID_OFFSET)
+            << static_cast<uint8_t>(difficulty) << static_cast<uint32_t>(sentBand);
     SendRoomRequest(request);
 }
 

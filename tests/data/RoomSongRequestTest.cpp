@@ -54,7 +54,8 @@ TEST_F(RoomSongRequestTest, DrawsOnlySongsOfTheBand) {
     TrustedCa trust(peer);
     for (int i = 0; i < 5; ++i) peer.Expect(4000).U8(0).U32(13 + kOffset).Skip(1).U32(2);
     peer.Expect(4000).U8(0).U32(14 + kOffset).U8(2).U32(7);  // band 7: the first draw
-    peer.Expect(4000).U8(3).U32(31 + kOffset).U8(0).U32(0);  // drum: difficulty 0, wedding room
+    peer.Expect(4000).U8(3).U32(31 + kOffset).U8(0).U32(0);  // drum: difficulty 0, dazzle room
+    peer.Expect(4000).U8(1).U32(31 + kOffset).U8(0).U32(0);  // the "天舞模式" room names itself
     peer.Expect(4000).U8(2).U32(51 + kOffset).U8(1).U32(5);  // six keys by the monster band
     peer.Expect(4000).U8(1).U32(8).U8(0).U32(5);              // QK: no offset
     INetHandler& net = *instances.GetNetHandler();
@@ -72,6 +73,9 @@ TEST_F(RoomSongRequestTest, DrawsOnlySongsOfTheBand) {
     room.roomClass = 4;
     room.levelBand = 0;
     room.RequestRandomSong(0, 4, 0, 2);
+    room.roomClass = 1;
+    room.RequestRandomSong(0, 4, 0, 2);
+    room.roomClass = 4;
 
     room.levelBand = 2;  // no move-up song has a first level of 5 to 9: nothing is sent
     room.RequestRandomSong(0, 3, 0, 1);

@@ -310,6 +310,12 @@ TEST_F(MusicSelDlgTest, SearchTheWheelAndThePreview) {
     // The disk turns once over five seconds with the preview.
     EXPECT_TRUE(disk->IsRunning());
     EXPECT_EQ(disk->GetPeriod(), CMusicSelDlg::DISK_TURN_MS);
+    // Another click on the shown song leaves its preview playing and the disk turning.
+    Press("musicSel_2");
+    EXPECT_FALSE(dialog->IsPreviewPending());
+    EXPECT_TRUE(disk->IsRunning());
+    Frame(1000);
+    EXPECT_TRUE(disk->IsRunning());
     Wheel(-11);
     EXPECT_TRUE(Checked("musicSel_2"));
 
@@ -391,6 +397,20 @@ TEST_F(MusicSelDlgTest, OkSendsTheSettingsAndTheSongInOrder) {
         EXPECT_EQ(room.roomKind, 0);
         EXPECT_EQ(room.roomClass, 1);
     }
+    // A drawn song names the room's kind as the chosen one does.
+    delete dialog;
+    dialog = nullptr;
+    Open();
+    Press("musictype_1");
+    Press("musicSel_4");
+    peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(0);
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(1).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).AndMore();
+    peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(9);
+    Press("ok");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(room.levelBand, 3);
 }
 
 TEST_F(MusicSelDlgTest, RandomOnlyModesLeaveOneTabPickersLockTheEntriesAndTheDanceMatRefuses) {

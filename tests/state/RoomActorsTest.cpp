@@ -35,11 +35,13 @@
 #include "scene/Avatar.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlTextList.h"
 #include "scene/AvatarActor.h"
 #include "scene/DressTable.h"
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
 #include "system/Camera.h"
+#include "system/FontMgr.h"
 #include "system/ModelNode.h"
 #include "system/RenderSysD3D.h"
 #include "system/TextureMgr.h"
@@ -719,8 +721,14 @@ TEST_F(RoomActorClicksTest, ClickedCharactersOpenTheirMenusAndTheMastersDoubleCl
     ASSERT_TRUE(ui.RightClickAt(x, y));
     ui.Frame();
     EXPECT_TRUE(MenuShown("Pop_Menu"));
-    EXPECT_NE(ui.Mgr().FindControl("dongzuobody"), nullptr);
     EXPECT_TRUE(State()->PetMenuQueue().empty());
+    // The two kind rows are drawn bold.
+    auto* kinds = dynamic_cast<Ctl2D::CCtlTextList*>(ui.Mgr().FindControl("dongzuobody"));
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_EQ(kinds->GetRowCount(), 2);
+    const uint32_t bold = CFontMgr::Instance()->GetFont("", 0, 12, 700, false);
+    EXPECT_NE(bold, CFontMgr::Instance()->GetFont("", 0, 12, 400, false));
+    for (int32_t row = 0; row < 2; ++row) EXPECT_EQ(kinds->GetRow(row)->cells[0].font, bold) << row;
     ExpectNothingSent();
 }
 

@@ -526,6 +526,15 @@ TEST_F(RoomModesTest, TheMasterStepsTheRingsOverTheOwnedOnes) {
     EXPECT_EQ(Text("ztm_ring_name1"), "混乱戒指");
     EXPECT_TRUE(Shown("ztm_ring_3"));
     EXPECT_FALSE(Shown("ztm_ring_1"));
+    // A settings notice may carry a second-ring item in the first slot: it has no name there, but
+    // its picture shows.
+    CMsg option(3052);
+    option << int32_t{100984} << int32_t{0} << int32_t{0};
+    Send(option);
+    EXPECT_EQ(Room().optionBitsA, 0x10000);
+    EXPECT_TRUE(Shown("ztm_ring_4"));
+    EXPECT_EQ(Text("ztm_ring_name1"), "");
+    EXPECT_FALSE(Shown("ztm_ring_3"));
 
     // The answer is the master's; a guest ignores it.
     CMsg ack(CStateRoom::MSG_ROOM_OPTION_ACK);

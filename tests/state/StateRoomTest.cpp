@@ -11,9 +11,11 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlStatic.h"
 #include "2DControl/CtlTipWindow.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
+#include "HallLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
@@ -34,6 +36,7 @@
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 using namespace Ctl2D;
@@ -130,6 +133,56 @@ TEST_F(StateRoomTest, TheMasterEntersWithTheRequestsInOrderAndTheItemPackStopsTh
     EXPECT_EQ(dynamic_cast<CCtlLabel*>(state->Control("roomid"))->GetText(), "3");
     EXPECT_TRUE(state->IsItemPackPending());
     Send(CMsg(CStateRoom::MSG_ITEM_PACK_NTF), [&] { return !State()->IsItemPackPending(); });
+    // The letter banner and the six ring pictures are drawn to their controls' rectangles.
+    for (const char* name : {"LetterEft", "ztm_ring_1", "ztm_ring_2", "ztm_ring_3", "ztm_ring_4", "ztm_ring_5",
+                             "ztm_ring_6"}) {
+        ASSERT_NE(state->Control(name), nullptr) << name;
+        EXPECT_EQ(state->Control(name)->m_bStretch, 1) << name;
+    }
+}
+
+class StateRoomPlatesTest : public StateRoomTest {
+protected:
+    static Layouts WithPictures() {
+        Layouts files = RoomPictureFiles();
+        // The name plates carry a background picture, as in the game's art.
+        std::pair<std::string, std::string> screen = RoomScreenLayout();
+        for (int s = 0; s < 6; ++s) {
+            const std::string name = "name=\"AvatarName" + std::to_string(s) + "\"";
+            const size_t at = screen.second.find(name);
+            if (at != std::string::npos) screen.second.insert(at + name.size(), " background=\"panel.an\"");
+        }
+        files.push_back(screen);
+        files.push_back(RoomPopMenuLayout());
+        std::vector<std::string> sets = RoomExtraPictureSets();
+        for (const char* set : {"Bubble2\\", "MoveUpHelp\\", "DodozCallDlg\\", "Baby\\"}) sets.push_back(set);
+        for (const std::string& set : sets)
+            for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
+        return files;
+    }
+    StateRoomPlatesTest() : StateRoomTest(WithPictures()) {}
+    CUIPicMgr pictures;
+};
+
+// In the room of one kind the seats' name plates and admiration plates show the first team plate
+// from the start (its seat panel gives them no team).
+TEST_F(StateRoomPlatesTest, TheOneKindRoomShowsTheFirstTeamPlateOnEveryNamePlate) {
+    Room().roomClass = 3;
+    Enter();
+    std::vector<PicRecord> team;
+    pictures.GetPic("Room\\Team.an", &team);
+    ASSERT_GE(team.size(), 2u);
+    for (int s = 0; s < 6; ++s)
+        for (const char* format : {"AvatarName", "AvatarAngel"}) {
+            const std::string name = format + std::to_string(s);
+            auto* plate = dynamic_cast<CCtlStatic*>(State()->Control(name));
+            ASSERT_NE(plate, nullptr) << name;
+            const std::vector<PicRecord> shown = plate->GetFrames();
+            ASSERT_EQ(shown.size(), 1u) << name;
+            EXPECT_EQ(shown[0].handle, team[0].handle) << name;
+            EXPECT_EQ(shown[0].left, team[0].left) << name;
+            EXPECT_EQ(shown[0].top, team[0].top) << name;
+        }
 }
 
 // A new background track's title comes in once; the same track started again within the room

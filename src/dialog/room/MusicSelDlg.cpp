@@ -539,7 +539,14 @@ int CMusicSelDlg::BeginEntryClick(const Ctl2D::CCtlElement* source) {
 
 void CMusicSelDlg::OnSongEntryClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code) || BeginEntryClick(source) < 0) return;
-    SelectEntryInList(ShownList());
+    const SongList& list = ShownList();
+    // The song already shown keeps its details, its preview and the turning disk.
+    const int count = static_cast<int>(list.size());
+    if (m_nCategory == CMusicSelList::CAT_ALL && m_nPageStart + m_nSelectedEntry < count) {
+        const size_t element = static_cast<size_t>(CMusicSelList::ElementOf(count, m_nPageStart, m_nSelectedEntry));
+        if (static_cast<int32_t>(list[element]->GetMusicNumber()) == m_nCurrentSong) return;
+    }
+    SelectEntryInList(list);
 }
 
 void CMusicSelDlg::SelectEntryInList(const SongList& list) {

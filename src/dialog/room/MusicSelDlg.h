@@ -98,9 +98,8 @@ public:
     // The index of a combination of mode bytes; `fallback` when none matches.
     static uint8_t PlayModeIndexOf(uint8_t playMode, uint8_t keyType, uint8_t option, uint8_t fallback);
     static const char* SceneName(int32_t scene);
-    // The wire mode bytes of the mode and song requests for the room.
+    // The wire mode byte of the mode request for the room (the song request's is the room's own).
     static uint8_t ModeWireOf(const CRoomInfo& room);
-    static uint8_t SongWireOf(const CRoomInfo& room);
 
     // What the dialog holds (tests and the tour).
     int32_t GetCategory() const { return m_nCategory; }

@@ -108,13 +108,6 @@ uint8_t CMusicSelDlg::ModeWireOf(const CRoomInfo& room) {
     }
 }
 
-uint8_t CMusicSelDlg::SongWireOf(const CRoomInfo& room) {
-    const uint8_t kind = room.roomKind == 1 || room.roomKind == 2 || room.roomKind == 4 ? room.roomKind : 0;
-    if (room.roomClass == 4) return 3;
-    if (kind == 0 && (room.roomClass == 1 || room.roomClass == 2)) return room.roomClass;
-    return kind;
-}
-
 int CMusicSelDlg::GetModeLabelIndex() const {
     if (m_byGameKind != 0) return -1;
     const uint8_t index = PlayModeIndexOf(m_byPlayMode, m_byKeyType, m_byOption, 0xFE);
@@ -522,7 +515,7 @@ void CMusicSelDlg::OnOkButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         room->RequestRandomSong(m_byPlayMode, m_byKeyType, m_byOption, m_byDifficulty);
     } else if (m_nCurrentSong >= 0) {
         CMsg song(MSG_ROOM_SONG_REQ);
-        CMsgWriteU8(song, SongWireOf(*room));
+        CMsgWriteU8(song, room->SongWireMode());
         CMsgWriteU32(song, static_cast<uint32_t>(m_nCurrentSong) + CMusicSelList::SONG_ID_OFFSET);
         CMsgWriteU8(song, m_byDifficulty);
         CMsgWriteU32(song, 255);

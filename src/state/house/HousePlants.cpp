@@ -83,6 +83,20 @@ constexpr HpText kHpHarvestTexts[] = {
     {-1, "植物信息错误,或该植物已收获，请刷新", false}, {-2, "未成熟", false},
     {-3, "没有收获器,请去商城购买", true}, {-4, "已经被收获", true}, {-5, "玩家信息错误", true},
 };
+// The love house's waiting room words six of these refusals its own way.
+struct HpRoomText {
+    uint16_t id;
+    int32_t code;
+    const char* text;
+};
+constexpr HpRoomText kHpRoomTexts[] = {
+    {kHpAddAck, -2, "植物的位置不正确,或该花盆已有花，请刷新"},
+    {kHpAddAck, -4, "玩家不是小屋主人"},
+    {kHpCareAck, -7, "待状态下不可以操作植物"},
+    {kHpRaiseAck, -2, "您今天已经培育过这颗植物了"},
+    {kHpRaiseAck, -5, "您或您的同屋伙伴G币不够"},
+    {kHpHarvestAck, -1, "植物信息错误，或该植物已被收获，请刷新"},
+};
 constexpr const char* kHpFlowerTexts[4] = {
     "恭喜你获得一品梅果实,请去背包查看", "恭喜你获得三色堇果实,请去背包查看",
     "恭喜你获得五色菊果实,请去背包查看", "恭喜你获得七色花果实,请去背包查看"};
@@ -92,6 +106,14 @@ const char* HpFind(const HpText (&table)[N], bool ownHouse, int32_t code) {
     for (const HpText& t : table)
         if (t.code == code && (ownHouse || !t.ownOnly)) return t.text;
     return nullptr;
+}
+
+// A refusal's text on the screen: the room's own wording where it has one.
+const char* HpRefusal(bool room, uint16_t id, int32_t code, const char* text) {
+    if (room && text)
+        for (const HpRoomText& t : kHpRoomTexts)
+            if (t.id == id && t.code == code) return t.text;
+    return text;
 }
 
 void HpWarn(const char* function, const std::string& text) { LOG_WARNING(function, text.c_str()); }
@@ -293,7 +315,7 @@ void CHousePlantReplies::OnPlantAddAck(CMsg& msg) {
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return HpWarn(kFn, "damaged planting answer dropped");
-    if (result != 0) return HpBox(house_plants::AddText(m_bOwnHouse, result));
+    if (result != 0) return HpBox(HpRefusal(m_bRoom, kHpAddAck, result, house_plants::AddText(m_bOwnHouse, result)));
     PotRecord r;
     uint8_t pot = 0, currency = 0, spare = 0;
     uint32_t cost = 0;
@@ -454,7 +476,7 @@ void CHousePlantReplies::OnPlantCareAck(CMsg& msg) {
     msg >> result;
     if (msg.IsBad()) return HpWarn(kFn, "damaged care answer dropped");
     if (result != 0) {
-        const char* text = house_plants::CareText(m_bOwnHouse, result);
+        const char* text = HpRefusal(m_bRoom, kHpCareAck, result, house_plants::CareText(m_bOwnHouse, result));
         if (!text) return;
         Delete(Sheet::Care);
         return HpBox(text);
@@ -543,7 +565,7 @@ void CHousePlantReplies::OnPlantRaiseAck(CMsg& msg) {
     msg >> result;
     if (msg.IsBad()) return HpWarn(kFn, "damaged raising answer dropped");
     if (result != 0) {
-        const char* text = house_plants::RaiseText(result);
+        const char* text = HpRefusal(m_bRoom, kHpRaiseAck, result, house_plants::RaiseText(result));
         if (!text) return;
         HpCloseBox();
         return HpBox(text);
@@ -601,7 +623,7 @@ void CHousePlantReplies::OnPlantHarvestAck(CMsg& msg) {
     msg >> result;
     if (msg.IsBad()) return HpWarn(kFn, "damaged harvest answer dropped");
     if (result != 0) {
-        const char* text = house_plants::HarvestText(m_bOwnHouse, result);
+        const char* text = HpRefusal(m_bRoom, kHpHarvestAck, result, house_plants::HarvestText(m_bOwnHouse, result));
         if (!text) return;
         Delete(Sheet::Care);
         return HpBox(text);

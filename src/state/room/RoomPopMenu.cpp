@@ -168,8 +168,10 @@ void CRoomPetMenu::Open() {
     if (!list) return;
     list->Show(true);
     list->DeleteAllItems();
-    list->AddText("单体动作", 0, m_bWaitingRoom);
-    list->AddText("交互动作", 0, m_bWaitingRoom);
+    for (const char* kind : {"单体动作", "交互动作"}) {
+        const int32_t row = list->AddText(kind, 0, m_bWaitingRoom);
+        if (m_bWaitingRoom) list->SetItemBold(row, 0, true);
+    }
     list->ClearSel();
     if (!m_bWaitingRoom) {
         list->SetShadowMode(2);

@@ -1,6 +1,7 @@
 // The waiting room's screen: every named control and effect of "Room\VogRoom.xml" and of the
 // pop-up menu is looked up once and kept, given its first state and its handlers.
 #include <cstdio>
+#include <vector>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
@@ -19,6 +20,7 @@
 #include "state/room/RoomChatBubbles.h"
 #include "state/room/StateRoom.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
 
 namespace {
@@ -206,15 +208,23 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
     const bool system = m_bSystemRoom != 0;
     // Banners and music.
     for (const char* name : {"Pop_Menu", "winletter", "LetterEft"}) ShowControl(name, false);
+    if (Ctl2D::CCtlBase* letter = Control("LetterEft")) letter->m_bStretch = 1;
     EnableControl("Pop_Menu", false);
     if (type == 3) EnableControl("LoudSpeaker", false);
     if (auto* music = dynamic_cast<Ctl2D::CCtlLabel*>(Control("MusicName"))) music->SetShowMode(5);
     SetShadow("MusicName", 1, 0xFF335400);
     CNowPlayingLabel::MakeDue(LocalNow());
     // Seat labels.
+    std::vector<PicRecord> teamFrames;
+    if (type == 3 && g_pUIPicMgr) g_pUIPicMgr->GetPic("Room\\Team.an", &teamFrames);
     for (int s = 0; s < SEATS; ++s) {
         for (const char* name : {"AvatarAngelValue%d", "AvatarAngelXin%d", "Friend%d", "FriendValue%d", "AvatarAngel%d"})
             ShowControl(RoomNumbered(name, s), false);
+        // This room's seat panel never gives the plates a team: they keep the first plate.
+        if (teamFrames.empty()) continue;
+        for (const char* name : {"AvatarName%d", "AvatarAngel%d"})
+            if (auto* plate = dynamic_cast<Ctl2D::CCtlStatic*>(Control(RoomNumbered(name, s))))
+                plate->SetFrame(teamFrames[0]);
     }
     m_nFriendLabelStamp = plat::timeGetTime();
     m_bFriendLabelToggle = 1;
@@ -366,7 +376,10 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
         "面板下半部分被黑暗笼罩，NOTES掉落到屏幕中间后消失（只在普通或自由模式中有效）",
         "面板上半部分被黑暗笼罩，NOTES将从屏幕中间出现（只在普通或自由模式中有效）",
         "整个面板都将被黑暗笼罩，只能看清中间很小区域（只在普通或自由模式中有效）"};
-    for (int i = 0; i < 6; ++i) SetTip(RoomNumbered("ztm_ring_%d", i + 1), kRingTips[i]);
+    for (int i = 0; i < 6; ++i) {
+        SetTip(RoomNumbered("ztm_ring_%d", i + 1), kRingTips[i]);
+        if (Ctl2D::CCtlBase* ring = Control(RoomNumbered("ztm_ring_%d", i + 1))) ring->m_bStretch = 1;
+    }
     ShowControl("win_ztm_ring", KeyType(room) == 6);
     // The hunter panel's three cards tell what they are: the texts of their items.
     if (const CProifoTable* texts = CProifoTable::Instance())

@@ -35,11 +35,12 @@ constexpr SongRing kSongRings[] = {
     {0x10000, "失落戒指", "ztm_ring_4"},  {0x100000, "闪灵戒指", "ztm_ring_5"}, {0x1000000, "黑暗戒指", "ztm_ring_6"},
 };
 
+// Ring 1 or 2 looks among that ring's three rows; 0 among all six.
 const SongRing* SongFindRing(uint32_t flag, int ring) {
-    for (int i = 0; i < 3; ++i) {
-        const SongRing& r = kSongRings[(ring - 1) * 3 + i];
-        if (r.flag == flag) return &r;
-    }
+    const int first = ring == 0 ? 0 : (ring - 1) * 3;
+    const int last = ring == 0 ? 6 : first + 3;
+    for (int i = first; i < last; ++i)
+        if (kSongRings[i].flag == flag) return &kSongRings[i];
     return nullptr;
 }
 
@@ -292,8 +293,9 @@ void CStateRoom::ShowRingChoice() {
     const SongRing* second = SongFindRing(static_cast<uint32_t>(room->optionBitsB), 2);
     SetText("ztm_ring_name1", first ? first->name : "");
     SetText("ztm_ring_name2", second ? second->name : "");
-    if (first) ShowControl(first->picture, true);
-    if (second) ShowControl(second->picture, true);
+    // A flag in the other ring's slot (from the item ids of a notice) still shows its picture.
+    for (int32_t flag : {room->optionBitsA, room->optionBitsB})
+        if (const SongRing* ring = SongFindRing(static_cast<uint32_t>(flag), 0)) ShowControl(ring->picture, true);
 }
 
 void CStateRoom::OnRoomOptionAck(CMsg& msg) {

@@ -366,6 +366,22 @@ TEST_F(LoveHousePlantsTest, SixPotsAndRaisingTogether) {
     EXPECT_EQ(Pot(3).idle, 255);
     EXPECT_EQ(Pot(1).plant, 0);
     EXPECT_NE(Sheet<CPlantDlg>(LHP::PLANT_SHEET), nullptr);
+
+    // The love house's own wording of the refusals its waiting room words otherwise.
+    const struct {
+        uint16_t id;
+        int32_t result;
+        const char* text;
+    } refusals[] = {
+        {13040, -2, "植物的位置不正确，或该花盆已有花，请刷新"}, {13040, -4, "玩家不是该小屋主人"},
+        {13044, -7, "等待状态下不可以培育植物"}, {13047, -2, "今天已经培育过了"},
+        {13047, -5, "施肥培育时您的或您的同屋伙伴G币不够"}, {13051, -1, "植物信息错误,或该植物已收获，请刷新"},
+    };
+    for (const auto& c : refusals) {
+        ui.Mgr().CloseMessageBox();
+        Send(CMsg(c.id) << c.result);
+        EXPECT_EQ(BoxText(), c.text) << c.id << " " << c.result;
+    }
 }
 
 }  // namespace
