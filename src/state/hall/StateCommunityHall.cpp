@@ -442,7 +442,9 @@ void CStateCommunityHall::Leave() {
     // camera sequence after its first path.
     HallSinglePath(false);
     if (states) states->m_nHallAction = 0;
-    const int next = m_nTargetState;
+    // The state manager names the next state by now: the router may have asked for it (the
+    // partner challenge) without the hall's own target.
+    const int next = states ? states->GetCurStateId() : m_nTargetState;
     if (g_pCameraMgr) {
         g_pCameraMgr->ClearCameras();
         g_pCameraMgr->Reset();

@@ -79,6 +79,7 @@
 #include "store/SmallStores.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
+#include "system/EntityNode.h"
 #include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
@@ -530,6 +531,28 @@ TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
     peer.Expect(CStateCommunityHall::MSG_WORLD_BOSS_REQ);
     SendToServer(plat::CMsg(CStateCommunityHall::MSG_WORLD_BOSS_REQ), 0);
     EXPECT_TRUE(peer.WaitDone());
+}
+
+// The server's partner challenge takes the player from the hall to the selection without the
+// hall's own way out: the selection still finds the hall scene shown and its camera placed.
+TEST_F(StateCommunityHallTest, ThePartnerChallengeLeavesTheHallSceneAndTheSelectionCamera) {
+    CSceneMgr sceneMgr;
+    CCameraMgr cameras;
+    Enter();
+    peer.Send(plat::CMsg(12024) << uint16_t{7} << uint16_t{1});
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }));
+    ui.Frames(2);
+    CScene* scene = ui.States().GetHallScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetRootNode()->m_pParent, sceneMgr.GetRoot());
+    CCamera* camera = cameras.GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const plat::D3DXVECTOR3 eye = camera->GetEye();
+    EXPECT_FLOAT_EQ(eye.x, -146);
+    EXPECT_FLOAT_EQ(eye.y, 572);
+    EXPECT_FLOAT_EQ(eye.z, -599);
+    ui.States().Release();
+    ui.States().DeleteHallScene();
 }
 
 // The boss values open the notice, closed by its button. The hall bar's events and treasure-house
