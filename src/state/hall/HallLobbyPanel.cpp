@@ -11,6 +11,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/ActiveDegree.h"
@@ -117,6 +118,9 @@ void CStateCommunityHall::LoadLobbyInterface() {
     ShowControl("ListShow", true);
     SetControlTipText("Pet", "伙伴");
     HideControl("Bubble");
+    if (auto* shortcut = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("shortcut")))
+        shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(
+            Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnShortcutKey));
     SetLabelText("charname", "");
     SetControlShadow("charname", 0xFFFFFFFF);
     for (const char* label : {"charname", "charlevel", "charscore", "charM", "charG", "charP", "charrank",
@@ -266,6 +270,11 @@ void CStateCommunityHall::LoadLobbyInterface() {
         m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
         m_pSocial->panel.SetPanelFresh();
     }
+}
+
+void CStateCommunityHall::OnShortcutKey(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
+    if (m_nPlace != PLACE_DANCE) return;
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->OnKeyDown(static_cast<int32_t>(key));
 }
 
 bool CStateCommunityHall::ShowingAllRooms() const {

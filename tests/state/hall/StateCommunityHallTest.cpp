@@ -42,6 +42,7 @@
 #include "WebLayouts.h"
 #include "VogUIMgr.h"
 #include "chat/ChatLine.h"
+#include "chat/ChatSysMgr.h"
 #include "dialog/rich/PlutocratDlg.h"
 #include "chat/RoomMemberData.h"
 #include "data/PartnerMgr.h"
@@ -89,6 +90,7 @@
 #include "store/AngelBadgeMgr.h"
 #include "store/FamilyShopData.h"
 #include "CallRef.h"
+#include "ChatLayouts.h"
 #include "MsgHelpers.h"
 
 using namespace Ctl2D;
@@ -112,6 +114,9 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
         if (file.first == "MailDlg\\MailDlg.xml") layouts.push_back(std::move(file));
     for (auto& file : GlobalDialogLayouts())                                    // the events panel
         if (file.first == "EventInquires\\EventInquires.xml") layouts.push_back(std::move(file));
+    for (auto& file : ChatPopMenuLayouts())                                     // the chat's menus
+        if (file.first == "StateCommunityHall\\LobbyPopMenu.xml" || file.first == "Tips\\ChatTip.xml")
+            layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -765,6 +770,19 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
     // Held while the view turns, then free again.
     ASSERT_TRUE(RunUntil([&] { return ui.CanClick("ListShow"); }, 10));
     EXPECT_TRUE(Shown("AvatarShow"));
+}
+
+// The keys over the dance place reach the chat: Enter gives the chat box the typing.
+TEST_F(StateCommunityHallTest, EnterInTheDancePlaceGivesTheChatBoxTheTyping) {
+    CChatSysMgr chat;
+    Enter();
+    ToDance(true);
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("ChatEdit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(Ctl2D::GetFocusedEdit(), edit);
+    ASSERT_TRUE(ui.PressKey("Return"));
+    EXPECT_EQ(Ctl2D::GetFocusedEdit(), edit);
+    ui.States().Release();  // the hall lets the chat go before the chat manager ends
 }
 
 TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
