@@ -24,6 +24,7 @@
 #include "state/hall/StateCommunityHall.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
+#include "store/SmallStores.h"
 #include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
@@ -201,9 +202,12 @@ void CStateCommunityHall::LoadLobbyInterface() {
     BindClick("recordchatmode", this, &CStateCommunityHall::OnRecordChatOpen);
     BindClick("closerecordchatmode", this, &CStateCommunityHall::OnRecordChatClose);
     for (const char* hidden : {"FriendChatList", "FamilyChatList", "RecordChatListBG", "closerecordchatmode",
-                               "RecordChatList", "FriendList", "FamilyList", "BlackList", "qingMiDu",
-                               "lbl_friendbold", "FriendNotice"})
+                               "RecordChatList", "FriendList", "FamilyList", "BlackList", "qingMiDu"})
         HideControl(hidden);
+    // Notices queued on another screen wait behind the friend tab here too.
+    const CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
+    for (const char* name : {"lbl_friendbold", "FriendNotice"})
+        ShowControl(name, notices && notices->GetCount() > 0);
 
     // Every control of the room cells is required; the layout is broken without one.
     static const char* const kRequired[] = {"roomchk%d",        "room_chk%d",         "emptyroom%d",

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -177,10 +178,12 @@ protected:
         peer.Expect(6000).U8(0);
         peer.Expect(22000);
     }
-    // From the selection into the hall, landed at the overview.
-    void Enter() {
+    // From the selection into the hall, landed at the overview; `atSelection` runs while the
+    // selection is the screen.
+    void Enter(const std::function<void()>& atSelection = {}) {
         ASSERT_TRUE(ui.StartState());
         ASSERT_TRUE(ui.RunUntilState(2));
+        if (atSelection) atSelection();
         ExpectOpening();
         ui.States().RequestState(CStateCommunityHall::STATE_ID);
         ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
@@ -770,6 +773,27 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
     // Held while the view turns, then free again.
     ASSERT_TRUE(RunUntil([&] { return ui.CanClick("ListShow"); }, 10));
     EXPECT_TRUE(Shown("AvatarShow"));
+}
+
+// Friend notices that came while another screen was shown wait behind the panel's friend tab,
+// with its icons shown from the start.
+TEST_F(StateCommunityHallTest, NoticesQueuedOnAnotherScreenShowTheirIconsAndOpenFromTheFriendTab) {
+    std::unique_ptr<CFriendNoticeQueue> notices;
+    if (CFriendNoticeQueue::Instance() == nullptr) notices = std::make_unique<CFriendNoticeQueue>();
+    CFriendNoticeQueue& queue = *CFriendNoticeQueue::Instance();
+    queue.Clear();
+    Enter([&] {
+        peer.Send(plat::CMsg(CFriendNoticeQueue::MSG_FRIEND_NOTICE) << std::string("阿甲"));
+        ASSERT_TRUE(RunUntil([&] { return queue.GetCount() == 1; }));
+    });
+    ToDance(true);
+    EXPECT_TRUE(Shown("FriendNotice"));
+    EXPECT_TRUE(Shown("lbl_friendbold"));
+    ASSERT_TRUE(Click("FriendButton"));
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::FRIEND_NOTICE));
+    EXPECT_FALSE(Shown("lbl_friendbold"));
+    ui.States().Release();  // the hall goes before the queue
+    queue.Clear();
 }
 
 // The keys over the dance place reach the chat: Enter gives the chat box the typing.
