@@ -622,8 +622,8 @@ TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
 }
 
 // The profile's bangle link opens the bangle display of a player the hall knows and hands it the
-// server's answers; a display that closes with the bangle choice left behind opens a fresh one;
-// for a player the hall does not know nothing opens.
+// server's answers; a display that closes with the bangle choice left behind opens a fresh one and
+// closes the bag; for a player the hall does not know nothing opens.
 TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKnownPlayer) {
     CDlgResult result;
     Enter();
@@ -671,6 +671,21 @@ TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKno
     ui.Frames(2);
     EXPECT_EQ(display(), nullptr);
     EXPECT_EQ(result.m_nResult, 0);
+
+    // A display asked for over the open bag (no button of the hall's reaches it while the bag holds
+    // the screen): its reopening closes the bag.
+    ASSERT_TRUE(Click("ItemsButton"));
+    ASSERT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::ITEM_BAG));
+    ui.Frames(2);
+    CPlayerMgr::Instance()->targetName = "小舞";
+    Hall()->ItemDialogs().OpenBangleShow();
+    ASSERT_NE(display(), nullptr);
+    ui.Frames(2);
+    result.m_nResult = CBangleSystemShowDlg::CHOICE_CODE;
+    ASSERT_TRUE(Click("ShowBtnClose"));
+    ASSERT_TRUE(RunUntil([&] { return result.m_nResult == 0; }));
+    EXPECT_NE(display(), nullptr);
+    EXPECT_FALSE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::ITEM_BAG));
 }
 
 TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankAndLeaveForTheRichList) {
