@@ -549,8 +549,12 @@ void CStateCommunityHall::ShowTaskMarkers() {
         const TaskSlot& slot = players->taskSlots[k];
         if (slot.taskId == -1 || slot.taskId == 0) continue;
         int marker = 3 * k;
-        if (slot.accepted == 1) marker += slot.doneState == 0 ? 1 : 2;
         if (slot.accepted > 1) continue;
+        if (slot.accepted == 1) {
+            // A finished task (progress 2) shows no marker: it cannot be taken again.
+            if (slot.doneState > 1) continue;
+            marker += slot.doneState == 0 ? 1 : 2;
+        }
         ShowControl("task" + std::to_string(marker), true);
     }
 }

@@ -1470,6 +1470,24 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
     EXPECT_FALSE(Shown("AvtShow"));
 }
 
+// The server's task progress moves the overview's markers: an accepted task shows its second or
+// third marker while under way, and a finished one none.
+TEST_F(StateCommunityHallTest, TheTaskMarkersFollowTheProgressAndAFinishedTaskShowsNone) {
+    Enter();
+    CPlayerMgr& p = *CPlayerMgr::Instance();
+    p.ownPlayer = &dancer;
+    // The categories' tasks of the day, as an earlier list left them.
+    const int32_t ids[CTaskState::TASK_SLOTS] = {5, 105, 210, -1, -1};
+    for (int k = 0; k < CTaskState::TASK_SLOTS; ++k) p.taskSlots[k] = TaskSlot{ids[k], {}, 0, 0};
+    plat::CMsg progress(CStateCommunityHall::MSG_DAILY_TASK_NTF);
+    progress << uint8_t{2} << int32_t{105} << uint8_t{2} << int32_t{210} << uint8_t{1};
+    peer.Send(progress);
+    ASSERT_TRUE(RunUntil([&] { return p.taskSlots[2].accepted == 1; }));
+    ui.Frame();
+    for (int marker = 0; marker < CStateCommunityHall::TASK_MARKERS; ++marker)
+        EXPECT_EQ(Shown("task" + std::to_string(marker)), marker == 0 || marker == 8) << marker;
+}
+
 // The hall's own buttons: the couple's dialog is refused to a male player, the family bubble
 // lists the open family items; the panel's detail button opens the own profile and its message
 // box button the activity panel afresh.
