@@ -484,7 +484,10 @@ void CStateCommunityHall::OnLobbyClosed(CUIEffect*) {
                                "tranwin41", "tranwin42"})
         StopEffect(effect);
     const int route = NavRoute();
-    if (route != 41 && route != 44 && m_pScene) m_pScene->SetHallPhase(8);
+    // A flight that only leads to another screen keeps the take-off's phase.
+    const CStateMgr* states = NavStates();
+    const bool viaHall = states && states->m_nRouteViaHall;
+    if (!viaHall && route != 41 && route != 44 && m_pScene) m_pScene->SetHallPhase(8);
 }
 
 void CStateCommunityHall::UpdatePlaceGlows() {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "2DControl/CtlButton.h"
@@ -1419,6 +1420,25 @@ TEST_F(StateCommunityHallTest, RouteEightGoesBackToTheSelectionWithItsNotice) {
     EXPECT_TRUE(Hall()->IsLeaving());
     EXPECT_EQ(Hall()->GetTargetState(), 2);
     EXPECT_EQ(ui.States().m_nHallAction, 0);
+}
+
+// The family entry of the panel's menu flies to the family screens through the hall: the panel's
+// closing leaves the flight in its own phases, so that it lands through the hall's light steps
+// (phases 3 and 4) instead of the way back to the overview (8 and 9).
+TEST_F(StateCommunityHallTest, TheFamilyEntryOfThePanelFliesInItsOwnPhases) {
+    Enter();
+    ToDance(true);
+    ASSERT_TRUE(Click("lobbyhouse"));
+    ASSERT_TRUE(Click("Formal_Pop0"));
+    EXPECT_EQ(ui.States().m_nHallAction, 43);
+    std::set<int32_t> phases;
+    ASSERT_TRUE(RunUntil([&] {
+        const int32_t phase = ui.States().GetHallScene()->GetHallPhase();
+        phases.insert(phase);
+        return phase == 6;
+    }));
+    EXPECT_EQ(phases.count(8) + phases.count(9), 0u);
+    EXPECT_GT(phases.count(3) + phases.count(4), 0u);
 }
 
 // Clicks at the overview: a signed-up player is held in the hall, a task marker offers its task
