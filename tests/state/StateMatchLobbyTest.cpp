@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
@@ -411,6 +412,16 @@ TEST_F(StateMatchLobbyTest, TheOwnPanelShowsTheLevelNameAndFameLevel) {
         EXPECT_EQ(name->m_nShadowMode, 2u);
         EXPECT_EQ(name->m_dwShadowColor, 0xFFFFFFFFu);
         EXPECT_EQ(Text("charrank"), "LV 1 (0)");
+    }
+}
+
+// The way back and the options button say when the pointer comes over them.
+TEST_F(StateMatchLobbyTest, TheReturnAndOptionsButtonsSoundOnHover) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    for (const char* name : {"returnlubbysel", "setting"}) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->m_bHoverSoundOn, 1) << name;
     }
 }
 
