@@ -727,7 +727,7 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
     } else if (name == "lobbyrightsgame") {
         m_panelDialogs.OpenRightsGame();
     } else if (name == "hallwedding") {
-        GoToPlace(3);
+        GoToPlaceOp(OP_WEDDING);
     } else if (name == "hallhouse" || name == "hallrank") {
         OpenPlacesMenu(name == "hallhouse");
     } else if (name == "shop2") {

@@ -1714,6 +1714,19 @@ TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWa
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
 
+// The hall bar's wedding button starts disabled and nothing in the hall enables it; a layout that
+// lets it be pressed sends the player to the wedding place as the places menu does.
+TEST_F(StateCommunityHallTest, TheHallsWeddingButtonGoesAsThePlacesMenuDoes) {
+    Enter();
+    EXPECT_FALSE(ui.CanClick("hallwedding"));
+    FindControl("hallwedding")->Enable(true);
+    peer.Expect(7000).U32(0);
+    peer.Expect(2000);
+    ASSERT_TRUE(Click("hallwedding"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_WEDDING && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+}
+
 // The servant game's panel in the panel dialogs' layer asks for the game data and hears the
 // answer through the hall, which it follows with the servant request. No player's step opens it in
 // the hall: its bar button stays hidden and no carnival entry leaves its choice, so the test opens
