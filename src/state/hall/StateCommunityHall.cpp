@@ -796,8 +796,12 @@ void CStateCommunityHall::OnMessageEveryPlace(CMsg& msg, bool& handled) {
     case MSG_CONTEST_NTF:
         if (CStateMgr* states = CStateMgr::Instance())
             if (CDlgBase* panel = states->GetOverlayDialog()) panel->SetFinished();
-        m_bLobbyLeave = 1;
-        m_nPlace = PLACE_DANCE;
+        // The notice leads only to a screen the hall was already going to: with none, the leave
+        // step would hold the panel with nothing to leave for, deleting its dialogs every frame.
+        if (m_nTargetState > 0) {
+            m_bLobbyLeave = 1;
+            m_nPlace = PLACE_DANCE;
+        }
         break;
     default: handled = false; break;
     }

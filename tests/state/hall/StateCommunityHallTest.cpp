@@ -564,6 +564,26 @@ TEST_F(StateCommunityHallTest, ThePartnerChallengeLeavesTheHallSceneAndTheSelect
     ui.States().DeleteHallScene();
 }
 
+// The contest notice finishes the activity panel; with no screen to go to, the dance place goes
+// on as before, its dialogs kept.
+TEST_F(StateCommunityHallTest, TheContestNoticeWithNowhereToGoClosesOnlyTheActivityPanel) {
+    Enter();
+    ExpectFirstDance();
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop0"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    AnswerTheBag();
+    ASSERT_NE(ui.States().GetOverlayDialog(), nullptr);
+    peer.Send(plat::CMsg(CStateCommunityHall::MSG_CONTEST_NTF));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    ASSERT_TRUE(Click("AddFriend"));
+    ui.Frames(10);
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::ADD_FRIEND));
+    EXPECT_FALSE(Hall()->IsLeaving());
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_DANCE);
+}
+
 // The boss values open the notice, closed by its button. The hall bar's events and treasure-house
 // buttons stay hidden for good: the player reaches those panels through the activity panel and
 // the carnival panel.
