@@ -39,14 +39,14 @@ bool RoomComesFirst(const RoomListRecord& a, const RoomListRecord& b) {
     if (a.kind == kTopKind || b.kind == kTopKind) {
         if (a.kind != kTopKind) return false;
         if (b.kind != kTopKind) return true;
-        if (a.orderValue != b.orderValue) return a.orderValue > b.orderValue;
-        return a.number < b.number;
+        // Equal values keep their place: the sort is stable.
+        return a.orderValue > b.orderValue;
     }
     if (a.kind == kSecondKind || b.kind == kSecondKind) {
         if (a.kind != kSecondKind) return false;
         if (b.kind != kSecondKind) return true;
-        if (a.orderValue != b.orderValue) return a.orderValue > b.orderValue;
-        return a.number < b.number;
+        // Equal values keep their place: the sort is stable.
+        return a.orderValue > b.orderValue;
     }
     return a.number < b.number;
 }

@@ -38,7 +38,8 @@ struct RoomListRecord {
     std::string ShownName() const { return secondNameFlag ? secondName : name; }
 };
 
-// Rooms of kind 2 first (larger order value first), then kind 100 likewise, then by number.
+// Rooms of kind 2 first (larger order value first), then kind 100 likewise, then the rest by
+// number. Equal order values of a kind keep the order they had.
 bool RoomComesFirst(const RoomListRecord& a, const RoomListRecord& b);
 
 // One record in its wire form (2003, 2006, 2020). Texts are cut on a character boundary into

@@ -31,22 +31,46 @@ int RoomSearchFit(const RoomListRecord& r, const QuickEnterChoice& c, int ownLev
     }
 }
 
-}  // namespace
+int RoomSearchLobbyFit(const RoomListRecord& r, const QuickEnterChoice& c) {
+    switch (c.category) {
+    case 0:
+        if (r.specialMode == 0 && c.mode == 254) return 1;
+        return c.mode == 255 || (RoomSearchSame(r, c) && r.specialMode != 1) ? 2 : 0;
+    case 1:
+        if (r.specialMode == 1 && c.mode == 253) return 1;
+        return (c.mode == 255 || r.mode == c.mode) && r.specialMode == 1 ? 2 : 0;
+    default: return 1;
+    }
+}
 
-QuickEnterResult FindQuickEnterRoom(const CRoomTable& table, const QuickEnterChoice& choice, int ownLevel,
-                                    const std::vector<uint8_t>& tried) {
+template <typename Fit>
+QuickEnterResult RoomSearchFirst(const CRoomTable& table, const std::vector<uint8_t>& tried, Fit fit) {
     QuickEnterResult result;
     for (const RoomListRecord* r : table.WaitingView()) {
         // A reference whose room started playing is no longer a waiting room.
         if (r->state != RoomListRecord::WAITING) continue;
         if (std::find(tried.begin(), tried.end(), r->number) != tried.end()) continue;
-        const int fit = RoomSearchFit(*r, choice, ownLevel);
-        if (fit == 1 || (fit == 2 && RoomSearchOpen(*r))) {
+        const int how = fit(*r);
+        if (how == 1 || (how == 2 && RoomSearchOpen(*r))) {
             result.room = r;
             break;
         }
     }
+    return result;
+}
+
+}  // namespace
+
+QuickEnterResult FindQuickEnterRoom(const CRoomTable& table, const QuickEnterChoice& choice, int ownLevel,
+                                    const std::vector<uint8_t>& tried) {
+    QuickEnterResult result =
+        RoomSearchFirst(table, tried, [&](const RoomListRecord& r) { return RoomSearchFit(r, choice, ownLevel); });
     // Sky-dance rooms want level 10.
     if (result.room && result.room->specialMode == 1 && ownLevel < kSkyDanceLevel) result.room = nullptr;
     return result;
+}
+
+QuickEnterResult FindLobbyQuickEnterRoom(const CRoomTable& table, const QuickEnterChoice& choice,
+                                         const std::vector<uint8_t>& tried) {
+    return RoomSearchFirst(table, tried, [&](const RoomListRecord& r) { return RoomSearchLobbyFit(r, choice); });
 }

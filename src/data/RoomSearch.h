@@ -23,3 +23,9 @@ struct QuickEnterResult {
 // `tried` holds room numbers that refused the player since the search began.
 QuickEnterResult FindQuickEnterRoom(const CRoomTable& table, const QuickEnterChoice& choice, int ownLevel,
                                     const std::vector<uint8_t>& tried);
+
+// The lobby's own table: sky-dance rooms are taken at once for the wanted mode 253 and match on
+// the mode alone, the standard search leaves out only the sky-dance rooms, and any other category
+// takes the first waiting room. No level check.
+QuickEnterResult FindLobbyQuickEnterRoom(const CRoomTable& table, const QuickEnterChoice& choice,
+                                         const std::vector<uint8_t>& tried);

@@ -48,6 +48,13 @@ TEST(RoomTable, KindTwoThenKindHundredByOrderValueThenByNumber) {
     // The playing room is in the all-rooms view only.
     EXPECT_EQ(WaitingNumbers(table), (std::vector<int>{2, 6, 3, 4, 7, 1, 5}));
     EXPECT_TRUE(table.IsListComplete());
+    // A room whose order value comes to equal others' stays behind them, whatever its number.
+    EXPECT_EQ(Feed(table, RoomRecordMsg(2020, Kinded(3, 2, 8))), CRoomTable::Change::REDRAW);
+    EXPECT_EQ(AllNumbers(table), (std::vector<int>{2, 6, 3, 4, 7, 1, 5, 9}));
+    EXPECT_EQ(Feed(table, RoomRecordMsg(2020, Kinded(7, 100, 10))), CRoomTable::Change::REDRAW);
+    EXPECT_EQ(AllNumbers(table), (std::vector<int>{2, 6, 3, 7, 4, 1, 5, 9}));
+    EXPECT_EQ(Feed(table, RoomRecordMsg(2020, Kinded(7, 100, 9))), CRoomTable::Change::REDRAW);
+    EXPECT_EQ(AllNumbers(table), (std::vector<int>{2, 6, 3, 7, 4, 1, 5, 9}));
 }
 
 TEST(RoomTable, AListInPartsIsDrawnOnlyWithItsLastPart) {

@@ -415,6 +415,45 @@ TEST_F(StateLobbyTest, JoinRefusalsShowTheirTextAndQuickEnterGivesUp) {
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 6; }));
 }
 
+// The lobby's quick enter keeps its own table: the standard search leaves out only the sky-dance
+// rooms, and the monster family takes each waiting room in turn whatever its mode or password.
+TEST_F(StateLobbyTest, QuickEnterFollowsTheLobbysOwnSearch) {
+    Enter();
+    RoomListRecord colourful = MakeRoom(4, "炫彩", 1, 1, 6);
+    colourful.specialMode = 3;
+    RoomListRecord standard = MakeRoom(9, "普通", 1, 1, 6);
+    RoomListRecord locked = MakeRoom(12, "上锁", 1, 1, 6);
+    locked.password = 1;
+    peer.Send(RoomListMsg({colourful, standard, locked}, false));
+    ASSERT_TRUE(RunUntil([&] { return Lobby()->GetRoomTable().IsListComplete(); }));
+    struct Case {
+        const char* what;
+        int family, mode;  // entries of the two lists; mode -1 leaves the mode list alone
+        std::vector<uint8_t> rooms;  // tried in this order, each refused
+    };
+    const Case cases[] = {{"普通模式", 1, 1, {4, 9}}, {"怪物狩猎", 3, -1, {4, 9, 12}}};
+    for (const Case& c : cases) {
+        ui.Mgr().CloseMessageBox();
+        // Each refusal leads on to the next fitting room.
+        for (uint8_t room : c.rooms) {
+            peer.Expect(3002).U8(room).Text("").U8(0);
+            peer.Send(IntoRoomAckMsg(-1, -2));
+        }
+        ASSERT_TRUE(Click("qiuckintoroom"));
+        ASSERT_TRUE(Opened(CStateLobby::DLG_QUICK_ENTER));
+        ASSERT_TRUE(Click("dragdown_2"));
+        ASSERT_TRUE(ui.Pick("gamemode_list", c.family));
+        if (c.mode >= 0) {
+            ASSERT_TRUE(Click("dragdown_1"));
+            ASSERT_TRUE(ui.Pick("notesmode_list", c.mode));
+        }
+        ASSERT_TRUE(Click("btn_OK"));
+        ASSERT_TRUE(RunUntil([&] { return peer.Done() && !Lobby()->IsJoinPending(); })) << c.what;
+        EXPECT_TRUE(peer.WaitDone()) << c.what;
+        EXPECT_EQ(BoxText(), "没找到符合条件的舞台") << c.what;
+    }
+}
+
 // The room creation asks whether the player has a love house; the answer reaches it here as in the
 // hall, and a couple may then open a love-house room.
 TEST_F(StateLobbyTest, TheRoomCreationHearsTheLoveHouseAnswer) {

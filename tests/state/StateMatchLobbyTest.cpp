@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlElement.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
@@ -431,6 +432,16 @@ TEST_F(StateMatchLobbyTest, APrizeNoticeOpensOverTheOptions) {
     peer.Send(CMsg(7018) << uint32_t{0} << uint8_t{0} << uint32_t{0});
     ASSERT_TRUE(RunUntil([&] { return BoxText().find("30级") != std::string::npos; })) << BoxText();
     EXPECT_NE(Lobby()->GetDialog(CStateMatchLobby::DLG_OPTION), nullptr);
+}
+
+// The way back and the options button say when the pointer comes over them.
+TEST_F(StateMatchLobbyTest, TheReturnAndOptionsButtonsSoundOnHover) {
+    Enter(CStateMatchLobby::SERVER_CONTEST);
+    for (const char* name : {"returnlubbysel", "setting"}) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->m_bHoverSoundOn, 1) << name;
+    }
 }
 
 // A prize waiting is told by the next bag update, with the flashing mail button usable; Yes

@@ -95,7 +95,7 @@ void CItemDialogSet::Drive() {
         delete dialog;
         dialog = nullptr;
         // A VIP dialog or a bangle display that closes with its own choice left behind opens a new
-        // one; a new VIP dialog also closes the bag.
+        // one, which closes the bag.
         CDlgResult* result = CDlgResult::Instance();
         if (which == VIP && result && result->m_nResult == 14) {
             result->m_nResult = 0;
@@ -103,6 +103,7 @@ void CItemDialogSet::Drive() {
             OpenVip();
         } else if (which == BANGLE_SHOW && result && result->m_nResult == CBangleSystemShowDlg::CHOICE_CODE) {
             result->m_nResult = 0;
+            Replace(ITEM_BAG, nullptr);
             OpenBangleShow();
         }
     }

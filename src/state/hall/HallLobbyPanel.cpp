@@ -11,6 +11,7 @@
 #include "MsgHelpers.h"
 #include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/ActiveDegree.h"
@@ -23,6 +24,7 @@
 #include "state/hall/StateCommunityHall.h"
 #include "state/lobby/LobbyCommon.h"
 #include "state/social/SocialReplies.h"
+#include "store/SmallStores.h"
 #include "system/LocalClock.h"
 #include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
@@ -117,6 +119,9 @@ void CStateCommunityHall::LoadLobbyInterface() {
     ShowControl("ListShow", true);
     SetControlTipText("Pet", "伙伴");
     HideControl("Bubble");
+    if (auto* shortcut = dynamic_cast<Ctl2D::CCtlElement*>(FindControl("shortcut")))
+        shortcut->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(
+            Ctl2D::MakeDelegate(this, &CStateCommunityHall::OnShortcutKey));
     SetLabelText("charname", "");
     SetControlShadow("charname", 0xFFFFFFFF);
     for (const char* label : {"charname", "charlevel", "charscore", "charM", "charG", "charP", "charrank",
@@ -197,9 +202,12 @@ void CStateCommunityHall::LoadLobbyInterface() {
     BindClick("recordchatmode", this, &CStateCommunityHall::OnRecordChatOpen);
     BindClick("closerecordchatmode", this, &CStateCommunityHall::OnRecordChatClose);
     for (const char* hidden : {"FriendChatList", "FamilyChatList", "RecordChatListBG", "closerecordchatmode",
-                               "RecordChatList", "FriendList", "FamilyList", "BlackList", "qingMiDu",
-                               "lbl_friendbold", "FriendNotice"})
+                               "RecordChatList", "FriendList", "FamilyList", "BlackList", "qingMiDu"})
         HideControl(hidden);
+    // Notices queued on another screen wait behind the friend tab here too.
+    const CFriendNoticeQueue* notices = CFriendNoticeQueue::Instance();
+    for (const char* name : {"lbl_friendbold", "FriendNotice"})
+        ShowControl(name, notices && notices->GetCount() > 0);
 
     // Every control of the room cells is required; the layout is broken without one.
     static const char* const kRequired[] = {"roomchk%d",        "room_chk%d",         "emptyroom%d",
@@ -266,6 +274,11 @@ void CStateCommunityHall::LoadLobbyInterface() {
         m_pSocial = std::make_unique<CSocialReplies>(*m_pSocialHost);
         m_pSocial->panel.SetPanelFresh();
     }
+}
+
+void CStateCommunityHall::OnShortcutKey(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
+    if (m_nPlace != PLACE_DANCE) return;
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->OnKeyDown(static_cast<int32_t>(key));
 }
 
 bool CStateCommunityHall::ShowingAllRooms() const {

@@ -484,7 +484,10 @@ void CStateCommunityHall::OnLobbyClosed(CUIEffect*) {
                                "tranwin41", "tranwin42"})
         StopEffect(effect);
     const int route = NavRoute();
-    if (route != 41 && route != 44 && m_pScene) m_pScene->SetHallPhase(8);
+    // A flight that only leads to another screen keeps the take-off's phase.
+    const CStateMgr* states = NavStates();
+    const bool viaHall = states && states->m_nRouteViaHall;
+    if (!viaHall && route != 41 && route != 44 && m_pScene) m_pScene->SetHallPhase(8);
 }
 
 void CStateCommunityHall::UpdatePlaceGlows() {
@@ -549,8 +552,12 @@ void CStateCommunityHall::ShowTaskMarkers() {
         const TaskSlot& slot = players->taskSlots[k];
         if (slot.taskId == -1 || slot.taskId == 0) continue;
         int marker = 3 * k;
-        if (slot.accepted == 1) marker += slot.doneState == 0 ? 1 : 2;
         if (slot.accepted > 1) continue;
+        if (slot.accepted == 1) {
+            // A finished task (progress 2) shows no marker: it cannot be taken again.
+            if (slot.doneState > 1) continue;
+            marker += slot.doneState == 0 ? 1 : 2;
+        }
         ShowControl("task" + std::to_string(marker), true);
     }
 }

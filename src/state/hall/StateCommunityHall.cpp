@@ -443,7 +443,9 @@ void CStateCommunityHall::Leave() {
     // camera sequence after its first path.
     HallSinglePath(false);
     if (states) states->m_nHallAction = 0;
-    const int next = m_nTargetState;
+    // The state manager names the next state by now: the router may have asked for it (the
+    // partner challenge) without the hall's own target.
+    const int next = states ? states->GetCurStateId() : m_nTargetState;
     if (g_pCameraMgr) {
         g_pCameraMgr->ClearCameras();
         g_pCameraMgr->Reset();
@@ -751,7 +753,7 @@ void CStateCommunityHall::OnHallButton(uint32_t code, Ctl2D::CCtlElement* source
     } else if (name == "lobbyrightsgame") {
         m_panelDialogs.OpenRightsGame();
     } else if (name == "hallwedding") {
-        GoToPlace(3);
+        GoToPlaceOp(OP_WEDDING);
     } else if (name == "hallhouse" || name == "hallrank") {
         OpenPlacesMenu(name == "hallhouse");
     } else if (name == "shop2") {
@@ -820,8 +822,12 @@ void CStateCommunityHall::OnMessageEveryPlace(CMsg& msg, bool& handled) {
     case MSG_CONTEST_NTF:
         if (CStateMgr* states = CStateMgr::Instance())
             if (CDlgBase* panel = states->GetOverlayDialog()) panel->SetFinished();
-        m_bLobbyLeave = 1;
-        m_nPlace = PLACE_DANCE;
+        // The notice leads only to a screen the hall was already going to: with none, the leave
+        // step would hold the panel with nothing to leave for, deleting its dialogs every frame.
+        if (m_nTargetState > 0) {
+            m_bLobbyLeave = 1;
+            m_nPlace = PLACE_DANCE;
+        }
         break;
     default: handled = false; break;
     }

@@ -358,6 +358,8 @@ private:
     bool ChooseCellRoom(int cell);
     void OnShortcutMove(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
     void OnShortcutDown(Ctl2D::CCtlElement* source, int32_t x, int32_t y);
+    // Keys over the 3D view go to the chat while the lobby panel is shown.
+    void OnShortcutKey(uint32_t key, uint32_t flags, Ctl2D::CCtlElement* source);
     void OnHallButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnMailButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void RestartEffect(const std::string& name);

@@ -364,10 +364,9 @@ void CStateLobby::StartQuickEnter(const QuickEnterChoice& choice) {
 
 void CStateLobby::QuickEnterSearch() {
     QuickEnterResult found;
-    // Refused rooms are not tried again, and the search gives up after a few refusals. The lobby
-    // makes no level check.
+    // Refused rooms are not tried again, and the search gives up after a few refusals.
     if (static_cast<int>(m_triedRooms.size()) < MAX_QUICK_RETRIES)
-        found = FindQuickEnterRoom(m_rooms, m_quickChoice, 255, m_triedRooms);
+        found = FindLobbyQuickEnterRoom(m_rooms, m_quickChoice, m_triedRooms);
     if (!found.room) {
         lobby::Box(1, "没找到符合条件的舞台");
         m_bJoinPending = 0;

@@ -184,6 +184,7 @@ void CStateMatchLobby::FindControls() {
     BindClick("SignUp", this, &CStateMatchLobby::OnSignUpClick);
     SetControlTipText("SignUp", "赛事查询");
     SetControlTipText("setting", "选项");
+    if (auto* setting = dynamic_cast<Ctl2D::CCtlButton*>(FindControl("setting"))) setting->m_bHoverSoundOn = 1;
     BindClick("setting", this, &CStateMatchLobby::OnSettingClick);
     BindClick("AddFriend", this, &CStateMatchLobby::OnAddFriendClick);
     if (CVogUIMgr* ui = CVogUIMgr::Instance())

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "2DControl/CtlButton.h"
@@ -43,6 +45,7 @@
 #include "WebLayouts.h"
 #include "VogUIMgr.h"
 #include "chat/ChatLine.h"
+#include "chat/ChatSysMgr.h"
 #include "dialog/rich/PlutocratDlg.h"
 #include "chat/RoomMemberData.h"
 #include "data/PartnerMgr.h"
@@ -80,6 +83,7 @@
 #include "store/SmallStores.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
+#include "system/EntityNode.h"
 #include "system/FontMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
@@ -113,8 +117,9 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
         if (file.first == "MailDlg\\MailDlg.xml") layouts.push_back(std::move(file));
     for (auto& file : GlobalDialogLayouts())                                    // the events panel
         if (file.first == "EventInquires\\EventInquires.xml") layouts.push_back(std::move(file));
-    for (auto& file : ChatPopMenuLayouts())                                     // the send button's tip
-        if (file.first == "Tips\\ChatTip.xml") layouts.push_back(std::move(file));
+    for (auto& file : ChatPopMenuLayouts())                                     // the chat's menus, the send button's tip
+        if (file.first == "StateCommunityHall\\LobbyPopMenu.xml" || file.first == "Tips\\ChatTip.xml")
+            layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -175,10 +180,12 @@ protected:
         peer.Expect(6000).U8(0);
         peer.Expect(22000);
     }
-    // From the selection into the hall, landed at the overview.
-    void Enter() {
+    // From the selection into the hall, landed at the overview; `atSelection` runs while the
+    // selection is the screen.
+    void Enter(const std::function<void()>& atSelection = {}) {
         ASSERT_TRUE(ui.StartState());
         ASSERT_TRUE(ui.RunUntilState(2));
+        if (atSelection) atSelection();
         ExpectOpening();
         ui.States().RequestState(CStateCommunityHall::STATE_ID);
         ASSERT_TRUE(RunUntil([&] { return Hall() && Hall()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }))
@@ -551,6 +558,48 @@ TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
     EXPECT_TRUE(peer.WaitDone());
 }
 
+// The server's partner challenge takes the player from the hall to the selection without the
+// hall's own way out: the selection still finds the hall scene shown and its camera placed.
+TEST_F(StateCommunityHallTest, ThePartnerChallengeLeavesTheHallSceneAndTheSelectionCamera) {
+    CSceneMgr sceneMgr;
+    CCameraMgr cameras;
+    Enter();
+    peer.Send(plat::CMsg(12024) << uint16_t{7} << uint16_t{1});
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 2; }));
+    ui.Frames(2);
+    CScene* scene = ui.States().GetHallScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetRootNode()->m_pParent, sceneMgr.GetRoot());
+    CCamera* camera = cameras.GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const plat::D3DXVECTOR3 eye = camera->GetEye();
+    EXPECT_FLOAT_EQ(eye.x, -146);
+    EXPECT_FLOAT_EQ(eye.y, 572);
+    EXPECT_FLOAT_EQ(eye.z, -599);
+    ui.States().Release();
+    ui.States().DeleteHallScene();
+}
+
+// The contest notice finishes the activity panel; with no screen to go to, the dance place goes
+// on as before, its dialogs kept.
+TEST_F(StateCommunityHallTest, TheContestNoticeWithNowhereToGoClosesOnlyTheActivityPanel) {
+    Enter();
+    ExpectFirstDance();
+    ASSERT_TRUE(Click("hallrank"));
+    ASSERT_TRUE(Click("Apply_Pop0"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_DANCE && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    AnswerTheBag();
+    ASSERT_NE(ui.States().GetOverlayDialog(), nullptr);
+    peer.Send(plat::CMsg(CStateCommunityHall::MSG_CONTEST_NTF));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetOverlayDialog() == nullptr; }));
+    ASSERT_TRUE(Click("AddFriend"));
+    ui.Frames(10);
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::ADD_FRIEND));
+    EXPECT_FALSE(Hall()->IsLeaving());
+    EXPECT_EQ(Hall()->GetPlace(), CStateCommunityHall::PLACE_DANCE);
+}
+
 // The boss values open the notice, closed by its button. The hall bar's events and treasure-house
 // buttons stay hidden for good: the player reaches those panels through the activity panel and
 // the carnival panel.
@@ -610,8 +659,8 @@ TEST_F(StateCommunityHallTest, ADialogOfOneSetClosesTheDialogsOfTheOther) {
 }
 
 // The profile's bangle link opens the bangle display of a player the hall knows and hands it the
-// server's answers; a display that closes with the bangle choice left behind opens a fresh one;
-// for a player the hall does not know nothing opens.
+// server's answers; a display that closes with the bangle choice left behind opens a fresh one and
+// closes the bag; for a player the hall does not know nothing opens.
 TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKnownPlayer) {
     CDlgResult result;
     Enter();
@@ -659,6 +708,21 @@ TEST_F(StateCommunityHallTest, TheProfilesBangleLinkOpensTheBangleDisplayForAKno
     ui.Frames(2);
     EXPECT_EQ(display(), nullptr);
     EXPECT_EQ(result.m_nResult, 0);
+
+    // A display asked for over the open bag (no button of the hall's reaches it while the bag holds
+    // the screen): its reopening closes the bag.
+    ASSERT_TRUE(Click("ItemsButton"));
+    ASSERT_TRUE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::ITEM_BAG));
+    ui.Frames(2);
+    CPlayerMgr::Instance()->targetName = "小舞";
+    Hall()->ItemDialogs().OpenBangleShow();
+    ASSERT_NE(display(), nullptr);
+    ui.Frames(2);
+    result.m_nResult = CBangleSystemShowDlg::CHOICE_CODE;
+    ASSERT_TRUE(Click("ShowBtnClose"));
+    ASSERT_TRUE(RunUntil([&] { return result.m_nResult == 0; }));
+    EXPECT_NE(display(), nullptr);
+    EXPECT_FALSE(Hall()->ItemDialogs().IsOpen(CItemDialogSet::ITEM_BAG));
 }
 
 TEST_F(StateCommunityHallTest, InlineRepliesStoreTheRainbowTaskShowTheAngelRankAndLeaveForTheRichList) {
@@ -761,6 +825,40 @@ TEST_F(StateCommunityHallTest, TheListTabsSwitchListsAPickedRowAddressesAWhisper
     // Held while the view turns, then free again.
     ASSERT_TRUE(RunUntil([&] { return ui.CanClick("ListShow"); }, 10));
     EXPECT_TRUE(Shown("AvatarShow"));
+}
+
+// Friend notices that came while another screen was shown wait behind the panel's friend tab,
+// with its icons shown from the start.
+TEST_F(StateCommunityHallTest, NoticesQueuedOnAnotherScreenShowTheirIconsAndOpenFromTheFriendTab) {
+    std::unique_ptr<CFriendNoticeQueue> notices;
+    if (CFriendNoticeQueue::Instance() == nullptr) notices = std::make_unique<CFriendNoticeQueue>();
+    CFriendNoticeQueue& queue = *CFriendNoticeQueue::Instance();
+    queue.Clear();
+    Enter([&] {
+        peer.Send(plat::CMsg(CFriendNoticeQueue::MSG_FRIEND_NOTICE) << std::string("阿甲"));
+        ASSERT_TRUE(RunUntil([&] { return queue.GetCount() == 1; }));
+    });
+    ToDance(true);
+    EXPECT_TRUE(Shown("FriendNotice"));
+    EXPECT_TRUE(Shown("lbl_friendbold"));
+    ASSERT_TRUE(Click("FriendButton"));
+    EXPECT_TRUE(Hall()->PanelDialogs().IsOpen(CPanelDialogSet::FRIEND_NOTICE));
+    EXPECT_FALSE(Shown("lbl_friendbold"));
+    ui.States().Release();  // the hall goes before the queue
+    queue.Clear();
+}
+
+// The keys over the dance place reach the chat: Enter gives the chat box the typing.
+TEST_F(StateCommunityHallTest, EnterInTheDancePlaceGivesTheChatBoxTheTyping) {
+    CChatSysMgr chat;
+    Enter();
+    ToDance(true);
+    auto* edit = dynamic_cast<CCtlEdit*>(FindControl("ChatEdit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(Ctl2D::GetFocusedEdit(), edit);
+    ASSERT_TRUE(ui.PressKey("Return"));
+    EXPECT_EQ(Ctl2D::GetFocusedEdit(), edit);
+    ui.States().Release();  // the hall lets the chat go before the chat manager ends
 }
 
 TEST_F(StateCommunityHallTest, ThePlacesMenusFlyToTheDancePlaceAndLeaveItForTheAvatarPlace) {
@@ -1473,6 +1571,25 @@ TEST_F(StateCommunityHallTest, RouteEightGoesBackToTheSelectionWithItsNotice) {
     EXPECT_EQ(ui.States().m_nHallAction, 0);
 }
 
+// The family entry of the panel's menu flies to the family screens through the hall: the panel's
+// closing leaves the flight in its own phases, so that it lands through the hall's light steps
+// (phases 3 and 4) instead of the way back to the overview (8 and 9).
+TEST_F(StateCommunityHallTest, TheFamilyEntryOfThePanelFliesInItsOwnPhases) {
+    Enter();
+    ToDance(true);
+    ASSERT_TRUE(Click("lobbyhouse"));
+    ASSERT_TRUE(Click("Formal_Pop0"));
+    EXPECT_EQ(ui.States().m_nHallAction, 43);
+    std::set<int32_t> phases;
+    ASSERT_TRUE(RunUntil([&] {
+        const int32_t phase = ui.States().GetHallScene()->GetHallPhase();
+        phases.insert(phase);
+        return phase == 6;
+    }));
+    EXPECT_EQ(phases.count(8) + phases.count(9), 0u);
+    EXPECT_GT(phases.count(3) + phases.count(4), 0u);
+}
+
 // Clicks at the overview: a signed-up player is held in the hall, a task marker offers its task
 // unless the task is done, and a place starts its flight with the panel back on its list view.
 // An unannounced angel gift is told when the flight into the hall lands.
@@ -1520,6 +1637,24 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
     EXPECT_EQ(ui.States().m_nHallAction, 4);
     EXPECT_TRUE(Shown("ListShow"));
     EXPECT_FALSE(Shown("AvtShow"));
+}
+
+// The server's task progress moves the overview's markers: an accepted task shows its second or
+// third marker while under way, and a finished one none.
+TEST_F(StateCommunityHallTest, TheTaskMarkersFollowTheProgressAndAFinishedTaskShowsNone) {
+    Enter();
+    CPlayerMgr& p = *CPlayerMgr::Instance();
+    p.ownPlayer = &dancer;
+    // The categories' tasks of the day, as an earlier list left them.
+    const int32_t ids[CTaskState::TASK_SLOTS] = {5, 105, 210, -1, -1};
+    for (int k = 0; k < CTaskState::TASK_SLOTS; ++k) p.taskSlots[k] = TaskSlot{ids[k], {}, 0, 0};
+    plat::CMsg progress(CStateCommunityHall::MSG_DAILY_TASK_NTF);
+    progress << uint8_t{2} << int32_t{105} << uint8_t{2} << int32_t{210} << uint8_t{1};
+    peer.Send(progress);
+    ASSERT_TRUE(RunUntil([&] { return p.taskSlots[2].accepted == 1; }));
+    ui.Frame();
+    for (int marker = 0; marker < CStateCommunityHall::TASK_MARKERS; ++marker)
+        EXPECT_EQ(Shown("task" + std::to_string(marker)), marker == 0 || marker == 8) << marker;
 }
 
 // The hall's own buttons: the couple's dialog is refused to a male player, the family bubble
@@ -1726,6 +1861,19 @@ TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWa
     EXPECT_EQ(ui.States().m_nHallAction, 13);
     EXPECT_EQ(Hall()->GetFlightState(), 1);
     CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The hall bar's wedding button starts disabled and nothing in the hall enables it; a layout that
+// lets it be pressed sends the player to the wedding place as the places menu does.
+TEST_F(StateCommunityHallTest, TheHallsWeddingButtonGoesAsThePlacesMenuDoes) {
+    Enter();
+    EXPECT_FALSE(ui.CanClick("hallwedding"));
+    FindControl("hallwedding")->Enable(true);
+    peer.Expect(7000).U32(0);
+    peer.Expect(2000);
+    ASSERT_TRUE(Click("hallwedding"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlace() == CStateCommunityHall::PLACE_WEDDING && peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
 }
 
 // The servant game's panel in the panel dialogs' layer asks for the game data and hears the
