@@ -33,6 +33,7 @@
 #include "sound/SoundPlayer.h"
 #include "sound/SoundTables.h"
 #include "state/NowPlayingLabel.h"
+#include "store/AngelBadgeMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/RuntimeLog.h"
 #include "system/ServerConfig.h"
@@ -183,6 +184,18 @@ TEST_F(StateRoomPlatesTest, TheOneKindRoomShowsTheFirstTeamPlateOnEveryNamePlate
             EXPECT_EQ(shown[0].left, team[0].left) << name;
             EXPECT_EQ(shown[0].top, team[0].top) << name;
         }
+}
+
+// The badge manager's display flags, which a certification's result leaves set, are cleared as the
+// room is entered: no seat shows an angel badge until something in the room turns them on.
+TEST_F(StateRoomTest, EnteringClearsTheAngelBadgeDisplayFlags) {
+    std::unique_ptr<CAngelBadgeMgr> made = CAngelBadgeMgr::Instance() ? nullptr : std::make_unique<CAngelBadgeMgr>();
+    CAngelBadgeMgr& badges = *CAngelBadgeMgr::Instance();
+    badges.m_bActive = 1;
+    badges.m_bSecondFlag = 1;
+    Enter();
+    EXPECT_EQ(badges.m_bActive, 0);
+    EXPECT_EQ(badges.m_bSecondFlag, 0);
 }
 
 // A new background track's title comes in once; the same track started again within the room

@@ -15,6 +15,7 @@
 #include "data/PlayerMgr.h"
 #include "data/ProifoTable.h"
 #include "data/RoomInfo.h"
+#include "store/AngelBadgeMgr.h"
 #include "platform/core/Time.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/RoomChatBubbles.h"
@@ -228,6 +229,11 @@ void CStateRoom::SetFirstStates(const CRoomInfo& room) {
     }
     m_nFriendLabelStamp = plat::timeGetTime();
     m_bFriendLabelToggle = 1;
+    // A certification's outcome is the play's news: the seats' angel badges start out hidden here.
+    if (CAngelBadgeMgr* badges = CAngelBadgeMgr::Instance()) {
+        badges->m_bActive = 0;
+        badges->m_bSecondFlag = 0;
+    }
     // Side panels and view choice.
     ShowControl("uidisplay", false);
     ShowControl("chose_list", false);
