@@ -94,6 +94,9 @@ plat::D3DXVECTOR2 HeartSlotOffset(int slot);
 void PoseOffset(int group, int motion, bool first, plat::D3DXVECTOR3& pos, float& yaw);
 // The end-of-song motion group of a couple (10 from 0.8, else 11).
 inline int EndGroup(float value) { return value >= 0.8f ? 10 : 11; }
+// A departure packs the dancer slots: the freed slot leaves its couple and the last slot in use
+// takes the freed slot's number. Returns the couple left without partners by it (-1 none).
+int LeaveSlot(std::array<uint8_t, 6>& couples, uint8_t freed, uint8_t last);
 
 }  // namespace couple
 
