@@ -74,6 +74,9 @@ int SongClass(uint32_t noteTotal);
 // The best judgements of a partner over the chart's notes; 0 for an absent or knocked-out
 // partner and for a chart without notes.
 float PartnerValue(const CouplePartner& p, uint32_t noteTotal);
+// A partner's share of its couple's hearts: its best judgements over the chart's notes; 0 for an
+// absent or walking partner. A knocked-out partner keeps what it earned.
+float HeartValue(const CouplePartner& p, uint32_t noteTotal);
 float LoveValue(const CouplePartner& a, const CouplePartner& b, uint32_t noteTotal);
 // Both partners score at least 150, miss at most a tenth and hit at least 92 % best or second.
 // A missing partner or one without judgements fails.

@@ -114,6 +114,11 @@ float PartnerValue(const CouplePartner& p, uint32_t noteTotal) {
     return static_cast<float>(p.counts[0]) / static_cast<float>(noteTotal);
 }
 
+float HeartValue(const CouplePartner& p, uint32_t noteTotal) {
+    if (!p.present || p.walking != 0 || noteTotal == 0) return 0.0f;
+    return static_cast<float>(p.counts[0]) / static_cast<float>(noteTotal);
+}
+
 float LoveValue(const CouplePartner& a, const CouplePartner& b, uint32_t noteTotal) {
     return (PartnerValue(a, noteTotal) + PartnerValue(b, noteTotal)) * 0.5f;
 }

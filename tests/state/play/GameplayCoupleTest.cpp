@@ -164,6 +164,13 @@ TEST(GameplayCouple, TheLoveValueAndTheLoveTestReadBothPartnersSafely) {
     out.life = -150;
     EXPECT_FLOAT_EQ(couple::LoveValue(a, out, 100), 0.4f);
     EXPECT_FLOAT_EQ(couple::LoveValue(a, CouplePartner{}, 100), 0.4f);
+    // The hearts count what a knocked-out partner earned; a walking or absent one has none.
+    EXPECT_FLOAT_EQ(couple::HeartValue(out, 100), 0.6f);
+    CouplePartner walking = b;
+    walking.walking = 1;
+    EXPECT_EQ(couple::HeartValue(walking, 100), 0.0f);
+    EXPECT_EQ(couple::HeartValue(CouplePartner{}, 100), 0.0f);
+    EXPECT_EQ(couple::HeartValue(b, 0), 0.0f);
 
     struct Case {
         const char* what;
@@ -421,6 +428,33 @@ TEST_F(CoupleShowTest, TheCastPairsTheTeamsAndTheLeaderTakesTheFront) {
     // The leader at the front: nothing moves.
     play->UpdateHearts();
     EXPECT_EQ(c.swapping, 0);
+}
+
+// A knocked-out partner keeps the hearts it earned and its couple keeps the lead; only a walking
+// partner's hearts go dark.
+TEST_F(CoupleShowTest, AKnockedOutPartnerKeepsItsHeartsAndItsCouplesLead) {
+    const GameplayCoupleState& c = play->Couple();
+    ASSERT_EQ(c.couples, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    SetBest(0, 60);
+    SetBest(1, 50);
+    play->GetDancer(0)->life = -150;
+    play->UpdateHearts();
+    EXPECT_EQ(c.swapping, 0);
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    const CoupleHeartTrack& front = c.hearts[0];
+    ASSERT_EQ(couple::HeartRow(0.6f), 12);
+    EXPECT_EQ(front.rows[0], 12);
+    for (size_t h = 0; h <= 13; ++h) {
+        ASSERT_NE(front.slots[h], nullptr);
+        EXPECT_EQ(front.slots[h]->IsVisible(), h <= 12) << h;
+    }
+    play->GetDancer(0)->walking = 1;
+    play->UpdateHearts();
+    EXPECT_EQ(c.swapping, 1);
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{1, 3, 0, 2, 255, 255}));
+    // The hearts went along with their couple to the second place.
+    EXPECT_FALSE(c.hearts[1].slots[0]->IsVisible());
+    EXPECT_FALSE(c.hearts[1].slots[1]->IsVisible());
 }
 
 // While the couples dance the offset cameras look a little below the own couple's hearts; a room
