@@ -47,6 +47,9 @@ constexpr int32_t kCeremonyMaleProp = 20457;
 constexpr CeremonyPlace kCeremonyHome[6] = {{-50, 0}, {-30, 0}, {-10, 0}, {10, 0}, {30, 0}, {50, 0}};
 constexpr CeremonyPlace kCeremonyLine[2][6] = {{{-60, 40}, {-40, 40}, {-20, 40}, {20, 40}, {40, 40}, {60, 40}},
                                                {{-60, -10}, {-40, -10}, {-20, -10}, {20, -10}, {40, -10}, {60, -10}}};
+// Walk directions of a dancer turned to the stage's right (+x) and left.
+constexpr int32_t kCeremonyFaceRight = 3;
+constexpr int32_t kCeremonyFaceLeft = 1;
 constexpr CeremonyPlace kCeremonyPairs[3][2] = {{{-45, 10}, {-35, 10}}, {{-5, 10}, {5, 10}}, {{35, 10}, {45, 10}}};
 
 void CeremonySound(int index) {
@@ -220,7 +223,10 @@ void CStateGameplay::PlacePairs() {
         for (size_t p = 0; p < count; ++p)
             for (int side = 0; side < 2; ++side) {
                 const int slot = pairs[p * 2 + static_cast<size_t>(side)];
-                CeremonyStand(m_dancers[static_cast<size_t>(slot)], CeremonyPairPlace(static_cast<int>(p), side));
+                CDancer* d = m_dancers[static_cast<size_t>(slot)];
+                CeremonyStand(d, CeremonyPairPlace(static_cast<int>(p), side));
+                // Face to face: the left partner turns right, the right one left.
+                if (d) d->SetFacing(side == 0 ? kCeremonyFaceRight : kCeremonyFaceLeft);
                 m_prizes.sideOf[static_cast<size_t>(slot)] = side + 1;
                 paired[static_cast<size_t>(slot)] = true;
             }

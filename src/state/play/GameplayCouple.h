@@ -74,6 +74,9 @@ int SongClass(uint32_t noteTotal);
 // The best judgements of a partner over the chart's notes; 0 for an absent or knocked-out
 // partner and for a chart without notes.
 float PartnerValue(const CouplePartner& p, uint32_t noteTotal);
+// A partner's share of its couple's hearts: its best judgements over the chart's notes; 0 for an
+// absent or walking partner. A knocked-out partner keeps what it earned.
+float HeartValue(const CouplePartner& p, uint32_t noteTotal);
 float LoveValue(const CouplePartner& a, const CouplePartner& b, uint32_t noteTotal);
 // Both partners score at least 150, miss at most a tenth and hit at least 92 % best or second.
 // A missing partner or one without judgements fails.
@@ -94,6 +97,9 @@ plat::D3DXVECTOR2 HeartSlotOffset(int slot);
 void PoseOffset(int group, int motion, bool first, plat::D3DXVECTOR3& pos, float& yaw);
 // The end-of-song motion group of a couple (10 from 0.8, else 11).
 inline int EndGroup(float value) { return value >= 0.8f ? 10 : 11; }
+// A departure packs the dancer slots: the freed slot leaves its couple and the last slot in use
+// takes the freed slot's number. Returns the couple left without partners by it (-1 none).
+int LeaveSlot(std::array<uint8_t, 6>& couples, uint8_t freed, uint8_t last);
 
 }  // namespace couple
 

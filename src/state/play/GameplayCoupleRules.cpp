@@ -94,10 +94,28 @@ CouplePlan PlanCast(const CoupleCastInput& in) {
     return plan;
 }
 
+int LeaveSlot(std::array<uint8_t, 6>& couples, uint8_t freed, uint8_t last) {
+    int emptied = -1;
+    for (size_t e = 0; e < couples.size(); ++e) {
+        if (couples[e] == freed) {
+            couples[e] = 255;
+            if (couples[e ^ 1] == 255) emptied = static_cast<int>(e / 2);
+        } else if (couples[e] == last) {
+            couples[e] = freed;
+        }
+    }
+    return emptied;
+}
+
 int SongClass(uint32_t noteTotal) { return noteTotal < 300 ? 0 : noteTotal < 500 ? 1 : 2; }
 
 float PartnerValue(const CouplePartner& p, uint32_t noteTotal) {
     if (!p.present || noteTotal == 0 || p.life <= -150) return 0.0f;
+    return static_cast<float>(p.counts[0]) / static_cast<float>(noteTotal);
+}
+
+float HeartValue(const CouplePartner& p, uint32_t noteTotal) {
+    if (!p.present || p.walking != 0 || noteTotal == 0) return 0.0f;
     return static_cast<float>(p.counts[0]) / static_cast<float>(noteTotal);
 }
 

@@ -92,7 +92,7 @@ void CStateGameplay::UpdateHearts() {
         float value[2] = {};
         for (int p = 0; p < 2; ++p) {
             const CouplePartner partner = CouplePartnerOf(c.couples[static_cast<size_t>(2 * i + p)]);
-            value[p] = partner.walking != 0 ? 0.0f : couple::PartnerValue(partner, c.noteTotal);
+            value[p] = couple::HeartValue(partner, c.noteTotal);
         }
         sums[static_cast<size_t>(i)] = value[0] + value[1];
         CoupleHeartTrack& track = c.hearts[static_cast<size_t>(i)];

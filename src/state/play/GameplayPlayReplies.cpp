@@ -24,6 +24,7 @@
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
 #include "scene/Avatar.h"
+#include "scene/BillboardAnim.h"
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
@@ -243,6 +244,16 @@ void CStateGameplay::OnPlayerLeft(const GameplayNotice& n) {
         // The PK modes leave a hole; the others keep their slots packed.
         if (!pk) {
             const uint8_t moved = GameplayPackSlots(m_seatSlot, i, countBefore);
+            // The couples count their partners by slot: they follow the packing, and a couple
+            // left without partners puts its heart out.
+            if (mode == 2 || mode == 12) {
+                const int emptied = couple::LeaveSlot(m_couple.couples, i, static_cast<uint8_t>(countBefore - 1));
+                if (emptied >= 0) {
+                    CoupleHeartTrack& track = m_couple.hearts[static_cast<size_t>(emptied)];
+                    for (CBillboardAnim* heart : {track.big, track.overlay})
+                        if (heart) heart->SetVisible(false);
+                }
+            }
             if (moved < SEATS) {
                 m_dancers[i] = m_dancers[moved];
                 m_dancers[moved] = nullptr;

@@ -40,6 +40,7 @@ namespace {
 constexpr uint32_t kScreenAngelText = 0xFFEDCDE9;
 constexpr uint32_t kScreenChatShadow = 0xFF373737;
 constexpr uint32_t kScreenRingKeys[GameplayScreen::RINGS] = {0x1, 0x10, 0x100, 0x10000, 0x100000, 0x1000000};
+constexpr float kScreenPairTagShift = 40.0f;  // how far a ceremony pair's gift windows stand off their tags
 
 template <class T = CCtlBase>
 T* ScreenMay(const std::string& name) {
@@ -545,7 +546,13 @@ void CStateGameplay::StepNameTags() {
         if (CDancer* dancer = m_dancers[s]; dancer && !playback) {
             dancer->GetNameTagScreenPos(at);
             if (m_nameTags[s]) m_nameTags[s]->m_fX = at[0], m_nameTags[s]->m_fY = at[1];
-            if (ceremony && m_nameTags2[s]) m_nameTags2[s]->m_fX = at[0], m_nameTags2[s]->m_fY = at[1];
+            if (ceremony && m_nameTags2[s]) {
+                // A pair's gift windows stand apart: the left partner's to the left, the right one's to the right.
+                const int side = m_prizes.sideOf[s];
+                const float shift = side == 1 ? -kScreenPairTagShift : side == 2 ? kScreenPairTagShift : 0.0f;
+                m_nameTags2[s]->m_fX = at[0] + shift;
+                m_nameTags2[s]->m_fY = at[1];
+            }
         } else if (CDancer* seat = m_seatDancers[s]) {
             seat->GetNameTagScreenPos(at);
             if (m_nameTags[s]) m_nameTags[s]->m_fX = at[0], m_nameTags[s]->m_fY = at[1];

@@ -281,6 +281,7 @@ public:
     void StepNameTags();
     static uint32_t TeamNameColour(int team);
     Ctl2D::CCtlBase* GetNameTag(int slot) const { return slot >= 0 && slot < SUB_WINDOWS ? m_nameTags[static_cast<size_t>(slot)] : nullptr; }
+    Ctl2D::CCtlBase* GetCeremonyTag(int slot) const { return slot >= 0 && slot < SUB_WINDOWS ? m_nameTags2[static_cast<size_t>(slot)] : nullptr; }
     Ctl2D::CCtlLabel* GetNameLabel(int slot) const { return slot >= 0 && slot < SEATS ? m_nameLabels[static_cast<size_t>(slot)] : nullptr; }
     Ctl2D::CCtlLabel* GetArrow(int slot) const { return slot >= 0 && slot < SEATS ? m_arrows[static_cast<size_t>(slot)] : nullptr; }
     const std::array<int, SUB_WINDOWS>& GetSubWindowOrder() const { return m_subWindowOrder; }

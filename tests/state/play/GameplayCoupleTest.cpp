@@ -164,6 +164,13 @@ TEST(GameplayCouple, TheLoveValueAndTheLoveTestReadBothPartnersSafely) {
     out.life = -150;
     EXPECT_FLOAT_EQ(couple::LoveValue(a, out, 100), 0.4f);
     EXPECT_FLOAT_EQ(couple::LoveValue(a, CouplePartner{}, 100), 0.4f);
+    // The hearts count what a knocked-out partner earned; a walking or absent one has none.
+    EXPECT_FLOAT_EQ(couple::HeartValue(out, 100), 0.6f);
+    CouplePartner walking = b;
+    walking.walking = 1;
+    EXPECT_EQ(couple::HeartValue(walking, 100), 0.0f);
+    EXPECT_EQ(couple::HeartValue(CouplePartner{}, 100), 0.0f);
+    EXPECT_EQ(couple::HeartValue(b, 0), 0.0f);
 
     struct Case {
         const char* what;
@@ -421,6 +428,33 @@ TEST_F(CoupleShowTest, TheCastPairsTheTeamsAndTheLeaderTakesTheFront) {
     // The leader at the front: nothing moves.
     play->UpdateHearts();
     EXPECT_EQ(c.swapping, 0);
+}
+
+// A knocked-out partner keeps the hearts it earned and its couple keeps the lead; only a walking
+// partner's hearts go dark.
+TEST_F(CoupleShowTest, AKnockedOutPartnerKeepsItsHeartsAndItsCouplesLead) {
+    const GameplayCoupleState& c = play->Couple();
+    ASSERT_EQ(c.couples, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    SetBest(0, 60);
+    SetBest(1, 50);
+    play->GetDancer(0)->life = -150;
+    play->UpdateHearts();
+    EXPECT_EQ(c.swapping, 0);
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    const CoupleHeartTrack& front = c.hearts[0];
+    ASSERT_EQ(couple::HeartRow(0.6f), 12);
+    EXPECT_EQ(front.rows[0], 12);
+    for (size_t h = 0; h <= 13; ++h) {
+        ASSERT_NE(front.slots[h], nullptr);
+        EXPECT_EQ(front.slots[h]->IsVisible(), h <= 12) << h;
+    }
+    play->GetDancer(0)->walking = 1;
+    play->UpdateHearts();
+    EXPECT_EQ(c.swapping, 1);
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{1, 3, 0, 2, 255, 255}));
+    // The hearts went along with their couple to the second place.
+    EXPECT_FALSE(c.hearts[1].slots[0]->IsVisible());
+    EXPECT_FALSE(c.hearts[1].slots[1]->IsVisible());
 }
 
 // While the couples dance the offset cameras look a little below the own couple's hearts; a room
@@ -923,6 +957,58 @@ TEST_F(CoupleSessionTest, AFourPlayerCouplePlayRunsFromTheStartNoticeThroughTheL
     EXPECT_EQ(play->Couple().lovePassed, 0);
     EXPECT_EQ(play->Couple().loveStep, 0);
     EXPECT_NE(play->ResultOwner().Dialog(), nullptr);
+}
+
+// Departures during a couple song: the last slot's dancer moves into the freed slot and its
+// couple follows it; a couple left without partners puts its heart out, the others keep theirs.
+TEST_F(CoupleSessionTest, DeparturesLeaveTheirCouplesAndAnEmptiedCouplesHeartGoesOut) {
+    CoupleSeats seats(*world->room);
+    seats.Seat();
+    ASSERT_TRUE(ui.StartState());
+    ui.States().RequestState(CStateGameplay::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Play() && Play()->GetPhase() == 2; }));
+    CStateGameplay* play = Play();
+    peer.Send(SongTestMsg(CStateGameplay::MSG_SONG_START_NTF, SongTestGameNow()));
+    ASSERT_TRUE(RunUntil([&] { return play->GetPhase() == 5; }, 600));
+    const GameplayCoupleState& c = play->Couple();
+    // Team 1 (seats 0 and 2) and team 2 (seats 1 and 3), each seat in its own slot.
+    ASSERT_EQ(c.couples, (std::array<uint8_t, 6>{0, 2, 1, 3, 255, 255}));
+    for (uint8_t seat = 0; seat < 4; ++seat) ASSERT_EQ(play->SeatToSlot(seat), seat);
+    auto left = [&](uint8_t seat) {
+        plat::CMsg msg(3007);
+        msg << seat << uint8_t{0} << uint8_t{0};
+        peer.Send(std::move(msg));
+        const int count = play->GetDancerCount() - 1;
+        return RunUntil([&] { return play->GetDancerCount() == count; }, 200);
+    };
+    auto lit = [&](int couple) {
+        const CoupleHeartTrack& track = c.hearts[static_cast<size_t>(couple)];
+        return track.big && track.big->IsVisible() && track.overlay && track.overlay->IsVisible();
+    };
+    CDancer* seat3 = play->GetDancer(3);
+    // Seat 2 (couple 0's second partner) leaves: seat 3 moves from slot 3 into slot 2.
+    ASSERT_TRUE(left(2));
+    EXPECT_EQ(play->GetDancer(2), seat3);
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{0, 255, 1, 2, 255, 255}));
+    EXPECT_TRUE(lit(0));
+    EXPECT_TRUE(lit(1));
+    // Seat 1 leaves: seat 3 moves on into slot 1; couple 1 keeps one partner and its heart.
+    ASSERT_TRUE(left(1));
+    EXPECT_EQ(play->GetDancer(1), seat3);
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{0, 255, 255, 1, 255, 255}));
+    EXPECT_TRUE(lit(1));
+    // Seat 3 leaves from the last slot: couple 1 is empty and its heart goes out.
+    ASSERT_TRUE(left(3));
+    EXPECT_EQ(c.couples, (std::array<uint8_t, 6>{0, 255, 255, 255, 255, 255}));
+    auto dark = [&](int couple) {
+        const CoupleHeartTrack& track = c.hearts[static_cast<size_t>(couple)];
+        return !track.big->IsVisible() && !track.overlay->IsVisible();
+    };
+    EXPECT_TRUE(dark(1));
+    EXPECT_TRUE(lit(0));
+    // The hearts' frames go on without bringing it back.
+    EXPECT_FALSE(RunUntil([&] { return !dark(1); }, 20));
+    EXPECT_TRUE(lit(0));
 }
 
 TEST(GameplayCouple, FivePetStepsMakeACookieAndTheDigitsShowTheCount) {

@@ -1471,6 +1471,25 @@ TEST_F(GameplayPkTest, TheAngelCeremonyLinesUpGivesAndPairsTheGiverWithTheTaker)
     EXPECT_EQ(play->GetDancer(0)->stageOffset.x, CeremonyPairPlace(0, 0).x);
     EXPECT_EQ(play->GetDancer(1)->stageOffset.x, CeremonyPairPlace(0, 1).x);
     EXPECT_EQ(play->GetDancer(2)->stageOffset.x, homeX);  // back where it stood
+    // The pair stands face to face (the left partner turned right, the right one left); the
+    // others keep facing the camera.
+    EXPECT_EQ(play->GetDancer(0)->facingYaw, 270.0f);
+    EXPECT_EQ(play->GetDancer(1)->facingYaw, 90.0f);
+    EXPECT_EQ(play->GetDancer(2)->facingYaw, 0.0f);
+    EXPECT_EQ(play->GetDancer(3)->facingYaw, 0.0f);
+    // From the next frame the pair's gift windows stand apart: the left partner's 40 to the left
+    // of its tag, the right one's 40 to the right; an unpaired dancer's over its tag.
+    ASSERT_FALSE(RunUntil([] { return false; }, 1));
+    for (int slot = 0; slot < 3; ++slot) {
+        ASSERT_NE(play->GetNameTag(slot), nullptr) << slot;
+        ASSERT_NE(play->GetCeremonyTag(slot), nullptr) << slot;
+    }
+    EXPECT_EQ(play->GetCeremonyTag(0)->m_fX, play->GetNameTag(0)->m_fX - 40.0f);
+    EXPECT_EQ(play->GetCeremonyTag(1)->m_fX, play->GetNameTag(1)->m_fX + 40.0f);
+    EXPECT_EQ(play->GetCeremonyTag(2)->m_fX, play->GetNameTag(2)->m_fX);
+    EXPECT_EQ(play->GetCeremonyTag(1)->m_fY, play->GetNameTag(1)->m_fY);
+    EXPECT_EQ(play->GetDancer(0)->facingYaw, 270.0f);  // the frames keep the pair turned
+    EXPECT_EQ(play->GetDancer(1)->facingYaw, 90.0f);
     EXPECT_EQ(badges.m_bGiftFlag, 0);
     play->ReplyState().leaveAcked = 1;
     ASSERT_TRUE(RunUntil([&] { return Play() == nullptr; }, 400, 50));
