@@ -171,7 +171,7 @@ void CStateRoom::OnRoomInfoNtf() {
     DrawRandomScene(*room);
     const bool teams = !(PlayOption(*room) == 1 || GameKind(*room) == 4);
     for (const char* team : {"teamA", "teamB", "teamC", "teamFreedom"}) EnableControl(team, teams);
-    PickRandomSong(*room);
+    PickRandomSong(*room, true);
 }
 
 void CStateRoom::OnSpectateAck(CMsg& msg) {

@@ -666,7 +666,7 @@ private:
     // Entry (StateRoom.cpp).
     bool EntryGuard(CRoomInfo& room);
     void DrawRandomScene(CRoomInfo& room);
-    void PickRandomSong(CRoomInfo& room);
+    void PickRandomSong(CRoomInfo& room, bool refresh);
     void BuildStage(CRoomInfo& room);
     void AnnounceEntry();
     void DeleteAllDialogs();
