@@ -13,6 +13,7 @@
 
 #include "ActorFixture.h"
 #include "AvatarFixture.h"
+#include "AvatarWriter.h"
 #include "RoomActorTest.h"
 #include "RoomFixture.h"
 #include "system/LocalClock.h"
@@ -260,6 +261,51 @@ TEST_F(RoomActorsTest, ABabyComesAndGoesWithoutTouchingAFreedRecord) {
     cut.Clear();
     state->OnSeatBabyNtf(cut);
     EXPECT_EQ(player.petChild, nullptr);
+}
+
+// The babies' win and lose motions (groups 3 and 4) for either baby, and a body for the boy (the
+// world has the girl's).
+std::vector<FixtureEntry> RoomBabyMotionFiles() {
+    std::vector<FixtureEntry> files = {
+        {"Baby\\BabyAvatar\\1100000_baobaoman.hrc", WriteHierarchyFile(AvatarSkeleton(true))}};
+    for (const char* group : {"bbwin00", "bblose00"})
+        for (const char* n : {"1", "2", "3"})
+            for (const char* baby : {"b", "g"})
+                files.push_back({std::string("Baby\\BabyMotion\\") + group + n + baby + ".mot",
+                                 AvatarMotion(AvatarMove::Idle, true)});
+    return files;
+}
+
+class RoomBabyRefreshTest : public RoomActorTest<CStateRoom> {
+protected:
+    RoomBabyRefreshTest() : RoomActorTest(RoomBabyMotionFiles()) {}
+};
+
+// The room refresh starts each seated baby on a motion of its group: 3 for an odd baby id, 4 for
+// an even one.
+TEST_F(RoomBabyRefreshTest, ARoomRefreshStartsEachSeatedBabysMotion) {
+    GiveActorBaby(Seat(1, "甲"), CMotionLib::GIRL_BABY);
+    GiveActorBaby(Seat(2, "乙"), CMotionLib::BOY_BABY);
+    state = std::make_unique<CStateRoom>();
+    state->RebuildPlaces();
+    CMsg refresh(CStateRoom::MSG_ROOM_INFO_NTF);
+    state->OnMessage(refresh);
+    struct Case {
+        uint8_t seat;
+        uint32_t baby;
+        int group;
+    };
+    for (const Case& c : {Case{1, CMotionLib::GIRL_BABY, 3}, Case{2, CMotionLib::BOY_BABY, 4}}) {
+        SCOPED_TRACE(c.group);
+        CAvatar* baby = state->GetPlaceActor(c.seat)->GetBabyAvatar();
+        ASSERT_NE(baby, nullptr);
+        const CMotionResource* playing = baby->GetAnimPlayer()->m_pMotion;
+        ASSERT_NE(playing, nullptr);
+        bool ofGroup = false;
+        for (uint32_t i = 0; i < 3; ++i) ofGroup = ofGroup || playing == world.library.GetBabyMotion(c.group, c.baby, i);
+        EXPECT_TRUE(ofGroup);
+        EXPECT_TRUE(baby->GetAnimPlayer()->m_bLoop);
+    }
 }
 
 TEST_F(RoomActorsTest, ADanceLinkedSeatEndsTheIdlePass) {
