@@ -41,6 +41,7 @@
 #include "state/room/StateRoom.h"
 #include "system/AnimPlayer.h"
 #include "system/Camera.h"
+#include "system/HierarchyResource.h"
 #include "system/ModelNode.h"
 #include "system/RenderSysD3D.h"
 #include "system/TextureMgr.h"
@@ -306,6 +307,44 @@ TEST_F(RoomBabyRefreshTest, ARoomRefreshStartsEachSeatedBabysMotion) {
         EXPECT_TRUE(ofGroup);
         EXPECT_TRUE(baby->GetAnimPlayer()->m_bLoop);
     }
+}
+
+// The form bodies (small stand-ins with bone counts of their own).
+std::vector<FixtureEntry> RoomFormFiles() {
+    return {{"Avatar\\manbone.hrc", WriteHierarchyFile(WingsSkeleton())},
+            {"Avatar\\womanbone.hrc", WriteHierarchyFile(PetSkeleton())}};
+}
+
+class RoomFormsTest : public RoomActorTest<CStateRoom> {
+protected:
+    RoomFormsTest() : RoomActorTest(RoomFormFiles()) {}
+    size_t Bones(uint8_t place) {
+        CAvatar* body = state->GetPlaceAvatar(place);
+        return body ? body->GetSkeleton()->GetBoneCount() : 0;
+    }
+};
+
+// The room's rebuild puts a transformed player on the body of his form (in its preset outfit);
+// a player entering the room comes on his own body whatever his form.
+TEST_F(RoomFormsTest, ARebuiltPlaceKeepsThePlayersFormAndAnEnteringPlayerHisOwnBody) {
+    const struct {
+        uint8_t place, form;
+        bool male;
+        size_t bones;
+    } cases[] = {
+        {1, 1, true, WingsSkeleton().size()},      {2, 2, false, PetSkeleton().size()},
+        {3, 3, true, AvatarSkeleton(true).size()}, {8, 4, false, PetSkeleton().size()},
+        {4, 255, true, AvatarSkeleton(true).size()},
+    };
+    for (const auto& c : cases) Seat(c.place, ("座" + std::to_string(c.place)).c_str(), c.male).transformKind = c.form;
+    state = std::make_unique<CStateRoom>();
+    state->RebuildPlaces();
+    for (const auto& c : cases) EXPECT_EQ(Bones(c.place), c.bones) << int(c.place);
+
+    Seat(5, "来客").transformKind = 1;
+    CMsg enter = IntoRoomBroadcastMsg(0, 5, RoomPlayerFields{});
+    state->OnMessage(enter);
+    EXPECT_EQ(Bones(5), AvatarSkeleton(true).size());
 }
 
 TEST_F(RoomActorsTest, ADanceLinkedSeatEndsTheIdlePass) {

@@ -13,6 +13,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/MotionLib.h"
+#include "scene/PresetAvatar.h"
 #include "scene/Scene.h"
 #include "state/room/RoomAvatarRules.h"
 #include "state/room/RoomChatBubbles.h"
@@ -115,7 +116,7 @@ bool CStateRoom::DispatchAvatarMessage(CMsg& msg) {
     }
 }
 
-void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
+void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt, bool entered) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
     ClearPlaceActor(place);
@@ -125,7 +126,12 @@ void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
     const int32_t wings = record.wornItems[8];
     const bool noWings =
         watcher && (rebuilt ? room_avatar::IsRebuiltWatcherWingItem(wings) : room_avatar::IsCostumeWingItem(wings));
-    CAvatar* avatar = CreateAvatarFromPlayer(record, true, true, noWings);
+    // A transformed player keeps the form's body and outfit when his place is built again; only a
+    // player entering the room comes in his own clothes. A form whose body does not load falls back
+    // to them too.
+    const bool form = !entered && GetTransformSkeleton(record.transformKind, true) != nullptr;
+    CAvatar* avatar = form ? CreatePresetAvatar(record.transformKind, record.gender != 0) : nullptr;
+    if (!avatar) avatar = CreateAvatarFromPlayer(record, true, true, noWings);
     // Without the avatar archive nobody is drawn: the place keeps its tag only.
     if (!avatar) return;
     const int32_t sceneId = m_pScene ? m_pScene->GetSceneId() : 0;

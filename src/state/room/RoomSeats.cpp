@@ -116,7 +116,7 @@ void CStateRoom::OnIntoRoomBC(CMsg& msg) {
     const CPlayerInfo* record = room->seatPlayers[place];
     if (!record) return;
     AnnounceEntrance(*record);
-    BuildPlace(place);
+    BuildPlace(place, false, true);
     if (!m_placeNames[place].empty())
         AddChatLine(dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList")),
                     m_placeNames[place] + (place >= SEATS ? " 进入舞台旁观" : " 进入舞台游戏"), SEAT_LINE_COLOUR,

@@ -603,8 +603,9 @@ private:
     uint32_t m_nMailStamp = LocalNow();
     bool DispatchAvatarMessage(CMsg& msg);
     void StepAvatars();
-    // `rebuilt`: built by the room's rebuild, whose watchers also leave off two further wings.
-    void BuildPlaceActor(uint8_t place, bool rebuilt = false);
+    // `rebuilt`: built by the room's rebuild, whose watchers also leave off two further wings;
+    // `entered`: built for a player entering the room, in his own clothes whatever his form.
+    void BuildPlaceActor(uint8_t place, bool rebuilt = false, bool entered = false);
     void ClearPlaceActor(uint8_t place);
     void ShowPlaceHalo(uint8_t place, bool afterUpdate);
     // The halo and the angel badge of a built place, shown anew.
@@ -771,7 +772,7 @@ private:
     void OnSeatValuesNtf(CMsg& msg);
     void OnRoomCountAck(CMsg& msg);
     void AnnounceEntrance(const CPlayerInfo& record);
-    void BuildPlace(uint8_t place, bool rebuilt = false);
+    void BuildPlace(uint8_t place, bool rebuilt = false, bool entered = false);
     void HideTitlesForShowcase();
     void ClearPlace(uint8_t place);
     void BindSeatControls();
