@@ -17,6 +17,7 @@
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "chat/RoomMemberData.h"
+#include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/lobby/LobbyCommon.h"

@@ -616,6 +616,8 @@ private:
     void QueueActorEvent(std::vector<int32_t>& queue, CAvatarActor* actor);
     std::array<CAvatar*, PLACES> m_placeAvatars{};
     std::array<std::unique_ptr<CAvatarActor>, PLACES> m_placeActors;
+    // The bodies of places without an actor (a love house of another kind); an actor owns its own.
+    std::array<std::unique_ptr<CAvatar>, PLACES> m_bareAvatars;
     std::array<uint8_t, PLACES> m_nameTagOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     // Saved actor flags of each place (costume, wings, then eight held-pose flags), put back when
     // a held pose ends.
