@@ -106,7 +106,8 @@ public:
     uint8_t bossNoticeFlag = 0;
     // While set, the result screens show the boss logo.
     uint8_t bossLogoFlag = 0;
-    // The waiting room announces the own entry by fame while this is set; nothing clears it yet.
+    // Set while a lobby screen (the hall's panel or the lobby) was built last, cleared when a play
+    // starts: the waiting room announces entries by fame only while it is set.
     uint8_t entryAnnounceFlag = 1;
     // Cleared when a room is entered.
     uint8_t fameNoticeFlag = 0;

@@ -164,11 +164,13 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
         peer.Send(MatchTestMusicData(r % 3));
     }
     peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+    players->entryAnnounceFlag = 1;
     ui.States().RequestState(CStateGameplayMatch::STATE_ID);
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
     ASSERT_TRUE(peer.WaitDone());
     CStateGameplayMatch* match = Match();
     ASSERT_NE(match, nullptr);
+    EXPECT_EQ(players->entryAnnounceFlag, 0);  // the room it goes back to announces no fame
     EXPECT_EQ(match->GetPhase(), 0);
     EXPECT_EQ(match->GetRoundsReceived(), 5);
     EXPECT_EQ(match->GetRoundMusicId(4), uint32_t(kMatchTestSong));

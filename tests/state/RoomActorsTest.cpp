@@ -13,6 +13,7 @@
 
 #include "ActorFixture.h"
 #include "AvatarFixture.h"
+#include "AvatarWriter.h"
 #include "RoomActorTest.h"
 #include "RoomFixture.h"
 #include "system/LocalClock.h"
@@ -42,6 +43,7 @@
 #include "system/AnimPlayer.h"
 #include "system/Camera.h"
 #include "system/FontMgr.h"
+#include "system/HierarchyResource.h"
 #include "system/ModelNode.h"
 #include "system/RenderSysD3D.h"
 #include "system/TextureMgr.h"
@@ -262,6 +264,89 @@ TEST_F(RoomActorsTest, ABabyComesAndGoesWithoutTouchingAFreedRecord) {
     cut.Clear();
     state->OnSeatBabyNtf(cut);
     EXPECT_EQ(player.petChild, nullptr);
+}
+
+// The babies' win and lose motions (groups 3 and 4) for either baby, and a body for the boy (the
+// world has the girl's).
+std::vector<FixtureEntry> RoomBabyMotionFiles() {
+    std::vector<FixtureEntry> files = {
+        {"Baby\\BabyAvatar\\1100000_baobaoman.hrc", WriteHierarchyFile(AvatarSkeleton(true))}};
+    for (const char* group : {"bbwin00", "bblose00"})
+        for (const char* n : {"1", "2", "3"})
+            for (const char* baby : {"b", "g"})
+                files.push_back({std::string("Baby\\BabyMotion\\") + group + n + baby + ".mot",
+                                 AvatarMotion(AvatarMove::Idle, true)});
+    return files;
+}
+
+class RoomBabyRefreshTest : public RoomActorTest<CStateRoom> {
+protected:
+    RoomBabyRefreshTest() : RoomActorTest(RoomBabyMotionFiles()) {}
+};
+
+// The room refresh starts each seated baby on a motion of its group: 3 for an odd baby id, 4 for
+// an even one.
+TEST_F(RoomBabyRefreshTest, ARoomRefreshStartsEachSeatedBabysMotion) {
+    GiveActorBaby(Seat(1, "甲"), CMotionLib::GIRL_BABY);
+    GiveActorBaby(Seat(2, "乙"), CMotionLib::BOY_BABY);
+    state = std::make_unique<CStateRoom>();
+    state->RebuildPlaces();
+    CMsg refresh(CStateRoom::MSG_ROOM_INFO_NTF);
+    state->OnMessage(refresh);
+    struct Case {
+        uint8_t seat;
+        uint32_t baby;
+        int group;
+    };
+    for (const Case& c : {Case{1, CMotionLib::GIRL_BABY, 3}, Case{2, CMotionLib::BOY_BABY, 4}}) {
+        SCOPED_TRACE(c.group);
+        CAvatar* baby = state->GetPlaceActor(c.seat)->GetBabyAvatar();
+        ASSERT_NE(baby, nullptr);
+        const CMotionResource* playing = baby->GetAnimPlayer()->m_pMotion;
+        ASSERT_NE(playing, nullptr);
+        bool ofGroup = false;
+        for (uint32_t i = 0; i < 3; ++i) ofGroup = ofGroup || playing == world.library.GetBabyMotion(c.group, c.baby, i);
+        EXPECT_TRUE(ofGroup);
+        EXPECT_TRUE(baby->GetAnimPlayer()->m_bLoop);
+    }
+}
+
+// The form bodies (small stand-ins with bone counts of their own).
+std::vector<FixtureEntry> RoomFormFiles() {
+    return {{"Avatar\\manbone.hrc", WriteHierarchyFile(WingsSkeleton())},
+            {"Avatar\\womanbone.hrc", WriteHierarchyFile(PetSkeleton())}};
+}
+
+class RoomFormsTest : public RoomActorTest<CStateRoom> {
+protected:
+    RoomFormsTest() : RoomActorTest(RoomFormFiles()) {}
+    size_t Bones(uint8_t place) {
+        CAvatar* body = state->GetPlaceAvatar(place);
+        return body ? body->GetSkeleton()->GetBoneCount() : 0;
+    }
+};
+
+// The room's rebuild puts a transformed player on the body of his form (in its preset outfit);
+// a player entering the room comes on his own body whatever his form.
+TEST_F(RoomFormsTest, ARebuiltPlaceKeepsThePlayersFormAndAnEnteringPlayerHisOwnBody) {
+    const struct {
+        uint8_t place, form;
+        bool male;
+        size_t bones;
+    } cases[] = {
+        {1, 1, true, WingsSkeleton().size()},      {2, 2, false, PetSkeleton().size()},
+        {3, 3, true, AvatarSkeleton(true).size()}, {8, 4, false, PetSkeleton().size()},
+        {4, 255, true, AvatarSkeleton(true).size()},
+    };
+    for (const auto& c : cases) Seat(c.place, ("座" + std::to_string(c.place)).c_str(), c.male).transformKind = c.form;
+    state = std::make_unique<CStateRoom>();
+    state->RebuildPlaces();
+    for (const auto& c : cases) EXPECT_EQ(Bones(c.place), c.bones) << int(c.place);
+
+    Seat(5, "来客").transformKind = 1;
+    CMsg enter = IntoRoomBroadcastMsg(0, 5, RoomPlayerFields{});
+    state->OnMessage(enter);
+    EXPECT_EQ(Bones(5), AvatarSkeleton(true).size());
 }
 
 TEST_F(RoomActorsTest, ADanceLinkedSeatEndsTheIdlePass) {

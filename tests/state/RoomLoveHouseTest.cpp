@@ -147,6 +147,22 @@ TEST_F(RoomLoveHouseTest, APickedPotAsksForTheGardenAndOtherObjectsAskNothing) {
     }
 }
 
+// A love house of a kind without a stage of its own shows its players' bodies, but no actor moves
+// them; a player who leaves takes his body along.
+TEST_F(RoomLoveHouseTest, AHouseOfAnotherKindShowsItsPlayersWithoutActors) {
+    Seat(0, "甲");
+    Seat(7, "乙");
+    Build(4);
+    for (uint8_t place : {0, 7}) {
+        EXPECT_NE(state->GetPlaceAvatar(place), nullptr) << int(place);
+        EXPECT_EQ(state->GetPlaceActor(place), nullptr) << int(place);
+    }
+    room.seatPlayers[7] = nullptr;
+    state->RebuildPlaces();
+    EXPECT_EQ(state->GetPlaceAvatar(7), nullptr);
+    EXPECT_NE(state->GetPlaceAvatar(0), nullptr);
+}
+
 TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp) {
     CPlayerInfo& own = Seat(0, "甲");
     Seat(1, "乙", false);

@@ -467,6 +467,59 @@ TEST_F(RoomModesTest, TheSongPanelShowsTheSongOrTheRandomRange) {
     EXPECT_EQ(Text("songspeed"), "2.5");
 }
 
+// The room as the server sends it on a refresh, the own player alone on seat 0 and the master:
+// the game kind on the wire and the two random bands.
+CMsg RoomModesRefresh(uint8_t wireKind, uint8_t levelBand, uint8_t keyModeBand) {
+    RoomBlockFields b;
+    b.roomNumber = 4;
+    b.ownSeat = b.masterSeat = 0;
+    b.roomName = "模式";
+    b.roomStyle = 0;
+    b.songId = 11;
+    b.sceneId = 3;
+    b.packedVariant = 0;
+    b.roomKind = wireKind;
+    b.gameMode = 0;
+    b.keyMode = 0;
+    b.difficulty = 1;
+    b.levelBand = levelBand;
+    b.qkBand = 255;
+    b.monsterBand = keyModeBand;
+    b.sceneFlag = 0;
+    std::vector<SeatListEntryFields> seats{{0, 1, "舞者乙"}};
+    for (uint8_t p = 1; p < CRoomInfo::SEAT_COUNT; ++p) seats.push_back({p, 0});
+    CMsg msg(CStateRoom::MSG_ROOM_INFO_NTF);
+    msg << b.roomNumber;
+    WriteRoomBlock(msg, b, 2, 22);
+    msg << uint8_t{0};
+    WriteSeatList(msg, seats, true);
+    msg << uint8_t{255} << uint8_t{0};
+    return msg;
+}
+
+// On a refresh the master draws a song only on the random band of the room's own kind: a key-mode
+// band left in a dance room, or a band in a wedding room, leaves the chosen song alone.
+TEST_F(RoomModesTest, ARefreshDrawsASongOnlyOnTheBandOfTheRoomsKind) {
+    Enter();
+    struct Case {
+        const char* what;
+        uint8_t wireKind, levelBand, keyModeBand;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"dance, key-mode band left", 0, 255, 3, false},
+        {"dance, its own band", 0, 3, 255, true},
+        {"wedding", 4, 3, 255, false},
+        {"dance, no band", 0, 255, 255, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Send(RoomModesRefresh(c.wireKind, c.levelBand, c.keyModeBand));
+        if (c.draws) peer.Expect(CStateRoom::MSG_ROOM_SONG_REQ).U8(0).U32(11 + 16777215).Skip(1).U32(c.levelBand);
+        ExpectNothingSent();
+    }
+}
+
 TEST_F(RoomModesTest, TheArrowsWrapAround) {
     Enter();
     Room().speedIndex = 8;

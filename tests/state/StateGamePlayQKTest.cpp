@@ -21,7 +21,9 @@
 #include <map>
 
 TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLeavesWith3013) {
+    players->entryAnnounceFlag = 1;
     Enter();
+    EXPECT_EQ(players->entryAnnounceFlag, 0);  // the room it goes back to announces no fame
     EXPECT_TRUE(Play()->IsBusy());
     ui.Frames(5);
     EXPECT_EQ(Play()->GetPhase(), 0);

@@ -170,7 +170,9 @@ protected:
 };
 
 TEST_F(StateLobbyTest, TheRoomListInPartsIsDrawnWithTheLobbysLooks) {
+    CPlayerMgr::Instance()->entryAnnounceFlag = 0;  // as a play leaves it
     Enter();
+    EXPECT_EQ(CPlayerMgr::Instance()->entryAnnounceFlag, 1);  // rooms announce entries by fame again
     RoomListRecord plain = MakeRoom(4, "普通房", 1, 3, 6);
     plain.kind = 0;
     plain.malePlayers = 1;

@@ -422,6 +422,25 @@ TEST_F(StateRoomTest, TheFirstGameStartFillsTheRoomAndPlaysAfterTheFade) {
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == CStateRoom::DANCE_PLAY_STATE; }));
 }
 
+// In a room without drops the start may end after its note records: the dance starts all the same
+// and the seed is left as it was.
+TEST_F(StateRoomTest, AStartWithoutTheSeatValuesStillPlaysInARoomWithoutDrops) {
+    Enter();
+    Room().SetKeyMode(0);
+    Room().channelGroup = CStateRoom::NO_DROP_ROOM_KIND;
+    Room().SetGameSeed(7);
+    CMsg start(CStateRoom::MSG_GAME_START_NTF);
+    start << int32_t{0} << uint8_t{1};
+    RoomRecord(start, 0xA1);
+    RoomRecord(start, 0xB2);
+    Send(start, [&] { return State()->GetNextStateId() == CStateRoom::DANCE_PLAY_STATE; });
+    ASSERT_EQ(State()->GetNextStateId(), CStateRoom::DANCE_PLAY_STATE);
+    EXPECT_EQ(Room().GetGameSeed(), 7u);
+    ASSERT_EQ(Room().startData.noteInfo[0].size(), RoomStartData::NOTE_RECORD_BYTES);
+    EXPECT_EQ(Room().startData.noteInfo[0][0], 0xB2);
+    EXPECT_EQ(BoxText(), "游戏开始……");
+}
+
 // The play takes the room's type from the start: the angel rooms' sounds and totals and the
 // hunt's finish follow it.
 TEST_F(StateRoomTest, AGameStartHandsTheRoomTypeToThePlay) {

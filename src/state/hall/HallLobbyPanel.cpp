@@ -261,6 +261,8 @@ void CStateCommunityHall::LoadLobbyInterface() {
     }
     m_nPanelBuiltTime = plat::timeGetTime();
     m_bPanelBuilt = 1;
+    // Back on a lobby screen: the waiting room announces entries by fame again.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->entryAnnounceFlag = 1;
     m_petChatter.Reset(m_nPanelBuiltTime);
     // The panel opens on the channel's player list; the other three lists wait behind their tabs.
     for (const char* list : {"FriendList", "FamilyList", "BlackList"}) {

@@ -240,6 +240,8 @@ void CStateLobby::FindControls() {
 
 void CStateLobby::Initialize() {
     m_bInitialized = 1;
+    // A lobby screen: the waiting room announces entries by fame.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->entryAnnounceFlag = 1;
     lobby::AttachChat("win4");
     if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byTutorialProgress = 255;
     if (CRoomInfo* room = CRoomInfo::Instance()) room->Reset();

@@ -257,6 +257,8 @@ void CStateGameplayMatch::RelayoutForView() {
 }
 
 void CStateGameplayMatch::Initialize() {
+    // From a play the room goes back to without announcing entries by fame.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->entryAnnounceFlag = 0;
     GameplayOpenScreen(m_screen);
     m_bLoaderStarted = true;
     m_bFirstReportPending = 1;

@@ -254,6 +254,8 @@ void CStateGameplay::ReleaseFolders() {
 void CStateGameplay::LoadingStep() { ShowLoadingPicture(0, 1, 4); }
 
 void CStateGameplay::Initialize() {
+    // From a play the room goes back to without announcing entries by fame.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->entryAnnounceFlag = 0;
     // A finale notice heard before this song and drop notes hit in the last are not this song's.
     if (CRoomInfo* room = CRoomInfo::Instance()) {
         room->gateNoticeFlag = 0;

@@ -12,6 +12,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChatSysMgr.h"
+#include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "modes/QkMode.h"
 #include "modes/QkModeVariants.h"
@@ -135,6 +136,8 @@ void CStateGamePlay_QK::Prepare() {
 
 void CStateGamePlay_QK::Initialize() {
     ShowLoadingPicture(0, 1, 4);
+    // From a play the room goes back to without announcing entries by fame.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->entryAnnounceFlag = 0;
     if (g_pSceneMgr) g_pSceneMgr->ClearScene();
     if (CUserSettings* settings = CUserSettings::Instance()) settings->ApplyArrowSequenceLayout();
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->StopFade();

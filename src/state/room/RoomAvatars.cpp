@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MsgHelpers.h"
+#include "chat/RoomMemberData.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
@@ -13,6 +14,7 @@
 #include "scene/AvatarActor.h"
 #include "scene/AvatarAssembly.h"
 #include "scene/MotionLib.h"
+#include "scene/PresetAvatar.h"
 #include "scene/Scene.h"
 #include "state/room/RoomAvatarRules.h"
 #include "state/room/RoomChatBubbles.h"
@@ -75,8 +77,14 @@ float AvatarsWatcherTurn(uint8_t place, bool house) {
     }
 }
 
-uint8_t AvatarsActorKind(const CRoomInfo& room, int32_t sceneId) {
-    if (room.memberRoom && sceneId >= 39 && sceneId <= 41) return static_cast<uint8_t>(sceneId);
+// The kind a place's actor is built with; -1 for none: a love house has actors only for house kind
+// 1, 2 or 3.
+int AvatarsActorKind(const CRoomInfo& room) {
+    if (room.memberRoom) {
+        const CRoomMemberData* house = CRoomMemberData::Instance();
+        const uint8_t kind = house ? house->houseKind : 0;
+        return kind >= 1 && kind <= 3 ? 38 + kind : -1;
+    }
     switch (room.roomStyle) {
     case 9: return 46;
     case 10: return 47;
@@ -115,7 +123,7 @@ bool CStateRoom::DispatchAvatarMessage(CMsg& msg) {
     }
 }
 
-void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
+void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt, bool entered) {
     CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
     ClearPlaceActor(place);
@@ -125,12 +133,27 @@ void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt) {
     const int32_t wings = record.wornItems[8];
     const bool noWings =
         watcher && (rebuilt ? room_avatar::IsRebuiltWatcherWingItem(wings) : room_avatar::IsCostumeWingItem(wings));
-    CAvatar* avatar = CreateAvatarFromPlayer(record, true, true, noWings);
+    // A transformed player keeps the form's body and outfit when his place is built again; only a
+    // player entering the room comes in his own clothes. A form whose body does not load falls back
+    // to them too.
+    const bool form = !entered && GetTransformSkeleton(record.transformKind, true) != nullptr;
+    CAvatar* avatar = form ? CreatePresetAvatar(record.transformKind, record.gender != 0) : nullptr;
+    if (!avatar) avatar = CreateAvatarFromPlayer(record, true, true, noWings);
     // Without the avatar archive nobody is drawn: the place keeps its tag only.
     if (!avatar) return;
-    const int32_t sceneId = m_pScene ? m_pScene->GetSceneId() : 0;
+    const int kind = AvatarsActorKind(*room);
+    if (kind < 0) {
+        // The player stands in his place without an actor to move him.
+        const AvatarsRow at = watcher ? AvatarsWatcherPoint(*room, record, place) : AvatarsSeatPoint(place);
+        avatar->SetPosition(plat::D3DXVECTOR3(at.x, watcher ? at.y : at.y + 1.0f, at.z));
+        avatar->m_bDirty = 1;
+        AvatarsAttach(avatar);
+        m_bareAvatars[place].reset(avatar);
+        m_placeAvatars[place] = avatar;
+        return;
+    }
     auto actor = std::make_unique<CAvatarActor>(&record, avatar, m_pScene ? &m_pScene->GetWalkMask() : nullptr,
-                                                AvatarsActorKind(*room, sceneId));
+                                                static_cast<uint8_t>(kind));
     actor->doubleClickListeners.PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::QueuePickEvent));
     actor->avatarRightClickListeners.PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::QueueAvatarMenuEvent));
     actor->petRightClickListeners.PushBack(Ctl2D::MakeDelegate(this, &CStateRoom::QueuePetMenuEvent));
@@ -195,6 +218,7 @@ void CStateRoom::ClearPlaceActor(uint8_t place) {
     if (seated && m_chatBubbles) m_chatBubbles->Undress(place, m_placeActors[place].get());
     // The actor owns the body and its companions; deleting them unlinks them from the scene.
     m_placeActors[place].reset();
+    m_bareAvatars[place].reset();
     if (seated) PublishSeatActors();
     m_placeAvatars[place] = nullptr;
     m_stageSpot[place] = 0;

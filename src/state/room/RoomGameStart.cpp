@@ -237,7 +237,10 @@ void CStateRoom::OnGameStartNtf(CMsg& msg) {
         CMsgReadU32(msg, f.monsterB);
         f.hasMonster = true;
     }
-    if (RoomKind(*room) == NO_DROP_ROOM_KIND) {
+    // Rooms of this kind may carry the seats' values and the game seed after the fields; a start
+    // without them is still a start (nothing on the dance's way reads them).
+    if (RoomKind(*room) == NO_DROP_ROOM_KIND && !msg.IsBad() &&
+        msg.GetRemaining() >= f.seatValues.size() + sizeof(uint32_t)) {
         StartReadBytes(msg, f.seatValues.data(), f.seatValues.size());
         CMsgReadU32(msg, f.seed);
         f.hasSeed = true;

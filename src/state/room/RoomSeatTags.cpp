@@ -56,7 +56,7 @@ void CStateRoom::RebuildPlaces() {
     PlaySeatIdleMotions();
 }
 
-void CStateRoom::BuildPlace(uint8_t place, bool rebuilt) {
+void CStateRoom::BuildPlace(uint8_t place, bool rebuilt, bool entered) {
     const CRoomInfo* room = CRoomInfo::Instance();
     if (!room || place >= PLACES || !room->seatPlayers[place]) return;
     const CPlayerInfo& record = *room->seatPlayers[place];
@@ -65,7 +65,7 @@ void CStateRoom::BuildPlace(uint8_t place, bool rebuilt) {
         tag->Draw(record, place < SEATS, place == room->ownSeat);
         if (tag->ShowcaseCount() != 0) HideTitlesForShowcase();
     }
-    BuildPlaceActor(place, rebuilt);
+    BuildPlaceActor(place, rebuilt, entered);
 }
 
 void CStateRoom::ClearPlace(uint8_t place) {

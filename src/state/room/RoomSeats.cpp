@@ -15,7 +15,9 @@
 #include "dialog/global/TheBossDlg.h"
 #include "dialog/info/PlayerInformationDlg.h"
 #include "platform/core/Time.h"
+#include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
+#include "scene/MotionLib.h"
 #include "sound/SoundPlayer.h"
 #include "state/room/StateRoom.h"
 #include "system/Camera.h"
@@ -114,7 +116,7 @@ void CStateRoom::OnIntoRoomBC(CMsg& msg) {
     const CPlayerInfo* record = room->seatPlayers[place];
     if (!record) return;
     AnnounceEntrance(*record);
-    BuildPlace(place);
+    BuildPlace(place, false, true);
     if (!m_placeNames[place].empty())
         AddChatLine(dynamic_cast<Ctl2D::CCtlTextList*>(Control("AllChatList")),
                     m_placeNames[place] + (place >= SEATS ? " 进入舞台旁观" : " 进入舞台游戏"), SEAT_LINE_COLOUR,
@@ -171,7 +173,19 @@ void CStateRoom::OnRoomInfoNtf() {
     DrawRandomScene(*room);
     const bool teams = !(PlayOption(*room) == 1 || GameKind(*room) == 4);
     for (const char* team : {"teamA", "teamB", "teamC", "teamFreedom"}) EnableControl(team, teams);
-    PickRandomSong(*room);
+    PickRandomSong(*room, true);
+    // After a refresh each seated baby starts anew: a motion of group 3 for an odd baby id, 4 for an even one.
+    for (uint8_t s = 0; s < SEATS; ++s) {
+        const CPlayerInfo* record = room->seatPlayers[s];
+        CAvatarActor* actor = GetPlaceActor(s);
+        CAvatar* baby = actor ? actor->GetBabyAvatar() : nullptr;
+        if (!record || !baby || !record->petChild || record->petChildId == 0 || record->petChildId == -1 ||
+            !g_pMotionLib)
+            continue;
+        const int group = record->petChildId % 2 != 0 ? 3 : 4;
+        baby->PlayMotion(g_pMotionLib->GetRandomBabyMotion(group, static_cast<uint32_t>(record->petChild->childId)), 1,
+                         1, 0, 0, -1, -1);
+    }
 }
 
 void CStateRoom::OnSpectateAck(CMsg& msg) {

@@ -17,6 +17,7 @@
 #include "platform/core/Rand.h"
 #include "platform/core/Time.h"
 #include "chat/RoomMemberData.h"
+#include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
 #include "scene/Scene.h"
 #include "state/lobby/LobbyCommon.h"
@@ -238,10 +239,14 @@ void CStateRoom::DrawRandomScene(CRoomInfo& room) {
     RoomSend(msg);
 }
 
-void CStateRoom::PickRandomSong(CRoomInfo& room) {
+void CStateRoom::PickRandomSong(CRoomInfo& room, bool refresh) {
     if (room.ownSeat != room.masterSeat || m_bSystemRoom) return;
     const uint8_t kind = GameKind(room);
-    if (kind != 1 && RoomType(room) != 4 && (room.levelBand != 255 || room.monsterBand != 255))
+    // A refresh draws only on the band of the room's own kind: a band left over from another kind
+    // would replace the song the master chose on every refresh.
+    const bool draw = refresh ? (kind == 0 && room.levelBand != 255) || (kind == 2 && room.monsterBand != 255)
+                              : kind != 1 && RoomType(room) != 4 && (room.levelBand != 255 || room.monsterBand != 255);
+    if (draw)
         room.RequestRandomSong(PlayMode(room), KeyType(room), PlayOption(room), room.difficulty);
     else if (kind == 1 && room.qkBand != 255)
         room.RequestRandomQKSong(room.qkBand);
@@ -309,7 +314,7 @@ void CStateRoom::Initialize() {
     if (EntryGuard(*room)) return;
     DrawRandomScene(*room);
     if (GameKind(*room) == 2) room->SetKeyMode(6);
-    PickRandomSong(*room);
+    PickRandomSong(*room, false);
     if (RoomType(*room) == 4) {
         room->sceneId = 37;
         room->levelBand = 255;

@@ -603,8 +603,9 @@ private:
     uint32_t m_nMailStamp = LocalNow();
     bool DispatchAvatarMessage(CMsg& msg);
     void StepAvatars();
-    // `rebuilt`: built by the room's rebuild, whose watchers also leave off two further wings.
-    void BuildPlaceActor(uint8_t place, bool rebuilt = false);
+    // `rebuilt`: built by the room's rebuild, whose watchers also leave off two further wings;
+    // `entered`: built for a player entering the room, in his own clothes whatever his form.
+    void BuildPlaceActor(uint8_t place, bool rebuilt = false, bool entered = false);
     void ClearPlaceActor(uint8_t place);
     void ShowPlaceHalo(uint8_t place, bool afterUpdate);
     // The halo and the angel badge of a built place, shown anew.
@@ -615,6 +616,8 @@ private:
     void QueueActorEvent(std::vector<int32_t>& queue, CAvatarActor* actor);
     std::array<CAvatar*, PLACES> m_placeAvatars{};
     std::array<std::unique_ptr<CAvatarActor>, PLACES> m_placeActors;
+    // The bodies of places without an actor (a love house of another kind); an actor owns its own.
+    std::array<std::unique_ptr<CAvatar>, PLACES> m_bareAvatars;
     std::array<uint8_t, PLACES> m_nameTagOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     // Saved actor flags of each place (costume, wings, then eight held-pose flags), put back when
     // a held pose ends.
@@ -666,7 +669,7 @@ private:
     // Entry (StateRoom.cpp).
     bool EntryGuard(CRoomInfo& room);
     void DrawRandomScene(CRoomInfo& room);
-    void PickRandomSong(CRoomInfo& room);
+    void PickRandomSong(CRoomInfo& room, bool refresh);
     void BuildStage(CRoomInfo& room);
     void AnnounceEntry();
     void DeleteAllDialogs();
@@ -771,7 +774,7 @@ private:
     void OnSeatValuesNtf(CMsg& msg);
     void OnRoomCountAck(CMsg& msg);
     void AnnounceEntrance(const CPlayerInfo& record);
-    void BuildPlace(uint8_t place, bool rebuilt = false);
+    void BuildPlace(uint8_t place, bool rebuilt = false, bool entered = false);
     void HideTitlesForShowcase();
     void ClearPlace(uint8_t place);
     void BindSeatControls();

@@ -360,7 +360,9 @@ TEST_F(StateCommunityHallTest, ARoomListInTwoPartsIsDrawnWhenItIsWhole) {
 }
 
 TEST_F(StateCommunityHallTest, TheLobbyPanelTakesItsFirstLook) {
+    CPlayerMgr::Instance()->entryAnnounceFlag = 0;  // as a play leaves it
     Enter();
+    EXPECT_EQ(CPlayerMgr::Instance()->entryAnnounceFlag, 1);  // rooms announce entries by fame again
     ToDance(true);
     // Buttons that say when the pointer comes over them, most silent when pressed.
     const struct {

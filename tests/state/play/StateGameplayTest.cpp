@@ -275,7 +275,9 @@ TEST_F(StateGameplayTest, LoadingPictureAndLayoutFollowTheirPrecedence) {
 TEST_F(StateGameplayTest, TheDanceLoadsWhileMessagesWaitAndTheyArriveInOrderAfterwards) {
     auto* result = new PlayTestDialog();
     auto* partner = new PlayTestDialog();
+    players->entryAnnounceFlag = 1;
     Enter();
+    EXPECT_EQ(players->entryAnnounceFlag, 0);  // the room it goes back to announces no fame
     Play()->SetResultDialog(result);
     Play()->SetPartnerDialog(partner);
     EXPECT_TRUE(Play()->IsBusy());
