@@ -450,14 +450,16 @@ void CStateLobbySel::MainStep() {
 
 void CStateLobbySel::OnServerListAck(CMsg& msg) {
     CChannelList* list = CChannelList::Instance();
-    // A damaged part is dropped whole (the list logs it): no flag, box or entry moves.
-    if (list && !list->Parse(msg)) return;
+    // A damaged part is dropped whole (the list logs it); when it was the last one the waiting
+    // ends all the same with the channels already read, so the screen is not left behind a box
+    // without a button.
+    const bool parsed = !list || list->Parse(msg);
     msg.Clear();
     int32_t count = 0;
     uint8_t more = 0;
     CMsgReadU32(msg, count);
     CMsgReadU8(msg, more);
-    if (msg.IsBad()) return;
+    if (msg.IsBad() || (!parsed && more != 0)) return;
     if (more == 0) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
         CStateMgr* states = CStateMgr::Instance();
