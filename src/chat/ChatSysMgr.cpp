@@ -366,7 +366,9 @@ void CChatSysMgr::Update() {
     if (chatctx::IsPlayState(chatctx::CurrentState())) {
         CInstanceMgr* instances = CInstanceMgr::Instance();
         plat::ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-        if (local && local->IsElapsed(&m_nLastArrival, kChatPlayListsHideMs, 1)) ShowLists(false, false, false);
+        // Only hidden: the next line shows them again, and they must still take the pointer then.
+        if (local && local->IsElapsed(&m_nLastArrival, kChatPlayListsHideMs, 1))
+            for (CCtlTextList* list : {m_pMainList, m_pFriendList, m_pFamilyList}) ShowControlIf(list, false);
     }
     if (m_pSpeakerDlg) m_pSpeakerDlg->Update();
 }
