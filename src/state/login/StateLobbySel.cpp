@@ -94,6 +94,14 @@ void SelSound(int effect) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
 }
 
+// A button that sounds as the pointer comes over it; `click` keeps its own click sound.
+void SelButtonSounds(const char* name, bool click) {
+    if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name))) {
+        button->m_bHoverSoundOn = 1;
+        button->m_bCommandSoundOn = click ? 1 : 0;
+    }
+}
+
 Ctl2D::CCtlScrollBar* SelScroll() { return dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ServerScroll")); }
 
 void SelClearPartnerChannel() {
@@ -174,6 +182,8 @@ void CStateLobbySel::Initialize() {
     BindClick("EnterRoom", this, &CStateLobbySel::OnEnterRoomClick);
     BindClick("Quit", this, &CStateLobbySel::OnQuitClick);
     BindClick("NewerTeach", this, &CStateLobbySel::OnNewerTeachClick);
+    for (const char* sounding : {"keyboardmode", "blanketmode", "EnterRoom"}) SelButtonSounds(sounding, true);
+    for (const char* quiet : {"NewerTeach", "Quit"}) SelButtonSounds(quiet, false);
     if (Ctl2D::CCtlScrollBar* scroll = SelScroll()) {
         scroll->SetRange(0, kSelScrollPages);
         scroll->AddPosListener(Ctl2D::MakeDelegate(this, &CStateLobbySel::OnChannelScroll));

@@ -438,6 +438,24 @@ TEST_F(StateLobbySelTest, ADamagedLastPartStillEndsTheWaiting) {
     EXPECT_TRUE(ui.CanClick("Channel1"));
 }
 
+// The screen's buttons sound as the pointer comes over them; the tutorial and the way back keep
+// their clicks quiet.
+TEST_F(StateLobbySelTest, TheButtonsSoundOnHoverAndTheQuietOnesOnClickNot) {
+    Open();
+    struct Sounds {
+        const char* name;
+        bool click;
+    };
+    for (const Sounds& c : {Sounds{"NewerTeach", false}, Sounds{"keyboardmode", true}, Sounds{"blanketmode", true},
+                            Sounds{"EnterRoom", true}, Sounds{"Quit", false}}) {
+        SCOPED_TRACE(c.name);
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(c.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->m_bHoverSoundOn, 1);
+        EXPECT_EQ(button->m_bCommandSoundOn != 0, c.click);
+    }
+}
+
 // With no channel (or no server) ticked Enter names nothing: not the first channel of the next page,
 // nor, with seven servers, the seventh.
 TEST_F(StateLobbySelTest, EnterWithNothingTickedSendsNothing) {
