@@ -650,7 +650,9 @@ void CStateLobbySel::OnEnterRoomClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
         CopyCut(room->channelName, sizeof room->channelName, channelName);
     }
     if (groupId == 5 || groupId == 6) {
+        // The ranking page follows the fade alone, as the way back to the login does.
         m_bBackground = true;
+        m_bSwitchPending = true;
         m_nTargetState = kSelWebState;
         if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byWebPageKind = kSelRankingPage;
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kSelFadeMs);

@@ -438,6 +438,27 @@ TEST_F(StateLobbySelTest, ADamagedLastPartStillEndsTheWaiting) {
     EXPECT_TRUE(ui.CanClick("Channel1"));
 }
 
+// Servers 5 and 6 lead to the ranking page: no entry request, and the switch waits for the fade
+// to black alone.
+TEST_F(StateLobbySelTest, AContestServerOpensTheRankingPageOnceTheFadeIsBlack) {
+    CUserSettings::Instance()->m_byWebPageKind = 0;
+    OpenAndWait();
+    peer.Send(ServerListMsg(Grid(6, 2), false, ""));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && ui.CanClick("Server5"); }));
+    ASSERT_TRUE(Click("Server5"));
+    ASSERT_TRUE(Click("Channel0"));
+    ASSERT_TRUE(Click("EnterRoom"));
+    EXPECT_TRUE(Sel()->IsSwitchPending());
+    EXPECT_EQ(Sel()->GetTargetState(), 17);
+    EXPECT_FALSE(Sel()->IsEntering());
+    EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 10);
+    EXPECT_EQ(BoxText(), "进入游戏大厅中……");
+    EXPECT_EQ(CRoomInfo::Instance()->channelGroup, 5);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetPendingStateId() == 17 || ui.States().GetCurStateId() == 17; }));
+    EXPECT_TRUE(ui.Mgr().IsFadedOut());
+    EXPECT_TRUE(peer.WaitDone());  // nothing more was sent: no entry request
+}
+
 // The screen's buttons sound as the pointer comes over them; the tutorial and the way back keep
 // their clicks quiet.
 TEST_F(StateLobbySelTest, TheButtonsSoundOnHoverAndTheQuietOnesOnClickNot) {
