@@ -68,8 +68,8 @@ bool CChannelList::Parse(plat::CMsg& msg) {
         msg >> row.groupId >> row.channelId >> name >> row.capacity >> row.players >> row.expValue >> unused;
         CopyTextCut(row.name, sizeof row.name, name);
         row.open = 1;
-        // The load bar divides by the capacity.
-        if (row.capacity <= 0 || row.players < 0) damaged = true;
+        // A channel without capacity or with fewer than no players is kept as sent: the load bar
+        // guards its own division.
     }
     std::string region;
     msg >> region;

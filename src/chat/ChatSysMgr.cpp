@@ -72,9 +72,17 @@ const char* ChatPopMenuLayout(int state) {
     }
 }
 
+// A screen may hand the same controls over again (the love house after its photo booth): a
+// handler already bound to the control is replaced, so one press runs it once.
+template <class List, class T, class Method>
+void BindChatOnce(List& listeners, T* self, Method method) {
+    listeners.Remove(Ctl2D::MakeDelegate(self, method));
+    listeners.PushBack(Ctl2D::MakeDelegate(self, method));
+}
+
 template <class T>
 void BindChatClick(CCtlBase* control, T* self, void (T::*method)(uint32_t, CCtlElement*, uint32_t)) {
-    if (control) control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(self, method));
+    if (control) BindChatOnce(control->Listeners<Ctl2D::CTL_EVT_COMMAND>(), self, method);
 }
 
 }  // namespace
@@ -259,6 +267,8 @@ void CChatSysMgr::Attach(const PanelArgs& args) {
     m_pEdit = args.edit;
     if (m_pEdit) {
         auto& enter = m_pEdit->OnEnterListeners();
+        for (auto handler : {&CChatSysMgr::OnEditEnter, &CChatSysMgr::OnEditEnterRoom, &CChatSysMgr::OnEditEnterHouse})
+            enter.Remove(Ctl2D::MakeDelegate(this, handler));
         if (args.enter == EnterKind::Room) enter.PushBack(Ctl2D::MakeDelegate(this, &CChatSysMgr::OnEditEnterRoom));
         else if (args.enter == EnterKind::House) enter.PushBack(Ctl2D::MakeDelegate(this, &CChatSysMgr::OnEditEnterHouse));
         else enter.PushBack(Ctl2D::MakeDelegate(this, &CChatSysMgr::OnEditEnter));
@@ -287,7 +297,7 @@ void CChatSysMgr::Attach(const PanelArgs& args) {
     m_actors = args.actors ? *args.actors : SeatActors{};
     m_pPanel = args.panel;
     if (m_pPanel)
-        m_pPanel->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().PushBack(Ctl2D::MakeDelegate(this, &CChatSysMgr::OnPanelWindowEvent));
+        BindChatOnce(m_pPanel->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>(), this, &CChatSysMgr::OnPanelWindowEvent);
     SetPopMenu();
     if (CFontMgr* fonts = CFontMgr::Instance()) m_hRowFont = fonts->GetFont("SimSun", 0, 12, 14, false);
     m_bEnterFocus = true;
@@ -356,7 +366,9 @@ void CChatSysMgr::Update() {
     if (chatctx::IsPlayState(chatctx::CurrentState())) {
         CInstanceMgr* instances = CInstanceMgr::Instance();
         plat::ILocalTime* local = instances ? instances->GetLocalTime() : nullptr;
-        if (local && local->IsElapsed(&m_nLastArrival, kChatPlayListsHideMs, 1)) ShowLists(false, false, false);
+        // Only hidden: the next line shows them again, and they must still take the pointer then.
+        if (local && local->IsElapsed(&m_nLastArrival, kChatPlayListsHideMs, 1))
+            for (CCtlTextList* list : {m_pMainList, m_pFriendList, m_pFamilyList}) ShowControlIf(list, false);
     }
     if (m_pSpeakerDlg) m_pSpeakerDlg->Update();
 }

@@ -117,20 +117,20 @@ TEST(ChannelList, DamagedPartsChangeNothing) {
     huge << int32_t{0x7FFFFFFF} << uint8_t{0} << std::string("x");
     EXPECT_FALSE(list.Parse(huge));
     EXPECT_STREQ(list.regionName, "华东");
-    // The load bar divides by the capacity: a row without capacity or with fewer than no players
-    // refuses the whole part, its good rows too.
+    // A row without capacity or with fewer than no players is a channel like any other (the load
+    // bar guards its own division): the part is kept whole.
     struct LoadCase {
         int32_t capacity, players;
-        bool kept;
     };
-    for (const LoadCase& c : {LoadCase{0, 0, false}, LoadCase{-5, 0, false}, LoadCase{300, -1, false},
-                              LoadCase{1, 0, true}, LoadCase{300, 0x7FFFFFFF, true}}) {
+    for (const LoadCase& c : {LoadCase{0, 0}, LoadCase{-5, 0}, LoadCase{300, -1}, LoadCase{1, 0},
+                              LoadCase{300, 0x7FFFFFFF}}) {
         CChannelList fresh;
         const CMsg part = ServerListMsg({{4, 0, "好", 300, 1, 1, 0}, {4, 1, "坏", c.capacity, c.players, 1, 0}}, false, "西北");
         CMsg copy = part;
-        EXPECT_EQ(fresh.Parse(copy), c.kept) << c.capacity << " " << c.players;
-        EXPECT_EQ(fresh.GetChannelCount(4), c.kept ? 2 : 0);
-        EXPECT_STREQ(fresh.regionName, c.kept ? "西北" : "");
+        EXPECT_TRUE(fresh.Parse(copy)) << c.capacity << " " << c.players;
+        EXPECT_EQ(fresh.GetChannelCount(4), 2);
+        EXPECT_TRUE(fresh.IsChannelOpen(4, 1));
+        EXPECT_STREQ(fresh.regionName, "西北");
     }
 }
 

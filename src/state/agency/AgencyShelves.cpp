@@ -91,7 +91,7 @@ void CStateDodozStar::DrawShelf(int shelf, const CStarInfo& star) {
     const std::string nameLabel = ShelfControl("StarName_", shelf);
     SetLabelText(nameLabel, std::string(star.name, strnlen(star.name, sizeof(star.name))));
     if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(nameLabel)))
-        label->SetColor(StarRatingColour(star.attributes[0], star.attributes[1], star.attributes[2]));
+        label->SetColor(StarRatingColour(star.bonus[0], star.bonus[1], star.bonus[2]));
     ShowControl(nameLabel, true);
     const uint32_t kind = Activity(star, 7);
     const ProductLook* look = LookOf(kind);

@@ -94,6 +94,14 @@ void SelSound(int effect) {
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(effect);
 }
 
+// A button that sounds as the pointer comes over it; `click` keeps its own click sound.
+void SelButtonSounds(const char* name, bool click) {
+    if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name))) {
+        button->m_bHoverSoundOn = 1;
+        button->m_bCommandSoundOn = click ? 1 : 0;
+    }
+}
+
 Ctl2D::CCtlScrollBar* SelScroll() { return dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ServerScroll")); }
 
 void SelClearPartnerChannel() {
@@ -174,6 +182,8 @@ void CStateLobbySel::Initialize() {
     BindClick("EnterRoom", this, &CStateLobbySel::OnEnterRoomClick);
     BindClick("Quit", this, &CStateLobbySel::OnQuitClick);
     BindClick("NewerTeach", this, &CStateLobbySel::OnNewerTeachClick);
+    for (const char* sounding : {"keyboardmode", "blanketmode", "EnterRoom"}) SelButtonSounds(sounding, true);
+    for (const char* quiet : {"NewerTeach", "Quit"}) SelButtonSounds(quiet, false);
     if (Ctl2D::CCtlScrollBar* scroll = SelScroll()) {
         scroll->SetRange(0, kSelScrollPages);
         scroll->AddPosListener(Ctl2D::MakeDelegate(this, &CStateLobbySel::OnChannelScroll));
@@ -450,14 +460,16 @@ void CStateLobbySel::MainStep() {
 
 void CStateLobbySel::OnServerListAck(CMsg& msg) {
     CChannelList* list = CChannelList::Instance();
-    // A damaged part is dropped whole (the list logs it): no flag, box or entry moves.
-    if (list && !list->Parse(msg)) return;
+    // A damaged part is dropped whole (the list logs it); when it was the last one the waiting
+    // ends all the same with the channels already read, so the screen is not left behind a box
+    // without a button.
+    const bool parsed = !list || list->Parse(msg);
     msg.Clear();
     int32_t count = 0;
     uint8_t more = 0;
     CMsgReadU32(msg, count);
     CMsgReadU8(msg, more);
-    if (msg.IsBad()) return;
+    if (msg.IsBad() || (!parsed && more != 0)) return;
     if (more == 0) {
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->CloseMessageBox();
         CStateMgr* states = CStateMgr::Instance();
@@ -638,7 +650,9 @@ void CStateLobbySel::OnEnterRoomClick(uint32_t, Ctl2D::CCtlElement*, uint32_t) {
         CopyCut(room->channelName, sizeof room->channelName, channelName);
     }
     if (groupId == 5 || groupId == 6) {
+        // The ranking page follows the fade alone, as the way back to the login does.
         m_bBackground = true;
+        m_bSwitchPending = true;
         m_nTargetState = kSelWebState;
         if (CUserSettings* settings = CUserSettings::Instance()) settings->m_byWebPageKind = kSelRankingPage;
         if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->FadeOut(kSelFadeMs);

@@ -162,7 +162,8 @@ TEST_F(StateDodozStarTest, HarvestAsksWhenTheShelfIsTooSmall) {
         EnterOwn(12, 0);
         CMsg list(63004);
         list << uint32_t{0} << uint32_t{1} << uint32_t{5} << std::string("甲");
-        for (int i = 0; i < 6; ++i) list << std::bit_cast<uint32_t>(1.0f);
+        // Attributes summing 0.0, bonuses summing 3.1: the name takes the bonuses' colour.
+        for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.1f}) list << std::bit_cast<uint32_t>(value);
         list << uint32_t{1} << uint32_t{3} << uint32_t{0} << int32_t{2};  // producing
         peer.Send(list);
         peer.Expect(63005);
@@ -177,6 +178,8 @@ TEST_F(StateDodozStarTest, HarvestAsksWhenTheShelfIsTooSmall) {
         }
         const float tipY = FindControl("win1")->m_fY;
         EXPECT_EQ(AgencyLabel("StarName_0"), "甲");
+        ASSERT_NE(dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("StarName_0")), nullptr);
+        EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("StarName_0"))->GetColor(), 0xFF3CFF65u);
         EXPECT_FALSE(AgencyVisible("Empty_Label_0"));
         EXPECT_EQ(Agency()->ShelfCapacity(), 30);
         EXPECT_EQ(Agency()->GetOccupiedShelves(), 1);

@@ -29,6 +29,8 @@
 #include "HouseLayouts.h"
 #include "BroadcastKit.h"
 #include "BroadcastLayouts.h"
+#include "ChatLayouts.h"
+#include "chat/ChatSysMgr.h"
 #include "chat/RollingNotice.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
@@ -102,8 +104,10 @@ public:
 // The house and the task board's dialog.
 std::vector<std::pair<std::string, std::string>> RunLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout(),
-                                                             CallCardLayout()};
+                                                             CallCardLayout(), LoudSpeakerDlgLayout()};
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    for (auto& file : ChatPopMenuLayouts())
+        if (file.first == "My3dHouse\\CohabitHousePopMenu.xml") layouts.push_back(std::move(file));
     for (auto& file : CohabitDialogLayouts())
         if (file.first == CPhotoStickerDlg::kLayout) layouts.push_back(std::move(file));
     for (auto& file : RoomInviteLayouts())
@@ -624,6 +628,57 @@ TEST_F(CohabitRunTest, SceneObjectsOpenTheTaskBoardAndThePhotoBooth) {
     ASSERT_TRUE(ClickFurniture(4));
     ASSERT_NE(dynamic_cast<CCohabitTaskDlg*>(State()->GetDialog(CStateCohabitHouse::TASKS)), nullptr);
     EXPECT_FALSE(ui.CanClick("shortcut"));
+}
+
+// The booth borrows the chat panel and hands it back when it closes: the house's own chat box,
+// loudspeaker and banner button then answer once each, as before the booth.
+TEST_F(CohabitRunTest, AfterThePhotoBoothTheChatPanelAnswersOnce) {
+    CChatSysMgr chat;
+    // The panel goes back before the manager, as the screen's leaving would give it.
+    struct PanelBack {
+        CChatSysMgr& chat;
+        ~PanelBack() { chat.ReleasePanel(); }
+    } panelBack{chat};
+    Enter();
+    std::atomic<int> lines{0}, horns{0};
+    peer.Answer(13066, [&](CMsg&) {
+        ++lines;
+        return std::vector<CMsg>{};
+    });
+    peer.Answer(2153, [&](CMsg&) {
+        ++horns;
+        return std::vector<CMsg>{};
+    });
+    for (int visit = 0; visit < 2; ++visit) {
+        Send(CMsg(13106) << std::string("伴侣") << uint8_t{1},
+             [&] { return State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH) != nullptr; });
+        for (uint16_t id : {13107, 13109, 13110, 13111, 13113}) peer.Ignore(id);
+        peer.Expect(CPhotoStickerDlg::MSG_LEAVE_REQ);
+        ui.Frame();
+        ui.Mgr().CloseMessageBox();  // the booth's wait for the item catalogue, which this house lacks
+        std::string why;
+        ASSERT_TRUE(RunUntil([&] { return ui.CanClick("btn_exit", &why); })) << why;
+        ASSERT_TRUE(ui.Click("btn_exit"));
+        ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateCohabitHouse::PHOTO_BOOTH) == nullptr; }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
+    ui.Frames(2);
+
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(State()->Control("ChatEdit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(ui.Type("ChatEdit", "你好"));
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_TRUE(RunUntil([&] { return lines.load() > 0; }));
+    ui.Frames(3);
+    EXPECT_EQ(lines.load(), 1);
+    EXPECT_EQ(edit->GetText(), "");
+    // One Enter handler on the box: a second one would find it emptied and move the typing away.
+    EXPECT_EQ(edit->OnEnterListeners().Size(), 1u);
+
+    ASSERT_TRUE(ui.Click("LoudSpeaker"));
+    ASSERT_TRUE(RunUntil([&] { return horns.load() > 0; }));
+    ui.Frames(3);
+    EXPECT_EQ(horns.load(), 1);
 }
 
 // The pet poll goes out once a minute while the own record has a pet, the baby poll once a minute

@@ -373,38 +373,107 @@ TEST_F(StateLobbySelTest, FromTheHallTheScreenComesWithoutALoadingPicture) {
     EXPECT_TRUE(Sel()->GetLoadingPictures().empty());
 }
 
-// Rows come from the server: a part with a row without capacity (or with fewer than no players) is
-// dropped whole, and counts near the largest draw their bars without overflowing.
-TEST_F(StateLobbySelTest, ABadRowDropsItsPartAndHugeCountsDrawTheirBars) {
+// Rows come from the server: a last part holding channels without capacity (or with fewer than no
+// players) among good ones ends the waiting and shows them all, their bars empty; counts near the
+// largest draw their bars without overflowing.
+TEST_F(StateLobbySelTest, RowsWithoutCapacityEndTheWaitingAndHugeCountsDrawTheirBars) {
     Open();
-    ChannelRowFields zero;
-    zero.name = "零";
-    zero.capacity = 0;
-    peer.Send(ServerListMsg({zero}, false, "黑龙江"));
-    ChannelRowFields full, half;
+    ChannelRowFields full, half, zero, fewer, other;
     full.name = "满";
     full.capacity = half.capacity = 0x7FFFFFFF;
     full.players = 0x7FFFFFFE;
     half.channel = 1;
     half.name = "半";
     half.players = 0x3FFFFFFF;
-    peer.Send(ServerListMsg({full, half}, false, "华北一区"));
-    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel0") == " 满"; })) << Text("Channel0");
-    EXPECT_EQ(CChannelList::Instance()->GetChannelCount(0), 2);
-    EXPECT_FALSE(Shown("ADheilongjiang_label"));
+    peer.Send(ServerListMsg({full, half}, true, "华北一区"));
+    zero.channel = 2;
+    zero.name = "零";
+    zero.capacity = 0;
+    fewer.channel = 3;
+    fewer.name = "负";
+    fewer.capacity = 100;
+    fewer.players = -1;
+    other.group = 1;
+    other.name = "别";
+    peer.Send(ServerListMsg({zero, fewer, other}, false, "华北一区"));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && Text("Channel3") == " 负"; })) << Text("Channel3");
+    EXPECT_EQ(BoxText(), "<no box>");
+    EXPECT_EQ(Text("Channel0"), " 满");
+    EXPECT_EQ(Text("Channel2"), " 零");
+    EXPECT_EQ(CChannelList::Instance()->GetChannelCount(0), 4);
+    EXPECT_EQ(CChannelList::Instance()->GetChannelCount(1), 1);
+    EXPECT_TRUE(Shown("ADhuabei_label"));
     auto bar = [](const char* name) { return dynamic_cast<CCtlProgressBar*>(FindControl(name))->GetPos(); };
     EXPECT_EQ(bar("exp_progress0"), 9);
     EXPECT_EQ(bar("exp_progress1"), 5);
+    EXPECT_EQ(bar("exp_progress2"), 0);
+    EXPECT_EQ(bar("exp_progress3"), 0);
     EXPECT_TRUE(Shown("ChannelState0"));
     EXPECT_FALSE(Shown("ChannelState1"));
+    EXPECT_FALSE(Shown("ChannelState3"));
     struct Load {
         int32_t players, capacity, fill;
         bool crowded;
     };
     for (const Load& l : {Load{0, 100, 0, false}, Load{1, 100, 1, false}, Load{79, 100, 8, false}, Load{80, 100, 9, true},
-                          Load{100, 100, 9, true}, Load{250, 100, 9, true}, Load{4, 5, 9, true}}) {
+                          Load{100, 100, 9, true}, Load{250, 100, 9, true}, Load{4, 5, 9, true},
+                          Load{0, 0, 0, true}, Load{3, 0, 9, true}, Load{3, -5, 9, true}, Load{-1, 100, 0, false}}) {
         EXPECT_EQ(CStateLobbySel::ChannelFill(l.players, l.capacity), l.fill) << l.players << "/" << l.capacity;
         EXPECT_EQ(CStateLobbySel::IsCrowded(l.players, l.capacity), l.crowded) << l.players << "/" << l.capacity;
+    }
+}
+
+// A last part the client cannot read is dropped, yet it still ends the waiting: the box closes and
+// the channels of the earlier parts can be entered.
+TEST_F(StateLobbySelTest, ADamagedLastPartStillEndsTheWaiting) {
+    Open();
+    peer.Send(ServerListMsg(Grid(1, 2), true, "华北一区"));
+    CMsg cut(CStateLobbySel::MSG_SERVER_LIST_ACK);
+    cut << int32_t{2} << uint8_t{0} << uint16_t{0};
+    peer.Send(cut);
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady(); }));
+    EXPECT_EQ(BoxText(), "<no box>");
+    EXPECT_EQ(CChannelList::Instance()->GetChannelCount(0), 2);
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsOpeningFinished(); }));
+    EXPECT_TRUE(ui.CanClick("Channel1"));
+}
+
+// Servers 5 and 6 lead to the ranking page: no entry request, and the switch waits for the fade
+// to black alone.
+TEST_F(StateLobbySelTest, AContestServerOpensTheRankingPageOnceTheFadeIsBlack) {
+    CUserSettings::Instance()->m_byWebPageKind = 0;
+    OpenAndWait();
+    peer.Send(ServerListMsg(Grid(6, 2), false, ""));
+    ASSERT_TRUE(RunUntil([&] { return Sel()->IsListReady() && ui.CanClick("Server5"); }));
+    ASSERT_TRUE(Click("Server5"));
+    ASSERT_TRUE(Click("Channel0"));
+    ASSERT_TRUE(Click("EnterRoom"));
+    EXPECT_TRUE(Sel()->IsSwitchPending());
+    EXPECT_EQ(Sel()->GetTargetState(), 17);
+    EXPECT_FALSE(Sel()->IsEntering());
+    EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 10);
+    EXPECT_EQ(BoxText(), "进入游戏大厅中……");
+    EXPECT_EQ(CRoomInfo::Instance()->channelGroup, 5);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetPendingStateId() == 17 || ui.States().GetCurStateId() == 17; }));
+    EXPECT_TRUE(ui.Mgr().IsFadedOut());
+    EXPECT_TRUE(peer.WaitDone());  // nothing more was sent: no entry request
+}
+
+// The screen's buttons sound as the pointer comes over them; the tutorial and the way back keep
+// their clicks quiet.
+TEST_F(StateLobbySelTest, TheButtonsSoundOnHoverAndTheQuietOnesOnClickNot) {
+    Open();
+    struct Sounds {
+        const char* name;
+        bool click;
+    };
+    for (const Sounds& c : {Sounds{"NewerTeach", false}, Sounds{"keyboardmode", true}, Sounds{"blanketmode", true},
+                            Sounds{"EnterRoom", true}, Sounds{"Quit", false}}) {
+        SCOPED_TRACE(c.name);
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(c.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->m_bHoverSoundOn, 1);
+        EXPECT_EQ(button->m_bCommandSoundOn != 0, c.click);
     }
 }
 

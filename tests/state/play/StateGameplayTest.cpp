@@ -24,6 +24,7 @@
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlTextList.h"
 #include "2DControl/UIEffect.h"
+#include "ChatLayouts.h"
 #include "ControlLookup.h"
 #include "DemoSong.h"
 #include "GameplayLayouts.h"
@@ -33,6 +34,7 @@
 #include "SongDataWriter.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
 #include "dialog/LoginDlg.h"
@@ -81,6 +83,9 @@ std::vector<uint8_t> PlayTestRoutine(int segments) {
 // The play's layouts and every picture folder it loads, each with one picture.
 std::vector<std::pair<std::string, std::string>> PlayTestUiFiles() {
     std::vector<std::pair<std::string, std::string>> files = GameplayScreenLayouts();
+    // The chat panel's pop-up menu of the play screens.
+    for (auto& file : ChatPopMenuLayouts())
+        if (file.first == "GamePlay\\ChatSysMgr\\RoomPopMenu.xml") files.push_back(std::move(file));
     for (const std::string& set : GameplayPictureSets())
         for (auto& file : PlainPictureSetFiles(set)) files.push_back(std::move(file));
     return files;
@@ -727,6 +732,38 @@ TEST_F(StateGameplayTest, RingsWatchersAndTheChatClick) {
     EXPECT_EQ(s.ChatEdit->GetText(), "[舞友] ");
     s.ChatList->SetItemData(ownRow, nullptr);
     s.ChatList->SetItemData(otherRow, nullptr);
+    players->ownPlayer = nullptr;
+}
+
+// The chat lists hide 10 s after the last line (so at once on a fresh dance); a line arriving later
+// shows them ready for the pointer: a click on its row starts a whisper to the sender.
+TEST_F(StateGameplayTest, ALineArrivingAfterTheListsHidTakesTheClick) {
+    CChatSysMgr chat;
+    // The panel goes back before the manager, as the screen's leaving would give it.
+    struct PanelBack {
+        CChatSysMgr& chat;
+        ~PanelBack() { chat.ReleasePanel(); }
+    } panelBack{chat};
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    players->ownPlayer = &own;
+    Enter();
+    peer.Expect(CStateGameplay::MSG_DANCE_READY_REQ);
+    released = true;
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
+    ASSERT_TRUE(peer.WaitDone());
+    ui.Frame(10001);
+    ui.Frame();
+    const GameplayScreen& s = Play()->Screen();
+    ASSERT_FALSE(s.ChatList->IsVisible());
+    peer.Send(CMsg(3012) << std::string("Amy") << int32_t{3} << std::string("hi"));
+    ASSERT_TRUE(RunUntil([&] { return s.ChatList->GetRowCount() > 0; }));
+    EXPECT_TRUE(s.ChatList->IsVisible());
+    ASSERT_TRUE(ui.ClickRow("ChatList", s.ChatList->GetRowCount() - 1));
+    EXPECT_EQ(s.ChatEdit->GetText(), "[Amy] ");
+    ui.Frame(10001);
+    ui.Frame();
+    EXPECT_FALSE(s.ChatList->IsVisible());
     players->ownPlayer = nullptr;
 }
 
