@@ -153,9 +153,9 @@ GameplayKeyContext CStateGameplay::KeyContext() const {
     c.attackBlocked = m_replies.attackBlocked != 0;
     c.monsterCamerasOn = m_keys.monsterCamerasOn != 0;
     c.resultDialog = m_pResultDlg != nullptr;
-    // A dancer knocked out, or a play whose game-over picture shows, leans no more.
+    // The board leans no more once the game-over picture shows or the finish motions begin.
     c.gameOverShow = m_finish.knock.gameOverShow;
-    c.danceAction = m_pOwnDancer ? m_pOwnDancer->stageState : 0;
+    c.danceAction = m_song.closingPhase != 0 ? 1 : 0;
     // The list flag is the room's input kind: keyboard players chat with Enter, the dance mat's
     // Enter fires the play's own keys.
     c.listFlag = room && room->keyboardMode == 1;

@@ -38,7 +38,7 @@ struct GameplayKeyContext {
     bool monsterCamerasOn = false;
     bool resultDialog = false;
     int gameOverShow = 0;
-    uint8_t danceAction = 0;      // the own dancer's stage state: 0 while it dances
+    uint8_t danceAction = 0;      // the finish motions: 0 until the song has ended
     bool listFlag = false;        // the room plays from the first song list
 };
 

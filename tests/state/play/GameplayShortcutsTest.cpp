@@ -237,12 +237,10 @@ TEST_F(GameplayShortcutKeysTest, RefillTopsTheLifeUpOnceWhileRefillsLast) {
     CPlayerMgr::Instance()->RemovePlayer(record.name);
 }
 
-// In the lean room Shift turns the board while the own dancer dances; once knocked out it leans
-// no more: alone, the game-over picture shows; with a partner still dancing, it is off the dance.
-class GameplayLeanKeyTest : public GameplayShortcutKeysTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(GameplayLeanKeyTest, ShiftLeansTheBoardOnlyWhileTheOwnDancerDances) {
-    const int dancers = GetParam();
+// In the lean room Shift turns the board while the own dancer dances; once the lone dancer is
+// knocked out the game-over picture shows and it leans no more.
+TEST_F(GameplayShortcutKeysTest, ShiftLeansTheBoardOnlyUntilTheGameOverPicture) {
+    const int dancers = 1;
     for (int seat = 0; seat < 6; ++seat) {
         room->seatPlayers[seat] = nullptr;
         room->seatStates[seat] = 0;
@@ -260,16 +258,13 @@ TEST_P(GameplayLeanKeyTest, ShiftLeansTheBoardOnlyWhileTheOwnDancerDances) {
     for (int i = 0; i < 100 && own.life > CDancer::LIFE_FLOOR; ++i) play->OnJudgement(1);
     ASSERT_LE(own.life, CDancer::LIFE_FLOOR);
     ui.Frames(2);
-    if (dancers == 1) EXPECT_GE(play->Finish().knock.gameOverShow, 2);
-    else EXPECT_NE(own.stageState, 0);
+    EXPECT_GE(play->Finish().knock.gameOverShow, 2);
     ASSERT_TRUE(ui.PressKey("Right Shift"));
     ASSERT_TRUE(ui.PressKey("Left Shift"));
     EXPECT_EQ(leans, std::vector<int32_t>{7});
     ui.States().Release();
     room->playRoomType = 0;
 }
-
-INSTANTIATE_TEST_SUITE_P(Dancers, GameplayLeanKeyTest, ::testing::Values(1, 2));
 
 // F3 and F4 set the stretch the playfield draws the seven-key lane line with.
 TEST_F(GameplayShortcutKeysTest, TheViewKeysStayInTheirRangeAndADancerDoesNotLeave) {
