@@ -15,7 +15,9 @@
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "VogUIMgr.h"
+#include "system/UserSettings.h"
 #include "dialog/bag/ItemDlg.h"
+#include "dialog/global/OptionDlg.h"
 #include "state/social/SocialReplies.h"
 
 namespace {
@@ -125,6 +127,29 @@ protected:
     }
     bool LayerLocked() { return ui.Mgr().GetLayerWindow(CVogUIMgr::kLayerDialog)->IsDisabled(); }
 };
+
+// A display switch saved in the options is the room's to hear: the seat portraits give their
+// surfaces back and take them again before they are drawn next (within the same frame).
+TEST_F(RoomDialogLayerTest, ADisplaySwitchSavedInTheOptionsRetakesThePortraitSurfaces) {
+    EnterRoom({});
+    for (uint16_t id : kRoomLayerIgnored) peer.Ignore(id);
+    peer.Ignore(2039);  // the settings upload
+    ASSERT_TRUE(ui.Click("setting"));
+    ASSERT_TRUE(Created(CStateRoom::DLG_OPTION));
+    auto* options = dynamic_cast<COptionDlg*>(State()->GetDialog(CStateRoom::DLG_OPTION));
+    ASSERT_NE(options, nullptr);
+    ui.Frames(2);
+    ASSERT_FALSE(State()->IsPortraitReacquirePending());
+    const int held = State()->HeldPortraitSurfaces();
+    const bool full = CUserSettings::Instance()->m_bFullScreen != 0;
+    ASSERT_TRUE(ui.Click("OptionGameCheck"));  // the page with the display boxes
+    ASSERT_TRUE(ui.Click(full ? "window" : "fullscreen"));
+    ASSERT_TRUE(ui.Click("save"));
+    // The report is taken within the frame and the surfaces given back are fetched again there.
+    EXPECT_FALSE(options->TakeDisplayChanged()) << "the room took the report";
+    EXPECT_FALSE(State()->IsPortraitReacquirePending());
+    EXPECT_EQ(State()->HeldPortraitSurfaces(), held);
+}
 
 TEST_F(RoomBagLayerTest, ABagClosedBeforeItsUseAnswerLeavesTheLayerFree) {
     EnterRoom({});

@@ -217,6 +217,10 @@ void CStateRoom::StepActivityRequests() {
 }
 
 void CStateRoom::StepDialogs() {
+    // A display switch in the options gives the portraits' surfaces back to be taken again; the
+    // flag is taken before the driver may close the dialog.
+    if (auto* options = dynamic_cast<COptionDlg*>(m_dialogs[DLG_OPTION]); options && options->TakeDisplayChanged())
+        m_portraits.Reacquire();
     DrivePlain({DLG_EVENT_INQUIRES}, false);
     StepActivityRequests();
     if (DriverFinished(m_dialogs[DLG_MUSIC_SEL])) {
