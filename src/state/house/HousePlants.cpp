@@ -413,7 +413,7 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
     if (!house_plants::ReadPot(m_bOwnHouse, selected, pot))
         return HpWarn(kFn, "selected pot " + std::to_string(selected) + " has no sheet");
     // In a love house's room the first byte tells a resident (1: the sheets) from a visitor.
-    if (m_bRoom && sheetFlag != 1) return OfferWatering(pot);
+    if (m_bRoom && sheetFlag != 1) return OfferWatering(selected, pot);
     if (pot.kind == 0) {
         const CPlayerInfo* own = HpOwn();
         const auto purse = [own](int32_t CPlayerInfo::*field) { return static_cast<uint32_t>(own ? own->*field : 0); };
@@ -422,20 +422,22 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
                                  purse(&CPlayerInfo::coinValue), static_cast<uint8_t>(percent), peachFlag);
         });
     } else if (pot.stage == kHpRipe) {
-        social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_alive, [this](int answer) { OnHarvestConfirm(answer); });
+        social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_alive,
+                       [this, selected](int answer) { OnHarvestConfirm(answer, selected); });
     } else {
         Replace(Sheet::Care, [&] { return new CPlantDoDlg(static_cast<uint8_t>(selected)); });
     }
 }
 
-void CHousePlantReplies::OfferWatering(const PotRecord& pot) {
+void CHousePlantReplies::OfferWatering(int selected, const PotRecord& pot) {
     if (pot.stage == kHpRipe) return HpBox("你所选的植物已经成熟");
     if (pot.kind == 0) return;
-    social::AskBox(social::kBoxYesNo, "你确定为所选植物浇水吗？", m_alive, [this](int answer) { OnWaterConfirm(answer); });
+    social::AskBox(social::kBoxYesNo, "你确定为所选植物浇水吗？", m_alive,
+                   [this, selected](int answer) { OnWaterConfirm(answer, selected); });
 }
 
-void CHousePlantReplies::OnWaterConfirm(int answer) {
-    const int selected = m_hooks.selectedPot ? m_hooks.selectedPot() : 0;
+// The answer goes to the pot the box asked about, whatever is selected by then.
+void CHousePlantReplies::OnWaterConfirm(int answer, int selected) {
     if (answer != social::kAnswerYes || selected < 1) return;
     const CGardenStore* garden = CGardenStore::Instance();
     const CPlayerInfo* own = HpOwn();
@@ -446,9 +448,8 @@ void CHousePlantReplies::OnWaterConfirm(int answer) {
     SendToServer(req, 1);
 }
 
-void CHousePlantReplies::OnHarvestConfirm(int answer) {
+void CHousePlantReplies::OnHarvestConfirm(int answer, int selected) {
     if (answer != social::kAnswerYes) return;
-    const int selected = m_hooks.selectedPot ? m_hooks.selectedPot() : 0;
     PotRecord pot;
     if (!house_plants::ReadPot(m_bOwnHouse, selected, pot)) return;
     const CGardenStore* garden = CGardenStore::Instance();

@@ -75,8 +75,8 @@ public:
     bool OnMessage(CMsg& msg);
 
     // The message box callbacks (button codes 1 OK, 2 Cancel, 3 Yes, 4 No).
-    void OnHarvestConfirm(int answer);
-    void OnWaterConfirm(int answer);
+    void OnHarvestConfirm(int answer, int selected);
+    void OnWaterConfirm(int answer, int selected);
     void OnPlantInviteCancel(int answer);
     void OnPlantInviteAnswer(int answer);
 
@@ -96,7 +96,7 @@ private:
     void OnPlantClaimAck(CMsg& msg);
     void OnPotKindNtf(CMsg& msg);
     // The room's visitor may only water the selected pot: a ripe one is refused, a growing one asked.
-    void OfferWatering(const house_plants::PotRecord& pot);
+    void OfferWatering(int selected, const house_plants::PotRecord& pot);
 
     // Deletes the sheet the slot holds, then builds the new one with `make`.
     void Replace(house_plants::Sheet sheet, const std::function<CDlgBase*()>& make);
