@@ -478,11 +478,16 @@ void CStateCommunityHall::LeaveDanceToOverview() {
     if (!ui || !ui->FindAnimation("tranwin12")) OnLobbyClosed(nullptr);
 }
 
-void CStateCommunityHall::OnLobbyClosed(CUIEffect*) {
-    m_bLobbyLeave = 1;
+// The lobby panel's opening and closing transitions, all four windows.
+void CStateCommunityHall::StopPanelTransitions() {
     for (const char* effect : {"tranwin11", "tranwin12", "tranwin21", "tranwin22", "tranwin31", "tranwin32",
                                "tranwin41", "tranwin42"})
         StopEffect(effect);
+}
+
+void CStateCommunityHall::OnLobbyClosed(CUIEffect*) {
+    m_bLobbyLeave = 1;
+    StopPanelTransitions();
     const int route = NavRoute();
     // A flight that only leads to another screen keeps the take-off's phase.
     const CStateMgr* states = NavStates();

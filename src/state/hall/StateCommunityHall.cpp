@@ -697,9 +697,7 @@ void CStateCommunityHall::EnterLoveHouse(bool asked) {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (m_nPlace == PLACE_DANCE && asked) {
         if (ui) ui->EnableMainScreen(false);
-        for (const char* effect : {"tranwin11", "tranwin12", "tranwin21", "tranwin22", "tranwin31", "tranwin32",
-                                   "tranwin41", "tranwin42"})
-            StopEffect(effect);
+        StopPanelTransitions();
         if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(230);
         m_nTargetState = kHallLoveHouseState;
         if (CStateMgr* states = CStateMgr::Instance()) states->RequestState(kHallLoveHouseState);

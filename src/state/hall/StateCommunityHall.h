@@ -139,6 +139,7 @@ public:
     void EnterLoveHouse(bool asked);
     // Home closes its window and the camera flies back to the overview (elsewhere nothing).
     void LeaveHomePlace();
+    void StopPanelTransitions();
     // The options, friend notice, add-friend and rainbow task dialogs.
     CPanelDialogSet& PanelDialogs() { return m_panelDialogs; }
     // The partner team dialogs ("partner").

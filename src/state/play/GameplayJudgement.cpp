@@ -28,7 +28,6 @@ namespace {
 constexpr int32_t kJudgeLowLife = 100;
 constexpr uint32_t kJudgeVoiceGapMs = 30000;
 constexpr int32_t kJudgeTwinLevelPet = 1000237;
-constexpr int32_t kJudgeReviveItem = 100889;
 constexpr int kJudgeLastSlotKind = 73;
 constexpr int32_t kJudgeRevivedLife = 500;
 
@@ -36,7 +35,9 @@ constexpr int32_t kJudgeRevivedLife = 500;
 // into the own record's slot of its kind, whichever kind number the server gives it.
 bool JudgeReviveCardInUse(CPlayerInfo& record) {
     for (int kind = 1; kind <= kJudgeLastSlotKind; ++kind)
-        if (const int32_t* slot = social::WornKindSlot(record, kind); slot && *slot == kJudgeReviveItem) return true;
+        if (const int32_t* slot = social::WornKindSlot(record, kind);
+            slot && *slot == static_cast<int32_t>(kLifeSavingCard))
+            return true;
     return false;
 }
 
@@ -62,6 +63,12 @@ void JudgeBabyCheer(Ctl2D::CCtlAvtShow* show, int32_t babyId, int32_t motion, bo
 }
 
 }  // namespace
+
+int32_t* OwnLifeSavingCards() {
+    CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* record = players ? players->GetOwnPlayer() : nullptr;
+    return record ? record->ItemCounter(kLifeSavingCard) : nullptr;
+}
 
 void CallEachListener2(const GameplayListeners& listeners, int32_t a, int32_t b) {
     for (const auto& listener : listeners)
@@ -312,7 +319,7 @@ void CStateGameplay::ReactNormal(int32_t grade) {
         m_modes.playMode != 8) {
         CPlayerMgr* players = CPlayerMgr::Instance();
         CPlayerInfo* record = players ? players->GetOwnPlayer() : nullptr;
-        int32_t* cards = record ? record->ItemCounter(static_cast<uint32_t>(kJudgeReviveItem)) : nullptr;
+        int32_t* cards = OwnLifeSavingCards();
         if (cards && *cards > 0 && JudgeReviveCardInUse(*record)) {
             SendToServer(CMsg(MSG_PET_PLAY2_REQ), 0);
             own->life = kJudgeRevivedLife;

@@ -49,7 +49,6 @@ constexpr int kReplyItemMotionGroup = 34;
 constexpr uint32_t kReplyDrumSpecialMs = 12000;
 constexpr uint8_t kReplyReplayPlayback = 4;
 constexpr int kReplyBubbleSound = 267;
-constexpr uint32_t kReplyReviveCard = 100889;
 constexpr int kReplyBubblePlay = 8;
 
 uint8_t ReplyOwnSeat() {
@@ -119,7 +118,7 @@ bool CStateGameplay::OnPlayNotice(CMsg& msg) {
             // The revive card's count after the server took one.
             if (n.result != 0) break;
             if (CPlayerMgr* players = CPlayerMgr::Instance())
-                if (CPlayerInfo* own = players->GetOwnPlayer()) *own->ItemCounter(kReplyReviveCard) = n.value;
+                if (CPlayerInfo* own = players->GetOwnPlayer()) *own->ItemCounter(kLifeSavingCard) = n.value;
             break;
         case GAMEPLAY_MSG_WEDDING_PHOTO:
             if (n.result == 0) m_replies.weddingVows = n.texts;

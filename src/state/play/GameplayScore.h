@@ -15,6 +15,11 @@
 
 class CSoundClip;
 
+// The life-saving card: the revive and the life refill spend the own record's count of it.
+constexpr uint32_t kLifeSavingCard = 100889;
+// The own record's count of life-saving cards; null without an own record.
+int32_t* OwnLifeSavingCards();
+
 // A routine time the server reported for another dancer, waiting for its segment.
 struct GameplayQueuedRoutine {
     uint32_t segment = 0;

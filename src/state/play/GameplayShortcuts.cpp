@@ -42,8 +42,6 @@ constexpr uint16_t kKeysLeaveRoomReq = 3005;
 constexpr uint16_t kKeysSpecialDanceReq = 4046;
 constexpr uint16_t kKeysLifeRefillReq = 4070;
 constexpr uint16_t kKeysCatchBallReq = 12304;
-// The life-saving card: its count is what the life refill spends, as the revive does.
-constexpr uint32_t kKeysLifeCard = 100889;
 constexpr int32_t kKeysSpecialStarEffect = 45;
 constexpr int32_t kKeysSpecialFlameEffect = 39;
 constexpr uint32_t kKeysModifierBit = 8;
@@ -234,9 +232,7 @@ void CStateGameplay::OnShortCutKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtl
 
 void CStateGameplay::RefillLife() {
     CDancer* own = m_pOwnDancer;
-    CPlayerMgr* players = CPlayerMgr::Instance();
-    CPlayerInfo* record = players ? players->GetOwnPlayer() : nullptr;
-    int32_t* cards = record ? record->ItemCounter(kKeysLifeCard) : nullptr;
+    int32_t* cards = OwnLifeSavingCards();
     if (!own || own->life <= kKeysLifeFloor || own->life >= kKeysFullLife || !cards || *cards < 1) return;
     CMsg refill(kKeysLifeRefillReq);
     CMsgWriteU32(refill, static_cast<uint32_t>(own->life));
