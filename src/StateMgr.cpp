@@ -1,6 +1,8 @@
 #include "StateMgr.h"
 
 #include <cstdio>
+#include <string>
+#include <typeinfo>
 
 #include "DlgBase.h"
 #include "VogUIMgr.h"
@@ -13,6 +15,7 @@
 #include "state/UIPreloadGate.h"
 #include "state/dev/DevStates.h"
 #include "system/InstanceMgr.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -190,6 +193,28 @@ void CStateMgr::DeleteLeavingState() {
     m_pLeavingState->WaitForLoader();
     delete m_pLeavingState;
     m_pLeavingState = nullptr;
+    ReportLeftBehind(m_nPrevStateId);
+}
+
+// What a screen made goes with it: a dialog still alive after its state is deleted keeps taking
+// messages and keys meant for the next screen, and a locked dialog layer refuses its dialogs.
+// The quit and activity dialogs and the UI manager's own ones live across screens.
+void CStateMgr::ReportLeftBehind(int stateId) const {
+    const CVogUIMgr* ui = CVogUIMgr::Instance();
+    if (ui == nullptr) return;
+    const std::string state = "state " + std::to_string(stateId);
+    for (const CDlgBase* dialog : ui->GetDialogs()) {
+        if (dialog == m_pQuitDlg || dialog == m_pOverlayDlg || dialog == ui->GetMessageBox()) continue;
+        bool owned = false;
+        for (int which = 0; which < CVogUIMgr::OWNED_COUNT; ++which)
+            owned = owned || dialog == ui->GetOwnedDialog(static_cast<CVogUIMgr::OwnedDialog>(which));
+        if (owned) continue;
+        LOG_ERROR("CStateMgr::DeleteLeavingState", state + " left a dialog behind: " + typeid(*dialog).name());
+    }
+    // A notice on screen holds the dialog layer until it is answered.
+    const Ctl2D::CCtlStatic* notice = ui->GetLayerWindow(CVogUIMgr::kLayerNotice);
+    const Ctl2D::CCtlStatic* layer = ui->GetLayerWindow(CVogUIMgr::kLayerDialog);
+    if (layer && layer->IsDisabled() && !(notice && notice->GetFirstChild())) LOG_ERROR("CStateMgr::DeleteLeavingState", state + " left the dialog layer locked");
 }
 
 void CStateMgr::Update() {

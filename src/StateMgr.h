@@ -104,6 +104,7 @@ private:
     void SendKeepAlive();
     void OnPlayTimeNotice(CMsg& msg);
     void DeleteLeavingState();
+    void ReportLeftBehind(int stateId) const;
     void DriveGlobalDialogs();
     static plat::INetHandler* NetHandler();
     static bool LinkUp();

@@ -141,6 +141,16 @@ struct TourRun {
     std::string typed;
 };
 
+// Nothing a screen made outlives it: the state manager logs each dialog or lock a deleted state
+// left behind.
+void ExpectNothingLeftBehind(const TourGame& game) {
+    std::istringstream log(game.ReadFile("DefaultLog.xml"));
+    for (std::string line; std::getline(log, line);)
+        EXPECT_TRUE(line.find(" left a dialog behind") == std::string::npos &&
+                    line.find(" left the dialog layer locked") == std::string::npos)
+            << line;
+}
+
 TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLimit = 2000, int disabledFrames = 0) {
     plat::ResetMessageQueue();
     TourRun run;
@@ -156,6 +166,7 @@ TourRun RunTour(const TourGame& game, const std::string& steps, uint32_t frameLi
         ADD_FAILURE() << e.what();
     }
     run.exitStatus = root.GetExitStatus();
+    ExpectNothingLeftBehind(game);
     run.clicks = gameMgr.clicks;
     run.typed = gameMgr.typed;
     return run;
@@ -391,6 +402,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
                   gameMgr.standInUsed, gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs, gameMgr.leanPairPlays,
                   gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled, gameMgr.zantuNotesLoaded,
                   gameMgr.lobbyItemEffects, gameMgr.roomItemEffects};
+    ExpectNothingLeftBehind(game);
     return root.GetExitStatus();
 }
 

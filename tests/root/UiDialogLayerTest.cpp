@@ -10,9 +10,12 @@
 #include <string>
 
 #include "2DControl/CtlBase.h"
+#include "NetTestUtil.h"
+#include "ScriptedPeer.h"
 #include "DlgBase.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -161,6 +164,59 @@ TEST_F(UiDialogLayerTest, ADialogDeletedWithoutClosingItsScreenTakesTheScreenWit
     EXPECT_FALSE(ui.Mgr().LayerHoldsScreen(CVogUIMgr::kLayerDialog));
     EXPECT_EQ(ui.Mgr().FindControl("A"), nullptr);
     EXPECT_TRUE(MainEnabled());
+}
+
+// A screen's Leave takes what it made with it. The state manager logs, on each switch, a dialog
+// the deleted state left alive or a dialog layer it left locked (the tours fail on such a line).
+class LeavingTraceState : public RecordingState {
+public:
+    LeavingTraceState(std::unique_ptr<CDlgBase>& kept, bool keepDialog, bool lockLayer)
+        : m_kept(kept), m_bKeep(keepDialog), m_bLock(lockLayer) {}
+    void Initialize() override {
+        m_pDialog = new LayerHolderDlg("A");
+        m_pDialog->Create();
+    }
+    void Leave() override {
+        if (m_bLock) CVogUIMgr::Instance()->EnableDialogScreen(false);
+        if (m_bKeep) {
+            m_kept.reset(m_pDialog);
+        } else {
+            delete m_pDialog;
+        }
+        m_pDialog = nullptr;
+    }
+
+private:
+    std::unique_ptr<CDlgBase>& m_kept;
+    bool m_bKeep;
+    bool m_bLock;
+    LayerHolderDlg* m_pDialog = nullptr;
+};
+
+TEST_F(UiDialogLayerTest, ASwitchLogsTheDialogOrTheLockALeftStateLeftBehind) {
+    CRuntimeLog log;
+    ScriptedPeer peer;
+    TrustedCa trust(peer);
+    ASSERT_TRUE(ui.Connect(peer));
+    struct Case {
+        bool keepDialog, lockLayer;
+        int errors;
+    };
+    for (const Case c : {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 2}}) {
+        std::unique_ptr<CDlgBase> kept;
+        ui.States().SetStateFactory([&](int id) -> IState* {
+            if (id == 2) return new LeavingTraceState(kept, c.keepDialog, c.lockLayer);
+            return new RecordingState();
+        });
+        ASSERT_TRUE(ui.RunUntilState(2));
+        ASSERT_NE(ui.Mgr().FindControl("A"), nullptr);
+        const int before = log.MainWriter()->m_nEventCount;
+        ASSERT_TRUE(ui.RunUntilState(3));
+        EXPECT_EQ(log.MainWriter()->m_nEventCount - before, c.errors) << c.keepDialog << c.lockLayer;
+        kept.reset();
+        ui.Mgr().EnableDialogScreen(true);
+        ASSERT_TRUE(ui.RunUntilState(4));
+    }
 }
 
 }  // namespace

@@ -416,6 +416,8 @@ void CStateGameplay::DestroyPlayObjects() {
 }
 
 void CStateGameplay::Leave() {
+    // The fade-out locked the dialog layer, emptied by the switch; the lock goes with the screen.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
     // The loader may still run when the play is abandoned early; it must end before its
     // routine goes.
     if (m_danceLoader.joinable()) m_danceLoader.join();

@@ -300,6 +300,8 @@ uint32_t CStateGamePlay_QK::GetPlayTime(uint32_t& out) const {
 }
 
 void CStateGamePlay_QK::Leave() {
+    // The fade-out locked the dialog layer, emptied by the switch; the lock goes with the screen.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
     // Left before the data thread ended: it must not outlive what it fills.
     if (m_dataThread.joinable()) m_dataThread.join();
     m_dataRunning = false;

@@ -500,6 +500,8 @@ void CStateTeaching::RestoreSettings() {
 }
 
 void CStateTeaching::Leave() {
+    // The fade-out locked the dialog layer, emptied by the switch; the lock goes with the screen.
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
     ReleaseLesson();
     if (g_pUIPicMgr) g_pUIPicMgr->UnloadPics("Teaching\\");
 }
