@@ -6,6 +6,7 @@
 
 #include "DlgBase.h"
 #include "VogUIMgr.h"
+#include "chat/ChatSysMgr.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/result/ResultNotices.h"
@@ -197,7 +198,8 @@ void CStateMgr::DeleteLeavingState() {
 }
 
 // What a screen made goes with it: a dialog still alive after its state is deleted keeps taking
-// messages and keys meant for the next screen, and a locked dialog layer refuses its dialogs.
+// messages and keys meant for the next screen, a locked dialog layer refuses its dialogs and a
+// chat panel still bound writes to controls the next screen frees.
 // The quit and activity dialogs and the UI manager's own ones live across screens.
 void CStateMgr::ReportLeftBehind(int stateId) const {
     const CVogUIMgr* ui = CVogUIMgr::Instance();
@@ -211,6 +213,9 @@ void CStateMgr::ReportLeftBehind(int stateId) const {
         if (owned) continue;
         LOG_ERROR("CStateMgr::DeleteLeavingState", state + " left a dialog behind: " + typeid(*dialog).name());
     }
+    // Its controls go with the screen that the next state builds; the chat must not write to them.
+    if (const CChatSysMgr* chat = CChatSysMgr::Instance(); chat && chat->HoldsPanel())
+        LOG_ERROR("CStateMgr::DeleteLeavingState", state + " left the chat panel bound");
     // A notice on screen holds the dialog layer until it is answered.
     const Ctl2D::CCtlStatic* notice = ui->GetLayerWindow(CVogUIMgr::kLayerNotice);
     const Ctl2D::CCtlStatic* layer = ui->GetLayerWindow(CVogUIMgr::kLayerDialog);

@@ -86,6 +86,8 @@ public:
     void AttachPanelPhotoSticker(Ctl2D::CCtlEdit* edit, Ctl2D::CCtlTextList* mainList, Ctl2D::CCtlBase* expression,
                                  Ctl2D::CCtlBase* speaker, Ctl2D::CCtlBase* panel);
     void ReleasePanel();
+    // Controls of a screen are bound (a screen's Leave gives them back).
+    bool HoldsPanel() const { return m_pEdit || m_pMainList || m_pSecondList || m_pFriendList || m_pFamilyList || m_pPanel; }
     bool IsAttached() const { return m_pEdit != nullptr; }
     // The rooms build and drop their seat characters while the panel stays attached: each change
     // hands the six seats' characters anew (null for an empty seat), so a line never reaches a

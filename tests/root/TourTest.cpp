@@ -147,7 +147,8 @@ void ExpectNothingLeftBehind(const TourGame& game) {
     std::istringstream log(game.ReadFile("DefaultLog.xml"));
     for (std::string line; std::getline(log, line);)
         EXPECT_TRUE(line.find(" left a dialog behind") == std::string::npos &&
-                    line.find(" left the dialog layer locked") == std::string::npos)
+                    line.find(" left the dialog layer locked") == std::string::npos &&
+                    line.find(" left the chat panel bound") == std::string::npos)
             << line;
 }
 
