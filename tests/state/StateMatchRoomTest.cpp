@@ -13,9 +13,11 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlChatBubble.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlTextList.h"
+#include "ChatKit.h"
 #include "ChatLayouts.h"
 #include "DlgBase.h"
 #include "dialog/refine/RefineDlg.h"
@@ -184,6 +186,33 @@ TEST_F(StateMatchRoomTest, TheSeatsBubbleStacksAreTheChatsSeatInputs) {
     ASSERT_TRUE(RunUntil([&] { return !State(); }));
     for (const auto* inputs : {&chat->GetMaleSeatInputs(), &chat->GetFemaleSeatInputs()})
         for (Ctl2D::CCtlEdit* input : *inputs) EXPECT_EQ(input, nullptr);
+}
+
+// A click on another player's chat line addresses the next line to that player; the own line and
+// a room line without a sender leave the chat line as it is.
+TEST_F(StateMatchRoomTest, AClickedChatLineAddressesItsSender) {
+    const CChatSysMgr manager;
+    Enter(7);
+    peer.Ignore(14000);  // the room object asks for the arriving player's details
+    auto* list = dynamic_cast<CCtlTextList*>(ui.Mgr().FindControl("ChatList"));
+    auto* edit = dynamic_cast<CCtlEdit*>(ui.Mgr().FindControl("ChatEdit"));
+    ASSERT_TRUE(list && edit);
+    RoomPlayerFields arriving;
+    arriving.name = "来宾";
+    Send(IntoRoomBroadcastMsg(0, 2, arriving), [&] { return State()->HeadTag(2)->IsShown(); });
+    const int32_t arrival = list->GetRowCount() - 1;
+    Send(ChatLine(3012, "来宾", 3, "加油"), [&] { return list->GetRowCount() == arrival + 2; });
+    Send(ChatLine(3012, "选手甲", 3, "好"), [&] { return list->GetRowCount() == arrival + 3; });
+    struct Case {
+        int32_t row;
+        const char* text;
+    };
+    const Case cases[] = {{arrival, ""}, {arrival + 1, "[来宾] "}, {arrival + 2, ""}};
+    for (const Case& c : cases) {
+        edit->SetText("");
+        ASSERT_TRUE(ui.ClickRow("ChatList", c.row));
+        EXPECT_EQ(edit->GetText(), c.text) << c.row;
+    }
 }
 
 TEST_F(StateMatchRoomTest, ARemovedPlayerGoesBackToTheContestLobbyWithoutAScreen) {
