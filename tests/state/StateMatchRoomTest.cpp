@@ -22,6 +22,8 @@
 #include "DlgBase.h"
 #include "dialog/refine/RefineDlg.h"
 #include "MatchRoomLayouts.h"
+#include "PlayerDetailWriter.h"
+#include "PlayerInfoLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
@@ -58,6 +60,7 @@ CMsg MatchU32Msg(uint16_t id, uint32_t value) {
 
 std::vector<std::pair<std::string, std::string>> MatchLayouts(const MatchRoomLayoutOptions& options) {
     std::vector<std::pair<std::string, std::string>> layouts = {MatchRoomScreenLayout(options), RoomPopMenuLayout()};
+    for (PlayerInfoFile& file : PlayerInfoLayouts()) layouts.emplace_back(std::move(file));
     for (SocialFile& file : SocialPopMenuLayouts()) layouts.emplace_back(std::move(file));
     for (ChatFile& file : BubblePictureFiles()) layouts.emplace_back(std::move(file));
     for (ChatFile& file : ChatPopMenuLayouts()) layouts.emplace_back(std::move(file));
@@ -213,6 +216,25 @@ TEST_F(StateMatchRoomTest, AClickedChatLineAddressesItsSender) {
         ASSERT_TRUE(ui.ClickRow("ChatList", c.row));
         EXPECT_EQ(edit->GetText(), c.text) << c.row;
     }
+}
+
+// A profile opened from a seat's panel: mail asked for there is refused in a box once the profile
+// has closed, and no mail is written.
+TEST_F(StateMatchRoomTest, MailAskedForInAProfileIsRefusedWhenItCloses) {
+    Enter(7);
+    Seat(1, Guest("来宾"), 0);
+    ASSERT_TRUE(ui.RightClick("AvatarCtl2"));
+    CDlgBase* info = State()->GetDialog(CStateMatchRoom::DLG_PLAYER_INFO);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(CPlayerMgr::Instance()->targetName, "来宾");
+    ASSERT_TRUE(RunUntil([&] { return info->IsOpened(); }));
+    PlayerDetailFields detail;
+    detail.name = "来宾";
+    peer.Send(PlayerDetailMsg(detail));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("SendMail"); }));
+    ASSERT_TRUE(ui.Click("SendMail"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateMatchRoom::DLG_PLAYER_INFO) == nullptr; }));
+    EXPECT_EQ(BoxText(), "游戏等待房间禁止发送短信");
 }
 
 TEST_F(StateMatchRoomTest, ARemovedPlayerGoesBackToTheContestLobbyWithoutAScreen) {

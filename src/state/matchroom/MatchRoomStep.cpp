@@ -162,9 +162,7 @@ void CStateMatchRoom::StepPlayerInfo() {
         DeleteDialog(DLG_COHABIT_INFO);
         OpenDialog(DLG_COHABIT_INFO, new CCohabitHouseInfoDlg(info.name));
         break;
-    case PlayerInfoNext::Mail:
-        if (m_pSocialHost) m_pSocialHost->OpenMail(info.name);
-        break;
+    case PlayerInfoNext::Mail: RefuseMail(); break;
     // The contest rooms own no certificate, bangle or VIP dialog.
     default: break;
     }

@@ -354,6 +354,7 @@ private:
     // Menus (MatchRoomMenus.cpp).
     int NearestQueued(const std::vector<int32_t>& queue, bool pet) const;
     void OpenPlayerMenu(int slot);
+    void RefuseMail();
 
     // The frame step (MatchRoomStep.cpp).
     void StepOwnPet();
