@@ -45,6 +45,7 @@
 #include "state/room/StateRoom.h"
 #include "state/social/SocialReplies.h"
 #include "system/InstanceMgr.h"
+#include "system/UserSettings.h"
 
 using namespace Ctl2D;
 
@@ -215,6 +216,38 @@ TEST_F(StateMatchRoomTest, AClickedChatLineAddressesItsSender) {
         edit->SetText("");
         ASSERT_TRUE(ui.ClickRow("ChatList", c.row));
         EXPECT_EQ(edit->GetText(), c.text) << c.row;
+    }
+}
+
+// The view choice: a room of key type 2, 3 or 4, or an arrow-sequence room, plays with the fixed
+// view (the button disabled, "默认", view 0 stored); a key-mode room leaves the control as it was;
+// any other room offers the choice under the stored view's name.
+TEST_F(StateMatchRoomTest, TheViewChoiceFollowsTheKeyTypeAndTheGameKind) {
+    Enter(7);
+    CUserSettings* settings = CUserSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(ui.Click("chose"));
+    ASSERT_TRUE(ui.Pick("chose_list", 1));
+    EXPECT_EQ(settings->GetViewMode(), 1);
+    EXPECT_EQ(Text("CurChose"), "倾斜");
+    struct Case {
+        uint8_t keyType, kind;
+        bool offered;
+        const char* text;
+        uint8_t view;
+    };
+    const Case cases[] = {{0, 0, true, "向下", 2},  {2, 0, false, "默认", 0}, {3, 0, false, "默认", 0},
+                          {4, 0, false, "默认", 0}, {5, 0, true, "向下", 2},  {0, 1, false, "默认", 0},
+                          {0, 2, false, "默认", 2}};
+    for (const Case& c : cases) {
+        Room().SetKeyMode(c.keyType);
+        Room().roomKind = c.kind;
+        settings->SetViewMode(2);
+        ui.Frames(2);
+        const std::string what = std::to_string(c.keyType) + "/" + std::to_string(c.kind);
+        EXPECT_EQ(Enabled("chose"), c.offered) << what;
+        EXPECT_EQ(Text("CurChose"), c.text) << what;
+        EXPECT_EQ(settings->GetViewMode(), c.view) << what;
     }
 }
 
