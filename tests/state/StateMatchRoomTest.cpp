@@ -597,6 +597,7 @@ TEST_F(StateMatchRoomTest, PlayersArriveChangeTeamsDressMoveAndLeave) {
     for (int k = 0; k < CMatchRoomHeadTag::ICONS; ++k) EXPECT_TRUE(tag->Icon(k)->GetFrames().empty()) << k;
     EXPECT_EQ(ChatLines().back(), "来宾 进入舞台游戏");
     EXPECT_TRUE(SameSlot(State()->WalkOf(2).at, CStateMatchRoom::SlotPosition(2)));
+    EXPECT_TRUE(Shown("charready2"));
 
     CMsg team(CStateMatchRoom::MSG_TEAM_NTF);
     team << uint8_t{2} << uint8_t{3};
@@ -618,6 +619,7 @@ TEST_F(StateMatchRoomTest, PlayersArriveChangeTeamsDressMoveAndLeave) {
     Send(SeatMoveMsg(2, 7, 0), [&] { return !State()->HeadTag(2)->IsShown(); });
     EXPECT_TRUE(State()->HeadTag(7)->IsShown());
     EXPECT_EQ(State()->HeadTag(7)->Name()->GetText(), "来宾");
+    EXPECT_FALSE(Shown("charready2"));  // the seat it left is free again
 
     Send(LeaveRoomBroadcastMsg(7, 0), [&] { return !State()->HeadTag(7)->IsShown(); });
     EXPECT_EQ(ChatLines().back(), "来宾 离开舞台");
