@@ -13,13 +13,17 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlChatBubble.h"
+#include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlTextList.h"
+#include "ChatKit.h"
 #include "ChatLayouts.h"
 #include "DlgBase.h"
 #include "dialog/refine/RefineDlg.h"
 #include "MatchRoomLayouts.h"
+#include "PlayerDetailWriter.h"
+#include "PlayerInfoLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
@@ -41,6 +45,7 @@
 #include "state/room/StateRoom.h"
 #include "state/social/SocialReplies.h"
 #include "system/InstanceMgr.h"
+#include "system/UserSettings.h"
 
 using namespace Ctl2D;
 
@@ -56,6 +61,7 @@ CMsg MatchU32Msg(uint16_t id, uint32_t value) {
 
 std::vector<std::pair<std::string, std::string>> MatchLayouts(const MatchRoomLayoutOptions& options) {
     std::vector<std::pair<std::string, std::string>> layouts = {MatchRoomScreenLayout(options), RoomPopMenuLayout()};
+    for (PlayerInfoFile& file : PlayerInfoLayouts()) layouts.emplace_back(std::move(file));
     for (SocialFile& file : SocialPopMenuLayouts()) layouts.emplace_back(std::move(file));
     for (ChatFile& file : BubblePictureFiles()) layouts.emplace_back(std::move(file));
     for (ChatFile& file : ChatPopMenuLayouts()) layouts.emplace_back(std::move(file));
@@ -184,6 +190,84 @@ TEST_F(StateMatchRoomTest, TheSeatsBubbleStacksAreTheChatsSeatInputs) {
     ASSERT_TRUE(RunUntil([&] { return !State(); }));
     for (const auto* inputs : {&chat->GetMaleSeatInputs(), &chat->GetFemaleSeatInputs()})
         for (Ctl2D::CCtlEdit* input : *inputs) EXPECT_EQ(input, nullptr);
+}
+
+// A click on another player's chat line addresses the next line to that player; the own line and
+// a room line without a sender leave the chat line as it is.
+TEST_F(StateMatchRoomTest, AClickedChatLineAddressesItsSender) {
+    const CChatSysMgr manager;
+    Enter(7);
+    peer.Ignore(14000);  // the room object asks for the arriving player's details
+    auto* list = dynamic_cast<CCtlTextList*>(ui.Mgr().FindControl("ChatList"));
+    auto* edit = dynamic_cast<CCtlEdit*>(ui.Mgr().FindControl("ChatEdit"));
+    ASSERT_TRUE(list && edit);
+    RoomPlayerFields arriving;
+    arriving.name = "来宾";
+    Send(IntoRoomBroadcastMsg(0, 2, arriving), [&] { return State()->HeadTag(2)->IsShown(); });
+    const int32_t arrival = list->GetRowCount() - 1;
+    Send(ChatLine(3012, "来宾", 3, "加油"), [&] { return list->GetRowCount() == arrival + 2; });
+    Send(ChatLine(3012, "选手甲", 3, "好"), [&] { return list->GetRowCount() == arrival + 3; });
+    struct Case {
+        int32_t row;
+        const char* text;
+    };
+    const Case cases[] = {{arrival, ""}, {arrival + 1, "[来宾] "}, {arrival + 2, ""}};
+    for (const Case& c : cases) {
+        edit->SetText("");
+        ASSERT_TRUE(ui.ClickRow("ChatList", c.row));
+        EXPECT_EQ(edit->GetText(), c.text) << c.row;
+    }
+}
+
+// The view choice: a room of key type 2, 3 or 4, or an arrow-sequence room, plays with the fixed
+// view (the button disabled, "默认", view 0 stored); a key-mode room leaves the control as it was;
+// any other room offers the choice under the stored view's name.
+TEST_F(StateMatchRoomTest, TheViewChoiceFollowsTheKeyTypeAndTheGameKind) {
+    Enter(7);
+    CUserSettings* settings = CUserSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(ui.Click("chose"));
+    ASSERT_TRUE(ui.Pick("chose_list", 1));
+    EXPECT_EQ(settings->GetViewMode(), 1);
+    EXPECT_EQ(Text("CurChose"), "倾斜");
+    struct Case {
+        uint8_t keyType, kind;
+        bool offered;
+        const char* text;
+        uint8_t view;
+    };
+    const Case cases[] = {{0, 0, true, "向下", 2},  {2, 0, false, "默认", 0}, {3, 0, false, "默认", 0},
+                          {4, 0, false, "默认", 0}, {5, 0, true, "向下", 2},  {0, 1, false, "默认", 0},
+                          {0, 2, false, "默认", 2}};
+    for (const Case& c : cases) {
+        Room().SetKeyMode(c.keyType);
+        Room().roomKind = c.kind;
+        settings->SetViewMode(2);
+        ui.Frames(2);
+        const std::string what = std::to_string(c.keyType) + "/" + std::to_string(c.kind);
+        EXPECT_EQ(Enabled("chose"), c.offered) << what;
+        EXPECT_EQ(Text("CurChose"), c.text) << what;
+        EXPECT_EQ(settings->GetViewMode(), c.view) << what;
+    }
+}
+
+// A profile opened from a seat's panel: mail asked for there is refused in a box once the profile
+// has closed, and no mail is written.
+TEST_F(StateMatchRoomTest, MailAskedForInAProfileIsRefusedWhenItCloses) {
+    Enter(7);
+    Seat(1, Guest("来宾"), 0);
+    ASSERT_TRUE(ui.RightClick("AvatarCtl2"));
+    CDlgBase* info = State()->GetDialog(CStateMatchRoom::DLG_PLAYER_INFO);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(CPlayerMgr::Instance()->targetName, "来宾");
+    ASSERT_TRUE(RunUntil([&] { return info->IsOpened(); }));
+    PlayerDetailFields detail;
+    detail.name = "来宾";
+    peer.Send(PlayerDetailMsg(detail));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("SendMail"); }));
+    ASSERT_TRUE(ui.Click("SendMail"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateMatchRoom::DLG_PLAYER_INFO) == nullptr; }));
+    EXPECT_EQ(BoxText(), "游戏等待房间禁止发送短信");
 }
 
 TEST_F(StateMatchRoomTest, ARemovedPlayerGoesBackToTheContestLobbyWithoutAScreen) {
@@ -513,6 +597,7 @@ TEST_F(StateMatchRoomTest, PlayersArriveChangeTeamsDressMoveAndLeave) {
     for (int k = 0; k < CMatchRoomHeadTag::ICONS; ++k) EXPECT_TRUE(tag->Icon(k)->GetFrames().empty()) << k;
     EXPECT_EQ(ChatLines().back(), "来宾 进入舞台游戏");
     EXPECT_TRUE(SameSlot(State()->WalkOf(2).at, CStateMatchRoom::SlotPosition(2)));
+    EXPECT_TRUE(Shown("charready2"));
 
     CMsg team(CStateMatchRoom::MSG_TEAM_NTF);
     team << uint8_t{2} << uint8_t{3};
@@ -534,6 +619,7 @@ TEST_F(StateMatchRoomTest, PlayersArriveChangeTeamsDressMoveAndLeave) {
     Send(SeatMoveMsg(2, 7, 0), [&] { return !State()->HeadTag(2)->IsShown(); });
     EXPECT_TRUE(State()->HeadTag(7)->IsShown());
     EXPECT_EQ(State()->HeadTag(7)->Name()->GetText(), "来宾");
+    EXPECT_FALSE(Shown("charready2"));  // the seat it left is free again
 
     Send(LeaveRoomBroadcastMsg(7, 0), [&] { return !State()->HeadTag(7)->IsShown(); });
     EXPECT_EQ(ChatLines().back(), "来宾 离开舞台");

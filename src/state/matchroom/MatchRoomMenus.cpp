@@ -137,12 +137,7 @@ void CStateMatchRoom::OnMenuButton(uint32_t code, Ctl2D::CCtlElement* source, ui
     }
     case kMatchAddFriend: return room_menu::SendNamed(room_menu::MSG_FRIEND_ADD_REQ, m_strMenuTarget);
     case kMatchDelFriend: return room_menu::SendNamed(room_menu::MSG_FRIEND_DEL_REQ, m_strMenuTarget);
-    case kMatchMail:
-        if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
-            ui->MessageBox(1, 0, 0, false);
-            ui->SetMessageBoxString("游戏等待房间禁止发送短信");
-        }
-        return;
+    case kMatchMail: RefuseMail(); return;
     case kMatchAddBlack:
         if (m_pSocial) m_pSocial->friends.ConfirmAddBlacklist(m_strMenuTarget);
         return;
@@ -150,6 +145,14 @@ void CStateMatchRoom::OnMenuButton(uint32_t code, Ctl2D::CCtlElement* source, ui
         if (m_pSocial) m_pSocial->friends.ConfirmDelBlacklist(m_strMenuTarget);
         return;
     default: return;
+    }
+}
+
+// No mail is written from a contest room, whether the menu or a profile asked for it.
+void CStateMatchRoom::RefuseMail() {
+    if (CVogUIMgr* ui = CVogUIMgr::Instance()) {
+        ui->MessageBox(1, 0, 0, false);
+        ui->SetMessageBoxString("游戏等待房间禁止发送短信");
     }
 }
 

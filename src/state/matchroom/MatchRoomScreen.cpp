@@ -136,10 +136,10 @@ void CStateMatchRoom::BindControls() {
             seat->Listeners<Ctl2D::CTL_EVT_RPRESS>().PushBack(Ctl2D::MakeDelegate(this, &CStateMatchRoom::OnSeatInfo));
         }
     }
+    // A text list tells of a picked row through its choice listeners.
     for (const char* list : {"ChatList", "FriendChatList"})
-        if (Ctl2D::CCtlBase* control = Control(list))
-            control->Listeners<Ctl2D::CTL_EVT_SUB_COMMAND>().PushBack(
-                Ctl2D::MakeDelegate(this, &CStateMatchRoom::OnChatLineClick));
+        if (auto* rows = dynamic_cast<Ctl2D::CCtlTextList*>(Control(list)))
+            rows->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateMatchRoom::OnChatLineClick));
     BindClick("leaveroom", &CStateMatchRoom::OnLeaveButtonClick);
     BindClick("songselect", &CStateMatchRoom::OnSongSelectButtonClick);
     BindClick("ready", &CStateMatchRoom::OnReadyButtonClick);
@@ -404,7 +404,7 @@ void CStateMatchRoom::OnShortcutKeyUp(uint32_t key, uint32_t, Ctl2D::CCtlElement
     }
 }
 
-void CStateMatchRoom::OnChatLineClick(Ctl2D::CCtlElement*, uint32_t) {
+void CStateMatchRoom::OnChatLineClick(Ctl2D::CCtlElement*, int32_t) {
     Ctl2D::CCtlTextList* list = nullptr;
     for (const char* name : {"ChatList", "FriendChatList"}) {
         auto* candidate = dynamic_cast<Ctl2D::CCtlTextList*>(Control(name));

@@ -112,8 +112,9 @@ void CStateMatchRoom::RefreshSeats() {
         ShowControl(MatchSeatNumbered("havepet%d", s), false);
         const CPlayerInfo* player = room->seatPlayers[s];
         const bool occupied = room->seatStates[s] == 1 && player && player->roomNumber == room->roomNumber;
+        // A seat its player left shows no ready mark.
         if (!occupied) {
-            if (m_variant.masterMarkOnSeat0) ShowControl(MatchSeatNumbered("charready%d", s), false);
+            ShowControl(MatchSeatNumbered("charready%d", s), false);
             continue;
         }
         ++seated;

@@ -110,8 +110,9 @@ void CStateMatchRoom::StepViewMode() {
     const CRoomInfo* room = CRoomInfo::Instance();
     CUserSettings* settings = CUserSettings::Instance();
     if (!room) return;
-    // Game kind 1 (the arrow rooms) plays with the fixed view.
-    if (room->roomKind == 1) {
+    // Key types 2 to 4 and game kind 1 (the arrow rooms) play with the fixed view.
+    const uint8_t keyType = room->GetKeyMode();
+    if (keyType == 2 || keyType == 3 || keyType == 4 || room->roomKind == 1) {
         EnableControl("chose", false);
         SetText("CurChose", "默认");
         if (settings) settings->SetViewMode(0);
@@ -162,9 +163,7 @@ void CStateMatchRoom::StepPlayerInfo() {
         DeleteDialog(DLG_COHABIT_INFO);
         OpenDialog(DLG_COHABIT_INFO, new CCohabitHouseInfoDlg(info.name));
         break;
-    case PlayerInfoNext::Mail:
-        if (m_pSocialHost) m_pSocialHost->OpenMail(info.name);
-        break;
+    case PlayerInfoNext::Mail: RefuseMail(); break;
     // The contest rooms own no certificate, bangle or VIP dialog.
     default: break;
     }

@@ -184,7 +184,7 @@ public:
     void OnSeatInfo(Ctl2D::CCtlElement* source, uint32_t argument);
     void OnShortcutKeyDown(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
     void OnShortcutKeyUp(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
-    void OnChatLineClick(Ctl2D::CCtlElement* source, uint32_t row);
+    void OnChatLineClick(Ctl2D::CCtlElement* source, int32_t row);
     void OnTransitionEnd(CUIEffect* effect);
 
     // Seats (MatchRoomSeats.cpp).
@@ -354,6 +354,7 @@ private:
     // Menus (MatchRoomMenus.cpp).
     int NearestQueued(const std::vector<int32_t>& queue, bool pet) const;
     void OpenPlayerMenu(int slot);
+    void RefuseMail();
 
     // The frame step (MatchRoomStep.cpp).
     void StepOwnPet();
