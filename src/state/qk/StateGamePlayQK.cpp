@@ -171,13 +171,23 @@ void CStateGamePlay_QK::LoadPlayData() {
         m_mode->m_onFinishDone.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFinishDoneEvent));
         m_mode->m_onFever.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFeverEvent));
         m_mode->m_onFeverCancel.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFeverCancelEvent));
+        m_mode->m_onStage1.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage1Event));
+        m_mode->m_onStage2.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage2Event));
+        m_mode->m_onStage3.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage3Event));
+        m_mode->m_onStage4.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage4Event));
         LoadScene();
         LoadDanceMotions();
         LoadSounds();
         // Without steps to deal the play would show an empty board for the whole song.
-        if (m_stepSelection->GetSelectedSteps().empty() ||
-            !m_mode->Start(m_subMode, room->GetGameSeed(), QkDealing{&m_stepSelection->GetSelectedSteps(), m_dealRand.get()}))
-            THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "no arrow sequences for song %d", room->qkSongId);
+        CQkSeqGen* gen = m_stepSelection->GetSelectedSteps().empty()
+                             ? nullptr
+                             : m_mode->Start(m_subMode, room->GetGameSeed(),
+                                             QkDealing{&m_stepSelection->GetSelectedSteps(), m_dealRand.get()});
+        if (!gen) THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "no arrow sequences for song %d", room->qkSongId);
+        gen->GetDirListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnDirStateEvent));
+        gen->GetMarkListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnMarkStateEvent));
+        m_mode->m_onLevel.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnLevelEvent));
+        m_mode->m_onPetMark.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnPetMarkEvent));
     } catch (const std::exception& e) {
         m_loaderError = std::string(e.what()).substr(0, 127);
     }
