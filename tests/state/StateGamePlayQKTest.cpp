@@ -435,9 +435,8 @@ TEST_F(StateGamePlayQKTest, TheCrazyGaugeShowsItsBurstLightningTopWordsAndLevelF
     EXPECT_TRUE(s.IsShown("gauge_font_level"));
 }
 
-TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
-    ReleaseDomTables();  // no steps to deal
-    Enter();
+// The data thread's error reaches the main thread once, with its text.
+static void QkTestExpectLoadError(UiSession& ui, std::atomic<bool>& released, const char* expected) {
     released = true;
     int raised = 0;
     std::string text;
@@ -450,7 +449,21 @@ TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
         }
     }
     EXPECT_EQ(raised, 1);
-    EXPECT_NE(text.find("no arrow sequences"), std::string::npos) << text;
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
+    ReleaseDomTables();  // no steps to deal
+    Enter();
+    QkTestExpectLoadError(ui, released, "no arrow sequences");
+}
+
+// A song the arrow list does not hold has no tempo for the bar clock: the play is refused at its
+// load rather than run without music and without an end.
+TEST_F(StateGamePlayQKTest, ASongTheArrowListLacksIsTheLoadsError) {
+    room->qkSongId = static_cast<int32_t>(DemoArrowSong::NUMBER) + 1;
+    Enter();
+    QkTestExpectLoadError(ui, released, "cannot be played");
 }
 
 TEST_F(StateGamePlayQKTest, ALeavingDancerIsRemappedAndTheOwnLeaveGoesToTheHall) {

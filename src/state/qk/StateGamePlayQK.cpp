@@ -32,6 +32,8 @@
 #include "system/EntityNode.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
+#include "system/ServerConfig.h"
+#include "system/SongEntry.h"
 #include "system/TextureMgr.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -161,6 +163,12 @@ void CStateGamePlay_QK::LoadPlayData() {
     try {
         const CRoomInfo* room = CRoomInfo::Instance();
         if (!room) THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "%s", "no room to play in");
+        // Without the song's record or tempo the bar clock never runs and the play would never end.
+        const CServerConfig* config = CServerConfig::Instance();
+        const CArrowSongEntry* song =
+            config ? CServerConfig::FindSong(static_cast<uint32_t>(room->qkSongId), config->GetArrowLists().playable) : nullptr;
+        if (!song || !CQkMode::IsPlayableSong(*song))
+            THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "arrow song %d cannot be played", room->qkSongId);
         m_dealRand = std::make_unique<plat::CRandState>();
         m_stepSelection = new CQkStepSelection(*m_dealRand);
         m_mode = CreateQkMode(m_subMode).release();
