@@ -169,18 +169,32 @@ CQkSeqGen* CQkMode::Start(uint8_t subMode, uint32_t seed, const QkDealing& deali
 }
 
 bool CQkMode::TakeSong(const CArrowSongEntry& song) {
-    const float bpm = bytes::GetF32(&song.m_bytes[MusicRow::BPM]);
-    const float offset = bytes::GetF32(&song.m_bytes[MusicRow::BAR_OFFSET]);
-    // A song without a tempo would give bars of endless length.
-    if (!(bpm > 0.0f) || !std::isfinite(bpm) || !std::isfinite(offset)) return false;
-    m_bpm = bpm;
-    m_barOffset = offset;
+    if (!HasUsableTempo(song)) return false;
+    m_bpm = bytes::GetF32(&song.m_bytes[MusicRow::BPM]);
+    m_barOffset = bytes::GetF32(&song.m_bytes[MusicRow::BAR_OFFSET]);
     m_firstBar = static_cast<int32_t>(LoadLe32(&song.m_bytes[MusicRow::FIRST_BAR]));
     m_lastBar = static_cast<int32_t>(LoadLe32(&song.m_bytes[MusicRow::LAST_BAR]));
     m_barMs = BarLengthMs(m_bpm);
     m_beatMs = m_barMs * 0.25f;
     return std::isfinite(m_barMs) && m_barMs > 0.0f;
 }
+
+bool CQkMode::HasUsableTempo(const CArrowSongEntry& song) {
+    const float bpm = bytes::GetF32(&song.m_bytes[MusicRow::BPM]);
+    const float offset = bytes::GetF32(&song.m_bytes[MusicRow::BAR_OFFSET]);
+    // A song without a tempo would give bars of endless length.
+    if (!(bpm > 0.0f) || !std::isfinite(bpm) || !std::isfinite(offset)) return false;
+    const float barMs = 240000.0f / bpm;
+    return std::isfinite(barMs) && barMs > 0.0f;
+}
+
+std::string CQkMode::MusicFileOf(const CArrowSongEntry& song) {
+    const char* text = reinterpret_cast<const char*>(&song.m_bytes[MusicRow::NAME]);
+    const std::string file = std::string(text, strnlen(text, CArrowSongEntry::SIZE - MusicRow::NAME)) + ".ogg";
+    return IsPlainPackName(file) ? file : std::string();
+}
+
+bool CQkMode::IsPlayableSong(const CArrowSongEntry& song) { return HasUsableTempo(song) && !MusicFileOf(song).empty(); }
 
 bool CQkMode::StartMusic(int32_t songId) {
     const CServerConfig* config = CServerConfig::Instance();
@@ -198,9 +212,8 @@ bool CQkMode::StartSong(const CArrowSongEntry& song) {
         LOG_ERROR("CQkMode::StartMusic", "the song has no tempo");
         return false;
     }
-    const char* text = reinterpret_cast<const char*>(&song.m_bytes[MusicRow::NAME]);
-    const std::string file = std::string(text, strnlen(text, CArrowSongEntry::SIZE - MusicRow::NAME)) + ".ogg";
-    if (!IsPlainPackName(file)) {
+    const std::string file = MusicFileOf(song);
+    if (file.empty()) {
         LOG_ERROR("CQkMode::StartMusic", "the song's music name leaves the music folder");
         return false;
     }

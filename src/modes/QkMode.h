@@ -118,6 +118,11 @@ public:
     bool StartSong(const CArrowSongEntry& song);
     // The song values StartMusic takes from the song record, without opening the music.
     bool TakeSong(const CArrowSongEntry& song);
+    // Whether StartMusic can play the song: a usable tempo and a music file inside the folder.
+    static bool IsPlayableSong(const CArrowSongEntry& song);
+    static bool HasUsableTempo(const CArrowSongEntry& song);
+    // "<name>.ogg" of the song record; empty when the name would leave the music folder.
+    static std::string MusicFileOf(const CArrowSongEntry& song);
 
     int32_t GetBar() const { return m_bar; }
     int32_t GetHalfBar() const { return m_halfBar; }

@@ -247,6 +247,61 @@ TEST_F(StateGamePlayQKTest, ThePetPlaysStartTheSongOneSecondAfterTheStartTime) {
     ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }, 10));
 }
 
+// What the mode object and its generator tell during the song goes into the recording, which its
+// replay plays back: Insert and Delete switch the direction and mark states, a judgement its level
+// with the flags and gauge, the crazy stages and the pet's mark their own events.
+TEST_F(StateGamePlayQKTest, TheModesNoticesGoIntoTheRecording) {
+    room->qkSubMode = 7;
+    EnterAndSetUp();
+    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+    startMsg << QkTestGameNow() + 200;
+    peer.Send(startMsg);
+    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }, 2000));
+    auto* mode = dynamic_cast<CQkModePet*>(Play()->GetMode());
+    ASSERT_NE(mode, nullptr);
+    const CReplayRecord* record = Play()->GetReplayRecord();
+    ASSERT_NE(record, nullptr);
+    const auto last = [&](int32_t kind, int sub = -1) -> const ReplayEvent* {
+        const ReplayEvent* found = nullptr;
+        for (const ReplayEvent& e : record->Events())
+            if (e.kind == kind && (sub < 0 || e.a == sub)) found = &e;
+        return found;
+    };
+
+    // The main loop draws the state after its update; the mode object polls the keys there.
+    ASSERT_TRUE(ui.PressKey("Insert"));
+    ui.States().RenderState();
+    const ReplayEvent* dir = last(28, 1);
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(dir->b, CQkSeqGen::STATE_ON_REQUESTED);
+    EXPECT_EQ(dir->seat, 0);
+    ASSERT_TRUE(ui.PressKey("Delete"));
+    ui.States().RenderState();
+    ASSERT_NE(last(28, 2), nullptr);
+    EXPECT_EQ(last(28, 2)->b, CQkSeqGen::STATE_ON_REQUESTED);
+
+    // A judgement at level 1 passes it: level 2, no free style, no finish, the gauge value 0.
+    peer.Expect(CQkMode::MSG_PLAY).Skip(26);
+    mode->JudgeTurn(0);
+    ASSERT_TRUE(peer.WaitDone());
+    const ReplayEvent* level = last(31);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->a, 2);
+    EXPECT_EQ(level->b, 0);
+    EXPECT_EQ(level->c, 0);
+    EXPECT_EQ(level->time, mode->m_musicPos);
+    EXPECT_EQ(level->seat, 0);
+
+    // The crazy stages and the pet's mark as the mode object fires them.
+    const uint8_t zero = 0, six = 6, turn = 1;
+    for (auto* stage : {&mode->m_onStage1, &mode->m_onStage2, &mode->m_onStage3, &mode->m_onStage4}) stage->Fire(&zero);
+    for (int sub = 6; sub <= 9; ++sub) EXPECT_NE(last(28, sub), nullptr) << sub;
+    mode->m_onPetMark.Fire(&six, &turn);
+    ASSERT_NE(last(32), nullptr);
+    EXPECT_EQ(last(32)->a, 6);
+    EXPECT_EQ(last(32)->b, 1);
+}
+
 TEST_F(StateGamePlayQKTest, AWatchersQLeavesF2WalksTheCamerasAndALeaveAnswerFades) {
     room->ownSeat = 7;
     EnterAndSetUp();
@@ -380,9 +435,8 @@ TEST_F(StateGamePlayQKTest, TheCrazyGaugeShowsItsBurstLightningTopWordsAndLevelF
     EXPECT_TRUE(s.IsShown("gauge_font_level"));
 }
 
-TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
-    ReleaseDomTables();  // no steps to deal
-    Enter();
+// The data thread's error reaches the main thread once, with its text.
+static void QkTestExpectLoadError(UiSession& ui, std::atomic<bool>& released, const char* expected) {
     released = true;
     int raised = 0;
     std::string text;
@@ -395,7 +449,21 @@ TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
         }
     }
     EXPECT_EQ(raised, 1);
-    EXPECT_NE(text.find("no arrow sequences"), std::string::npos) << text;
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST_F(StateGamePlayQKTest, TheDataThreadsErrorIsRaisedOnceOnTheMainThread) {
+    ReleaseDomTables();  // no steps to deal
+    Enter();
+    QkTestExpectLoadError(ui, released, "no arrow sequences");
+}
+
+// A song the arrow list does not hold has no tempo for the bar clock: the play is refused at its
+// load rather than run without music and without an end.
+TEST_F(StateGamePlayQKTest, ASongTheArrowListLacksIsTheLoadsError) {
+    room->qkSongId = static_cast<int32_t>(DemoArrowSong::NUMBER) + 1;
+    Enter();
+    QkTestExpectLoadError(ui, released, "cannot be played");
 }
 
 TEST_F(StateGamePlayQKTest, ALeavingDancerIsRemappedAndTheOwnLeaveGoesToTheHall) {

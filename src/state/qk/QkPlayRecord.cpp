@@ -57,6 +57,22 @@ void CStateGamePlay_QK::RecordModeNotice(uint8_t sub, uint8_t value) {
     if (m_replay && RecordOwnSeat() >= 0) m_replay->AddQkEvent(RecordMusicTime(), RecordOwnSeat(), sub, value);
 }
 
+void CStateGamePlay_QK::OnDirStateEvent(const uint8_t* state) { RecordModeNotice(1, state ? *state : 0); }
+
+void CStateGamePlay_QK::OnMarkStateEvent(const uint8_t* state) { RecordModeNotice(2, state ? *state : 0); }
+
+void CStateGamePlay_QK::OnLevelEvent(const uint8_t* level, const uint16_t* flags, const uint32_t* value) {
+    if (!m_replay || RecordOwnSeat() < 0 || !level || !flags || !value) return;
+    // The flags are free style x 256 + finish ready: the replay reads them as two bytes.
+    m_replay->AddEvent31(RecordMusicTime(), RecordOwnSeat(), *level, static_cast<uint8_t>(*flags >> 8),
+                         static_cast<uint8_t>(*flags & 0xFF), static_cast<int32_t>(*value));
+}
+
+void CStateGamePlay_QK::OnPetMarkEvent(const uint8_t* level, const uint8_t* petTurn) {
+    if (!m_replay || RecordOwnSeat() < 0 || !level || !petTurn) return;
+    m_replay->AddEvent32(RecordMusicTime(), RecordOwnSeat(), *level, *petTurn);
+}
+
 void CStateGamePlay_QK::RecordSeatJudgement(const QkRelayedJudgement& j) {
     if (!m_replay) return;
     const bool pet = m_subMode == 7 || m_subMode == 8;

@@ -32,6 +32,8 @@
 #include "system/EntityNode.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
+#include "system/ServerConfig.h"
+#include "system/SongEntry.h"
 #include "system/TextureMgr.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -161,6 +163,12 @@ void CStateGamePlay_QK::LoadPlayData() {
     try {
         const CRoomInfo* room = CRoomInfo::Instance();
         if (!room) THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "%s", "no room to play in");
+        // Without the song's record or tempo the bar clock never runs and the play would never end.
+        const CServerConfig* config = CServerConfig::Instance();
+        const CArrowSongEntry* song =
+            config ? CServerConfig::FindSong(static_cast<uint32_t>(room->qkSongId), config->GetArrowLists().playable) : nullptr;
+        if (!song || !CQkMode::IsPlayableSong(*song))
+            THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "arrow song %d cannot be played", room->qkSongId);
         m_dealRand = std::make_unique<plat::CRandState>();
         m_stepSelection = new CQkStepSelection(*m_dealRand);
         m_mode = CreateQkMode(m_subMode).release();
@@ -171,13 +179,23 @@ void CStateGamePlay_QK::LoadPlayData() {
         m_mode->m_onFinishDone.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFinishDoneEvent));
         m_mode->m_onFever.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFeverEvent));
         m_mode->m_onFeverCancel.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnFeverCancelEvent));
+        m_mode->m_onStage1.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage1Event));
+        m_mode->m_onStage2.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage2Event));
+        m_mode->m_onStage3.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage3Event));
+        m_mode->m_onStage4.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage4Event));
         LoadScene();
         LoadDanceMotions();
         LoadSounds();
         // Without steps to deal the play would show an empty board for the whole song.
-        if (m_stepSelection->GetSelectedSteps().empty() ||
-            !m_mode->Start(m_subMode, room->GetGameSeed(), QkDealing{&m_stepSelection->GetSelectedSteps(), m_dealRand.get()}))
-            THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "no arrow sequences for song %d", room->qkSongId);
+        CQkSeqGen* gen = m_stepSelection->GetSelectedSteps().empty()
+                             ? nullptr
+                             : m_mode->Start(m_subMode, room->GetGameSeed(),
+                                             QkDealing{&m_stepSelection->GetSelectedSteps(), m_dealRand.get()});
+        if (!gen) THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "no arrow sequences for song %d", room->qkSongId);
+        gen->GetDirListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnDirStateEvent));
+        gen->GetMarkListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnMarkStateEvent));
+        m_mode->m_onLevel.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnLevelEvent));
+        m_mode->m_onPetMark.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnPetMarkEvent));
     } catch (const std::exception& e) {
         m_loaderError = std::string(e.what()).substr(0, 127);
     }

@@ -490,6 +490,16 @@ protected:
     int RecordOwnSeat() const;
     void RecordBanner(int32_t kind, uint8_t value);
     void RecordModeNotice(uint8_t sub, uint8_t value);
+    // The mode object's and its generator's notices a replay plays back: the direction and mark
+    // states, the crazy stages, the level with its flags and gauge, the pet's mark.
+    void OnDirStateEvent(const uint8_t* state);
+    void OnMarkStateEvent(const uint8_t* state);
+    void OnStage1Event(const uint8_t*) { RecordModeNotice(6, 0); }
+    void OnStage2Event(const uint8_t*) { RecordModeNotice(7, 0); }
+    void OnStage3Event(const uint8_t*) { RecordModeNotice(8, 0); }
+    void OnStage4Event(const uint8_t*) { RecordModeNotice(9, 0); }
+    void OnLevelEvent(const uint8_t* level, const uint16_t* flags, const uint32_t* value);
+    void OnPetMarkEvent(const uint8_t* level, const uint8_t* petTurn);
     void RecordSeatJudgement(const QkRelayedJudgement& j);
     void RecordOwnJudgement(bool own, int32_t kind, uint8_t combo, uint8_t arrows, uint8_t row);
     void RecordEnd();
