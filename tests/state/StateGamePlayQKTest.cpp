@@ -93,15 +93,7 @@ TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLea
 // fill its rows in rank order (an entry for an empty seat dropped); "ok" fades into the room.
 TEST_F(StateGamePlayQKTest, TheSongsEndOpensTheResultsWhichTheFinalResultsFillAndOkLeavesForTheRoom) {
     EnterAndSetUp();
-    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
-    startMsg << QkTestGameNow();
-    peer.Send(startMsg);
-    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
-    peer.Expect(CStatisticQKDlg::MSG_SONG_END_REQ).Bytes({0, 1});
-    peer.Expect(CStatisticQKDlg::MSG_ACTIVITY_REQ);
-    peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ);
-    Play()->OnSongEnded();
-    ASSERT_TRUE(RunUntil([&] { return Play()->GetResultDialog() != nullptr; }));
+    SongToResults();
     EXPECT_EQ(Play()->GetEndStep(), 0);
     EXPECT_EQ(room->inRoom, 0);
     ASSERT_TRUE(peer.WaitDone());
@@ -134,6 +126,32 @@ TEST_F(StateGamePlayQKTest, TheSongsEndOpensTheResultsWhichTheFinalResultsFillAn
     peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+// In a team play each team's rows form the group of its team byte: the team holding rank 1
+// first, then rank 2, then the rest; no team's rows are lost.
+TEST_F(StateGamePlayQKTest, TeamPlayResultsKeepEveryTeam) {
+    room->teamLayout = 3;
+    seated[0]->team = 1;
+    seated[2]->team = 2;
+    seated[5]->team = 3;
+    EnterAndSetUp();
+    SongToResults();
+    ASSERT_TRUE(peer.WaitDone());
+    DemoArrowResultEntry own{}, wind{}, snow{};
+    own.seat = 0, own.rank = 3, own.score = 100;
+    wind.seat = 2, wind.rank = 2, wind.score = 400;
+    snow.seat = 5, snow.rank = 1, snow.score = 900;
+    peer.Send(DemoArrowResultsMsg({own, wind, snow}, 2));
+    const auto nick = [](int n) {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("nick" + std::to_string(n)));
+        return label ? label->GetText() : std::string("<none>");
+    };
+    ASSERT_TRUE(RunUntil([&] { return nick(1) != ""; }));
+    ui.Frames(3);
+    EXPECT_EQ(nick(1), "雪");
+    EXPECT_EQ(nick(2), "风");
+    EXPECT_EQ(nick(3), "我");
 }
 
 using QkXyz = std::array<float, 3>;
