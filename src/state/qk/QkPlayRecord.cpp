@@ -7,6 +7,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RoomInfo.h"
 #include "modes/QkMode.h"
+#include "modes/QkSeqGen.h"
 #include "replay/ReplayRecord.h"
 #include "scene/QKDancer.h"
 #include "state/qk/StateGamePlayQK.h"
@@ -70,6 +71,31 @@ void CStateGamePlay_QK::RecordOwnJudgement(bool own, int32_t kind, uint8_t combo
     if (!m_replay || RecordOwnSeat() < 0) return;
     if (own) m_replay->AddEvent30(RecordMusicTime(), RecordOwnSeat(), kind, combo, arrows, row);
     else m_replay->AddEvent34(RecordMusicTime(), RecordOwnSeat(), kind, combo, arrows, row);
+}
+
+void CStateGamePlay_QK::BindRecordedModeEvents() {
+    if (CQkSeqGen* gen = m_mode->GetGenerator()) {
+        gen->GetDirListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnDirStateEvent));
+        gen->GetMarkListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnMarkStateEvent));
+    }
+    m_mode->m_onStage1.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage1Event));
+    m_mode->m_onStage2.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage2Event));
+    m_mode->m_onStage3.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage3Event));
+    m_mode->m_onStage4.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnStage4Event));
+    m_mode->m_onLevel.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnLevelEvent));
+    m_mode->m_onPetMark.PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnPetMarkEvent));
+}
+
+// The level with the free-style and finish flags (high and low byte) and the mode's value.
+void CStateGamePlay_QK::OnLevelEvent(const uint8_t* level, const uint16_t* flags, const uint32_t* value) {
+    if (!m_replay || RecordOwnSeat() < 0 || !level || !flags || !value) return;
+    m_replay->AddEvent31(RecordMusicTime(), RecordOwnSeat(), *level, static_cast<uint8_t>(*flags >> 8),
+                         static_cast<uint8_t>(*flags & 0xFF), static_cast<int32_t>(*value));
+}
+
+void CStateGamePlay_QK::OnPetMarkEvent(const uint8_t* level, const uint8_t* turn) {
+    if (!m_replay || RecordOwnSeat() < 0 || !level || !turn) return;
+    m_replay->AddEvent32(RecordMusicTime(), RecordOwnSeat(), *level, *turn);
 }
 
 void CStateGamePlay_QK::RecordEnd() {

@@ -178,6 +178,7 @@ void CStateGamePlay_QK::LoadPlayData() {
         if (m_stepSelection->GetSelectedSteps().empty() ||
             !m_mode->Start(m_subMode, room->GetGameSeed(), QkDealing{&m_stepSelection->GetSelectedSteps(), m_dealRand.get()}))
             THROW_ERROR("CStateGamePlay_QK::LoadPlayData", "no arrow sequences for song %d", room->qkSongId);
+        BindRecordedModeEvents();
     } catch (const std::exception& e) {
         m_loaderError = std::string(e.what()).substr(0, 127);
     }

@@ -493,6 +493,16 @@ protected:
     void RecordSeatJudgement(const QkRelayedJudgement& j);
     void RecordOwnJudgement(bool own, int32_t kind, uint8_t combo, uint8_t arrows, uint8_t row);
     void RecordEnd();
+    // The mode object's and its generator's state changes, kept for the replay.
+    void BindRecordedModeEvents();
+    void OnDirStateEvent(const uint8_t* value) { RecordModeNotice(1, value ? *value : 0); }
+    void OnMarkStateEvent(const uint8_t* value) { RecordModeNotice(2, value ? *value : 0); }
+    void OnStage1Event(const uint8_t* value) { RecordModeNotice(6, value ? *value : 0); }
+    void OnStage2Event(const uint8_t* value) { RecordModeNotice(7, value ? *value : 0); }
+    void OnStage3Event(const uint8_t* value) { RecordModeNotice(8, value ? *value : 0); }
+    void OnStage4Event(const uint8_t* value) { RecordModeNotice(9, value ? *value : 0); }
+    void OnLevelEvent(const uint8_t* level, const uint16_t* flags, const uint32_t* value);
+    void OnPetMarkEvent(const uint8_t* level, const uint8_t* turn);
     void WriteRecord();
     std::unique_ptr<CReplayRecord> m_replay;
     uint8_t m_lastBoardShown = 0;
