@@ -128,6 +128,18 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 2; }));
         ASSERT_TRUE(peer.WaitDone());
     }
+    // From the set-up through the start and the song's end to the open result dialog.
+    void SongToResults() {
+        CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
+        startMsg << QkTestGameNow();
+        peer.Send(startMsg);
+        ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
+        peer.Expect(CStatisticQKDlg::MSG_SONG_END_REQ).Bytes({0, 1});
+        peer.Expect(CStatisticQKDlg::MSG_ACTIVITY_REQ);
+        peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ);
+        Play()->OnSongEnded();
+        ASSERT_TRUE(RunUntil([&] { return Play()->GetResultDialog() != nullptr; }));
+    }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";

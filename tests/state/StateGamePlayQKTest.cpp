@@ -93,15 +93,7 @@ TEST_F(StateGamePlayQKTest, APlayLoadsStartsOnTheGameClockFollowsTheRelaysAndLea
 // fill its rows in rank order (an entry for an empty seat dropped); "ok" fades into the room.
 TEST_F(StateGamePlayQKTest, TheSongsEndOpensTheResultsWhichTheFinalResultsFillAndOkLeavesForTheRoom) {
     EnterAndSetUp();
-    CMsg startMsg(CStateGamePlay_QK::MSG_PLAY_START);
-    startMsg << QkTestGameNow();
-    peer.Send(startMsg);
-    ASSERT_TRUE(RunUntil([&] { return Play()->GetPhase() == 5; }));
-    peer.Expect(CStatisticQKDlg::MSG_SONG_END_REQ).Bytes({0, 1});
-    peer.Expect(CStatisticQKDlg::MSG_ACTIVITY_REQ);
-    peer.Expect(CStatisticQKDlg::MSG_STATISTICS_REQ);
-    Play()->OnSongEnded();
-    ASSERT_TRUE(RunUntil([&] { return Play()->GetResultDialog() != nullptr; }));
+    SongToResults();
     EXPECT_EQ(Play()->GetEndStep(), 0);
     EXPECT_EQ(room->inRoom, 0);
     ASSERT_TRUE(peer.WaitDone());
@@ -134,6 +126,32 @@ TEST_F(StateGamePlayQKTest, TheSongsEndOpensTheResultsWhichTheFinalResultsFillAn
     peer.Expect(CStateGamePlay_QK::MSG_PLAY_EXIT);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == kQkTestRoomState; }));
     ASSERT_TRUE(peer.WaitDone());
+}
+
+// In a team play each team's rows form the group of its team byte: the team holding rank 1
+// first, then rank 2, then the rest; no team's rows are lost.
+TEST_F(StateGamePlayQKTest, TeamPlayResultsKeepEveryTeam) {
+    room->teamLayout = 3;
+    seated[0]->team = 1;
+    seated[2]->team = 2;
+    seated[5]->team = 3;
+    EnterAndSetUp();
+    SongToResults();
+    ASSERT_TRUE(peer.WaitDone());
+    DemoArrowResultEntry own{}, wind{}, snow{};
+    own.seat = 0, own.rank = 3, own.score = 100;
+    wind.seat = 2, wind.rank = 2, wind.score = 400;
+    snow.seat = 5, snow.rank = 1, snow.score = 900;
+    peer.Send(DemoArrowResultsMsg({own, wind, snow}, 2));
+    const auto nick = [](int n) {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("nick" + std::to_string(n)));
+        return label ? label->GetText() : std::string("<none>");
+    };
+    ASSERT_TRUE(RunUntil([&] { return nick(1) != ""; }));
+    ui.Frames(3);
+    EXPECT_EQ(nick(1), "雪");
+    EXPECT_EQ(nick(2), "风");
+    EXPECT_EQ(nick(3), "我");
 }
 
 using QkXyz = std::array<float, 3>;
@@ -433,6 +451,17 @@ TEST_F(StateGamePlayQKTest, TheCrazyGaugeShowsItsBurstLightningTopWordsAndLevelF
     EXPECT_EQ(play->GetCrazyStep(), 0);
     EXPECT_EQ(play->m_crazyStepTime, 0u);
     EXPECT_TRUE(s.IsShown("gauge_font_level"));
+
+    // A play prize note puts the crazy-move window away.
+    ui.Frame(3000);
+    s.Show("WinCrazyMoveMain", true);
+    ui.Frame(10);
+    ASSERT_TRUE(s.IsShown("WinCrazyMoveMain"));
+    CMsg prize(CStateGamePlay_QK::MSG_PLAY_RESULT);
+    prize << int32_t{2} << uint8_t{1} << uint8_t{2};
+    peer.Send(prize);
+    ASSERT_TRUE(RunUntil([&] { return !prizes->m_playNotes.empty(); }));
+    EXPECT_FALSE(s.IsShown("WinCrazyMoveMain"));
 }
 
 // The data thread's error reaches the main thread once, with its text.
@@ -1373,6 +1402,67 @@ TEST_F(QkPlayCastTest, InThePetGamesAPetWithGameMotionsChoosesTheDancersEnd) {
     EXPECT_EQ(QkCastPlaysOf(motions, "dancer0"), std::vector<std::string>{"file game 14 of 1000125 level 1 f"});
     // A plain pet has no game motions: its owner ends as everybody else.
     EXPECT_EQ(QkCastPlaysOf(motions, "dancer1"), std::vector<std::string>{"group 4 f"});
+}
+
+// A relayed judgement (4081) with its synchronised level and partner seat.
+CMsg QkCastRelay(uint8_t seat, uint8_t kind, uint8_t syncLevel, uint8_t partner) {
+    CMsg msg(CStateGamePlay_QK::MSG_QK_PLAY);
+    msg << seat << uint8_t{0} << uint8_t{0} << syncLevel << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint16_t{0}
+        << uint16_t{7} << uint32_t{10} << partner << kind << uint16_t{9} << uint8_t{1} << uint8_t{0} << uint8_t{0}
+        << std::bit_cast<uint32_t>(0.25f);
+    return msg;
+}
+
+CMsg QkCastPetRelay(uint8_t seat, uint8_t kind) {
+    CMsg msg(CStateGamePlay_QK::MSG_QK_PLAY3);
+    msg << seat << uint16_t{7} << uint8_t{0} << kind << uint16_t{9} << uint8_t{1} << uint32_t{10}
+        << std::bit_cast<uint32_t>(0.25f);
+    return msg;
+}
+
+// In the pet games a perfect synchronised step or pet judgement lights the pet's aura and the next
+// relay puts it out; a paired miss or a pet miss plays the companion's miss before the dancer's
+// default dance. In the family play a miss outside a synchronised step sends the whole team to it.
+TEST_F(QkPlayCastTest, RelaysLightThePetAuraAndMissesStopPetAndTeam) {
+    QkCastPlay& p = Build(7);
+    const auto deliver = [](QkCastPlay& to, CMsg msg) { to.OnMessage(msg); };
+    const CQKDancer* withPet = p.GetDancer(1);
+    const std::string petMiss = "pet 4 of " + std::to_string(demo_dress::PET);
+    const auto aura = [&] { return withPet->petAuraOn[0] + withPet->petAuraOn[1] + withPet->petAuraOn[2]; };
+    deliver(p, QkCastRelay(1, 0, 1, 255));
+    EXPECT_EQ(aura(), 1);
+    deliver(p, QkCastRelay(1, 1, 0, 255));
+    EXPECT_EQ(aura(), 0);
+    deliver(p, QkCastPetRelay(1, 0));
+    EXPECT_EQ(aura(), 1);
+    struct Case {
+        CMsg msg;
+        std::vector<std::string> companion, dancer;
+    };
+    const Case cases[] = {
+        {QkCastRelay(1, 4, 0, 2), {petMiss}, {"group 41 f"}},   // paired miss
+        {QkCastRelay(1, 4, 0, 255), {}, {"group 41 f"}},        // unpaired miss: the dancer alone
+        {QkCastPetRelay(1, 4), {petMiss}, {}},                  // the pet's own miss
+    };
+    for (const Case& c : cases) {
+        motions.plays.clear();
+        deliver(p, c.msg);
+        EXPECT_EQ(QkCastPlaysOf(motions, "companion1"), c.companion) << PlayedList(motions.plays);
+        EXPECT_EQ(QkCastPlaysOf(motions, "dancer1"), c.dancer) << PlayedList(motions.plays);
+    }
+
+    play.reset();
+    const uint8_t teams[6] = {0, 1, 2, 3, 4, 5};
+    std::copy(std::begin(teams), std::end(teams), world.Room().teamSeatLists);
+    QkCastPlay& family = Build(9);
+    motions.plays.clear();
+    deliver(family, QkCastRelay(0, 4, 1, 255));
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer0"), std::vector<std::string>{"group 41 f"});
+    EXPECT_EQ(QkCastPlaysOf(motions, "dancer2"), std::vector<std::string>{});
+    motions.plays.clear();
+    deliver(family, QkCastRelay(0, 4, 0, 255));
+    for (const char* who : {"dancer0", "dancer1", "dancer2"})
+        EXPECT_EQ(QkCastPlaysOf(motions, who), std::vector<std::string>{"group 41 f"}) << who;
 }
 
 }  // namespace

@@ -678,6 +678,13 @@ TEST_F(StateReplayQKTest, KeyPressesAtTheSequenceTimesReplayAsTheLivePlayJudgedT
     std::array<int32_t, 6> liveScores{};
     for (int seat : {0, 2, 5}) liveScores[static_cast<size_t>(seat)] = Play()->GetDancer(Play()->GetSeatToDancer()[static_cast<size_t>(seat)])->score;
     EXPECT_GT(liveScores[0], 0);
+    // Every level change of the own mode object is kept (kind 31), the last at the level reached.
+    const uint8_t liveLevel = static_cast<uint8_t>(mode->GetOwnLevel());
+    std::vector<uint8_t> levels;
+    for (const ReplayEvent& e : Play()->GetReplayRecord()->Events())
+        if (e.kind == 31 && e.seat == 0) levels.push_back(e.a);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back(), liveLevel);
 
     const std::string saved = SaveLivePlay();
     ASSERT_FALSE(saved.empty());
@@ -686,11 +693,13 @@ TEST_F(StateReplayQKTest, KeyPressesAtTheSequenceTimesReplayAsTheLivePlayJudgedT
     Replay()->GetMode()->SetSound(&replayMusic);
     std::vector<QkShownJudgement> shown;
     std::array<int32_t, 6> scores{};
+    int32_t replayLevel = -1;
     ASSERT_TRUE(RunUntil(
         [&] {
             if (CStateReplay_QK* replay = Replay()) {
                 replay->Render();
                 shown = replay->GetShownJudgements();
+                if (replay->GetMode()) replayLevel = replay->GetMode()->GetOwnLevel();
                 for (int seat : {0, 2, 5}) scores[static_cast<size_t>(seat)] = replay->GetDancer(seat)->score;
             }
             return ui.States().GetCurStateId() == kQkTestRoomState;
@@ -698,6 +707,7 @@ TEST_F(StateReplayQKTest, KeyPressesAtTheSequenceTimesReplayAsTheLivePlayJudgedT
         6000));
     EXPECT_EQ(shown, liveShown);
     EXPECT_EQ(scores, liveScores);
+    EXPECT_EQ(replayLevel, liveLevel);
     std::filesystem::remove(std::filesystem::current_path() / "record" / saved);
 }
 

@@ -160,8 +160,9 @@ uint8_t CStateGamePlay_QK::ResultGroupOfSeat(uint8_t seat) const {
         return NONE;
     }
     if (m_teamKind == 0) return 0;
+    // A team play groups its rows by team byte (1-3); a seat without a team has no group.
     const uint8_t team = room->seatPlayers[seat]->team;
-    return team < 3 ? static_cast<uint8_t>(team + 1) : NONE;
+    return team >= 1 && team <= 3 ? team : NONE;
 }
 
 void CStateGamePlay_QK::OnQKPlay2Ntf(CMsg& msg) {

@@ -217,10 +217,22 @@ void CStateGamePlay_QK::OnQKPlayNtf(CMsg& msg) {
     const uint8_t index = GetDancerIndex(j.seat);
     CQKDancer* dancer = index == NONE ? nullptr : m_dancers[index];
     if (dancer) {
-        const bool scored = m_subMode <= 1 || QkMsgPetMode(m_subMode) || m_subMode == 9 || m_teamKind != 0;
+        const CPlayerInfo* player = room ? room->seatPlayers[j.seat] : nullptr;
+        const bool pet = QkMsgPetMode(m_subMode);
+        // The pet's aura lights for a perfect synchronised step only.
+        if (pet && player) {
+            dancer->HidePetEffect(*player);
+            if (j.syncLevel != 0 && j.kind == 0) dancer->ShowPetEffect(*player);
+        }
+        const bool scored = m_subMode <= 1 || pet || m_subMode == 9 || m_teamKind != 0;
         if (scored) AddScore(j.seat, j.gain);
         if (j.kind == 4) {
             const float speed = m_mode ? MotionSpeed(m_mode->GetBpm()) : 1.0f;
+            if (pet && player && j.partnerSeat < SEATS) dancer->PlayPetMotion(*player, speed);
+            // A family miss outside a synchronised step takes the whole team off its dance.
+            if (m_subMode == 9 && j.syncLevel == 0)
+                for (uint8_t member : FamilyTeamOf(j.seat))
+                    if (CQKDancer* mate = DancerOfSeat(member); mate && mate != dancer) mate->PlayDefaultDance(speed);
             dancer->PlayDefaultDance(speed);
         } else {
             QkScheduledMotion motion;
@@ -234,7 +246,6 @@ void CStateGamePlay_QK::OnQKPlayNtf(CMsg& msg) {
         }
         ShowSeatJudgement(j.seat, j.kind, j.combo);
     }
-    (void)room;
     UpdateRanks();
 }
 
@@ -254,10 +265,13 @@ void CStateGamePlay_QK::OnQKPlay3Ntf(CMsg& msg) {
     const uint8_t index = GetDancerIndex(seat);
     CQKDancer* dancer = index == NONE ? nullptr : m_dancers[index];
     if (dancer) {
+        const CRoomInfo* own = CRoomInfo::Instance();
+        const CPlayerInfo* player = own ? own->seatPlayers[seat] : nullptr;
+        if (kind == 0 && player) dancer->ShowPetEffect(*player);
         AddScore(seat, gain);
         QkAddGain(dancer->petScore, gain);
-        const CRoomInfo* own = CRoomInfo::Instance();
         if (own && seat == own->ownSeat) RollScoreLabel("mypetscore", dancer->petScore, false);
+        if (kind == 4 && player) dancer->PlayPetMotion(*player, m_mode ? MotionSpeed(m_mode->GetBpm()) : 1.0f);
         if (kind != 4) {
             QkScheduledMotion motion;
             motion.seat = seat;
@@ -379,6 +393,7 @@ void CStateGamePlay_QK::ApplyPrizeNote(std::vector<CPlayPrizeNote>& list, const 
 }
 
 void CStateGamePlay_QK::OnPlayResultNtf(CMsg& msg) {
+    if (m_subMode == 5 || m_subMode == 6) m_screen.Show("WinCrazyMoveMain", false);
     CPlayPrizeNote note;
     msg >> note.kind;
     if (note.kind <= 1) {

@@ -494,10 +494,10 @@ protected:
     // states, the crazy stages, the level with its flags and gauge, the pet's mark.
     void OnDirStateEvent(const uint8_t* state);
     void OnMarkStateEvent(const uint8_t* state);
-    void OnStage1Event(const uint8_t*) { RecordModeNotice(6, 0); }
-    void OnStage2Event(const uint8_t*) { RecordModeNotice(7, 0); }
-    void OnStage3Event(const uint8_t*) { RecordModeNotice(8, 0); }
-    void OnStage4Event(const uint8_t*) { RecordModeNotice(9, 0); }
+    void OnStage1Event(const uint8_t* stage) { RecordModeNotice(6, stage ? *stage : 0); }
+    void OnStage2Event(const uint8_t* stage) { RecordModeNotice(7, stage ? *stage : 0); }
+    void OnStage3Event(const uint8_t* stage) { RecordModeNotice(8, stage ? *stage : 0); }
+    void OnStage4Event(const uint8_t* stage) { RecordModeNotice(9, stage ? *stage : 0); }
     void OnLevelEvent(const uint8_t* level, const uint16_t* flags, const uint32_t* value);
     void OnPetMarkEvent(const uint8_t* level, const uint8_t* petTurn);
     void RecordSeatJudgement(const QkRelayedJudgement& j);
