@@ -57,7 +57,11 @@ void CStateGamePlay_QK::SetUpPetPreview() {
     } else if (own->petChild && own->petChild->childId != -1) {
         SelectPack("Datas\\Baby\\BabyAvatar.bin");
         view->SetViewMode(5);
-        if (CAvatar* model = CreateBabyAvatar(*own->petChild)) view->SetModel(model, own->gender);
+        if (CAvatar* model = CreateBabyAvatar(*own->petChild)) {
+            view->SetModel(model, own->gender);
+            // The child is drawn larger than the view's own scale frames it.
+            model->SetScale(plat::D3DXVECTOR3(2.5f, 2.5f, 2.5f));
+        }
         view->SetModelOffset(0, 0, 0);
         view->SetRootScale(2.0f);
         SelectPack("Datas\\Baby\\BabyMotion.bin");
