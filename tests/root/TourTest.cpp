@@ -39,6 +39,7 @@
 #include "2DControl/CtlEdit.h"
 #include "GaugeEffect.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlNumLabel.h"
 #include "dialog/LoginDlg.h"
 #include "2DControl/Delegate.h"
@@ -49,7 +50,9 @@
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 #include "scene/Avatar.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "state/StateBase.h"
+#include "state/family/StateFamilyRoom.h"
 #include "state/room/StateRoom.h"
 #include "state/play/StateGameplay.h"
 #include "state/replay/StateReplay.h"
@@ -227,6 +230,7 @@ public:
         }
         if (play) WatchLeanAndEnergy(*play);
         WatchItemEffects();
+        WatchFamilyRoom();
         // The Zantu keys' play holds the music container's samples in the keysound bank.
         if (CSoundPlayer* sound = CSoundPlayer::Instance(); play && play->Modes().keyType == 6 && sound)
             zantuBankFilled = zantuBankFilled || (sound->HasKeySound(0) && sound->HasKeySound(999));
@@ -266,8 +270,24 @@ public:
     // The worn effect items running on the lobby's own avatar and on a room avatar.
     bool lobbyItemEffects = false;
     bool roomItemEffects = false;
+    // The family room: the most rows its mail window's mailbox showed, and the love house its
+    // information dialog showed whole (the player asked for, then both residents).
+    int32_t familyMailRows = 0;
+    std::vector<std::string> familyHouse;
 
 private:
+    void WatchFamilyRoom() {
+        const CStateMgr* states = CStateMgr::Instance();
+        const auto* room = states ? dynamic_cast<const CStateFamilyRoom*>(states->GetState()) : nullptr;
+        CVogUIMgr* ui = CVogUIMgr::Instance();
+        if (!room || !ui) return;
+        if (room->Dialog(CStateFamilyRoom::SLOT_MAIL) != nullptr)
+            if (const auto* list = dynamic_cast<const Ctl2D::CCtlListCtrl*>(ui->FindControl("MailShowList")))
+                familyMailRows = std::max(familyMailRows, list->GetRowCount());
+        const auto* house = dynamic_cast<const CCohabitHouseInfoDlg*>(room->Dialog(CStateFamilyRoom::SLOT_HOUSE_INFO));
+        if (house && house->Resident(1).name[0] != '\0')
+            familyHouse = {house->PlayerName(), house->Resident(0).name, house->Resident(1).name};
+    }
     // The lobby panel's own avatar view (a profile dialog's view takes the name "AvatarShow" while
     // it is open), counted only while it is on screen.
     static const Ctl2D::CCtlAvtShow* PanelAvatarView(const Ctl2D::CCtlBase* window) {
@@ -366,6 +386,8 @@ struct PlayWatch {
     bool zantuNotesLoaded = false;
     bool lobbyItemEffects = false;
     bool roomItemEffects = false;
+    int32_t familyMailRows = 0;
+    std::vector<std::string> familyHouse;
 };
 
 // Plays a tour against a demo server: the client's exit status, with the server's log lines (one
@@ -402,7 +424,7 @@ int RunDemoTourText(const TourGame& game, const std::string& tourText, std::stri
                   gameMgr.resultRows,  gameMgr.sentTotals,   gameMgr.arrowEvents, gameMgr.arrowShown,  gameMgr.arrowLiveShown, gameMgr.arrowSeat,
                   gameMgr.standInUsed, gameMgr.keyHintShown, gameMgr.leanLevels, gameMgr.leanPairs, gameMgr.leanPairPlays,
                   gameMgr.gaugeTop,     gameMgr.specialSeen,  gameMgr.zantuBankFilled, gameMgr.zantuNotesLoaded,
-                  gameMgr.lobbyItemEffects, gameMgr.roomItemEffects};
+                  gameMgr.lobbyItemEffects, gameMgr.roomItemEffects, gameMgr.familyMailRows, gameMgr.familyHouse};
     ExpectNothingLeftBehind(game);
     return root.GetExitStatus();
 }
@@ -2099,19 +2121,27 @@ TEST(Tour, TheGuideTaskBoardDrawnOnGlMatchesTheGolden) {
 }
 
 // The family room tour: from the own family's page into state 24, which asks for the looks, the
-// players present, the notice and the family's details; the check-in (7555), the message board
-// (7579), the notice editor and the badge exchange (7597) are answered; Escape tells the server the
-// room is left (7543) and goes back to the hall.
+// players present, the notice and the family's details; a member's profile (2037) writes mail,
+// whose window lists the mailbox (6000), and links to the love house he shares with another
+// member (13090, 2080); the check-in (7555), the message board (7579), the notice editor and the
+// badge exchange (7597) are answered; Escape tells the server the room is left (7543) and goes
+// back to the hall.
 TEST(Tour, TheFamilyRoomTourShowsTheRoomAndItsDialogs) {
     TourGame game;
     std::string all;
-    EXPECT_EQ(RunDemoTour(game, "family-room.tour", all), 0) << game.ReadFile("DefaultLog.xml");
-    for (const char* asked : {"message 7541,", "message 7587,", "message 7585,", "message 7593,", "message 7553,",
-                              "message 7555,", "message 7579,", "message 7597,", "message 7543,"})
+    PlayWatch watch;
+    EXPECT_EQ(RunDemoTour(game, "family-room.tour", all, kTourFrameMs, &watch), 0) << game.ReadFile("DefaultLog.xml");
+    for (const char* asked : {"message 7541,", "message 7587,", "message 7585,", "message 7593,", "message 2037,",
+                              "message 6000,", "message 13090,", "message 2080,", "message 7553,", "message 7555,",
+                              "message 7579,", "message 7597,", "message 7543,"})
         EXPECT_NE(all.find(asked), std::string::npos) << asked;
-    for (const char* shot : {"family-room", "family-checkin", "family-board", "family-notice", "family-badges",
-                             "family-badges-special"})
+    for (const char* shot : {"family-room", "family-room-mail", "family-room-lovehouse", "family-checkin", "family-board",
+                             "family-notice", "family-badges", "family-badges-special"})
         EXPECT_TRUE(game.Has(std::string("screensave/tour-") + shot + ".bmp")) << shot;
+    // The mailbox's three mails listed; the couple's house shown with the member asked for and his
+    // partner, both profiles answered.
+    EXPECT_EQ(watch.familyMailRows, 3);
+    EXPECT_EQ(watch.familyHouse, (std::vector<std::string>{"舞王阿杰", "舞王阿杰", "星光小雅"}));
     EXPECT_EQ(game.ReadFile("DefaultLog.xml").find("CStateFamilyRoom) is not part of this program"), std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 #include "DemoProfilePages.h"
 #include "AvatarFixture.h"
 #include "DemoDress.h"
+#include "DemoFamily.h"
 #include "DemoRoomGuests.h"
 #include "DemoRoomNotices.h"
 #include "DemoSession.h"
@@ -22,6 +23,7 @@
 #include "data/PlayerMgr.h"
 #include "data/HonourTable.h"
 #include "dialog/bag/ItemBagLists.h"
+#include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/info/AchieveTable.h"
 #include "dialog/info/BadgeList.h"
 #include "dialog/info/PlayerDetail.h"
@@ -258,6 +260,51 @@ TEST_F(DemoSocialSession, TheProfileRequestsAreAnsweredInTheFormTheClientReads) 
     }
     EXPECT_EQ(Ids(Ask(CMsg(5023))), std::vector<uint16_t>{5024});
     EXPECT_EQ(Ids(Ask(CMsg(2169) << std::string("eve"))), std::vector<uint16_t>{2170});
+}
+
+// With the families on, the family room's players have profiles in that form too, with the
+// genders the room lists; the room's couple links to the love house they share, whose information
+// names the other resident, and a player without a house is told he has none. Without the families
+// they are strangers and no house information is answered.
+TEST_F(DemoSocialSession, TheFamilyRoomsPlayersHaveProfilesAndItsCoupleALoveHouse) {
+    struct Case {
+        const char* name;
+        uint8_t gender;
+        uint32_t house;
+        const char* partner;
+    };
+    const Case cases[] = {{"舞王阿杰", 0, CDemoFamily::kRoomCoupleHouse, "星光小雅"},
+                          {"星光小雅", 1, CDemoFamily::kRoomCoupleHouse, "舞王阿杰"},
+                          {"彩虹过客", 1, 0, ""}};
+    for (const bool family : {false, true}) {
+        SCOPED_TRACE(family);
+        session.EnableFamily(family);
+        for (const Case& c : cases) {
+            std::vector<CMsg> answers = Ask(CMsg(2037) << std::string(c.name));
+            ASSERT_EQ(Ids(answers), std::vector<uint16_t>{2038}) << c.name;
+            CMsg& detail = answers.front();
+            EXPECT_EQ(Result(detail, false), family ? 0 : 1) << c.name;
+            std::vector<CMsg> houses = Ask(CMsg(2080) << std::string(c.name));
+            if (!family) {
+                EXPECT_TRUE(houses.empty()) << c.name;
+                continue;
+            }
+            int32_t result = -1;
+            detail >> result;
+            CPlayerInfo record;
+            PlayerDetailExtra extra;
+            CPetInfo pets[16];
+            ASSERT_TRUE(ReadPlayerDetailBody(detail, record, extra, pets, false, "eve", {})) << c.name;
+            EXPECT_EQ(record.gender, c.gender) << c.name;
+            EXPECT_EQ(extra.loveHouseId, c.house) << c.name;
+            ASSERT_EQ(Ids(houses), std::vector<uint16_t>{2081}) << c.name;
+            CohabitHouseAck house;
+            ASSERT_TRUE(ReadCohabitHouseAck(houses.front(), house)) << c.name;
+            EXPECT_EQ(house.result, 0) << c.name;
+            EXPECT_EQ(house.house.id, static_cast<int32_t>(c.house)) << c.name;
+            EXPECT_EQ(std::string(house.house.textC), c.partner) << c.name;
+        }
+    }
 }
 
 // The profile pages' requests, answered for the own player and a hall player in the forms the

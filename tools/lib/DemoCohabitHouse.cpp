@@ -1,5 +1,6 @@
 #include "DemoCohabitHouse.h"
 
+#include <algorithm>
 #include <bit>
 #include <iterator>
 
@@ -201,11 +202,23 @@ plat::CMsg CDemoCohabitHouse::CohabitRecord() {
     return msg;
 }
 
-plat::CMsg CDemoCohabitHouse::HouseInfo(const std::string& owner, const std::string& nickname) {
+bool CDemoCohabitHouse::Answers(uint16_t id) const {
+    const std::vector<uint16_t> ids = RequestIds();
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) return false;
+    return m_bOwnHouse || (id == kCohabitInfoReq && !m_otherHouses.empty());
+}
+
+plat::CMsg CDemoCohabitHouse::HouseInfo(const std::string& owner, const std::string& nickname) const {
+    const auto other = std::find_if(m_otherHouses.begin(), m_otherHouses.end(),
+                                    [&](const OtherHouse& h) { return h.owner == owner; });
     plat::CMsg msg(kCohabitInfoAck);
-    msg << int32_t{0} << HOUSE_ID << DISTRICT << std::string("甜蜜小屋") << std::string("2026-12-01") << HOUSE_KIND;
-    // The account's house is shared with the partner; any other player's with the account.
-    msg << std::string(owner == nickname ? PARTNER : nickname) << uint8_t{0} << uint32_t{0xffff};
+    if (other == m_otherHouses.end() && !m_bOwnHouse) return msg << int32_t{0} << int32_t{0};
+    msg << int32_t{0} << (other != m_otherHouses.end() ? other->id : HOUSE_ID) << DISTRICT
+        << (other != m_otherHouses.end() ? other->name : std::string("甜蜜小屋")) << std::string("2026-12-01") << HOUSE_KIND;
+    // The account's house is shared with the partner; any other player's without a house of his
+    // couple with the account.
+    msg << (other != m_otherHouses.end() ? other->partner : std::string(owner == nickname ? PARTNER : nickname))
+        << uint8_t{0} << uint32_t{0xffff};
     // A cherry tree growing in pot 2 and a wishing tree ripe in pot 5.
     msg << uint32_t{2};
     msg << uint8_t{2} << uint8_t{12} << uint8_t{2} << uint32_t{500} << uint8_t{0} << uint8_t{1} << uint8_t{0} << uint8_t{0};

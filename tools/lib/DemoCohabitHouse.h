@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Msg.h"
@@ -53,9 +54,22 @@ public:
     // her up with the player.
     void SeatPartner(bool on) { m_nPartnerPlace = on ? PARTNER_SOFA_PLACE : 255; }
     static constexpr uint8_t PARTNER_SOFA_PLACE = 5;
-    // 2081: the love house of `owner` (the account's, shared with the partner, or another
-    // player's, shared with the account) with two plants and 90 harvested.
-    static plat::CMsg HouseInfo(const std::string& owner, const std::string& nickname);
+    // Another couple's love house (the family room's): its information (2080) is answered for
+    // either resident, also to an account without a house of its own.
+    struct OtherHouse {
+        std::string owner, partner;
+        int32_t id;
+        std::string name;
+    };
+    void AddOtherHouse(OtherHouse house) { m_otherHouses.push_back(std::move(house)); }
+    // The account shares the house (the session's "--cohabit"): all the house's requests are
+    // answered, else only other couples' information.
+    void SetOwnHouse(bool on) { m_bOwnHouse = on; }
+    bool Answers(uint16_t id) const;
+    // 2081: the love house of `owner` (the account's, shared with the partner; another couple's,
+    // shared with its other resident; any other player's, shared with the account, or none
+    // without the account's house) with two plants and 90 harvested.
+    plat::CMsg HouseInfo(const std::string& owner, const std::string& nickname) const;
     static constexpr int32_t TASKS[3] = {501, 602, 703};
 
     // 13026: the partner walking off (state 0) or stopping (1) at (x, 0, z) in a direction.
@@ -82,4 +96,6 @@ private:
     bool m_bPackOn = false;
     std::vector<uint8_t> m_photo;
     uint8_t m_nPartnerPlace = 255;
+    std::vector<OtherHouse> m_otherHouses;
+    bool m_bOwnHouse = false;
 };

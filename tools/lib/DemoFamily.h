@@ -49,6 +49,17 @@ public:
     // answers, `problem` why none came.
     bool Handle(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out, std::string& problem);
 
+    // A player of the family room besides the own one, and the room player it shares a love house
+    // with (empty: none); the first two members present are the room's couple.
+    struct RoomGuest {
+        std::string name;
+        uint8_t gender;
+        std::string partner;
+    };
+    std::vector<RoomGuest> RoomGuests() const;
+    // The couple's love house.
+    static constexpr uint32_t kRoomCoupleHouse = 32;
+
     const std::vector<Family>& Families() const { return m_families; }
     const std::vector<Member>& Members() const { return m_members; }
     const Standing& Own() const { return m_own; }

@@ -42,6 +42,16 @@ void CDemoFamily::FillRoom() {
     m_bCheckedIn = false;
 }
 
+std::vector<CDemoFamily::RoomGuest> CDemoFamily::RoomGuests() const {
+    std::vector<RoomGuest> guests;
+    for (size_t i = 1; i < m_roomPlayers.size(); ++i) guests.push_back({m_roomPlayers[i].name, m_roomPlayers[i].gender, ""});
+    if (guests.size() >= 2) {
+        guests[0].partner = guests[1].name;
+        guests[1].partner = guests[0].name;
+    }
+    return guests;
+}
+
 bool CDemoFamily::HandleRoom(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out,
                              std::string& problem) {
     const uint16_t id = msg.GetID();

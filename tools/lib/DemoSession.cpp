@@ -467,11 +467,10 @@ bool CDemoSession::HandleRoomInvite(plat::CMsg& msg, std::vector<plat::CMsg>& ou
     return true;
 }
 
-// The love house's requests while the account cohabits; false for any other message.
+// The love house's requests while the account cohabits, and other couples' house information;
+// false for any other message.
 bool CDemoSession::HandleCohabit(plat::CMsg& msg, std::vector<plat::CMsg>& out, std::string& problem) {
-    if (!m_bCohabit) return false;
-    const std::vector<uint16_t> ids = CDemoCohabitHouse::RequestIds();
-    if (std::find(ids.begin(), ids.end(), msg.GetID()) == ids.end()) return false;
+    if (!m_cohabit.Answers(msg.GetID())) return false;
     if (!m_cohabit.Handle(msg, m_nickname, out, problem) && problem.empty()) problem = "not answered";
     return true;
 }
@@ -868,7 +867,16 @@ constexpr size_t kDemoPartnerPlayer = 2, kDemoHallFriendPlayer = 3, kDemoFamilyP
 constexpr const char* kDemoHouseFamily = "星光舞团";
 
 void CDemoSession::EnableFamily(bool on) {
-    if (on && !m_family.Enabled()) m_family.Enable();
+    if (!on || m_family.Enabled()) return;
+    m_family.Enable();
+    // The family room's players open their profiles as the channel's do; the room's couple links
+    // to its love house.
+    for (const CDemoFamily::RoomGuest& guest : m_family.RoomGuests()) {
+        const uint32_t house = guest.partner.empty() ? 0 : CDemoFamily::kRoomCoupleHouse;
+        m_social.AddKnownPlayer(guest.name, guest.gender, house);
+        if (house != 0)
+            m_cohabit.AddOtherHouse({guest.name, guest.partner, static_cast<int32_t>(house), "星光小窝"});
+    }
 }
 
 void CDemoSession::EnableHousemates(bool on) {

@@ -131,13 +131,15 @@ public:
     // The account shares a love house with a generated partner ("Intohouse" lets it in).
     void EnableCohabit(bool on) {
         m_bCohabit = on;
+        m_cohabit.SetOwnHouse(on);
         m_social.EnableLoveHouses(on);
     }
     // The cohabiting account follows the task board's guide chain first.
     void EnableCohabitGuide(bool on) { m_cohabit.StartGuide(on); }
     void EnableCohabitSeated(bool on) { m_cohabit.SeatPartner(on); }
     void EnableCohabitPack(bool on) { m_cohabit.PlayPartnerPack(on); }
-    // The player heads the family "星光舞团" and the family centre's requests are answered.
+    // The player heads the family "星光舞团" and the family centre's requests are answered; the
+    // family room's players have profiles, and its couple a love house.
     void EnableFamily(bool on);
     // The plain dance rooms play show time (game mode 4 in the room block).
     void EnableShowTimeRoom(bool on) { m_bShowTimeRoom = on; }

@@ -42,7 +42,7 @@ std::vector<uint16_t> CDemoSocial::RequestIds() {
 bool CDemoSocial::Known(const std::string& name) const {
     if (name == kVisitor) return m_visitorStep == 1 || m_visitorStep == 2;
     if (!m_ownName.empty() && name == m_ownName) return true;
-    if (std::find(m_otherNames.begin(), m_otherNames.end(), name) != m_otherNames.end()) return true;
+    if (std::any_of(m_others.begin(), m_others.end(), [&](const OtherPlayer& o) { return o.name == name; })) return true;
     return std::any_of(m_world.players.begin(), m_world.players.end(),
                        [&](const UserListEntry& e) { return e.name == name; });
 }
@@ -191,6 +191,8 @@ plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
     // The own player shows a family and a public profile; the others keep theirs private.
     const bool own = name == m_ownName;
     if (own) fields.gender = m_world.ownGender;
+    const auto other = std::find_if(m_others.begin(), m_others.end(), [&](const OtherPlayer& o) { return o.name == name; });
+    if (!own && other != m_others.end() && other->gender) fields.gender = *other->gender;
     // The body and clothes the profile's avatar view is built from, as the login gives the own
     // player's: without them the view has no model to show.
     const UserInfoFields body;
@@ -202,6 +204,8 @@ plat::CMsg CDemoSocial::DetailOf(const std::string& name) const {
     if (own) fields.family = "星空舞团";
     fields.fame = 700;
     if (m_loveHouses && !own) fields.loveHouse = 31;
+    // A couple's own house comes before the account's.
+    if (!own && other != m_others.end() && other->loveHouse != 0) fields.loveHouse = other->loveHouse;
     fields.experience = own ? 52000 : 9000;
     fields.charm = own ? 30 : 12;
     fields.luck = 500;

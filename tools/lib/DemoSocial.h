@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,11 @@ public:
     // The logged-in player's own name, which is known as every player of the channel is.
     void SetOwnName(const std::string& name) { m_ownName = name; }
     // Other players the server knows besides the channel's (the room's guests).
-    void AddKnownName(const std::string& name) { m_otherNames.push_back(name); }
+    void AddKnownName(const std::string& name) { m_others.push_back({name, std::nullopt, 0}); }
+    // The same with the gender their profile shows and the love house it links to (0: none).
+    void AddKnownPlayer(const std::string& name, uint8_t gender, uint32_t loveHouse) {
+        m_others.push_back({name, gender, loveHouse});
+    }
 
     void AddFriend(const FriendEntry& entry) { m_friends.push_back(entry); }
     const std::vector<FriendEntry>& Friends() const { return m_friends; }
@@ -52,7 +57,12 @@ private:
 
     const CDemoWorld& m_world;
     std::string m_ownName;
-    std::vector<std::string> m_otherNames;
+    struct OtherPlayer {
+        std::string name;
+        std::optional<uint8_t> gender;
+        uint32_t loveHouse;
+    };
+    std::vector<OtherPlayer> m_others;
     std::vector<FriendEntry> m_friends;
     std::vector<std::string> m_blacklist;
     std::map<std::string, int> m_charmed;
