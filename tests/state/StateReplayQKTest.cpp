@@ -265,6 +265,28 @@ TEST_F(StateReplayQKTest, PlaysTheRecordedEventsInOrderToTheEndAndFadesBack) {
     EXPECT_TRUE(peer.WaitDone());
 }
 
+// Another seat's grade runs its picture's chain from the scale-in: the stars and the way out
+// come one after the other, and the picture goes when its scale-out ends.
+TEST_F(StateReplayQKTest, AnotherSeatsGradeRunsItsChainFromTheScaleIn) {
+    QkReplayWriter writer(0);
+    CReplayRecord& r = writer.Rec();
+    r.AddValueEvent(100, 0, 26, 1);
+    r.AddValueEvent(300, 0, 26, 0);
+    r.AddEvent29(400, 2, 3, 500, 0, 11, 9, QkReplayBits(0.25f), 0);
+    writer.Write();
+    Load();
+    ASSERT_TRUE(RunUntil([&] { return Replay()->GetSeatJudgement(2) == 0; }));
+    const QkPlayScreen& s = Replay()->GetScreen();
+    auto running = [&](const char* name) { return s.Effect(QkPlayScreen::SeatKey(name, 2))->IsRunning(); };
+    EXPECT_TRUE(Shown(QkPlayScreen::SeatKey("WinEftPerfect", 2)));
+    EXPECT_TRUE(running("ScalePerfectIn"));
+    for (const char* later : {"ScalePerfectOut", "AlphaPerfectOut", "AlphaPerfectStarIn", "AlphaPerfectStarOut"})
+        EXPECT_FALSE(running(later)) << later;
+    ASSERT_TRUE(RunUntil([&] { return running("AlphaPerfectStarIn"); }));
+    EXPECT_FALSE(running("ScalePerfectOut"));
+    ASSERT_TRUE(RunUntil([&] { return !Shown(QkPlayScreen::SeatKey("WinEftPerfect", 2)); }));
+}
+
 // F2 walks the six seat cameras and back to the automatic ones; the exit button fades back.
 TEST_F(StateReplayQKTest, F2WalksTheSeatCamerasAndTheExitButtonLeaves) {
     QkReplayWriter(0).Write();
