@@ -175,6 +175,9 @@ TEST_F(StateReplayQKTest, LoadsBehindItsDataThreadIntoTheFilesSeatsAndIgnoresMes
     EXPECT_TRUE(Shown("ReplayExit"));
     EXPECT_FALSE(Shown("AudiLabel"));
     EXPECT_FALSE(Shown("WinLogoNormal"));
+    // No chat in a replay: its window and list are hidden.
+    EXPECT_FALSE(Shown("winchat"));
+    EXPECT_FALSE(Shown("ChatList"));
     EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(s.Control("musiclev"))->GetText(), "120");
     EXPECT_EQ(Replay()->GetCameraLoads(), (std::vector<QkReplayCameraLoad>{{1, false}}));  // scene 1, three players
 
