@@ -2,6 +2,7 @@
 // thread into the sub-mode's screen and dancers, played event by event on the injected clock and
 // left through the fade; a live play's saved replay shows the same judgements again; the tables
 // of cameras, ranks, trails, motion names, start offsets, bursts and the crazy gauge.
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 
@@ -814,4 +815,9 @@ TEST(StateReplayQKTables, MotionNamesAndTheRotatingIndex) {
     EXPECT_EQ(fast.listMaps[0].at(52), "001_2_Game_023.mot");
     EXPECT_EQ(slow.companionMaps[0].at(0), "liumangtu_80.mot");
     EXPECT_EQ(fast.companionMaps[4].at(0), "pdance160_ddung.mot");
+    // One pet kind's files join the tier and the name without an underscore, as the play loads them.
+    EXPECT_EQ(fast.companionMaps[12].at(0), "pdance160tsxiong.mot");
+    EXPECT_EQ(slow.companionMaps[12].at(0), "pdance80tsxiong.mot");
+    const std::vector<std::string> presets = CStateReplay_QK::PetKindDanceFiles(320);
+    EXPECT_NE(std::find(presets.begin(), presets.end(), "pdance320tsxiong.mot"), presets.end());
 }
