@@ -341,6 +341,21 @@ TEST_F(StateReplayQKTest, TheCrazyGaugeFillsBlinksWaitsForTheFullLineAndResets) 
     q->AddCrazyBonus(0);
     EXPECT_EQ(q->GetGauge().bonus, 0);  // outside the crazy stage nothing is added
     q->GetMode()->SetOwnLevel(10);
+    // A Perfect, Great or Cool plays the lightning's picture from its start; it goes when that
+    // run ends (the pack's lightning runs a set number of passes; the test layout's picture has no
+    // frames and loops, so it is given two frames and two passes).
+    auto* lightning = dynamic_cast<Ctl2D::CCtlStatic*>(q->GetScreen().Control("gauge_lightning_b1"));
+    ASSERT_TRUE(lightning && lightning->GetAnimation());
+    lightning->SetFrames(std::vector<PicRecord>(2));
+    lightning->GetAnimation()->SetRepeat(2);
+    for (int round = 0; round < 2; ++round) {
+        q->AddCrazyBonus(2);
+        EXPECT_TRUE(Shown("gauge_lightning_b1"));
+        EXPECT_EQ(lightning->GetAnimation()->GetCount(), 0);
+        ASSERT_TRUE(RunUntil([&] { return !Shown("gauge_lightning_b1"); }, 100)) << round;
+        EXPECT_EQ(lightning->GetAnimation()->GetCount(), 2);
+    }
+    q->ResetReplayGauge();
     struct Step {
         int grade;
         int32_t bonus, level;
