@@ -140,6 +140,11 @@ TEST_F(StatisticQKDlgTest, CreationTellsTheServerTheSongIsOverAndAsksForTheActiv
     EXPECT_TRUE(QdDisabled("ok"));
     EXPECT_FALSE(QdShown("Rank1"));
     EXPECT_FALSE(QdShown("timer"));  // no festival: no countdown
+    // The dance result's activity panels stay out of this screen.
+    for (const char* name : {"acctimes", "gametimes", "acctimes_cohabit", "actname", "meili", "jiazurongyu", "cishu",
+                             "WinCohabitData", "LBCohabit1", "LBCohabit4", "WinDegreeData", "LBDegreeActSign",
+                             "LBWanChengPanShu", "LBDegreePanShuAddOne", "LBDegreePanShuSubOne"})
+        EXPECT_FALSE(QdShown(name)) << name;
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
     EXPECT_TRUE(peer.WaitDone());
     dlg.reset();
@@ -148,6 +153,10 @@ TEST_F(StatisticQKDlgTest, CreationTellsTheServerTheSongIsOverAndAsksForTheActiv
     Open(0);
     EXPECT_TRUE(dlg->IsPetLayout());
     EXPECT_NE(FindControl("petscore1"), nullptr);
+    // The pet experience text takes its own colour.
+    auto* petText = dynamic_cast<CCtlLabel*>(FindControl("petexp_num"));
+    ASSERT_NE(petText, nullptr);
+    EXPECT_EQ(petText->GetColor(), 0xFFDDFDFFu);
 }
 
 TEST_F(StatisticQKDlgTest, RowsShowTheirCountsAndTheOwnRowRollsCappedExperience) {

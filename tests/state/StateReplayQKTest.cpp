@@ -2,6 +2,7 @@
 // thread into the sub-mode's screen and dancers, played event by event on the injected clock and
 // left through the fade; a live play's saved replay shows the same judgements again; the tables
 // of cameras, ranks, trails, motion names, start offsets, bursts and the crazy gauge.
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 
@@ -175,6 +176,9 @@ TEST_F(StateReplayQKTest, LoadsBehindItsDataThreadIntoTheFilesSeatsAndIgnoresMes
     EXPECT_TRUE(Shown("ReplayExit"));
     EXPECT_FALSE(Shown("AudiLabel"));
     EXPECT_FALSE(Shown("WinLogoNormal"));
+    // No chat in a replay: its window and list are hidden.
+    EXPECT_FALSE(Shown("winchat"));
+    EXPECT_FALSE(Shown("ChatList"));
     EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(s.Control("musiclev"))->GetText(), "120");
     EXPECT_EQ(Replay()->GetCameraLoads(), (std::vector<QkReplayCameraLoad>{{1, false}}));  // scene 1, three players
 
@@ -265,6 +269,28 @@ TEST_F(StateReplayQKTest, PlaysTheRecordedEventsInOrderToTheEndAndFadesBack) {
     EXPECT_TRUE(peer.WaitDone());
 }
 
+// Another seat's grade runs its picture's chain from the scale-in: the stars and the way out
+// come one after the other, and the picture goes when its scale-out ends.
+TEST_F(StateReplayQKTest, AnotherSeatsGradeRunsItsChainFromTheScaleIn) {
+    QkReplayWriter writer(0);
+    CReplayRecord& r = writer.Rec();
+    r.AddValueEvent(100, 0, 26, 1);
+    r.AddValueEvent(300, 0, 26, 0);
+    r.AddEvent29(400, 2, 3, 500, 0, 11, 9, QkReplayBits(0.25f), 0);
+    writer.Write();
+    Load();
+    ASSERT_TRUE(RunUntil([&] { return Replay()->GetSeatJudgement(2) == 0; }));
+    const QkPlayScreen& s = Replay()->GetScreen();
+    auto running = [&](const char* name) { return s.Effect(QkPlayScreen::SeatKey(name, 2))->IsRunning(); };
+    EXPECT_TRUE(Shown(QkPlayScreen::SeatKey("WinEftPerfect", 2)));
+    EXPECT_TRUE(running("ScalePerfectIn"));
+    for (const char* later : {"ScalePerfectOut", "AlphaPerfectOut", "AlphaPerfectStarIn", "AlphaPerfectStarOut"})
+        EXPECT_FALSE(running(later)) << later;
+    ASSERT_TRUE(RunUntil([&] { return running("AlphaPerfectStarIn"); }));
+    EXPECT_FALSE(running("ScalePerfectOut"));
+    ASSERT_TRUE(RunUntil([&] { return !Shown(QkPlayScreen::SeatKey("WinEftPerfect", 2)); }));
+}
+
 // F2 walks the six seat cameras and back to the automatic ones; the exit button fades back.
 TEST_F(StateReplayQKTest, F2WalksTheSeatCamerasAndTheExitButtonLeaves) {
     QkReplayWriter(0).Write();
@@ -315,6 +341,21 @@ TEST_F(StateReplayQKTest, TheCrazyGaugeFillsBlinksWaitsForTheFullLineAndResets) 
     q->AddCrazyBonus(0);
     EXPECT_EQ(q->GetGauge().bonus, 0);  // outside the crazy stage nothing is added
     q->GetMode()->SetOwnLevel(10);
+    // A Perfect, Great or Cool plays the lightning's picture from its start; it goes when that
+    // run ends (the pack's lightning runs a set number of passes; the test layout's picture has no
+    // frames and loops, so it is given two frames and two passes).
+    auto* lightning = dynamic_cast<Ctl2D::CCtlStatic*>(q->GetScreen().Control("gauge_lightning_b1"));
+    ASSERT_TRUE(lightning && lightning->GetAnimation());
+    lightning->SetFrames(std::vector<PicRecord>(2));
+    lightning->GetAnimation()->SetRepeat(2);
+    for (int round = 0; round < 2; ++round) {
+        q->AddCrazyBonus(2);
+        EXPECT_TRUE(Shown("gauge_lightning_b1"));
+        EXPECT_EQ(lightning->GetAnimation()->GetCount(), 0);
+        ASSERT_TRUE(RunUntil([&] { return !Shown("gauge_lightning_b1"); }, 100)) << round;
+        EXPECT_EQ(lightning->GetAnimation()->GetCount(), 2);
+    }
+    q->ResetReplayGauge();
     struct Step {
         int grade;
         int32_t bonus, level;
@@ -799,4 +840,9 @@ TEST(StateReplayQKTables, MotionNamesAndTheRotatingIndex) {
     EXPECT_EQ(fast.listMaps[0].at(52), "001_2_Game_023.mot");
     EXPECT_EQ(slow.companionMaps[0].at(0), "liumangtu_80.mot");
     EXPECT_EQ(fast.companionMaps[4].at(0), "pdance160_ddung.mot");
+    // One pet kind's files join the tier and the name without an underscore, as the play loads them.
+    EXPECT_EQ(fast.companionMaps[12].at(0), "pdance160tsxiong.mot");
+    EXPECT_EQ(slow.companionMaps[12].at(0), "pdance80tsxiong.mot");
+    const std::vector<std::string> presets = CStateReplay_QK::PetKindDanceFiles(320);
+    EXPECT_NE(std::find(presets.begin(), presets.end(), "pdance320tsxiong.mot"), presets.end());
 }

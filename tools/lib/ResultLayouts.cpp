@@ -160,6 +160,11 @@ std::string RlBody(const ResultLayoutKind& kind) {
         for (const char* name : {"acctimes", "gametimes", "actname", "LBWanChengPanShu"}) body += RlLabel(name, 640, 420, 120);
         for (const char* name : {"meili", "cishu", "jiazurongyu", "LB_Exp", "LB_Honor", "LB_Bedge"})
             body += RlPicture(name, 270, 500, 24, 24, "mark.an");
+        // The arrow result's layouts carry the cohabit and degree activity panels as well.
+        if (kind.qk)
+            for (const char* name : {"acctimes_cohabit", "WinCohabitData", "LBCohabit1", "LBCohabit2", "LBCohabit3", "LBCohabit4",
+                                     "WinDegreeData", "LBDegreeActSign", "LBDegreePanShuAddOne", "LBDegreePanShuSubOne"})
+                body += RlPicture(name, 640, 460, 120, 20, "panel.an");
     }
     if (kind.pet)
         body += RlNum("CookyNum", 270, 470, 4) + RlNum("PetMood", 330, 470, 4) + RlBar("pro_exp", 400, 475, 150) +

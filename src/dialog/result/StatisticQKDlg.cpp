@@ -153,7 +153,7 @@ void CStatisticQKDlg::Create() {
     SelectPack("Datas\\UI.bin");
     ui->CreateDialogScreen(m_bPetLayout ? PET_LAYOUT : LAYOUT, true);
     if (m_bPetLayout) {
-        SetControlShadow("petexp_num", 0xFFDDFDFFu);
+        if (auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("petexp_num"))) text->SetColor(0xFFDDFDFFu);
         if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("pro_exp"))) {
             bar->SetRange(0, 100);
             bar->SetPos(100);
@@ -221,7 +221,11 @@ void CStatisticQKDlg::Create() {
         room->songResultFlag = 0;
     }
     if (m_nRoomKind != 5 && m_nRoomKind != 6) {
-        for (const char* name : {"acctimes", "gametimes", "actname", "meili", "cishu", "jiazurongyu"}) QkHideIfPresent(name);
+        // The activity panels of the dance result: this screen never fills them.
+        for (const char* name : {"acctimes", "gametimes", "acctimes_cohabit", "actname", "meili", "jiazurongyu", "cishu",
+                                 "WinCohabitData", "LBCohabit1", "LBCohabit2", "LBCohabit3", "LBCohabit4", "WinDegreeData",
+                                 "LBDegreeActSign", "LBWanChengPanShu", "LBDegreePanShuAddOne", "LBDegreePanShuSubOne"})
+            QkHideIfPresent(name);
         for (const char* name : {"LB_Exp", "LB_Honor", "LB_Bedge"}) HideControl(name);
         SendToServer(plat::CMsg(MSG_ACTIVITY_REQ), 0);
         SendToServer(plat::CMsg(MSG_STATISTICS_REQ), 0);

@@ -250,8 +250,11 @@ void CStateGamePlay_QK::ShowSeatPicture(uint8_t seat, uint8_t kind, const QkComb
     for (const char* stem : {"Scale%In", "Scale%Out", "Alpha%Out", "Alpha%StarIn", "Alpha%StarOut"}) {
         std::string name = stem;
         name.replace(name.find('%'), 1, k);
-        s.Restart(QkPlayScreen::SeatKey(name, seat));
+        // The replay runs the chain from its scale-in: the stars and the way out follow its end.
+        if (m_replayScreen) s.Stop(QkPlayScreen::SeatKey(name, seat));
+        else s.Restart(QkPlayScreen::SeatKey(name, seat));
     }
+    if (m_replayScreen) s.Restart(QkPlayScreen::SeatKey("Scale" + k + "In", seat));
     s.Show(QkPlayScreen::SeatKey("WinEft" + k, seat), true);
     if (kind != 0) return;
     s.Show(QkPlayScreen::SeatKey("WinCombo", seat), digits.window);

@@ -284,10 +284,12 @@ void CStateGamePlay_QK::FindChatControls() {
     for (const char* name : {"winchat", "ChatSendButton", "ChatEdit", "ChatList", "expression1", "chatmode",
                              "friendchatmode", "Familychatmode"})
         NeedControl(name);
-    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->SetSpeakerTip(m_screen.Control("ChatSendButton"), false);
+    // A replay has no chat: its window and list stay hidden and the send button keeps its own tip.
+    if (m_replayScreen) m_screen.Show("winchat", false);
+    else if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->SetSpeakerTip(m_screen.Control("ChatSendButton"), false);
     m_screen.Control("winchat")->Listeners<Ctl2D::CTL_EVT_WHEELOWNER_PRESS>().PushBack(
         Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnChatWindowFocus));
-    GameplayChatListLook(dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")), false);
+    GameplayChatListLook(dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")), m_replayScreen);
     if (auto* list = dynamic_cast<CCtlTextList*>(m_screen.Control("ChatList")))
         list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateGamePlay_QK::OnNameListSelect));
     for (const char* name : {"FriendChatList", "FamilyChatList"}) {

@@ -8,6 +8,7 @@
 #include "2DControl/CtlNumLabel.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlStatic.h"
+#include "2DControl/EftAnimation.h"
 #include "2DControl/UIEffect.h"
 #include "BackgroundMgr.h"
 #include "StateMgr.h"
@@ -648,7 +649,8 @@ void CStateReplay_QK::AddCrazyBonus(int32_t grade) {
     }
     m_gauge.bonus += CrazyPointsOf(grade);
     if (grade <= 2) {
-        s.Restart("gauge_lightning_b1");
+        // The lightning is a picture of the layout: its own animation runs again from the start.
+        if (auto* lightning = dynamic_cast<Ctl2D::CCtlStatic*>(s.Control("gauge_lightning_b1"))) lightning->RestartAnimation();
         s.Show("gauge_lightning_b1", true);
     }
     // The thresholds are tested one after the other, so each later one overrides the earlier.
@@ -721,7 +723,11 @@ void CStateReplay_QK::UpdateCrazyGauge() {
         if (gauge) gauge->SetPos(0);
         m_gauge.lightningStamp = 0;
     }
-    if (CUIEffect* flash = s.Effect("gauge_lightning_b1"); flash && flash->IsPaused()) s.Show("gauge_lightning_b1", false);
+    // Gone once its picture has run its passes (a picture that loops for ever stays).
+    if (auto* lightning = dynamic_cast<Ctl2D::CCtlStatic*>(s.Control("gauge_lightning_b1")))
+        if (const CEftAnimation* flash = lightning->GetAnimation();
+            flash && flash->GetRepeat() != -1 && flash->GetCount() >= flash->GetRepeat())
+            lightning->Show(false);
     if (m_gauge.fullPending && gauge && gauge->GetPos() >= 99) {
         for (const char* name : {"gauge_bar_light", "gauge_font_crazy", "gauge_font_crazy_3", "gauge_lightning_y1", "gauge_lightning_y0"})
             s.Show(name, true);

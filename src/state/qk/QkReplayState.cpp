@@ -48,15 +48,19 @@ const char* const kQkReplayFolders[10] = {
     "GamePlay_QK\\QK_FAMILY\\"};
 
 // Pet kinds and how their dance files are named: after the name ("x_160.mot") or before it
-// ("pdance160_x.mot"); the tigers keep one file for every tier.
+// ("pdance160_x.mot", one kind without the underscore: "pdance160tsxiong.mot", as the pack has
+// it); the tigers keep one file for every tier.
+enum class QkReplayPetForm : uint8_t { After, Before, BeforeJoined };
 struct QkReplayPetKind {
     const char* name;
-    bool prefix;
+    QkReplayPetForm form;
 };
+constexpr QkReplayPetForm kQkPetAfter = QkReplayPetForm::After, kQkPetBefore = QkReplayPetForm::Before;
 const QkReplayPetKind kQkReplayPetKinds[] = {
-    {"liumangtu", false}, {"piyoz", false},  {"noonoo", false}, {"yangmeimei", false}, {"ddung", true},
-    {"snowman", true},    {"bianfu", true},  {"tangfs", true},  {"hudie1", true},      {"xxunlu", true},
-    {"kkaola", true},     {"xxiong", true},  {"tsxiong", true},
+    {"liumangtu", kQkPetAfter}, {"piyoz", kQkPetAfter},   {"noonoo", kQkPetAfter},  {"yangmeimei", kQkPetAfter},
+    {"ddung", kQkPetBefore},    {"snowman", kQkPetBefore}, {"bianfu", kQkPetBefore}, {"tangfs", kQkPetBefore},
+    {"hudie1", kQkPetBefore},   {"xxunlu", kQkPetBefore},  {"kkaola", kQkPetBefore}, {"xxiong", kQkPetBefore},
+    {"tsxiong", QkReplayPetForm::BeforeJoined},
 };
 const char* const kQkReplayTigers[2] = {"pdance001_mtiger.mot", "pdance001_wtiger.mot"};
 
@@ -220,7 +224,11 @@ std::vector<std::string> CStateReplay_QK::PetKindDanceFiles(int tier) {
     std::vector<std::string> files;
     const std::string t = std::to_string(tier);
     for (const QkReplayPetKind& kind : kQkReplayPetKinds)
-        files.push_back(kind.prefix ? "pdance" + t + "_" + kind.name + ".mot" : std::string(kind.name) + "_" + t + ".mot");
+        switch (kind.form) {
+            case QkReplayPetForm::After: files.push_back(std::string(kind.name) + "_" + t + ".mot"); break;
+            case QkReplayPetForm::Before: files.push_back("pdance" + t + "_" + kind.name + ".mot"); break;
+            case QkReplayPetForm::BeforeJoined: files.push_back("pdance" + t + kind.name + ".mot"); break;
+        }
     for (const char* tiger : kQkReplayTigers) files.push_back(tiger);
     return files;
 }
