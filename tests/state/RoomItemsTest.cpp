@@ -16,6 +16,7 @@
 #include "MsgHelpers.h"
 #include "RoomJoinWriter.h"
 #include "RoomLayouts.h"
+#include "ScenePickClicks.h"
 #include "RoomSessionTest.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
@@ -42,7 +43,9 @@
 #include "2DControl/CtlAvtShow.h"
 #include "platform/core/Time.h"
 #include "state/room/StateRoom.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/SceneMgr.h"
 #include "system/ServerConfig.h"
 #include "system/UserSettings.h"
 
@@ -60,7 +63,10 @@ constexpr uint16_t kItemsTestProbe = 2999;
 
 class RoomItemsTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomItemsTest() : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout(), RoomCheerbandLayout()}) {
+    // `dataFiles` join the session's packs.
+    explicit RoomItemsTest(const std::vector<FixtureEntry>& dataFiles = {})
+        : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout(), RoomCheerbandLayout()}, nullptr, UseRoomStateFactory,
+                          dataFiles) {
         CPlayerMgr* mgr = CPlayerMgr::Instance();
         CPlayerInfo record;
         std::strcpy(record.name, "舞者乙");
@@ -801,9 +807,13 @@ TEST_F(RoomItemsTest, AnUnreadMailThenABagUpdateFlashesTheMailButtonAndAsks) {
 
 // The love-house room answers its plant messages as the love house does (the same replies, on the
 // room's sheets and scene), all sent by the scripted server to a room entered through the state
-// manager; a visitor, whom the list's first byte names, may only water.
+// manager; a visitor, whom the list's first byte names, may only water. Pots are clicked where the
+// player sees them.
 class RoomLoveHouseAnswersTest : public RoomItemsTest {
 protected:
+    RoomLoveHouseAnswersTest() : RoomItemsTest(LoveHouseSceneFiles()) {}
+    // The room leaves while the scene manager and the cameras it uses are still there.
+    ~RoomLoveHouseAnswersTest() override { ui.States().Release(); }
     void EnterHouse(uint8_t kind) {
         Room().memberRoom = 1;
         CRoomMemberData::Instance()->houseKind = kind;
@@ -814,8 +824,9 @@ protected:
     HousePlantSlot& Pot(int number) { return CRoomMemberData::Instance()->plantSlots[static_cast<size_t>(number - 1)]; }
     void PickPot(int32_t object) {
         peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
-        State()->OnHouseObjectPicked(object);
+        ASSERT_TRUE(ClickLoveHouseObject(ui, State()->GetScene(), object));
         ASSERT_TRUE(peer.WaitDone());
+        EXPECT_EQ(State()->GetSelectedPot(), object + 1);
     }
     template <class Sheet>
     Sheet* Open(CStateRoom::Dialog slot) {
@@ -844,6 +855,10 @@ protected:
         msg << pot << action << uint32_t{11} << uint32_t{22} << partner << uint8_t{0} << uint8_t{0} << uint8_t{0};
         return msg;
     }
+
+    LoginResources resources;  // the scene's meshes load through it
+    CSceneMgr scene;
+    CCameraMgr cameras;
 };
 
 TEST_F(RoomLoveHouseAnswersTest, RefusalsShowTheRoomsTexts) {
@@ -897,7 +912,10 @@ TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest)
     Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
     EXPECT_EQ(BoxText(), "你所选的植物已经成熟");
     ui.Mgr().CloseMessageBox();
-    PickPot(2);
+    // Picked on the scene: the care sheet, without its layout here, lies over the pots.
+    peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
+    State()->OnHouseObjectPicked(2);
+    ASSERT_TRUE(peer.WaitDone());
     Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
     EXPECT_EQ(BoxText(), "你确定为所选植物浇水吗？");
     peer.Expect(13043).U8(3).U8(4).U8(0).U8(0).Text("舞者乙").U8(0).U8(0);

@@ -12,7 +12,11 @@
 
 #include "2DControl/CtlElement.h"
 #include "ActorFixture.h"
+#include "ScenePickClicks.h"
 #include "RoomActorTest.h"
+#include "RoomInviteLayouts.h"
+#include "RoomLayouts.h"
+#include "RoomSessionTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
@@ -29,6 +33,7 @@
 #include "state/room/RoomLoveHouse.h"
 #include "state/room/StateRoom.h"
 #include "system/BillboardSet.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/SceneMgr.h"
 
@@ -126,27 +131,6 @@ TEST(RoomLoveHouseTables, ObjectsSeatsProductsAndRefusals) {
     EXPECT_STREQ(room_house::WateringName(15), "");
 }
 
-TEST_F(RoomLoveHouseTest, APickedPotAsksForTheGardenAndOtherObjectsAskNothing) {
-    Seat(0, "甲");
-    room.ownSeat = 7;  // a watcher: the bed and the sofa send nothing
-    garden.houseFlag = 0x101;
-    for (uint8_t kind = 1; kind <= 3; ++kind) {
-        Build(kind);
-        ASSERT_NE(state->GetScene(), nullptr);
-        const int32_t scene = state->GetScene()->GetSceneId();
-        ASSERT_EQ(scene, 38 + kind);
-        for (int32_t object = -1; object < 12; ++object) {
-            const bool pot = room_house::Classify(scene, object) == room_house::Object::Pot;
-            if (pot) peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(1);
-            const int32_t before = state->GetSelectedPot();
-            state->OnHouseObjectPicked(object);
-            EXPECT_EQ(state->GetSelectedPot(), pot ? object + 1 : before) << scene << " " << object;
-            ASSERT_TRUE(Fenced()) << scene << " " << object;
-        }
-        EXPECT_EQ(state->GetSelectedPot(), room_house::PotCount(scene));
-    }
-}
-
 // A love house of a kind without a stage of its own shows its players' bodies, but no actor moves
 // them; a player who leaves takes his body along.
 TEST_F(RoomLoveHouseTest, AHouseOfAnotherKindShowsItsPlayersWithoutActors) {
@@ -163,6 +147,8 @@ TEST_F(RoomLoveHouseTest, AHouseOfAnotherKindShowsItsPlayersWithoutActors) {
     EXPECT_NE(state->GetPlaceAvatar(0), nullptr);
 }
 
+// Picks called on the room: a room entered with its screen has actors only with the avatar files,
+// and with those in its pack its furniture did not pick yet.
 TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp) {
     CPlayerInfo& own = Seat(0, "甲");
     Seat(1, "乙", false);
@@ -334,18 +320,6 @@ TEST_F(RoomLoveHouseTest, TheTaskIconFollowsTheListOnlyInTheOwnHouse) {
     EXPECT_EQ(state->GetTaskIconState(), 1);
 }
 
-TEST_F(RoomLoveHouseTest, TheTaskBoardOpensTheTaskDialogOnlyInTheOwnHouse) {
-    Seat(0, "甲");
-    Build(1);
-    ASSERT_EQ(room_house::Classify(39, 3), room_house::Object::TaskBoard);
-    state->OnHouseObjectPicked(3);
-    EXPECT_EQ(state->GetDialog(CStateRoom::DLG_COHABIT_TASK), nullptr);  // another player's house
-    room.memberRoomId = 44;
-    house.cohabit.id = 44;
-    state->OnHouseObjectPicked(3);
-    EXPECT_NE(dynamic_cast<CCohabitTaskDlg*>(state->GetDialog(CStateRoom::DLG_COHABIT_TASK)), nullptr);
-}
-
 TEST_F(RoomLoveHouseTest, TheOwnHouseShowsItsTaskBillboardUntilNoTaskIsLeft) {
     Seat(0, "甲");
     Build(2);
@@ -435,6 +409,107 @@ TEST_F(RoomLoveHouseTest, TheResidentsPhotoIsDrawnOnceAndComesBackFromItsCopy) {
     EXPECT_EQ(pixel, kMark);
     EXPECT_EQ(clears(), before);
     EXPECT_EQ(device.GetStats().drawCalls, draws);
+}
+
+// The love-house room entered with its screen, its pots and furniture clicked where the player
+// sees them.
+std::vector<std::pair<std::string, std::string>> HouseClickLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{RoomScreenLayout(), RoomPopMenuLayout()};
+    for (auto& file : RoomInviteLayouts())
+        if (file.first == "CohabitDlg\\CohabitCreateDlg\\CohabitTaskDlg.xml") layouts.push_back(std::move(file));
+    return layouts;
+}
+
+class RoomLoveHouseClicksTest : public RoomSessionTest<CStateRoom> {
+protected:
+    RoomLoveHouseClicksTest()
+        : RoomSessionTest(HouseClickLayouts(), nullptr, UseRoomStateFactory, LoveHouseSceneFiles()) {
+        own = SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "甲");
+        Room().inRoom = 1;
+        Room().memberRoom = 1;
+    }
+    // The room leaves while the scene manager and the cameras it uses are still there.
+    ~RoomLoveHouseClicksTest() override { ui.States().Release(); }
+
+    CPlayerInfo* SeatGuest(const char* name, uint8_t place) {
+        CPlayerInfo* guest = AddGuest(name, 0);
+        Room().seatPlayers[place] = guest;
+        Room().seatStates[place] = 1;
+        return guest;
+    }
+    void EnterHouse(uint8_t kind) {
+        CRoomMemberData::Instance()->houseKind = kind;
+        EnterRoom({4000, 4002, 4130});
+        ASSERT_NE(State()->GetScene(), nullptr);
+        ASSERT_EQ(State()->GetScene()->GetSceneId(), 38 + kind);
+    }
+    bool ClickObject(int32_t object) { return ClickLoveHouseObject(ui, State()->GetScene(), object); }
+
+    CPlayerInfo* own = nullptr;
+    LoginResources resources;  // the scene's meshes load through it
+    CSceneMgr scene;
+    CCameraMgr cameras;
+};
+
+// A watcher's click on a pot asks for the garden and selects it; a click on other furniture or on
+// the bare room asks nothing (the bed and the sofa seat only a player). By house kind.
+class RoomLoveHousePotClicksTest : public RoomLoveHouseClicksTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(RoomLoveHousePotClicksTest, AClickedPotAsksForTheGardenAndOtherObjectsAskNothing) {
+    CGardenStore::Instance()->houseFlag = 0x101;
+    // The own player watches from place 7; another is the master.
+    SeatGuest("乙", 0);
+    Room().ownSeat = 7;
+    Room().seatPlayers[7] = own;
+    Room().seatStates[7] = 1;
+    EnterHouse(GetParam());
+    const int32_t scene = State()->GetScene()->GetSceneId();
+    int clicked = 0;
+    for (int32_t object = 0; object < 12; ++object) {
+        const bool pot = room_house::Classify(scene, object) == room_house::Object::Pot;
+        // Every pot shows (the count below holds the furniture to it too).
+        int x = 0, y = 0;
+        if (!LoveHouseObjectPoint(ui, *State()->GetScene(), object, &x, &y)) {
+            EXPECT_FALSE(pot) << scene << " " << object;
+            continue;
+        }
+        ++clicked;
+        if (pot) peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(1);
+        const int32_t before = State()->GetSelectedPot();
+        ASSERT_TRUE(ui.ClickAt(x, y)) << scene << " " << object;
+        ui.Frame();
+        EXPECT_EQ(State()->GetSelectedPot(), pot ? object + 1 : before) << scene << " " << object;
+        ExpectNothingSent();
+        // The baby cot of another's house sends the player to his own.
+        if (room_house::Classify(scene, object) == room_house::Object::BabyCot) {
+            EXPECT_EQ(BoxText(), "请到您自己的同居屋查看宝宝信息") << scene;
+            ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+            ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; }));
+        }
+        EXPECT_EQ(BoxText(), "<no box>") << scene << " " << object;
+    }
+    EXPECT_GE(clicked, room_house::PotCount(scene) + 4);
+    EXPECT_EQ(State()->GetSelectedPot(), room_house::PotCount(scene));
+    // The bare room.
+    int x = 0, y = 0;
+    ASSERT_TRUE(ObjectScreenPoint(ui, ScenePicks(*State()->GetScene()), -1, &x, &y));
+    ASSERT_TRUE(ui.ClickAt(x, y));
+    ui.Frame();
+    EXPECT_EQ(State()->GetSelectedPot(), room_house::PotCount(scene));
+    ExpectNothingSent();
+}
+
+INSTANTIATE_TEST_SUITE_P(HouseKinds, RoomLoveHousePotClicksTest, ::testing::Values(uint8_t{1}, uint8_t{2}, uint8_t{3}));
+
+TEST_F(RoomLoveHouseClicksTest, TheTaskBoardOpensTheTaskDialogOnlyInTheOwnHouse) {
+    EnterHouse(1);
+    ASSERT_EQ(room_house::Classify(39, 3), room_house::Object::TaskBoard);
+    ASSERT_TRUE(ClickObject(3));
+    EXPECT_EQ(State()->GetDialog(CStateRoom::DLG_COHABIT_TASK), nullptr);  // another player's house
+    Room().memberRoomId = 44;
+    CRoomMemberData::Instance()->cohabit.id = 44;
+    ASSERT_TRUE(ClickObject(3));
+    EXPECT_NE(dynamic_cast<CCohabitTaskDlg*>(State()->GetDialog(CStateRoom::DLG_COHABIT_TASK)), nullptr);
 }
 
 }  // namespace

@@ -540,6 +540,10 @@ TEST_F(StateMatchRoomTest, TeamButtonsAskTheServerAndTheOwnTeamNoticeChecksItsBu
     Seat(1, guest, 1);
     EXPECT_EQ(CheckedTeams(), "x---");
     peer.Expect(CStateMatchRoom::MSG_TEAM_REQ).U32(2);
+    // The contest room's team buttons stay disabled: out of the player's reach, the handler stands in.
+    std::string why;
+    EXPECT_FALSE(ui.CanClick("teamB", &why));
+    EXPECT_NE(why.find("disabled"), std::string::npos) << why;
     State()->OnTeamButton(CTL_CMD_CLICK, State()->Control("teamB"), 0);
     EXPECT_EQ(CheckedTeams(), "--x-");  // shown at once
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
@@ -701,9 +705,11 @@ TEST_F(StateMatchRoomTest, ThePlayerMenuOffersWhatTheTargetAllows) {
 
     // The buttons: a friend request goes out; mail is refused in a waiting room.
     peer.Expect(CStateMatchRoom::MSG_FRIEND_ADD_REQ).Text("黑名");
-    State()->OnMenuButton(CTL_CMD_CLICK, ui.Mgr().FindControl("PopBtn_AddFriend"), 0);
+    ASSERT_TRUE(ui.Click("PopBtn_AddFriend"));
     ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
-    State()->OnMenuButton(CTL_CMD_CLICK, ui.Mgr().FindControl("PopBtn_SendMail"), 0);
+    State()->PlayerMenuQueue() = {2};  // the click put the menu away
+    State()->ProcessSeatMenus();
+    ASSERT_TRUE(ui.Click("PopBtn_SendMail"));
     EXPECT_EQ(BoxText(), "游戏等待房间禁止发送短信");
 
     // The master's kick gesture: nothing for the own seat, the seat as 32 bits for another.
