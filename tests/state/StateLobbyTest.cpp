@@ -34,6 +34,9 @@
 #include "RoomMsgWriter.h"
 #include "SongDataWriter.h"
 #include "ScriptedPeer.h"
+#include "BroadcastKit.h"
+#include "BroadcastLayouts.h"
+#include "chat/RollingNotice.h"
 #include "UiSession.h"
 #include "VogUIMgr.h"
 #include "chat/RoomMemberData.h"
@@ -79,6 +82,7 @@ protected:
         files.push_back(LobbyScreenLayout());
         // The profile, which a player row's menu opens.
         for (auto& [path, text] : PlayerInfoLayouts()) files.emplace_back(path, text);
+        for (auto& file : CallCardFiles()) files.push_back(std::move(file));
         return files;
     }
     StateLobbyTest() : StateLobbyTest(Layouts()) {}
@@ -706,6 +710,18 @@ TEST_F(StateLobbyTest, EscapeClosesTheFirstDialogInOrderThenLeavesForTheHall) {
     EXPECT_EQ(Lobby()->GetNextState(), 16);
     EXPECT_EQ(ui.States().m_nEntryPageCode, 10);
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+}
+
+// A call card a loudspeaker opened in the lobby goes with the lobby.
+TEST_F(StateLobbyTest, LeavingTakesAnOpenCallCardWithIt) {
+    CRollingNotice notice;
+    notice.InitFont();
+    Enter();
+    peer.Send(CallCardNtf(2125, "Amy", "Bob", 0, 0, "生日快乐"));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCallCardDialog() != nullptr; }));
+    ASSERT_TRUE(ui.PressKey("Escape"));
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+    EXPECT_EQ(ui.States().GetCallCardDialog(), nullptr);
 }
 
 // The panel's options and add-friend buttons open their dialogs; the friend tab opens the

@@ -193,6 +193,8 @@ void CStateDodozStar::BuildStage() {
 }
 
 void CStateDodozStar::Leave() {
+    // An open call card goes with the screen, as on every other one.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
     if (g_pUIPicMgr)
         for (const char* set : kAgencyPictureSets) g_pUIPicMgr->UnloadPics(set);
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) {

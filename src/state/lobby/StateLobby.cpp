@@ -283,6 +283,8 @@ void CStateLobby::Initialize() {
 }
 
 void CStateLobby::Leave() {
+    // An open call card goes with the screen, as on every other one.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
     if (CMailStore* mails = CMailStore::Instance()) mails->Clear();
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     m_pSocial.reset();  // its lists and menus belong to the layout that goes now

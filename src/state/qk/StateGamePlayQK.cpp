@@ -318,6 +318,8 @@ uint32_t CStateGamePlay_QK::GetPlayTime(uint32_t& out) const {
 }
 
 void CStateGamePlay_QK::Leave() {
+    // An open call card goes with the screen, as on every other one.
+    if (CStateMgr* states = CStateMgr::Instance()) states->SetCallCardDialog(nullptr);
     // The fade-out locked the dialog layer, emptied by the switch; the lock goes with the screen.
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
     // Left before the data thread ended: it must not outlive what it fills.
