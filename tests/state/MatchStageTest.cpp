@@ -4,6 +4,7 @@
 // ranking, the fade, 1009 and the web screen.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "DancerFixture.h"
@@ -182,11 +183,26 @@ TEST_F(MatchStageTest, ATwoRoundContestFromTheStageNoticeToTheWebScreen) {
     // 4061 changes nothing.
     peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_NTF) << uint32_t{7});
 
-    // The own dancer reaches the target exactly: it passes, the opponent fails; the events name
-    // the seats.
+    // The opponent sends no results: from the third segment on it takes each segment of the
+    // routine as the segment comes, and the replay keeps its steps.
+    ASSERT_GE(stage->GetRoundRoutine()->GetSegmentCount(), 3u);
+    ASSERT_TRUE(RunUntil([&] { return stage->GetSegmentIndex() == 2; }, 1200));
+    const CDancer* computer = stage->GetDancer(stage->SeatToPlayer(0));
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(computer->segment, stage->GetRoundRoutine()->GetSegment(stage->GetSegmentIndex()));
+    const std::vector<ScoreRecord>& steps = stage->GetReplay()->ScoreList(0, 0);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().routineSegment, static_cast<int32_t>(stage->GetSegmentIndex()));
+    EXPECT_EQ(steps.back().life, 1500);
+
+    // The server's segment result of the own seat (the stage's short form) carries its round
+    // score: exactly the target passes, the opponent fails; the events name the seats.
     CDancer* own = stage->GetOwnDancer();
     ASSERT_NE(own, nullptr);
-    own->score = 200;
+    CMsg segment(CStateGameplayMatch::MSG_SEGMENT_SCORE_ACK);
+    segment << uint8_t{1} << uint32_t{0} << std::bit_cast<uint32_t>(1.5f) << uint32_t{200} << int32_t{1000} << uint16_t{2};
+    peer.Send(segment);
+    ASSERT_TRUE(RunUntil([&] { return own->score == 200; }));
     EndRound();
     int passEvents = 0, failEvents = 0;
     for (const ReplayEvent& event : stage->GetReplay()->Events()) {

@@ -85,6 +85,19 @@ void CStateGameplayMatch::SendSegmentScore() {
         StepOwnDancer(ratio);
         m_judgeCounters = {};
     }
+    // The stage contest keeps the opponent's steps for the replay, report or not.
+    if (m_bStage && m_pReplay) {
+        const CNoteMgr* notes = GetRoundNoteMgr();
+        ScoreRecord record;
+        record.seat = 0;
+        record.routineSegment = static_cast<int32_t>(m_nSegmentIndex);
+        record.stepValue = notes ? notes->Note()->JudgeBook().m_combo : 0;
+        record.length = m_nSegmentIndex < count ? routine->GetSegmentDuration(m_nSegmentIndex) : 0.0f;
+        record.score = 0;
+        record.life = 1500;
+        record.segment = m_byCurrentRound;
+        m_pReplay->AddScoreRecord(record);
+    }
 }
 
 void CStateGameplayMatch::StepOtherDancers() {
@@ -93,7 +106,14 @@ void CStateGameplayMatch::StepOtherDancers() {
     for (int p = 0; p < m_nDancerCount && p < SEATS; ++p) {
         CDancer* dancer = m_dancers[static_cast<size_t>(p)];
         if (!dancer || p == m_byOwnPlayer) continue;
-        if (m_nSegmentIndex < 2) {
+        // The stage contest's opponent sends no results: it dances the routine as it comes.
+        const bool computer = m_bStage && p == m_seatToPlayer[0];
+        if (computer) {
+            m_routineQueues[static_cast<size_t>(p)].clear();
+            m_routineQueued[static_cast<size_t>(p)] = 0;
+        }
+        if (m_nSegmentIndex < 2 || computer) {
+            if (m_nSegmentIndex >= routine->GetSegmentCount()) continue;
             dancer->SetRoutine(routine->GetSegment(m_nSegmentIndex), routine->GetSegmentDuration(m_nSegmentIndex));
             dancer->StepRoutine();
             continue;
