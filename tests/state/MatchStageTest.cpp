@@ -353,6 +353,11 @@ TEST_F(MatchStagePlacesTest, KnockedOutDancersWalkToTheSidePlacesInTurn) {
         EXPECT_TRUE(recorded);
     }
     EXPECT_EQ(stage->GetSideSlots(), (std::vector<int32_t>{2}));
+    // The first of them leaves the room: its side place is free again and taken first.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_LEAVE_BC) << uint8_t{3});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetSideSlots().size() == 2; }));
+    EXPECT_EQ(stage->GetSideSlots(), (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(stage->GetSideSlotOf(stage->SeatToPlayer(2)), 1);
     ASSERT_TRUE(Sent());
 }
 

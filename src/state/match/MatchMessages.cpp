@@ -155,6 +155,7 @@ void CStateGameplayMatch::OnLeaveRoomBc(CMsg& msg) {
     // The last dancer takes the place of the one who left.
     const uint8_t p = m_seatToPlayer[member];
     const uint8_t last = static_cast<uint8_t>(--m_nDancerCount);
+    OnDancerLeft(p, last);
     if (m_dancers[p] == m_pOwnDancer) m_pOwnDancer = nullptr;
     delete m_dancers[p];
     m_dancers[p] = nullptr;

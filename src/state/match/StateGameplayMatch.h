@@ -274,6 +274,8 @@ protected:
     // The stage variant's additions at the round's start and at a round's song end.
     virtual void OnRoundStarted() {}
     virtual void OnRoundSongEnded() {}
+    // A dancer left the stage; the last dancer takes its index.
+    virtual void OnDancerLeft(uint8_t /*player*/, uint8_t /*last*/) {}
     void UpdateRanking();
     void UpdateLeader();
     void UpdateLeaderTeams();

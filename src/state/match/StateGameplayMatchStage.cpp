@@ -596,6 +596,14 @@ void CStateGameplayMatch_Stage::StepRoundEffects() {
     if (CNoteMgr* notes = GetRoundNoteMgr()) notes->Note()->ShowItemAnimation(effect);
 }
 
+// A knocked-out dancer who leaves gives its side place back; the last dancer's walk moves with it.
+void CStateGameplayMatch_Stage::OnDancerLeft(uint8_t player, uint8_t last) {
+    if (player >= SEATS || last >= SEATS) return;
+    if (m_walks[player].slot != NONE) m_sideSlots.push_back(m_walks[player].slot);
+    m_walks[player] = m_walks[last];
+    m_walks[last] = SideWalk{};
+}
+
 // Knocked-out dancers walk to the free side places, one after the other.
 void CStateGameplayMatch_Stage::UpdateKnockoutWalk() {
     if (m_nKnockoutCount == 0 || m_nKnockoutCount >= m_nDancerCount || m_bContestEnded) return;
