@@ -353,8 +353,9 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             if (g_pCameraMgr) g_pCameraMgr->StopShowtimeCamera();
             break;
         case 24:
+            // The plays record the routine segment in value and the step's length in y.
             if (dancer && m_pSongRoutine) {
-                const auto segment = static_cast<uint32_t>(e.y);
+                const auto segment = static_cast<uint32_t>(e.value);
                 if (segment < m_pSongRoutine->GetSegmentCount()) {
                     dancer->SetRoutine(m_pSongRoutine->GetSegment(segment), m_pSongRoutine->GetSegmentDuration(segment));
                     dancer->SeekRoutine(e.X());
