@@ -23,6 +23,7 @@
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/play/GameplayPk.h"
 #include "state/replay/StateReplay.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
@@ -380,11 +381,16 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             }
             break;
         case 18:
-            if (g_pCameraMgr && m_data.version != 1 && ReplayPkMode(mode)) {
+            // The camera set the play loaded when its dancers took the stage; version-1 files
+            // had it loaded at the build.
+            if (m_data.version == 1 || !(ReplayPkMode(mode) || ReplayCoupleMode(mode))) break;
+            if (g_pCameraMgr) {
                 g_pCameraMgr->ClearCameras();
-                g_pCameraMgr->LoadCameras(3);
+                g_pCameraMgr->LoadCameras(ReplayPkMode(mode) ? 3 : m_data.gameInfo.PlayerCount() == 4 ? 5 : 4);
                 g_pCameraMgr->PlayCurrentCamera();
             }
+            if (ReplayPkMode(mode))
+                if (CSoundPlayer* sound = CSoundPlayer::Instance(); sound && PkVoiceEffect(3) >= 0) sound->PlayEffect(PkVoiceEffect(3));
             break;
         default:
             break;
