@@ -344,7 +344,15 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             for (int pair = 0; pair < 3; ++pair) DeletePairHearts(pair);
             break;
         case 22:
-            if (dancer) dancer->ShowBodyStar();
+            if (dancer) {
+                // The showtime routine the player danced, for the recorded length in whole seconds.
+                const CDanceRoutine* routine = dancer->LoadRoutine(e.a, e.b);
+                if (routine && routine->GetSegmentCount() > 0 && e.value >= 0) {
+                    dancer->SetRoutine(routine->GetSegment(0), static_cast<float>(e.value / 1000));
+                    dancer->StepRoutine();
+                }
+                dancer->ShowBodyStar();
+            }
             if (e.seat < REPLAY_SEATS) m_showtime[e.seat] = true;
             if (g_pCameraMgr) g_pCameraMgr->PlayShowtimeCamera();
             break;
