@@ -361,6 +361,37 @@ TEST_F(MatchStagePlacesTest, KnockedOutDancersWalkToTheSidePlacesInTurn) {
     ASSERT_TRUE(Sent());
 }
 
+// The own player missing out of the round among others: the misses take the life down to the
+// floor and the knock-out report goes out.
+TEST_F(MatchStagePlacesTest, TheOwnPlayerMissesOutAndTheRoundEndsWithoutHim) {
+    CPlayerInfo& other = others[2];
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "对手2");
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
+    CDancer* own = stage->GetOwnDancer();
+    CDancer* computer = stage->GetDancer(stage->SeatToPlayer(0));
+    CDancer* second = stage->GetDancer(stage->SeatToPlayer(2));
+    ASSERT_TRUE(own && computer && second && own->avatar && computer->avatar && second->avatar);
+    for (int i = 0; i < 3; ++i) stage->OnJudgement(4);
+    ASSERT_EQ(own->maxCombo, 3u);
+    for (int i = 0; i < 1000 && own->life > CStateGameplayMatch::LIFE_OUT; ++i) stage->OnJudgement(0);
+    ASSERT_EQ(own->life, CStateGameplayMatch::LIFE_OUT);
+    peer.Unignore(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ);
+    peer.Expect(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ)
+        .U32(stage->GetRoundRoutine()->GetSegmentCount())
+        .U32(0)
+        .Skip(12)
+        .U32(static_cast<uint32_t>(CStateGameplayMatch::LIFE_OUT))
+        .U32(0);
+    ASSERT_TRUE(Sent());
+    peer.Ignore(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, MatchStagePlacesTest,
     testing::Values(MatchStagePlacesCase{2, {{-25, 0, 0}, {-50, 0, 50}}},

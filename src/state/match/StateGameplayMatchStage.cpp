@@ -392,7 +392,7 @@ void CStateGameplayMatch_Stage::OnJudgement(int32_t grade) {
             break;
         default:
             if (in) ReactMiss();
-            else own->AddMeter(m_meterDeltas[3]);
+            own->AddMeter(m_meterDeltas[3]);
             ++m_judgeCounters[3];
             break;
     }
