@@ -362,7 +362,7 @@ TEST_F(MatchStagePlacesTest, KnockedOutDancersWalkToTheSidePlacesInTurn) {
 }
 
 // The own player missing out of the round among others: the misses take the life down to the
-// floor and the knock-out report goes out.
+// floor and the knock-out report carries no combo.
 TEST_F(MatchStagePlacesTest, TheOwnPlayerMissesOutAndTheRoundEndsWithoutHim) {
     CPlayerInfo& other = others[2];
     other.Clear();
@@ -385,7 +385,8 @@ TEST_F(MatchStagePlacesTest, TheOwnPlayerMissesOutAndTheRoundEndsWithoutHim) {
     peer.Expect(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ)
         .U32(stage->GetRoundRoutine()->GetSegmentCount())
         .U32(0)
-        .Skip(12)
+        .Skip(8)
+        .U32(0)
         .U32(static_cast<uint32_t>(CStateGameplayMatch::LIFE_OUT))
         .U32(0);
     ASSERT_TRUE(Sent());

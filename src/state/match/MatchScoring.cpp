@@ -146,13 +146,13 @@ void CStateGameplayMatch::StepOwnDancer(float ratio) {
     m_fLastSegmentRatio = ratio;
 }
 
-void CStateGameplayMatch::SendKnockOutReport() {
+void CStateGameplayMatch::SendKnockOutReport(bool withCombo) {
     GameplayReport report;
     report.form = GameplayReportForm::KnockOut;
     const CDanceRoutine* routine = GetRoundRoutine();
     report.first = routine ? routine->GetSegmentCount() : 0;
     report.counts = m_judgeCounters;
-    report.combo = m_pOwnDancer ? static_cast<int32_t>(m_pOwnDancer->maxCombo) : 0;
+    report.combo = withCombo && m_pOwnDancer ? static_cast<int32_t>(m_pOwnDancer->maxCombo) : 0;
     report.life = LIFE_OUT;
     report.score = 0;
     SendToServer(GameplayEncodeReport(report, MSG_SEGMENT_SCORE_REQ), 0);
@@ -165,7 +165,7 @@ void CStateGameplayMatch::CheckKnockouts() {
     const bool single = m_nDancerCount == 1 && !m_bIsSpectator;
     if (single) {
         if (m_pOwnDancer && m_pOwnDancer->life <= LIFE_OUT && m_nResultStage == 0) {
-            SendKnockOutReport();
+            SendKnockOutReport(true);
             m_nAllOutState = 1;
             m_nResultStage = 1;
             m_bMatchOver = 1;
@@ -182,7 +182,7 @@ void CStateGameplayMatch::CheckKnockouts() {
             if (!dancer) continue;
             if (dancer->life <= LIFE_OUT && m_knockout[static_cast<size_t>(p)] == 0) {
                 if (p == m_byOwnPlayer && !m_bIsSpectator) {
-                    SendKnockOutReport();
+                    SendKnockOutReport(!m_bStage);
                     // Out of the round: the engine goes on showing the notes, no key counts.
                     if (CNoteMgr* notes = GetRoundNoteMgr()) notes->Note()->SetWatchOnly(true);
                 }

@@ -267,7 +267,8 @@ protected:
     void StepOtherDancers();
     void StepOwnDancer(float ratio);
     void CheckKnockouts();
-    void SendKnockOutReport();
+    // `withCombo`: the report carries the largest combo; the stage contest's players report 0.
+    void SendKnockOutReport(bool withCombo);
     virtual void OnSongFinished();
     void OpenResultDialog();
     virtual void UpdateFinishSequence();
