@@ -16,6 +16,11 @@
 #include "dialog/result/ResultNotices.h"
 #include "system/Resource.h"
 #include "scene/Avatar.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "sound/SoundTables.h"
+#include "system/AnimPlayer.h"
+#include "system/LocalClock.h"
 #include "system/SceneMgr.h"
 #include "dialog/result/MatchStatisStageDlg.h"
 #include "state/match/MatchStageRules.h"
@@ -362,7 +367,10 @@ TEST_F(MatchStagePlacesTest, KnockedOutDancersWalkToTheSidePlacesInTurn) {
 }
 
 // The own player missing out of the round among others: the misses take the life down to the
-// floor and the knock-out report carries no combo.
+// floor, the knock-out report carries no combo, and the round ends without the own dancer. The
+// result time of every dancer is stamped; the dancers still in go back to the ordinary speed for
+// their result motions, and the room's music takes over from the pass or fail sound; the
+// knocked-out dancer rests in a loop.
 TEST_F(MatchStagePlacesTest, TheOwnPlayerMissesOutAndTheRoundEndsWithoutHim) {
     CPlayerInfo& other = others[2];
     other.Clear();
@@ -391,6 +399,44 @@ TEST_F(MatchStagePlacesTest, TheOwnPlayerMissesOutAndTheRoundEndsWithoutHim) {
         .U32(0);
     ASSERT_TRUE(Sent());
     peer.Ignore(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ);
+
+    CSysMusic music;
+    CSoundPlayer sound;
+    FakeDancerMotions motions;
+    struct StateGoesFirst {
+        UiSession& ui;
+        ~StateGoesFirst() { ui.States().Release(); }
+    } stateGoesFirst{ui};
+    motions.names[own->avatar] = "own";
+    motions.names[computer->avatar] = "opponent";
+    motions.names[second->avatar] = "second";
+    for (CDancer* d : {own, computer, second}) d->avatar->GetAnimPlayer()->m_fSpeed = 0.5f;
+    const uint32_t songEnd = LocalTimeNow();
+    ASSERT_GT(songEnd, 0u);
+    peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+    stage->GetRoundNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return stage->GetFinishStage() == 4; }));
+    for (CDancer* d : {own, computer, second}) EXPECT_GE(d->markTime, songEnd) << d->name;
+    ASSERT_TRUE(RunUntil([&] { return stage->GetFinishStage() == 5; }));
+    for (CDancer* d : {own, computer, second}) d->avatar->GetAnimPlayer()->m_fSpeed = 0.5f;
+    music.m_bgmChanged = false;
+    ui.Frame();
+    ASSERT_EQ(stage->GetFinishStage(), 6);
+    EXPECT_EQ(computer->avatar->GetAnimPlayer()->m_fSpeed, 0.03f);
+    EXPECT_EQ(second->avatar->GetAnimPlayer()->m_fSpeed, 0.03f);
+    EXPECT_TRUE(music.m_bgmChanged);
+    EXPECT_EQ(music.m_bgmKind, BgmEntryForKind(-1));
+
+    // A knocked-out dancer counts at every frame: the round's dialog comes a few frames on.
+    const size_t restFrom = motions.plays.size();
+    ASSERT_TRUE(RunUntil([&] { return stage->GetStatsDialog() != nullptr; }, 10)) << PlayedList(motions.plays);
+    bool ownRests = false;
+    for (size_t i = restFrom; i < motions.plays.size(); ++i) {
+        const PlayedMotion& p = motions.plays[i];
+        if (p.who == "own") ownRests = p.motion == "group 21 f" && p.loop == 1;
+    }
+    EXPECT_TRUE(ownRests) << PlayedList(motions.plays);
+    ASSERT_TRUE(Sent());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -444,6 +490,7 @@ struct MatchStageCostumeCase {
 class MatchStageCostumeTest : public MatchStageTest, public testing::WithParamInterface<MatchStageCostumeCase> {};
 
 TEST_P(MatchStageCostumeTest, TheOpponentEndsTheRoundInItsCostumesMotion) {
+    own.angelFlag = 1;  // angel wings: the own dancer hovers at rest
     LoadStage();
     CStateGameplayMatch_Stage* stage = Stage();
     peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
@@ -479,6 +526,22 @@ TEST_P(MatchStageCostumeTest, TheOpponentEndsTheRoundInItsCostumesMotion) {
             EXPECT_EQ(p.motion.rfind("transform", 0), std::string::npos) << p.motion;
         }
     }
+    // Each rests in a loop once its result motion has ended, the angel-winged one hovering; then
+    // the round's dialog.
+    const size_t restFrom = motions->plays.size();
+    peer.Ignore(CMatchStatisStageDlg::MSG_SONG_END_REQ);
+    // The avatars' motions run with the scene's update, as the game's frame does it.
+    ASSERT_TRUE(RunUntil([&] {
+        sceneMgr.Update();
+        return stage->GetStatsDialog() != nullptr;
+    })) << PlayedList(motions->plays);
+    const auto restsIn = [&](const std::string& who, const std::string& motion) {
+        for (size_t i = restFrom; i < motions->plays.size(); ++i)
+            if (motions->plays[i].who == who && motions->plays[i].motion == motion) return motions->plays[i].loop == 1;
+        return false;
+    };
+    EXPECT_TRUE(restsIn("own", "group 45 f")) << PlayedList(motions->plays);
+    EXPECT_TRUE(restsIn("opponent", "group 21 f")) << PlayedList(motions->plays);
     ASSERT_TRUE(Sent());
 }
 
