@@ -4,6 +4,7 @@
 // ranking, the fade, 1009 and the web screen.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "DancerFixture.h"
@@ -15,6 +16,11 @@
 #include "dialog/result/ResultNotices.h"
 #include "system/Resource.h"
 #include "scene/Avatar.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
+#include "sound/SoundTables.h"
+#include "system/AnimPlayer.h"
+#include "system/LocalClock.h"
 #include "system/SceneMgr.h"
 #include "dialog/result/MatchStatisStageDlg.h"
 #include "state/match/MatchStageRules.h"
@@ -182,11 +188,26 @@ TEST_F(MatchStageTest, ATwoRoundContestFromTheStageNoticeToTheWebScreen) {
     // 4061 changes nothing.
     peer.Send(CMsg(CStateGameplayMatch_Stage::MSG_STAGE_NTF) << uint32_t{7});
 
-    // The own dancer reaches the target exactly: it passes, the opponent fails; the events name
-    // the seats.
+    // The opponent sends no results: from the third segment on it takes each segment of the
+    // routine as the segment comes, and the replay keeps its steps.
+    ASSERT_GE(stage->GetRoundRoutine()->GetSegmentCount(), 3u);
+    ASSERT_TRUE(RunUntil([&] { return stage->GetSegmentIndex() == 2; }, 1200));
+    const CDancer* computer = stage->GetDancer(stage->SeatToPlayer(0));
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(computer->segment, stage->GetRoundRoutine()->GetSegment(stage->GetSegmentIndex()));
+    const std::vector<ScoreRecord>& steps = stage->GetReplay()->ScoreList(0, 0);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().routineSegment, static_cast<int32_t>(stage->GetSegmentIndex()));
+    EXPECT_EQ(steps.back().life, 1500);
+
+    // The server's segment result of the own seat (the stage's short form) carries its round
+    // score: exactly the target passes, the opponent fails; the events name the seats.
     CDancer* own = stage->GetOwnDancer();
     ASSERT_NE(own, nullptr);
-    own->score = 200;
+    CMsg segment(CStateGameplayMatch::MSG_SEGMENT_SCORE_ACK);
+    segment << uint8_t{1} << uint32_t{0} << std::bit_cast<uint32_t>(1.5f) << uint32_t{200} << int32_t{1000} << uint16_t{2};
+    peer.Send(segment);
+    ASSERT_TRUE(RunUntil([&] { return own->score == 200; }));
     EndRound();
     int passEvents = 0, failEvents = 0;
     for (const ReplayEvent& event : stage->GetReplay()->Events()) {
@@ -337,6 +358,84 @@ TEST_F(MatchStagePlacesTest, KnockedOutDancersWalkToTheSidePlacesInTurn) {
         EXPECT_TRUE(recorded);
     }
     EXPECT_EQ(stage->GetSideSlots(), (std::vector<int32_t>{2}));
+    // The first of them leaves the room: its side place is free again and taken first.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_LEAVE_BC) << uint8_t{3});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetSideSlots().size() == 2; }));
+    EXPECT_EQ(stage->GetSideSlots(), (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(stage->GetSideSlotOf(stage->SeatToPlayer(2)), 1);
+    ASSERT_TRUE(Sent());
+}
+
+// The own player missing out of the round among others: the misses take the life down to the
+// floor, the knock-out report carries no combo, and the round ends without the own dancer. The
+// result time of every dancer is stamped; the dancers still in go back to the ordinary speed for
+// their result motions, and the room's music takes over from the pass or fail sound; the
+// knocked-out dancer rests in a loop.
+TEST_F(MatchStagePlacesTest, TheOwnPlayerMissesOutAndTheRoundEndsWithoutHim) {
+    CPlayerInfo& other = others[2];
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "对手2");
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadStage();
+    CStateGameplayMatch_Stage* stage = Stage();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return stage->GetPhase() == 5; }, 900));
+    CDancer* own = stage->GetOwnDancer();
+    CDancer* computer = stage->GetDancer(stage->SeatToPlayer(0));
+    CDancer* second = stage->GetDancer(stage->SeatToPlayer(2));
+    ASSERT_TRUE(own && computer && second && own->avatar && computer->avatar && second->avatar);
+    for (int i = 0; i < 3; ++i) stage->OnJudgement(4);
+    ASSERT_EQ(own->maxCombo, 3u);
+    for (int i = 0; i < 1000 && own->life > CStateGameplayMatch::LIFE_OUT; ++i) stage->OnJudgement(0);
+    ASSERT_EQ(own->life, CStateGameplayMatch::LIFE_OUT);
+    peer.Unignore(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ);
+    peer.Expect(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ)
+        .U32(stage->GetRoundRoutine()->GetSegmentCount())
+        .U32(0)
+        .Skip(8)
+        .U32(0)
+        .U32(static_cast<uint32_t>(CStateGameplayMatch::LIFE_OUT))
+        .U32(0);
+    ASSERT_TRUE(Sent());
+    peer.Ignore(CStateGameplayMatch::MSG_SEGMENT_SCORE_REQ);
+
+    CSysMusic music;
+    CSoundPlayer sound;
+    FakeDancerMotions motions;
+    struct StateGoesFirst {
+        UiSession& ui;
+        ~StateGoesFirst() { ui.States().Release(); }
+    } stateGoesFirst{ui};
+    motions.names[own->avatar] = "own";
+    motions.names[computer->avatar] = "opponent";
+    motions.names[second->avatar] = "second";
+    for (CDancer* d : {own, computer, second}) d->avatar->GetAnimPlayer()->m_fSpeed = 0.5f;
+    const uint32_t songEnd = LocalTimeNow();
+    ASSERT_GT(songEnd, 0u);
+    peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+    stage->GetRoundNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return stage->GetFinishStage() == 4; }));
+    for (CDancer* d : {own, computer, second}) EXPECT_GE(d->markTime, songEnd) << d->name;
+    ASSERT_TRUE(RunUntil([&] { return stage->GetFinishStage() == 5; }));
+    for (CDancer* d : {own, computer, second}) d->avatar->GetAnimPlayer()->m_fSpeed = 0.5f;
+    music.m_bgmChanged = false;
+    ui.Frame();
+    ASSERT_EQ(stage->GetFinishStage(), 6);
+    EXPECT_EQ(computer->avatar->GetAnimPlayer()->m_fSpeed, 0.03f);
+    EXPECT_EQ(second->avatar->GetAnimPlayer()->m_fSpeed, 0.03f);
+    EXPECT_TRUE(music.m_bgmChanged);
+    EXPECT_EQ(music.m_bgmKind, BgmEntryForKind(-1));
+
+    // A knocked-out dancer counts at every frame: the round's dialog comes a few frames on.
+    const size_t restFrom = motions.plays.size();
+    ASSERT_TRUE(RunUntil([&] { return stage->GetStatsDialog() != nullptr; }, 10)) << PlayedList(motions.plays);
+    bool ownRests = false;
+    for (size_t i = restFrom; i < motions.plays.size(); ++i) {
+        const PlayedMotion& p = motions.plays[i];
+        if (p.who == "own") ownRests = p.motion == "group 21 f" && p.loop == 1;
+    }
+    EXPECT_TRUE(ownRests) << PlayedList(motions.plays);
     ASSERT_TRUE(Sent());
 }
 
@@ -391,6 +490,7 @@ struct MatchStageCostumeCase {
 class MatchStageCostumeTest : public MatchStageTest, public testing::WithParamInterface<MatchStageCostumeCase> {};
 
 TEST_P(MatchStageCostumeTest, TheOpponentEndsTheRoundInItsCostumesMotion) {
+    own.angelFlag = 1;  // angel wings: the own dancer hovers at rest
     LoadStage();
     CStateGameplayMatch_Stage* stage = Stage();
     peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
@@ -426,6 +526,22 @@ TEST_P(MatchStageCostumeTest, TheOpponentEndsTheRoundInItsCostumesMotion) {
             EXPECT_EQ(p.motion.rfind("transform", 0), std::string::npos) << p.motion;
         }
     }
+    // Each rests in a loop once its result motion has ended, the angel-winged one hovering; then
+    // the round's dialog.
+    const size_t restFrom = motions->plays.size();
+    peer.Ignore(CMatchStatisStageDlg::MSG_SONG_END_REQ);
+    // The avatars' motions run with the scene's update, as the game's frame does it.
+    ASSERT_TRUE(RunUntil([&] {
+        sceneMgr.Update();
+        return stage->GetStatsDialog() != nullptr;
+    })) << PlayedList(motions->plays);
+    const auto restsIn = [&](const std::string& who, const std::string& motion) {
+        for (size_t i = restFrom; i < motions->plays.size(); ++i)
+            if (motions->plays[i].who == who && motions->plays[i].motion == motion) return motions->plays[i].loop == 1;
+        return false;
+    };
+    EXPECT_TRUE(restsIn("own", "group 45 f")) << PlayedList(motions->plays);
+    EXPECT_TRUE(restsIn("opponent", "group 21 f")) << PlayedList(motions->plays);
     ASSERT_TRUE(Sent());
 }
 

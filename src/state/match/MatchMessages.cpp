@@ -3,6 +3,8 @@
 // warning.
 #include <utility>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,24 @@ uint32_t MatchMsgLocalNow() {
 }
 
 void MatchMsgDrop(const char* what) { LOG_WARNING("CStateGameplayMatch::OnMessage", what); }
+
+// The stage contest's segment result: seat, segment, time, score, life and the grade-4 counter
+// (not used), 19 bytes; the plain form's other counters are not sent.
+bool MatchMsgReadStageSegment(CMsg& msg, GameplaySegmentResult& out) {
+    if (msg.GetRemaining() != 19) return false;
+    GameplaySegmentResult r;
+    uint32_t bits = 0;
+    CMsgReadU8(msg, r.seat);
+    CMsgReadU32(msg, r.segment);
+    CMsgReadU32(msg, bits);
+    std::memcpy(&r.seconds, &bits, sizeof bits);
+    CMsgReadU32(msg, r.score);
+    CMsgReadU32(msg, r.life);
+    CMsgReadU16(msg, r.counts[0]);
+    if (msg.IsBad() || !std::isfinite(r.seconds) || r.seconds < 0) return false;
+    out = r;
+    return true;
+}
 
 constexpr int32_t kMatchLowLife = 100;
 constexpr uint32_t kMatchVoiceGapMs = 30000;
@@ -135,6 +155,7 @@ void CStateGameplayMatch::OnLeaveRoomBc(CMsg& msg) {
     // The last dancer takes the place of the one who left.
     const uint8_t p = m_seatToPlayer[member];
     const uint8_t last = static_cast<uint8_t>(--m_nDancerCount);
+    OnDancerLeft(p, last);
     if (m_dancers[p] == m_pOwnDancer) m_pOwnDancer = nullptr;
     delete m_dancers[p];
     m_dancers[p] = nullptr;
@@ -162,7 +183,8 @@ void CStateGameplayMatch::OnSegmentScoreAck(CMsg& msg) {
     GameplayResultShape shape;
     shape.subMode = m_byShowTime;
     GameplaySegmentResult r;
-    if (!GameplayReadSegmentResult(msg, shape, r) || r.seat >= SEATS) {
+    const bool read = m_bStage ? MatchMsgReadStageSegment(msg, r) : GameplayReadSegmentResult(msg, shape, r);
+    if (!read || r.seat >= SEATS) {
         MatchMsgDrop("segment result of no seat dropped");
         return;
     }
@@ -174,9 +196,12 @@ void CStateGameplayMatch::OnSegmentScoreAck(CMsg& msg) {
     const std::array<uint16_t, 4>& counts = r.counts;
     const uint8_t p = m_seatToPlayer[seat];
     CDancer* dancer = p < SEATS ? m_dancers[p] : nullptr;
-    if (seat == m_byOwnSeat && m_byShowTime == 1) RollShowTimeScore(static_cast<int32_t>(score), r.extra);
-    else if (seat == m_byOwnSeat && m_screen.myscore) m_screen.myscore->SetNumber(static_cast<int32_t>(score));
-    if (dancer && life > LIFE_OUT) dancer->bestCount += counts[0];
+    // The stage contest shows no score label, and its own grade-4 count is the client's.
+    if (!m_bStage && seat == m_byOwnSeat) {
+        if (m_byShowTime == 1) RollShowTimeScore(static_cast<int32_t>(score), r.extra);
+        else if (m_screen.myscore) m_screen.myscore->SetNumber(static_cast<int32_t>(score));
+    }
+    if (dancer && life > LIFE_OUT && !m_bStage) dancer->bestCount += counts[0];
     const CDanceRoutine* routine = GetRoundRoutine();
     const uint32_t segments = routine ? routine->GetSegmentCount() : 0;
     if (m_pReplay && dancer && segments >= 2 && segment < segments - 2) {
@@ -195,7 +220,7 @@ void CStateGameplayMatch::OnSegmentScoreAck(CMsg& msg) {
         }
         record.routineSegment = static_cast<int32_t>(segment + 2);
         record.length = seconds;
-        record.score = static_cast<int32_t>(score);
+        record.score = m_bStage ? 0 : static_cast<int32_t>(score);
         // The server's life of the segment: the own dancer's is the client's and another's is
         // only taken from this result below.
         record.life = life;

@@ -85,6 +85,19 @@ void CStateGameplayMatch::SendSegmentScore() {
         StepOwnDancer(ratio);
         m_judgeCounters = {};
     }
+    // The stage contest keeps the opponent's steps for the replay, report or not.
+    if (m_bStage && m_pReplay) {
+        const CNoteMgr* notes = GetRoundNoteMgr();
+        ScoreRecord record;
+        record.seat = 0;
+        record.routineSegment = static_cast<int32_t>(m_nSegmentIndex);
+        record.stepValue = notes ? notes->Note()->JudgeBook().m_combo : 0;
+        record.length = m_nSegmentIndex < count ? routine->GetSegmentDuration(m_nSegmentIndex) : 0.0f;
+        record.score = 0;
+        record.life = 1500;
+        record.segment = m_byCurrentRound;
+        m_pReplay->AddScoreRecord(record);
+    }
 }
 
 void CStateGameplayMatch::StepOtherDancers() {
@@ -93,7 +106,14 @@ void CStateGameplayMatch::StepOtherDancers() {
     for (int p = 0; p < m_nDancerCount && p < SEATS; ++p) {
         CDancer* dancer = m_dancers[static_cast<size_t>(p)];
         if (!dancer || p == m_byOwnPlayer) continue;
-        if (m_nSegmentIndex < 2) {
+        // The stage contest's opponent sends no results: it dances the routine as it comes.
+        const bool computer = m_bStage && p == m_seatToPlayer[0];
+        if (computer) {
+            m_routineQueues[static_cast<size_t>(p)].clear();
+            m_routineQueued[static_cast<size_t>(p)] = 0;
+        }
+        if (m_nSegmentIndex < 2 || computer) {
+            if (m_nSegmentIndex >= routine->GetSegmentCount()) continue;
             dancer->SetRoutine(routine->GetSegment(m_nSegmentIndex), routine->GetSegmentDuration(m_nSegmentIndex));
             dancer->StepRoutine();
             continue;
@@ -126,13 +146,13 @@ void CStateGameplayMatch::StepOwnDancer(float ratio) {
     m_fLastSegmentRatio = ratio;
 }
 
-void CStateGameplayMatch::SendKnockOutReport() {
+void CStateGameplayMatch::SendKnockOutReport(bool withCombo) {
     GameplayReport report;
     report.form = GameplayReportForm::KnockOut;
     const CDanceRoutine* routine = GetRoundRoutine();
     report.first = routine ? routine->GetSegmentCount() : 0;
     report.counts = m_judgeCounters;
-    report.combo = m_pOwnDancer ? static_cast<int32_t>(m_pOwnDancer->maxCombo) : 0;
+    report.combo = withCombo && m_pOwnDancer ? static_cast<int32_t>(m_pOwnDancer->maxCombo) : 0;
     report.life = LIFE_OUT;
     report.score = 0;
     SendToServer(GameplayEncodeReport(report, MSG_SEGMENT_SCORE_REQ), 0);
@@ -145,7 +165,7 @@ void CStateGameplayMatch::CheckKnockouts() {
     const bool single = m_nDancerCount == 1 && !m_bIsSpectator;
     if (single) {
         if (m_pOwnDancer && m_pOwnDancer->life <= LIFE_OUT && m_nResultStage == 0) {
-            SendKnockOutReport();
+            SendKnockOutReport(true);
             m_nAllOutState = 1;
             m_nResultStage = 1;
             m_bMatchOver = 1;
@@ -162,7 +182,7 @@ void CStateGameplayMatch::CheckKnockouts() {
             if (!dancer) continue;
             if (dancer->life <= LIFE_OUT && m_knockout[static_cast<size_t>(p)] == 0) {
                 if (p == m_byOwnPlayer && !m_bIsSpectator) {
-                    SendKnockOutReport();
+                    SendKnockOutReport(!m_bStage);
                     // Out of the round: the engine goes on showing the notes, no key counts.
                     if (CNoteMgr* notes = GetRoundNoteMgr()) notes->Note()->SetWatchOnly(true);
                 }

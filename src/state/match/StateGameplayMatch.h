@@ -267,13 +267,16 @@ protected:
     void StepOtherDancers();
     void StepOwnDancer(float ratio);
     void CheckKnockouts();
-    void SendKnockOutReport();
+    // `withCombo`: the report carries the largest combo; the stage contest's players report 0.
+    void SendKnockOutReport(bool withCombo);
     virtual void OnSongFinished();
     void OpenResultDialog();
     virtual void UpdateFinishSequence();
     // The stage variant's additions at the round's start and at a round's song end.
     virtual void OnRoundStarted() {}
     virtual void OnRoundSongEnded() {}
+    // A dancer left the stage; the last dancer takes its index.
+    virtual void OnDancerLeft(uint8_t /*player*/, uint8_t /*last*/) {}
     void UpdateRanking();
     void UpdateLeader();
     void UpdateLeaderTeams();

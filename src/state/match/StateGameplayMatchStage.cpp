@@ -20,11 +20,13 @@
 #include "note/NewNote.h"
 #include "note/NoteMgr.h"
 #include "replay/ReplayRecord.h"
+#include "scene/Avatar.h"
 #include "scene/Dancer.h"
 #include "scene/DancerMotionPort.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "state/play/StateGameplay.h"
+#include "system/AnimPlayer.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
@@ -392,7 +394,7 @@ void CStateGameplayMatch_Stage::OnJudgement(int32_t grade) {
             break;
         default:
             if (in) ReactMiss();
-            else own->AddMeter(m_meterDeltas[3]);
+            own->AddMeter(m_meterDeltas[3]);
             ++m_judgeCounters[3];
             break;
     }
@@ -446,7 +448,11 @@ void CStateGameplayMatch_Stage::OnSongFinished() {
 void CStateGameplayMatch_Stage::UpdateFinishSequence() {
     if (m_nFinishStage == 0 || (m_nPlayMode == 0 && m_nDancerCount == 1)) return;
     switch (m_nFinishStage) {
-        case 1: m_nFinishStage = 4; return;
+        case 1:
+            for (int p = 0; p < m_nDancerCount && p < SEATS; ++p)
+                if (CDancer* dancer = m_dancers[size_t(p)]) dancer->markTime = LocalTimeNow();
+            m_nFinishStage = 4;
+            return;
         case 4: m_nFinishStage = 5; return;
         case 5: {
             m_nFinishStage = 6;
@@ -454,13 +460,16 @@ void CStateGameplayMatch_Stage::UpdateFinishSequence() {
             m_finishCounted = {};
             const int32_t target = GetTarget();
             const uint8_t opponent = m_seatToPlayer[0];
-            bool anyPass = false;
+            bool anyPass = false, ownTookPart = false;
             for (int p = 0; p < m_nDancerCount && p < SEATS; ++p)
                 if (p != opponent && m_dancers[size_t(p)] && MatchStagePasses(m_dancers[size_t(p)]->score, target)) anyPass = true;
             for (uint8_t seat = 0; seat < SEATS; ++seat) {
                 const uint8_t p = m_seatToPlayer[seat];
                 CDancer* dancer = p < SEATS ? m_dancers[p] : nullptr;
                 if (!dancer || dancer->life <= LIFE_OUT || m_knockout[p] != 0) continue;
+                // Back from the routine's step rates to the ordinary speed for the result motion.
+                if (CAnimPlayer* anim = dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr)
+                    anim->m_fSpeed = 0.03f;
                 const bool pass = p == opponent ? !anyPass : MatchStagePasses(dancer->score, target);
                 // The opponent walks off (passes) or stands (fails) in the round's costume.
                 CDancerMotionPort& port = DancerMotions();
@@ -472,21 +481,35 @@ void CStateGameplayMatch_Stage::UpdateFinishSequence() {
                 if (pass) dancer->ShowFinishedEffect();
                 // The event names the seat, so that a replay with an empty seat moves the right dancer.
                 if (m_pReplay) m_pReplay->AddPlayerEvent(GetPlayTime(), seat, 13, pass ? 5 : 4, 255);
-                if (dancer == m_pOwnDancer)
+                if (dancer == m_pOwnDancer) {
+                    ownTookPart = true;
                     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(pass ? 13 : 14);
+                }
             }
+            // A player out of the round hears no pass or fail: the room's music takes over.
+            if (!ownTookPart && !m_bIsSpectator)
+                if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->SwitchBgm(-1, 1);
             return;
         }
-        case 6:
+        case 6: {
+            const CRoomInfo* room = CRoomInfo::Instance();
             for (int p = 0; p < m_nDancerCount && p < SEATS; ++p) {
                 CDancer* dancer = m_dancers[size_t(p)];
                 if (!dancer) continue;
                 if (m_knockout[size_t(p)] == 0 && MatchMotionRuns(dancer->avatar)) continue;
-                MatchPlayGroup(dancer, 21);
+                // The looping rest of the dancer's look: hovering for angel wings, else standing.
+                uint8_t seat = 0;
+                while (seat < SEATS && m_seatToPlayer[seat] != p) ++seat;
+                const CPlayerInfo* player = room && seat < SEATS ? room->seatPlayers[seat] : nullptr;
+                CDancerMotionPort& port = DancerMotions();
+                const int group = player && player->angelFlag ? 45 : 21;
+                if (CMotionResource* rest = dancer->avatar ? port.RandomMotion(group, dancer->male) : nullptr)
+                    port.Play(dancer->avatar, rest, 1, 1, 0, 0, -1, -1);
                 ++m_nFinishCount;
             }
             if (m_nFinishCount >= m_nDancerCount) m_nFinishStage = 7;
             return;
+        }
         case 7:
             m_nFinishStage = 0;
             if (m_nSongEndHandled || m_bIsSpectator) return;
@@ -594,6 +617,14 @@ void CStateGameplayMatch_Stage::StepRoundEffects() {
     const int32_t effect = MatchStageDueEffect(m_effects, m_byCurrentRound, static_cast<uint32_t>(std::max(left, 0)));
     if (effect < 0) return;
     if (CNoteMgr* notes = GetRoundNoteMgr()) notes->Note()->ShowItemAnimation(effect);
+}
+
+// A knocked-out dancer who leaves gives its side place back; the last dancer's walk moves with it.
+void CStateGameplayMatch_Stage::OnDancerLeft(uint8_t player, uint8_t last) {
+    if (player >= SEATS || last >= SEATS) return;
+    if (m_walks[player].slot != NONE) m_sideSlots.push_back(m_walks[player].slot);
+    m_walks[player] = m_walks[last];
+    m_walks[last] = SideWalk{};
 }
 
 // Knocked-out dancers walk to the free side places, one after the other.

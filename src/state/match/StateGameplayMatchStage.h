@@ -71,6 +71,7 @@ private:
     void FindStageControls();
     void OnRoundStarted() override;
     void OnRoundSongEnded() override;
+    void OnDancerLeft(uint8_t player, uint8_t last) override;
     void OnSongFinished() override;
     void UpdateFinishSequence() override;
     void OnStageNtf(CMsg& msg);

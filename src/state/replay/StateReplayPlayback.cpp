@@ -23,6 +23,7 @@
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
+#include "state/play/GameplayPk.h"
 #include "state/replay/StateReplay.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
@@ -343,7 +344,15 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             for (int pair = 0; pair < 3; ++pair) DeletePairHearts(pair);
             break;
         case 22:
-            if (dancer) dancer->ShowBodyStar();
+            if (dancer) {
+                // The showtime routine the player danced, for the recorded length in whole seconds.
+                const CDanceRoutine* routine = dancer->LoadRoutine(e.a, e.b);
+                if (routine && routine->GetSegmentCount() > 0 && e.value >= 0) {
+                    dancer->SetRoutine(routine->GetSegment(0), static_cast<float>(e.value / 1000));
+                    dancer->StepRoutine();
+                }
+                dancer->ShowBodyStar();
+            }
             if (e.seat < REPLAY_SEATS) m_showtime[e.seat] = true;
             if (g_pCameraMgr) g_pCameraMgr->PlayShowtimeCamera();
             break;
@@ -353,8 +362,9 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             if (g_pCameraMgr) g_pCameraMgr->StopShowtimeCamera();
             break;
         case 24:
+            // The plays record the routine segment in value and the step's length in y.
             if (dancer && m_pSongRoutine) {
-                const auto segment = static_cast<uint32_t>(e.y);
+                const auto segment = static_cast<uint32_t>(e.value);
                 if (segment < m_pSongRoutine->GetSegmentCount()) {
                     dancer->SetRoutine(m_pSongRoutine->GetSegment(segment), m_pSongRoutine->GetSegmentDuration(segment));
                     dancer->SeekRoutine(e.X());
@@ -379,11 +389,16 @@ void CStateReplay::TakeEvent(const ReplayEvent& e) {
             }
             break;
         case 18:
-            if (g_pCameraMgr && m_data.version != 1 && ReplayPkMode(mode)) {
+            // The camera set the play loaded when its dancers took the stage; version-1 files
+            // had it loaded at the build.
+            if (m_data.version == 1 || !(ReplayPkMode(mode) || ReplayCoupleMode(mode))) break;
+            if (g_pCameraMgr) {
                 g_pCameraMgr->ClearCameras();
-                g_pCameraMgr->LoadCameras(3);
+                g_pCameraMgr->LoadCameras(ReplayPkMode(mode) ? 3 : m_data.gameInfo.PlayerCount() == 4 ? 5 : 4);
                 g_pCameraMgr->PlayCurrentCamera();
             }
+            if (ReplayPkMode(mode))
+                if (CSoundPlayer* sound = CSoundPlayer::Instance(); sound && PkVoiceEffect(3) >= 0) sound->PlayEffect(PkVoiceEffect(3));
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include "AvatarStageFixture.h"
 #include "CoupleLayouts.h"
 #include "DemoCameras.h"
+#include "DemoDancers.h"
 #include "DemoSong.h"
 #include "SongDataFixture.h"
 #include "HallLayouts.h"
@@ -131,6 +132,11 @@ void WriteCompanionReplay(uint8_t playMode, uint8_t roomType, const std::vector<
         }
     for (const CompanionReplayEvent& e : events) {
         if (e.kind == 13) rec.AddPlayerEvent(e.time, e.seat, e.kind, e.b, 255);
+        // A resynchronisation as the move-up play records it: the segment, 0.1 s into it, and
+        // the step's length in ms.
+        else if (e.kind == 24) rec.AddRoutineEvent(e.time, e.seat, 24, e.value, 0.1f, 400);
+        // A showtime of the normal routines, file number b, value ms long.
+        else if (e.kind == 22) rec.AddEventEx(e.time, e.seat, 22, 1, e.b, e.value, 0, 0, 0);
         else rec.AddEvent(e.time, e.seat, e.kind, 0, 0, 0, e.value);
     }
     SongTestWrite(std::string("record/") + kCompanionReplayName, rec.MakeFileBytes());
@@ -245,6 +251,42 @@ TEST(StateReplayCompanions, LeavingGivesBackTheRoutinesMotions) {
     EXPECT_EQ(motions.AddPetRoutineMotion("step01"), 0);
     ResetPack();
     motions.ReleaseCustomMotions();
+}
+
+// A recorded resynchronisation puts the dancer back on the routine segment the event names, after
+// its steps have gone on to another one.
+TEST(StateReplayCompanions, AResynchronisationTakesTheRecordedSegment) {
+    UiSession ui(CompanionReplayUiFiles());
+    CompanionReplayRun run(ui);
+    WriteCompanionReplay(0, 0, {{0}, {1}}, {{7000, 0, 24, 1}, {9000, 255, 7, -1}}, nullptr);
+    run.Open();
+    CStateReplay& r = *run.replay;
+    ASSERT_NE(r.Dancer(0), nullptr);
+    ASSERT_TRUE(run.Run([&] { return CompanionReplaySegments(r.TakenSteps(), 0).size() == 2; }));
+    const DanceSegment* second = r.Dancer(0)->segment;
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(run.Run([&] { return CompanionReplaySegments(r.TakenSteps(), 0).size() == 3; }));
+    ASSERT_NE(r.Dancer(0)->segment, second);
+    EXPECT_TRUE(run.Run([&] { return r.Dancer(0)->segment == second; }, 400));
+    EXPECT_NE(r.Dancer(1)->segment, second);  // only the event's seat
+}
+
+// A recorded showtime: the dancer loads the routine the event names, dances its first segment and
+// takes no steps of the song until the showtime ends.
+TEST(StateReplayCompanions, AShowtimeDancesTheRecordedRoutine) {
+    UiSession ui(CompanionReplayUiFiles());
+    CompanionReplayRun run(ui);
+    for (const auto& [name, bytes] : DemoDancerPackFiles())
+        if (name.rfind("Dance\\breaking_", 0) == 0) avatar_stage::WriteGameFile("Datas\\" + name, bytes);
+    WriteCompanionReplay(4, 0, {{0}, {1}}, {{3000, 1, 22, 6000, 2}, {9000, 255, 7, -1}}, nullptr);
+    run.Open();
+    CStateReplay& r = *run.replay;
+    ASSERT_NE(r.Dancer(1), nullptr);
+    ASSERT_TRUE(run.Run([&] { return r.Dancer(1)->GetRoutine(1) != nullptr; }, 400));
+    const CDanceRoutine* showtime = r.Dancer(1)->GetRoutine(1);
+    ASSERT_GT(showtime->GetSegmentCount(), 0u);
+    EXPECT_EQ(r.Dancer(1)->segment, showtime->GetSegment(0));
+    EXPECT_EQ(r.Dancer(0)->GetRoutine(1), nullptr);
 }
 
 TEST(StateReplayHunt, TheMonsterEntersDancesReactsAndIsBeaten) {

@@ -11,6 +11,7 @@
 
 #include "AvatarStageFixture.h"
 #include "CoupleLayouts.h"
+#include "DemoCameras.h"
 #include "GlGolden.h"
 #include "GlWindowTest.h"
 #include "HallLayouts.h"
@@ -25,6 +26,7 @@
 #include "scene/Scene.h"
 #include "2DControl/CtlLabel.h"
 #include "state/replay/StateReplay.h"
+#include "system/CameraMgr.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ struct CoupleReplayEvents {
     uint32_t photoAt = 7000;   // a photo frame, then the front pair's turn
     uint32_t leaveAt = 9000;   // both members of the front pair leave
     uint32_t deleteAt = 10000;  // kind 14
+    uint32_t camerasAt = 0;     // kind 18 (0: none)
 };
 
 // Four players in two couples on the test song: pair 0 seats 0 and 1 (hearts winking one by one),
@@ -95,6 +98,7 @@ void WriteCoupleReplay(const CoupleReplayEvents& at) {
             r.length = 2.0f;
             rec.AddScoreRecord(r);
         }
+    if (at.camerasAt != 0) rec.AddEvent(at.camerasAt, -1, 18, 0, 0, 0, 0);
     uint32_t t = kCoupleReplayOffset + 200;
     rec.AddEvent(t += 40, 240, 12, 0, 0, 0, 0);
     rec.AddEvent(t += 40, 225, 12, 0, 0, 0, 0);
@@ -151,9 +155,14 @@ struct CoupleReplayRun {
 
 TEST(StateReplayCouple, PairHeartsLightMoveSwapAndGo) {
     UiSession ui(CoupleReplayUiFiles());
-    CoupleReplayRun run(ui);
+    CoupleReplayEvents at;
+    at.camerasAt = kCoupleReplayOffset + 100;
+    CoupleReplayRun run(ui, at);
+    for (const auto& [name, bytes] : DemoCameraPackFiles()) avatar_stage::WriteGameFile("Datas\\" + name, bytes);
     CStateReplay& r = *run.replay;
     ASSERT_EQ(r.ReplayState(), CStateReplay::REPLAY_WAITING);
+    // A file of today holds no stage cameras of the couples until its kind-18 event loads them.
+    EXPECT_EQ(run.stage.cameras.GetList(CL_MAIN).count, 0u);
     for (int seat = 0; seat < 4; ++seat) {
         ASSERT_NE(r.Dancer(seat), nullptr) << seat;
         EXPECT_EQ(r.Dancer(seat)->facingYaw, seat % 2 == 0 ? -90.0f : 90.0f) << seat;
@@ -179,12 +188,14 @@ TEST(StateReplayCouple, PairHeartsLightMoveSwapAndGo) {
     EXPECT_EQ(label->GetColor(), 0xFF4FE400u);  // team 2
     EXPECT_EQ(r.WinkPictures().size(), 2u);
 
-    // The couple game's steps start only once its recorded offset has passed.
+    // The couple game's steps start only once its recorded offset has passed; then the couples'
+    // camera list comes with its event.
     ASSERT_TRUE(run.Run([&] { return r.ReplayState() == CStateReplay::REPLAY_RUNNING; }));
     const uint32_t started = run.Now();
     ASSERT_TRUE(run.Run([&] { return !r.TakenSteps().empty(); }));
     EXPECT_GE(run.Now() - started + 20, kCoupleReplayOffset);
     EXPECT_LT(run.Now() - started, kCoupleReplayOffset + 100);
+    ASSERT_TRUE(run.Run([&] { return run.stage.cameras.GetList(CL_MAIN).count > 0; }, 300));
 
     // The heart events light pair 0's mark and rows, pair 1's middle heart and a row.
     ASSERT_TRUE(run.Run([&] { return r.HeartView(1).shown[22]; }));
