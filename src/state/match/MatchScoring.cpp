@@ -312,7 +312,9 @@ void CStateGameplayMatch::UpdateRanking() {
     if (!m_bIsSpectator && m_byShowTime != 1 && m_byOwnPlayer < SEATS) {
         if (auto* players = dynamic_cast<Ctl2D::CCtlLabel*>(s.PlayerCount))
             players->SetTextF("%d", m_byTeamLayout == 0 ? m_nDancerCount : out.teams);
-        if (auto* rank = dynamic_cast<Ctl2D::CCtlLabel*>(s.MyCurRank)) rank->SetTextF("%d", m_displayRow[m_byOwnPlayer] + 1);
+        // A team match ranks the own team, not the own row among the players.
+        const uint8_t place = m_byTeamLayout == 0 ? m_displayRow[m_byOwnPlayer] : out.teamPlace[m_byOwnPlayer];
+        if (auto* rank = dynamic_cast<Ctl2D::CCtlLabel*>(s.MyCurRank)) rank->SetTextF("%d", place + 1);
     }
 }
 
@@ -423,6 +425,8 @@ void CStateGameplayMatch::UpdateRecordedPlayback() {
         m_nPlaybackRound = round;
         const CDanceRoutine* routine = round >= 0 && round < ROUNDS ? m_routines[static_cast<size_t>(round)].get() : nullptr;
         if (!routine) return;
+        // Each recorded round keeps the time of its own song, not the last one's.
+        if (m_roundMsPerUnit[static_cast<size_t>(round)] > 0) m_nMsPerUnit = m_roundMsPerUnit[static_cast<size_t>(round)];
         m_dwSegmentTimer = now;
         m_nSegmentLength = routine->GetSegmentValue(0) * static_cast<uint32_t>(m_nMsPerUnit);
         for (CDancer* dancer : m_dancersBySeat)

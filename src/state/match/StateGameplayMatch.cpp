@@ -35,6 +35,7 @@
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
+#include "system/PostEffects.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/TextureMgr.h"
@@ -263,6 +264,7 @@ void CStateGameplayMatch::Initialize() {
     m_bLoaderStarted = true;
     m_bFirstReportPending = 1;
     m_dwEnterTime = LocalTimeNow();
+    if (g_pGaussianBlur) g_pGaussianBlur->m_bActive = 1;
 }
 
 bool CStateGameplayMatch::IsBusy() { return IState::IsLoading() || m_nPhase == 1; }
@@ -282,6 +284,7 @@ void CStateGameplayMatch::Leave() {
     CSoundPlayer* sound = CSoundPlayer::Instance();
     CUserSettings* settings = CUserSettings::Instance();
     CRoomInfo* room = CRoomInfo::Instance();
+    if (g_pGaussianBlur) g_pGaussianBlur->m_bActive = 0;
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     ReleaseNameTags();
     ReleaseEnergyGauge();

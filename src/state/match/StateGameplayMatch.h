@@ -142,8 +142,11 @@ public:
     int GetDancerCount() const { return m_nDancerCount; }
     CDancer* GetDancer(int player) const { return player >= 0 && player < SEATS ? m_dancers[static_cast<size_t>(player)] : nullptr; }
     CDancer* GetOwnDancer() const { return m_pOwnDancer; }
+    // The seat's recorded dancer, which dances the match again behind the result.
+    CDancer* GetSeatDancer(int seat) const { return seat >= 0 && seat < SEATS ? m_dancersBySeat[static_cast<size_t>(seat)] : nullptr; }
     uint8_t SeatToPlayer(uint8_t seat) const { return seat < SEATS ? m_seatToPlayer[seat] : NONE; }
     CNoteMgr* GetRoundNoteMgr() const;
+    CNoteMgr* GetNoteMgr(int r) const { return r >= 0 && r < ROUNDS ? m_noteMgrs[static_cast<size_t>(r)].get() : nullptr; }
     const CDanceRoutine* GetRoundRoutine() const;
     const CReplayRecord* GetReplay() const { return m_pReplay; }
     CStatisticDlg* GetResultDialog() const { return m_resultOwner.Dialog(); }
@@ -226,6 +229,7 @@ protected:
     int WaitLoading();
     void StepLoading();
     void StepRoundData();
+    void SendRoundInputs();
     bool StepResultDialog();
     void StepCountdown();
     void StartRound();
@@ -320,6 +324,7 @@ protected:
     std::array<std::unique_ptr<CDanceRoutine>, ROUNDS> m_routines;
     std::array<NoteInfo, ROUNDS> m_noteInfos{};
     std::array<uint32_t, ROUNDS> m_roundMusicIds{};
+    std::array<int32_t, ROUNDS> m_roundMsPerUnit{};  // each round's unit, for the playback
     std::array<uint8_t, ROUNDS> m_roundDifficulties{};
     std::array<std::array<int32_t, 3>, ROUNDS> m_roundThresholds{};
     std::array<int32_t, 4> m_meterDeltas{6, 4, -10, -50};
