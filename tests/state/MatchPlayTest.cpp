@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "DanceRoutine.h"
+#include "DemoCameras.h"
 #include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "MatchPlayFixture.h"
@@ -417,6 +418,41 @@ TEST_F(MatchDancersTest, TagsBubblesTheOwnArrowAndTheCameraFollowTheDancers) {
 
 // Two teams of two: each team's best dancer still in glides to its team's spot, the former
 // leader to the new one's place, both recorded for the playback.
+// F2 walks the six fixed cameras and back to the room's camera list; a game folder without that
+// list keeps the last fixed camera instead of ending the client.
+TEST_F(MatchDancersTest, F2WalksTheFixedCamerasAndBackToTheRoomsCameraList) {
+    for (bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "list 75 loaded" : "list 75 missing");
+        if (withList)
+            for (const auto& [name, bytes] : DemoCameraPackFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+        LoadMatch();
+        CStateGameplayMatch* match = Match();
+        ASSERT_NE(match, nullptr);
+        peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() >= 3; }));
+        const CameraList& list = g_pCameraMgr->GetList(CL_MAIN);
+        ASSERT_EQ(list.cameras.size(), withList ? 2u : 0u);
+        std::vector<int> walk;
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_NO_THROW(ui.PressKey("F2"));
+            walk.push_back(match->GetFixedCamera());
+            const CCamera* current = g_pCameraMgr->GetCurrentCamera();
+            ASSERT_NE(current, nullptr) << i;
+            if (i < 6) {
+                EXPECT_EQ(current->GetEye().z, CStateGameplay::FixedCameraOf(i).eye.z) << i;
+            }
+        }
+        EXPECT_EQ(walk, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+        const CCamera* back = g_pCameraMgr->GetCurrentCamera();
+        const bool inList = std::find(list.cameras.begin(), list.cameras.end(), back) != list.cameras.end();
+        EXPECT_EQ(inList, withList);
+        if (!withList) {
+            EXPECT_EQ(back->GetEye().z, CStateGameplay::FixedCameraOf(5).eye.z);
+        }
+        ui.States().Release();
+    }
+}
+
 TEST_F(MatchDancersTest, EachTeamsBestDancerTakesItsTeamsSpot) {
     const uint8_t teams[3] = {1, 2, 2};
     own.team = 1;

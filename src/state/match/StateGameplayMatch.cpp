@@ -374,8 +374,16 @@ void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
         case 60:  // F2: the fixed cameras, then the automatic switching again
             m_nFixedCamera = MatchNextFixedCamera(m_nFixedCamera);
             if (g_pCameraMgr) {
-                g_pCameraMgr->SetAutoSwitch(m_nFixedCamera < 0);
-                if (m_nFixedCamera >= 0) g_pCameraMgr->ChangeCamera(m_fixedCameras[static_cast<size_t>(m_nFixedCamera)]);
+                if (m_nFixedCamera >= 0) {
+                    g_pCameraMgr->SetAutoSwitch(true);
+                    g_pCameraMgr->ChangeCamera(m_fixedCameras[static_cast<size_t>(m_nFixedCamera)]);
+                } else if (!g_pCameraMgr->GetList(CL_MAIN).cameras.empty()) {
+                    g_pCameraMgr->SetAutoSwitch(false);
+                } else if (!m_bNoSequenceLogged) {
+                    // A game folder without the room's camera list: the last fixed camera stays.
+                    m_bNoSequenceLogged = 1;
+                    LOG_WARNING("CStateGameplayMatch::OnShortcutKey", "no camera sequence to return to");
+                }
             }
             break;
         default:

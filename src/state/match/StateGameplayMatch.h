@@ -313,6 +313,7 @@ protected:
     int m_nDancerCount = 0;
     std::array<CCamera*, SEATS> m_fixedCameras{};
     int m_nFixedCamera = -1;
+    uint8_t m_bNoSequenceLogged = 0;  // F2 back to an empty camera list, reported once
     std::array<int, 3> m_followSeats{-1, -1, -1};
     std::vector<uint32_t> m_trailPictures;
 
