@@ -416,8 +416,6 @@ TEST_F(MatchDancersTest, TagsBubblesTheOwnArrowAndTheCameraFollowTheDancers) {
     EXPECT_TRUE(follows(rival));
 }
 
-// Two teams of two: each team's best dancer still in glides to its team's spot, the former
-// leader to the new one's place, both recorded for the playback.
 // F2 walks the six fixed cameras and back to the room's camera list; a game folder without that
 // list keeps the last fixed camera instead of ending the client.
 TEST_F(MatchDancersTest, F2WalksTheFixedCamerasAndBackToTheRoomsCameraList) {
@@ -453,6 +451,73 @@ TEST_F(MatchDancersTest, F2WalksTheFixedCamerasAndBackToTheRoomsCameraList) {
     }
 }
 
+// Behind the result the match plays again from its record: the leader swap glides as it did, the
+// player who left leaves the stage.
+TEST_F(MatchDancersTest, ThePlaybackBehindTheResultMovesTheLeadersAndDropsTheLeaver) {
+    CPlayerInfo& other = others[0];
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "他");
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5; }, 900));
+    ui.Frame(UiSession::kFrameMs);
+    ASSERT_EQ(match->GetLeaderSeat(), 0);
+    CDancer* own = match->GetOwnDancer();
+    CDancer* rival = match->GetDancer(match->SeatToPlayer(2));
+    const plat::D3DXVECTOR3 rivalStart = rival->stageOffset;
+    // The rival's first result puts it ahead: it takes the lead, the own dancer its place.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_SEGMENT_SCORE_ACK) << uint8_t{2} << uint32_t{0} << std::bit_cast<uint32_t>(1.0f)
+                                                               << int32_t{500} << int32_t{900} << uint16_t{3} << uint16_t{1}
+                                                               << uint16_t{0} << uint16_t{0});
+    ASSERT_TRUE(RunUntil([&] { return match->GetLeaderSeat() == 2; }, 60));
+    RunUntil([] { return false; }, 12, 100);
+    const plat::D3DXVECTOR3 ownSpot = own->stageOffset, rivalSpot = rival->stageOffset;
+    ASSERT_NE(rivalSpot.x, rivalStart.x);
+    ASSERT_EQ(ownSpot.x, rivalStart.x);
+    // The rival leaves: the own dancer glides back to the lead.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_LEAVE_BC) << uint8_t{2});
+    ASSERT_TRUE(RunUntil([&] { return room->seatPlayers[2] == nullptr; }));
+    RunUntil([] { return false; }, 12, 100);
+    const plat::D3DXVECTOR3 ownBack = own->stageOffset;
+    ASSERT_NE(ownBack.x, ownSpot.x);
+    const CReplayRecord* record = match->GetReplay();
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
+        match->GetRoundNoteMgr()->Note()->m_state = 5;  // the round's song ends
+        ui.Frames(5);
+        peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 200});
+    }
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == 4; }, 900));
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    match->GetRoundNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
+    CStateMgr::s_lastPlayTimeStep = 0;
+    peer.Send(DemoSongResult(true));
+    peer.Send(DemoNoPrizes());
+    ASSERT_TRUE(RunUntil([&] { return record->State() == CReplayRecord::PLAYING; }));
+    CDancer* ownRecorded = match->GetSeatDancer(0);
+    CDancer* rivalRecorded = match->GetSeatDancer(2);
+    ASSERT_NE(rivalRecorded, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return rivalRecorded->avatar->m_pParent != nullptr; }, 20, 100));
+    // The recorded moves: each dancer glides where it went in the live play, a later move of the
+    // same dancer taking over; the rival leaves the stage and its tag goes.
+    bool rivalThere = false, ownLeft = false;
+    ASSERT_TRUE(RunUntil([&] {
+        if (Match() != match) return false;
+        rivalThere = rivalThere || (rivalRecorded->stageOffset.x == rivalSpot.x && rivalRecorded->stageOffset.z == rivalSpot.z);
+        ownLeft = ownLeft || ownRecorded->stageOffset.z > ownBack.z + 1.0f;  // on its way to the rival's place
+        return rivalThere && rivalRecorded->avatar->m_pParent == nullptr && ownRecorded->stageOffset.x == ownBack.x &&
+               ownRecorded->stageOffset.z == ownBack.z && ownLeft;
+    }, 300, 100));
+    EXPECT_FALSE(match->GetNameTag(2)->IsShown());
+    CStateMgr::s_lastPlayTimeStep = 0;
+}
+
+// Two teams of two: each team's best dancer still in glides to its team's spot, the former
+// leader to the new one's place, both recorded for the playback.
 TEST_F(MatchDancersTest, EachTeamsBestDancerTakesItsTeamsSpot) {
     const uint8_t teams[3] = {1, 2, 2};
     own.team = 1;

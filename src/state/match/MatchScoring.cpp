@@ -460,8 +460,23 @@ void CStateGameplayMatch::UpdateRecordedPlayback() {
     record->UpdatePlayback();
     ReplayEvent event;
     if (record->PopEvent(event)) {
+        CDancer* dancer = event.seat < SEATS ? m_dancersBySeat[event.seat] : nullptr;
         switch (event.kind) {
+            case 1:  // the player left
+                if (!dancer) break;
+                if (dancer->avatar && dancer->avatar->m_pParent) dancer->avatar->m_pParent->RemoveChild(dancer->avatar);
+                record->FinishPlayerEvents(event.seat);
+                dancer->HideFloorDisc();
+                HideNameTag(event.seat);
+                break;
+            case 2:
+            case 3:  // a leader move; a later one of the same seat takes over its target
+                if (dancer) m_playbackMoves[event.seat] = {1, now, plat::D3DXVECTOR3(event.X(), event.Y(), event.Z())};
+                break;
             case 4: startRound(m_nPlaybackRound + 1); break;
+            case 5:
+                if (dancer) dancer->PlayResultMotion(event.b);
+                break;
             case 6:
                 if (event.seat < SEATS && m_dancersBySeat[event.seat] && event.value >= 0)
                     m_dancersBySeat[event.seat]->ShowComboEffect(std::min<int32_t>(event.value, 4));
@@ -470,6 +485,14 @@ void CStateGameplayMatch::UpdateRecordedPlayback() {
             case 10: m_nPlaybackBuild = 0; break;
             default: break;
         }
+    }
+    for (size_t seat = 0; seat < SEATS; ++seat) {
+        PlaybackMove& move = m_playbackMoves[seat];
+        CDancer* dancer = m_dancersBySeat[seat];
+        if (!move.active || !dancer) continue;
+        const bool done = now - move.start >= kMatchLeaderMoveMs;
+        dancer->stageOffset = done ? move.target : move.target * 0.1f + dancer->stageOffset * 0.9f;
+        if (done) move.active = 0;
     }
     if (m_bPlaybackRoundPending && now - m_dwSegmentTimer >= m_nSegmentLength) {
         m_bPlaybackRoundPending = 0;

@@ -412,6 +412,13 @@ protected:
     uint32_t m_nPlaybackInterval = 0;
     uint8_t m_bPlaybackRoundPending = 0;
     uint8_t m_bRebuildForPlayback = 1;
+    // A recorded leader move of each seat, glided like the live swap.
+    struct PlaybackMove {
+        uint8_t active = 0;
+        uint32_t start = 0;
+        plat::D3DXVECTOR3 target{0, 0, 0};
+    };
+    std::array<PlaybackMove, SEATS> m_playbackMoves{};
 
     // The item battle of play mode 5.
     MatchItemBattle m_items;
