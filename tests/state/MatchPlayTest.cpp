@@ -11,18 +11,28 @@
 #include <tuple>
 
 #include "DanceRoutine.h"
+#include "DemoCameras.h"
 #include "DemoContestSongs.h"
 #include "DemoDancers.h"
 #include "MatchPlayFixture.h"
+#include "MsgHelpers.h"
+#include <algorithm>
+#include "system/PackTable.h"
+#include "system/TextureMgr.h"
+#include "system/RenderSysD3D.h"
+#include "PictureFixtures.h"
+#include "DrawRecorder.h"
 #include "ReplayLayouts.h"
 #include "replay/ReplayReader.h"
 #include "StateMgr.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
 #include "scene/Dancer.h"
+#include "state/play/StateGameplay.h"
 #include "state/replay/StateReplay.h"
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
+#include "system/PostEffects.h"
 #include "system/Resource.h"
 #include "system/SceneMgr.h"
 
@@ -157,6 +167,7 @@ TEST(MatchTables, CountdownCamerasAndRanking) {
 }
 
 TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTheChannel) {
+    CGaussianBlur blur(128, 3, 0);
     ASSERT_TRUE(ui.StartState());
     // The music data of the rounds, asked for one by one; all five loaded, the match is ready.
     for (uint8_t r = 0; r < 5; ++r) {
@@ -175,6 +186,7 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     EXPECT_EQ(match->GetRoundsReceived(), 5);
     EXPECT_EQ(match->GetRoundMusicId(4), uint32_t(kMatchTestSong));
     EXPECT_EQ(match->GetMsPerUnit(), 30000 / (14 * 7));
+    EXPECT_EQ(blur.m_bActive, 1);  // the match's stage is drawn through the blur
     ui.Frames(5);  // 2511 went out once
 
     // The round notice: ready, the stage with its dancer and the record.
@@ -228,7 +240,48 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
     ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 17; }, 600, 100));
     ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(blur.m_bActive, 0);
     CStateMgr::s_lastPlayTimeStep = 0;
+}
+
+// The reversed-keys contest: every round's engine offers the notes it drew (4068 with the match's
+// readiness), and the server's settled blocks (4069) replace each round's own draw.
+TEST_F(MatchPlayTest, TheReversedKeyContestSharesEachRoundsReversedNotes) {
+    room->SetKeyMode(2);
+    ASSERT_TRUE(ui.StartState());
+    for (uint8_t r = 0; r < 5; ++r) {
+        peer.Expect(CStateGameplayMatch::MSG_MUSIC_DATA_REQ).U8(r);
+        peer.Send(MatchTestMusicData(r % 3));
+    }
+    CMsg offered;
+    peer.Expect(CStateGameplayMatch::MSG_STAGE_INPUT_REQ).AndMore().Into(&offered);
+    peer.Expect(CStateGameplayMatch::MSG_MATCH_LOADED_REQ);
+    ui.States().RequestState(CStateGameplayMatch::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    CStateGameplayMatch* match = Match();
+    ASSERT_NE(match, nullptr);
+    ASSERT_EQ(offered.GetRemaining(), 5u * 120u);
+    for (int r = 0; r < 5; ++r) {
+        const CNewNote::ReverseBlock drawn = match->GetNoteMgr(r)->Note()->ReverseExchangeBlock();
+        EXPECT_NE(drawn[0], CNewNote::REVERSE_BLOCK_END) << r;  // the chart has notes to reverse
+        CNewNote::ReverseBlock sent{};
+        for (uint16_t& value : sent) CMsgReadU16(offered, value);
+        EXPECT_EQ(sent, drawn) << r;
+    }
+    // The server's blocks, a different pair of notes for each round.
+    CMsg settled(CStateGameplayMatch::MSG_STAGE_INPUT_NTF);
+    for (uint16_t r = 0; r < 5; ++r)
+        for (size_t i = 0; i < CNewNote::REVERSE_BLOCK_VALUES; ++i)
+            settled << uint16_t(i < 2 ? 2 * r + i + 1 : CNewNote::REVERSE_BLOCK_END);
+    peer.Send(settled);
+    ASSERT_TRUE(RunUntil([&] { return match->GetNoteMgr(4)->Note()->ReverseExchangeBlock()[0] == 9; }));
+    for (int r = 0; r < 5; ++r) {
+        const CNewNote::ReverseBlock taken = match->GetNoteMgr(r)->Note()->ReverseExchangeBlock();
+        EXPECT_EQ(taken[0], 2 * r + 1) << r;
+        EXPECT_EQ(taken[1], 2 * r + 2) << r;
+        EXPECT_EQ(taken[2], CNewNote::REVERSE_BLOCK_END) << r;
+    }
 }
 
 TEST_F(MatchPlayTest, ServerIndexesAreCheckedAndTheKeysActOnlyWhereTheyMay) {
@@ -298,8 +351,10 @@ TEST_F(MatchDancersTest, TagsBubblesTheOwnArrowAndTheCameraFollowTheDancers) {
     other.Clear();
     std::snprintf(other.name, sizeof other.name, "%s", "他");
     other.team = 1;
+    other.halfSize = 1;
     room->seatPlayers[2] = &other;
     room->seatStates[2] = 1;
+    settings->SetViewFixation(1);
     LoadMatch();
     CStateGameplayMatch* match = Match();
     ASSERT_NE(match->GetDancer(1), nullptr);
@@ -324,6 +379,13 @@ TEST_F(MatchDancersTest, TagsBubblesTheOwnArrowAndTheCameraFollowTheDancers) {
     };
     ASSERT_NE(own->stageOffset.x, rival->stageOffset.x);
     EXPECT_TRUE(follows(own));
+    // The small player dances at half size; the fixed view watches from the first fixed camera.
+    EXPECT_EQ(rival->avatar->m_vLocalScale.x, 0.5f);
+    EXPECT_EQ(own->avatar->m_vLocalScale.x, 1.0f);
+    EXPECT_EQ(match->GetFixedCamera(), 0);
+    ASSERT_NE(g_pCameraMgr->GetCurrentCamera(), nullptr);
+    EXPECT_EQ(g_pCameraMgr->GetCurrentCamera()->GetEye().x, CStateGameplay::FixedCameraOf(0).eye.x);
+    EXPECT_EQ(g_pCameraMgr->GetCurrentCamera()->GetEye().z, CStateGameplay::FixedCameraOf(0).eye.z);
     // The tags stand over their dancers, the farther one drawn first.
     float at[2] = {0, 0};
     rival->GetNameTagScreenPos(at);
@@ -352,6 +414,106 @@ TEST_F(MatchDancersTest, TagsBubblesTheOwnArrowAndTheCameraFollowTheDancers) {
     ASSERT_TRUE(RunUntil([&] { return match->GetLeaderSeat() == 2; }, 60));
     ui.Frame(UiSession::kFrameMs);
     EXPECT_TRUE(follows(rival));
+}
+
+// F2 walks the six fixed cameras and back to the room's camera list; a game folder without that
+// list keeps the last fixed camera instead of ending the client.
+TEST_F(MatchDancersTest, F2WalksTheFixedCamerasAndBackToTheRoomsCameraList) {
+    for (bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "list 75 loaded" : "list 75 missing");
+        if (withList)
+            for (const auto& [name, bytes] : DemoCameraPackFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+        LoadMatch();
+        CStateGameplayMatch* match = Match();
+        ASSERT_NE(match, nullptr);
+        peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() >= 3; }));
+        const CameraList& list = g_pCameraMgr->GetList(CL_MAIN);
+        ASSERT_EQ(list.cameras.size(), withList ? 2u : 0u);
+        std::vector<int> walk;
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_NO_THROW(ui.PressKey("F2"));
+            walk.push_back(match->GetFixedCamera());
+            const CCamera* current = g_pCameraMgr->GetCurrentCamera();
+            ASSERT_NE(current, nullptr) << i;
+            if (i < 6) {
+                EXPECT_EQ(current->GetEye().z, CStateGameplay::FixedCameraOf(i).eye.z) << i;
+            }
+        }
+        EXPECT_EQ(walk, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+        const CCamera* back = g_pCameraMgr->GetCurrentCamera();
+        const bool inList = std::find(list.cameras.begin(), list.cameras.end(), back) != list.cameras.end();
+        EXPECT_EQ(inList, withList);
+        if (!withList) {
+            EXPECT_EQ(back->GetEye().z, CStateGameplay::FixedCameraOf(5).eye.z);
+        }
+        ui.States().Release();
+    }
+}
+
+// Behind the result the match plays again from its record: the leader swap glides as it did, the
+// player who left leaves the stage.
+TEST_F(MatchDancersTest, ThePlaybackBehindTheResultMovesTheLeadersAndDropsTheLeaver) {
+    CPlayerInfo& other = others[0];
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "他");
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5; }, 900));
+    ui.Frame(UiSession::kFrameMs);
+    ASSERT_EQ(match->GetLeaderSeat(), 0);
+    CDancer* own = match->GetOwnDancer();
+    CDancer* rival = match->GetDancer(match->SeatToPlayer(2));
+    const plat::D3DXVECTOR3 rivalStart = rival->stageOffset;
+    // The rival's first result puts it ahead: it takes the lead, the own dancer its place.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_SEGMENT_SCORE_ACK) << uint8_t{2} << uint32_t{0} << std::bit_cast<uint32_t>(1.0f)
+                                                               << int32_t{500} << int32_t{900} << uint16_t{3} << uint16_t{1}
+                                                               << uint16_t{0} << uint16_t{0});
+    ASSERT_TRUE(RunUntil([&] { return match->GetLeaderSeat() == 2; }, 60));
+    RunUntil([] { return false; }, 12, 100);
+    const plat::D3DXVECTOR3 ownSpot = own->stageOffset, rivalSpot = rival->stageOffset;
+    ASSERT_NE(rivalSpot.x, rivalStart.x);
+    ASSERT_EQ(ownSpot.x, rivalStart.x);
+    // The rival leaves: the own dancer glides back to the lead.
+    peer.Send(CMsg(CStateGameplayMatch::MSG_LEAVE_BC) << uint8_t{2});
+    ASSERT_TRUE(RunUntil([&] { return room->seatPlayers[2] == nullptr; }));
+    RunUntil([] { return false; }, 12, 100);
+    const plat::D3DXVECTOR3 ownBack = own->stageOffset;
+    ASSERT_NE(ownBack.x, ownSpot.x);
+    const CReplayRecord* record = match->GetReplay();
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
+        match->GetRoundNoteMgr()->Note()->m_state = 5;  // the round's song ends
+        ui.Frames(5);
+        peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 200});
+    }
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == 4; }, 900));
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    match->GetRoundNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
+    CStateMgr::s_lastPlayTimeStep = 0;
+    peer.Send(DemoSongResult(true));
+    peer.Send(DemoNoPrizes());
+    ASSERT_TRUE(RunUntil([&] { return record->State() == CReplayRecord::PLAYING; }));
+    CDancer* ownRecorded = match->GetSeatDancer(0);
+    CDancer* rivalRecorded = match->GetSeatDancer(2);
+    ASSERT_NE(rivalRecorded, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return rivalRecorded->avatar->m_pParent != nullptr; }, 20, 100));
+    // The recorded moves: each dancer glides where it went in the live play, a later move of the
+    // same dancer taking over; the rival leaves the stage and its tag goes.
+    bool rivalThere = false, ownLeft = false;
+    ASSERT_TRUE(RunUntil([&] {
+        if (Match() != match) return false;
+        rivalThere = rivalThere || (rivalRecorded->stageOffset.x == rivalSpot.x && rivalRecorded->stageOffset.z == rivalSpot.z);
+        ownLeft = ownLeft || ownRecorded->stageOffset.z > ownBack.z + 1.0f;  // on its way to the rival's place
+        return rivalThere && rivalRecorded->avatar->m_pParent == nullptr && ownRecorded->stageOffset.x == ownBack.x &&
+               ownRecorded->stageOffset.z == ownBack.z && ownLeft;
+    }, 300, 100));
+    EXPECT_FALSE(match->GetNameTag(2)->IsShown());
+    CStateMgr::s_lastPlayTimeStep = 0;
 }
 
 // Two teams of two: each team's best dancer still in glides to its team's spot, the former
@@ -385,6 +547,16 @@ TEST_F(MatchDancersTest, EachTeamsBestDancerTakesItsTeamsSpot) {
     ui.Frame(UiSession::kFrameMs);
     EXPECT_EQ(match->GetTeamLeaderSeat(0), 1);
     EXPECT_EQ(match->GetTeamLeaderSeat(1), 3);
+    // The own player stands on row 1 below the mate, and the own team ranks first of two.
+    auto label = [](const char* name) { return dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name))->GetText(); };
+    EXPECT_EQ(match->GetDisplayRows()[match->SeatToPlayer(0)], 1);
+    EXPECT_EQ(label("MyCurRank"), "1");
+    EXPECT_EQ(label("PlayerCount"), "2");
+    rival->score = 400;
+    ui.Frame(UiSession::kFrameMs);
+    EXPECT_EQ(match->GetDisplayRows()[match->SeatToPlayer(0)], 3);
+    EXPECT_EQ(label("MyCurRank"), "2");
+    rival->score = 200;
     RunUntil([] { return false; }, 12, 100);
     EXPECT_EQ(mate->stageOffset.x, -25.0f);
     EXPECT_EQ(rival->stageOffset.x, 25.0f);
@@ -478,7 +650,34 @@ TEST_F(MatchPlayTest, TheDemoContestsFiveRoundsEachLoadTheirOwnSong) {
     EXPECT_EQ(numbers.size(), size_t{DEMO_CONTEST_ROUNDS});
     EXPECT_EQ(tempi.size(), size_t{DEMO_CONTEST_ROUNDS});
     // The first round dances the demo song's routine: 30 s over 14 measures of four units.
-    EXPECT_EQ(match->GetMsPerUnit(), 30000 / (14 * 4));
+    const int32_t firstUnit = 30000 / (14 * 4);
+    EXPECT_EQ(match->GetMsPerUnit(), firstUnit);
+
+    // Played through, every round dances by its own song's unit; so does the match's playback
+    // behind the result, from its first round on.
+    peer.Send(CDemoMatchPlay::RoundNotice());
+    peer.Expect(CStateGameplayMatch::MSG_READY_TO_PLAY_REQ);
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 2 && peer.Done(); }));
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    for (int round = 0; round < DEMO_CONTEST_ROUNDS; ++round) {
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
+        if (round + 1 == DEMO_CONTEST_ROUNDS) break;
+        peer.Expect(CStateGameplayMatch::MSG_PLAY_LOADED_REQ);
+        match->GetRoundNoteMgr()->Note()->m_state = 5;
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 200});
+    }
+    ASSERT_NE(match->GetMsPerUnit(), firstUnit);  // the last round's song has another unit
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    match->GetRoundNoteMgr()->Note()->m_state = 5;
+    ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
+    CStateMgr::s_lastPlayTimeStep = 0;
+    peer.Send(DemoSongResult(true));
+    peer.Send(DemoNoPrizes());
+    ASSERT_TRUE(RunUntil([&] { return match->GetReplay()->State() == CReplayRecord::PLAYING; }));
+    ui.Frame(UiSession::kFrameMs);
+    EXPECT_EQ(match->GetMsPerUnit(), firstUnit);
+    CStateMgr::s_lastPlayTimeStep = 0;
 }
 
 }  // namespace
@@ -628,11 +827,17 @@ TEST_F(MatchReplayTest, ASavedContestReplaysEverySeatsStepsCombosScoresAndLivesA
     peer.Expect(CStatisticDlg::MSG_CHANNEL_EXIT_REQ);
     peer.Send(CMsg(CStatisticDlg::MSG_CHANNEL_EXIT_ACK));
     std::string written;
+    std::set<uint32_t> rivalTrailSteps;  // the recorded rival's trails move with it behind the result
     ASSERT_TRUE(RunUntil([&] {
-        if (CStateGameplayMatch* m = Match(); m && m->GetReplay()) written = m->GetReplay()->WrittenPath();
+        if (CStateGameplayMatch* m = Match(); m && m->GetReplay()) {
+            written = m->GetReplay()->WrittenPath();
+            const CDancer* recorded = m->GetSeatDancer(kMatchReplayRival);
+            if (recorded && m->GetReplay()->State() == CReplayRecord::PLAYING) rivalTrailSteps.insert(recorded->trailStamp);
+        }
         return ui.States().GetCurStateId() == 17;  // the web screen's contest panel
     }, 600, 100));
     ASSERT_TRUE(peer.WaitDone());
+    EXPECT_GT(rivalTrailSteps.size(), 2u);
     CStateMgr::s_lastPlayTimeStep = 0;
     ASSERT_FALSE(written.empty());
 

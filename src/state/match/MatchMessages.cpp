@@ -332,6 +332,12 @@ void CStateGameplayMatch::OnGameOverNtf(CMsg& msg) {
         }
         g_pCameraMgr->PlayCurrentCamera();
     }
+    // A player who fixed the view watches from the first fixed camera.
+    const CUserSettings* settings = CUserSettings::Instance();
+    if (settings && settings->GetViewFixation() != 0) {
+        m_nFixedCamera = 0;
+        if (g_pCameraMgr) g_pCameraMgr->ChangeCamera(m_fixedCameras[0]);
+    }
     // The stage contest's replay events count from the first round's notice.
     if (m_bStage) m_dwEnterTime = MatchMsgLocalNow();
     m_bIntroPending = 1;
@@ -394,14 +400,20 @@ void CStateGameplayMatch::OnPlayPositionNtf(CMsg& msg) {
     r.level = level;
 }
 
+// 4069: the reversed notes of every round as the server settled them for all players; each round's
+// engine takes its block in place of its own draw.
 void CStateGameplayMatch::OnStageInputNtf(CMsg& msg) {
-    static constexpr size_t kBlockBytes = 120;
+    static constexpr size_t kBlockBytes = 2 * CNewNote::REVERSE_BLOCK_VALUES;
     if (msg.GetRemaining() < ROUNDS * kBlockBytes) {
         MatchMsgDrop("stage input shorter than five blocks dropped");
         return;
     }
-    std::vector<uint8_t> skip(ROUNDS * kBlockBytes);
-    msg.ReadData(skip.data(), skip.size());
+    for (auto& notes : m_noteMgrs) {
+        CNewNote::ReverseBlock block{};
+        for (uint16_t& value : block) CMsgReadU16(msg, value);
+        if (notes && !notes->Note()->TakeReverseExchangeBlock(block))
+            LOG_WARNING("CStateGameplayMatch::OnStageInputNtf", "reversed notes came after they were marked; the marks stay");
+    }
 }
 
 void CStateGameplayMatch::OnMusicStart() {

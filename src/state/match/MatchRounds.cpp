@@ -179,6 +179,7 @@ void CStateGameplayMatch::OnMusicDataAck(CMsg& msg) {
         return;
     }
     m_routines[k] = std::move(routine);
+    m_roundMsPerUnit[k] = msPerUnit;
     if (r == 0) m_nMsPerUnit = msPerUnit;
 
     ++m_byRoundsReceived;

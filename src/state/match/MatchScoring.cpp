@@ -332,7 +332,9 @@ void CStateGameplayMatch::UpdateRanking() {
     if (!m_bIsSpectator && m_byShowTime != 1 && m_byOwnPlayer < SEATS) {
         if (auto* players = dynamic_cast<Ctl2D::CCtlLabel*>(s.PlayerCount))
             players->SetTextF("%d", m_byTeamLayout == 0 ? m_nDancerCount : out.teams);
-        if (auto* rank = dynamic_cast<Ctl2D::CCtlLabel*>(s.MyCurRank)) rank->SetTextF("%d", m_displayRow[m_byOwnPlayer] + 1);
+        // A team match ranks the own team, not the own row among the players.
+        const uint8_t place = m_byTeamLayout == 0 ? m_displayRow[m_byOwnPlayer] : out.teamPlace[m_byOwnPlayer];
+        if (auto* rank = dynamic_cast<Ctl2D::CCtlLabel*>(s.MyCurRank)) rank->SetTextF("%d", place + 1);
     }
 }
 
@@ -443,6 +445,8 @@ void CStateGameplayMatch::UpdateRecordedPlayback() {
         m_nPlaybackRound = round;
         const CDanceRoutine* routine = round >= 0 && round < ROUNDS ? m_routines[static_cast<size_t>(round)].get() : nullptr;
         if (!routine) return;
+        // Each recorded round keeps the time of its own song, not the last one's.
+        if (m_roundMsPerUnit[static_cast<size_t>(round)] > 0) m_nMsPerUnit = m_roundMsPerUnit[static_cast<size_t>(round)];
         m_dwSegmentTimer = now;
         m_nSegmentLength = routine->GetSegmentValue(0) * static_cast<uint32_t>(m_nMsPerUnit);
         for (CDancer* dancer : m_dancersBySeat)
@@ -476,8 +480,23 @@ void CStateGameplayMatch::UpdateRecordedPlayback() {
     record->UpdatePlayback();
     ReplayEvent event;
     if (record->PopEvent(event)) {
+        CDancer* dancer = event.seat < SEATS ? m_dancersBySeat[event.seat] : nullptr;
         switch (event.kind) {
+            case 1:  // the player left
+                if (!dancer) break;
+                if (dancer->avatar && dancer->avatar->m_pParent) dancer->avatar->m_pParent->RemoveChild(dancer->avatar);
+                record->FinishPlayerEvents(event.seat);
+                dancer->HideFloorDisc();
+                HideNameTag(event.seat);
+                break;
+            case 2:
+            case 3:  // a leader move; a later one of the same seat takes over its target
+                if (dancer) m_playbackMoves[event.seat] = {1, now, plat::D3DXVECTOR3(event.X(), event.Y(), event.Z())};
+                break;
             case 4: startRound(m_nPlaybackRound + 1); break;
+            case 5:
+                if (dancer) dancer->PlayResultMotion(event.b);
+                break;
             case 6:
                 if (event.seat < SEATS && m_dancersBySeat[event.seat] && event.value >= 0)
                     m_dancersBySeat[event.seat]->ShowComboEffect(std::min<int32_t>(event.value, 4));
@@ -486,6 +505,14 @@ void CStateGameplayMatch::UpdateRecordedPlayback() {
             case 10: m_nPlaybackBuild = 0; break;
             default: break;
         }
+    }
+    for (size_t seat = 0; seat < SEATS; ++seat) {
+        PlaybackMove& move = m_playbackMoves[seat];
+        CDancer* dancer = m_dancersBySeat[seat];
+        if (!move.active || !dancer) continue;
+        const bool done = now - move.start >= kMatchLeaderMoveMs;
+        dancer->stageOffset = done ? move.target : move.target * 0.1f + dancer->stageOffset * 0.9f;
+        if (done) move.active = 0;
     }
     if (m_bPlaybackRoundPending && now - m_dwSegmentTimer >= m_nSegmentLength) {
         m_bPlaybackRoundPending = 0;

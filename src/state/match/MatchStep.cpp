@@ -20,6 +20,7 @@
 #include "scene/Scene.h"
 #include "sound/SoundPlayer.h"
 #include "state/match/MatchTables.h"
+#include "state/play/GameplaySong.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
@@ -61,13 +62,14 @@ void CStateGameplayMatch::MainStep() {
     if (StepResultDialog()) return;
     StepExpressionBubbles();
     if (m_pStage) m_pStage->Update();
-    for (CDancer* dancer : m_dancers)
+    // Behind the result the recorded players dance: their trails and effects follow them.
+    const bool playback = m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING;
+    for (CDancer* dancer : playback ? m_dancersBySeat : m_dancers)
         if (dancer) {
             dancer->UpdateHandTrails();
             dancer->UpdateEffects();
         }
     UpdateFinishSequence();
-    const bool playback = m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING;
     if (playback) {
         UpdateRecordedPlayback();
         if (m_nPhase == 5) m_nPhase = 6;
@@ -128,12 +130,21 @@ void CStateGameplayMatch::StepRoundData() {
     }
     m_bAllRoundsLoaded = 1;
     m_dwPhase0Start = now;
-    if (m_byKeyMode == 2) {
-        CMsg inputs(MSG_STAGE_INPUT_REQ);
-        for (int r = 0; r < ROUNDS * 60; ++r) CMsgWriteU16(inputs, 0);
-        SendToServer(inputs, 1);
-    }
+    if (m_byKeyMode == 2) SendRoundInputs();
     SendToServer(CMsg(MSG_MATCH_LOADED_REQ), 1);
+}
+
+// The reversed notes each round's engine drew at its chart's load, rounds 0 to 4 in order: the
+// server hands every player the same blocks back (4069).
+void CStateGameplayMatch::SendRoundInputs() {
+    CMsg inputs(MSG_STAGE_INPUT_REQ);
+    for (const auto& notes : m_noteMgrs) {
+        CNewNote::ReverseBlock block;
+        block.fill(CNewNote::REVERSE_BLOCK_END);
+        if (notes) block = notes->Note()->ReverseExchangeBlock();
+        for (uint16_t value : block) CMsgWriteU16(inputs, value);
+    }
+    SendToServer(inputs, 1);
 }
 
 // The result dialog runs on while the record plays behind it; once it has gone, its owner has
@@ -245,6 +256,7 @@ void CStateGameplayMatch::StepPlaying() {
         return;
     }
     if (m_nPhase != 5) return;
+    GameplayShrinkSmallPlayers(m_dancers, m_seatToPlayer);
     if (!m_bIsSpectator) StepLifeBar();
     StepShowTime();
     StepItemTimers();

@@ -151,6 +151,10 @@ MatchRankOutput MatchRankRows(const MatchRankInput& in) {
         for (int p : players)
             if (in.team[static_cast<size_t>(p)] == teams[t] && row < 6) out.row[static_cast<size_t>(p)] = static_cast<uint8_t>(row++);
     }
+    for (int p : players) {
+        const size_t t = static_cast<size_t>(std::find(teams.begin(), teams.end(), in.team[static_cast<size_t>(p)]) - teams.begin());
+        out.teamPlace[static_cast<size_t>(p)] = static_cast<uint8_t>(t);
+    }
     out.teams = static_cast<int>(teams.size());
     return out;
 }

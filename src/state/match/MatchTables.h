@@ -68,6 +68,7 @@ struct MatchRankInput {
 struct MatchRankOutput {
     std::array<uint8_t, 6> row{255, 255, 255, 255, 255, 255};
     std::array<int32_t, 3> teamRank{-1, -1, -1};  // by team order of first appearance
+    std::array<uint8_t, 6> teamPlace{255, 255, 255, 255, 255, 255};  // rank of each player's team
     int teams = 0;
 };
 MatchRankOutput MatchRankRows(const MatchRankInput& in);

@@ -35,6 +35,7 @@
 #include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
+#include "system/PostEffects.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
 #include "system/TextureMgr.h"
@@ -263,6 +264,7 @@ void CStateGameplayMatch::Initialize() {
     m_bLoaderStarted = true;
     m_bFirstReportPending = 1;
     m_dwEnterTime = LocalTimeNow();
+    if (g_pGaussianBlur) g_pGaussianBlur->m_bActive = 1;
 }
 
 bool CStateGameplayMatch::IsBusy() { return IState::IsLoading() || m_nPhase == 1; }
@@ -282,6 +284,7 @@ void CStateGameplayMatch::Leave() {
     CSoundPlayer* sound = CSoundPlayer::Instance();
     CUserSettings* settings = CUserSettings::Instance();
     CRoomInfo* room = CRoomInfo::Instance();
+    if (g_pGaussianBlur) g_pGaussianBlur->m_bActive = 0;
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->ReleasePanel();
     ReleaseNameTags();
     ReleaseEnergyGauge();
@@ -371,8 +374,16 @@ void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
         case 60:  // F2: the fixed cameras, then the automatic switching again
             m_nFixedCamera = MatchNextFixedCamera(m_nFixedCamera);
             if (g_pCameraMgr) {
-                g_pCameraMgr->SetAutoSwitch(m_nFixedCamera < 0);
-                if (m_nFixedCamera >= 0) g_pCameraMgr->ChangeCamera(m_fixedCameras[static_cast<size_t>(m_nFixedCamera)]);
+                if (m_nFixedCamera >= 0) {
+                    g_pCameraMgr->SetAutoSwitch(true);
+                    g_pCameraMgr->ChangeCamera(m_fixedCameras[static_cast<size_t>(m_nFixedCamera)]);
+                } else if (!g_pCameraMgr->GetList(CL_MAIN).cameras.empty()) {
+                    g_pCameraMgr->SetAutoSwitch(false);
+                } else if (!m_bNoSequenceLogged) {
+                    // A game folder without the room's camera list: the last fixed camera stays.
+                    m_bNoSequenceLogged = 1;
+                    LOG_WARNING("CStateGameplayMatch::OnShortcutKey", "no camera sequence to return to");
+                }
             }
             break;
         default:

@@ -142,8 +142,11 @@ public:
     int GetDancerCount() const { return m_nDancerCount; }
     CDancer* GetDancer(int player) const { return player >= 0 && player < SEATS ? m_dancers[static_cast<size_t>(player)] : nullptr; }
     CDancer* GetOwnDancer() const { return m_pOwnDancer; }
+    // The seat's recorded dancer, which dances the match again behind the result.
+    CDancer* GetSeatDancer(int seat) const { return seat >= 0 && seat < SEATS ? m_dancersBySeat[static_cast<size_t>(seat)] : nullptr; }
     uint8_t SeatToPlayer(uint8_t seat) const { return seat < SEATS ? m_seatToPlayer[seat] : NONE; }
     CNoteMgr* GetRoundNoteMgr() const;
+    CNoteMgr* GetNoteMgr(int r) const { return r >= 0 && r < ROUNDS ? m_noteMgrs[static_cast<size_t>(r)].get() : nullptr; }
     const CDanceRoutine* GetRoundRoutine() const;
     const CReplayRecord* GetReplay() const { return m_pReplay; }
     CStatisticDlg* GetResultDialog() const { return m_resultOwner.Dialog(); }
@@ -226,6 +229,7 @@ protected:
     int WaitLoading();
     void StepLoading();
     void StepRoundData();
+    void SendRoundInputs();
     bool StepResultDialog();
     void StepCountdown();
     void StartRound();
@@ -312,6 +316,7 @@ protected:
     int m_nDancerCount = 0;
     std::array<CCamera*, SEATS> m_fixedCameras{};
     int m_nFixedCamera = -1;
+    uint8_t m_bNoSequenceLogged = 0;  // F2 back to an empty camera list, reported once
     std::array<int, 3> m_followSeats{-1, -1, -1};
     std::vector<uint32_t> m_trailPictures;
 
@@ -323,6 +328,7 @@ protected:
     std::array<std::unique_ptr<CDanceRoutine>, ROUNDS> m_routines;
     std::array<NoteInfo, ROUNDS> m_noteInfos{};
     std::array<uint32_t, ROUNDS> m_roundMusicIds{};
+    std::array<int32_t, ROUNDS> m_roundMsPerUnit{};  // each round's unit, for the playback
     std::array<uint8_t, ROUNDS> m_roundDifficulties{};
     std::array<std::array<int32_t, 3>, ROUNDS> m_roundThresholds{};
     std::array<int32_t, 4> m_meterDeltas{6, 4, -10, -50};
@@ -409,6 +415,13 @@ protected:
     uint32_t m_nPlaybackInterval = 0;
     uint8_t m_bPlaybackRoundPending = 0;
     uint8_t m_bRebuildForPlayback = 1;
+    // A recorded leader move of each seat, glided like the live swap.
+    struct PlaybackMove {
+        uint8_t active = 0;
+        uint32_t start = 0;
+        plat::D3DXVECTOR3 target{0, 0, 0};
+    };
+    std::array<PlaybackMove, SEATS> m_playbackMoves{};
 
     // The item battle of play mode 5.
     MatchItemBattle m_items;
