@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -14,6 +15,7 @@
 #include "DemoCameras.h"
 #include "DemoContestSongs.h"
 #include "DemoDancers.h"
+#include "DancerFixture.h"
 #include "MatchPlayFixture.h"
 #include "MsgHelpers.h"
 #include <algorithm>
@@ -337,10 +339,31 @@ protected:
         for (int seat = 1; seat < 6; ++seat) room->seatPlayers[seat] = nullptr;
         room->teamLayout = 0;
     }
+    // The five songs end one after the other; the last one's end asks for the result.
+    void PlayToTheResult(CStateGameplayMatch* match, const std::function<void()>& beforeTheLastEnds = {}) {
+        for (int round = match->GetCurrentRound(); round < 4; ++round) {
+            ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
+            match->GetRoundNoteMgr()->Note()->m_state = 5;  // the round's song ends
+            ui.Frames(5);
+            peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 200});
+        }
+        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == 4; }, 900));
+        peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+        if (beforeTheLastEnds) beforeTheLastEnds();
+        match->GetRoundNoteMgr()->Note()->m_state = 5;
+        // The finish waits for the dancers' motions: the scene animates them, as the game's frame does.
+        ASSERT_TRUE(RunUntil([&] {
+            sceneMgr.Update();
+            return match->GetResultDialog() != nullptr && peer.Done();
+        }));
+        CStateMgr::s_lastPlayTimeStep = 0;
+    }
     CPlayerInfo others[3];
     CResourceMgr resources;
     CSceneMgr sceneMgr;
     CCameraMgr cameras;
+    // Installed where a case watches which motions the dancers play; outlives the dancers.
+    std::unique_ptr<FakeDancerMotions> motions;
 };
 
 // The frame's displays over the stage: every player's tag in the team colour, the own arrow, a
@@ -484,17 +507,7 @@ TEST_F(MatchDancersTest, ThePlaybackBehindTheResultMovesTheLeadersAndDropsTheLea
     const plat::D3DXVECTOR3 ownBack = own->stageOffset;
     ASSERT_NE(ownBack.x, ownSpot.x);
     const CReplayRecord* record = match->GetReplay();
-    for (int round = 0; round < 4; ++round) {
-        ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == round; }, 900)) << round;
-        match->GetRoundNoteMgr()->Note()->m_state = 5;  // the round's song ends
-        ui.Frames(5);
-        peer.Send(CMsg(CStateGameplayMatch::MSG_PLAY_START_NTF) << uint32_t{MatchTestGameNow() + 200});
-    }
-    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5 && match->GetCurrentRound() == 4; }, 900));
-    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
-    match->GetRoundNoteMgr()->Note()->m_state = 5;
-    ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
-    CStateMgr::s_lastPlayTimeStep = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayToTheResult(match));
     peer.Send(DemoSongResult(true));
     peer.Send(DemoNoPrizes());
     ASSERT_TRUE(RunUntil([&] { return record->State() == CReplayRecord::PLAYING; }));
@@ -517,7 +530,8 @@ TEST_F(MatchDancersTest, ThePlaybackBehindTheResultMovesTheLeadersAndDropsTheLea
 }
 
 // Two teams of two: each team's best dancer still in glides to its team's spot, the former
-// leader to the new one's place, both recorded for the playback.
+// leader to the new one's place, both recorded for the playback. At the end the leading team
+// wins at the normal pace and everyone idles in the own style.
 TEST_F(MatchDancersTest, EachTeamsBestDancerTakesItsTeamsSpot) {
     const uint8_t teams[3] = {1, 2, 2};
     own.team = 1;
@@ -568,6 +582,28 @@ TEST_F(MatchDancersTest, EachTeamsBestDancerTakesItsTeamsSpot) {
     int kindTwo = 0;
     for (const ReplayEvent& event : match->GetReplay()->Events()) kindTwo += event.kind == 2 ? 1 : 0;
     EXPECT_GE(kindTwo, 4);
+
+    // The finish: the team of the best leader (seat 3) wins, every dancer at the normal pace;
+    // then the angel-winged mate idles in its own group, the others in the plain one.
+    others[0].angelFlag = 1;
+    ASSERT_NO_FATAL_FAILURE(PlayToTheResult(match, [&] {
+        motions = std::make_unique<FakeDancerMotions>();
+        for (uint8_t seat = 0; seat < 4; ++seat) {
+            CDancer* dancer = match->GetDancer(match->SeatToPlayer(seat));
+            motions->names[dancer->avatar] = "seat " + std::to_string(seat);
+            dancer->avatar->GetAnimPlayer()->m_fSpeed = 0.05f;  // the song's pace
+        }
+    }));
+    std::map<std::string, std::vector<std::string>> finish;
+    for (const PlayedMotion& played : motions->plays)
+        if (played.loop == 0) finish[played.who].push_back(played.motion.substr(0, 8));  // past the song's idles
+    const std::map<std::string, std::vector<std::string>> expected{{"seat 0", {"group 4 ", "group 21"}},
+                                                                   {"seat 1", {"group 4 ", "group 45"}},
+                                                                   {"seat 2", {"group 5 ", "group 21"}},
+                                                                   {"seat 3", {"group 5 ", "group 21"}}};
+    EXPECT_EQ(finish, expected) << PlayedList(motions->plays);
+    for (uint8_t seat = 0; seat < 4; ++seat)
+        EXPECT_FLOAT_EQ(match->GetDancer(match->SeatToPlayer(seat))->avatar->GetAnimPlayer()->m_fSpeed, 0.03f) << int(seat);
 }
 
 // An item contest keeps each round's item table in the room for the round engine's grants, and

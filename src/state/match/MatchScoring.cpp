@@ -20,18 +20,26 @@
 #include "scene/DancerMotionPort.h"
 #include "sound/SoundPlayer.h"
 #include "system/AnimPlayer.h"
+#include "system/CameraMgr.h"
+#include "state/play/GameplayFinish.h"
 #include "state/play/GameplayScore.h"
 #include "state/match/MatchTables.h"
 #include "state/match/StateGameplayMatch.h"
 #include "system/InstanceMgr.h"
 #include "system/SceneMgr.h"
 #include "system/SceneNode.h"
+#include "system/UserSettings.h"
 
 namespace {
 
 uint32_t MatchScoreLocalNow() {
     CInstanceMgr* instances = CInstanceMgr::Instance();
     return instances && instances->GetLocalTime() ? instances->GetLocalTime()->GetTime() : 0;
+}
+
+bool MatchScoreViewFixed() {
+    const CUserSettings* settings = CUserSettings::Instance();
+    return settings && settings->GetViewFixation() != 0;
 }
 
 constexpr uint32_t kMatchLeaderMoveMs = 1000;
@@ -256,6 +264,7 @@ void CStateGameplayMatch::UpdateFinishSequence() {
         case 4: {
             // The ShowTime score settles for a second before the finish motions.
             if (m_byShowTime == 1 && MatchScoreLocalNow() - m_dwFinishNoted < 1000) return;
+            if (m_nPlayMode == 5 && g_pCameraMgr && !MatchScoreViewFixed()) g_pCameraMgr->PlayShowtimeCamera();
             m_nFinishStage = 5;
             m_nFinishCount = 0;
             m_finishCounted = {};
@@ -271,6 +280,8 @@ void CStateGameplayMatch::UpdateFinishSequence() {
             for (int p = 0; p < m_nDancerCount && p < SEATS; ++p) {
                 CDancer* dancer = m_dancers[static_cast<size_t>(p)];
                 if (!dancer) continue;
+                // The finish motions play at the normal pace whatever the song made of it.
+                if (CAnimPlayer* anim = dancer->avatar ? dancer->avatar->GetAnimPlayer() : nullptr) anim->m_fSpeed = 0.03f;
                 const bool won = p == winner || (m_byTeamLayout != 0 && winner < SEATS &&
                                                   m_teamOfPlayer[static_cast<size_t>(p)] == m_teamOfPlayer[winner]);
                 MatchPlayGroup(dancer, won ? (m_nPlayMode == 5 ? 35 : 5) : 4);
@@ -278,7 +289,17 @@ void CStateGameplayMatch::UpdateFinishSequence() {
             }
             return;
         }
-        case 5:
+        case 5: {
+            // The player's idle style: an angel-winged player idles in group 45.
+            const CRoomInfo* room = CRoomInfo::Instance();
+            auto angelLook = [&](int p) {
+                for (size_t seat = 0; seat < SEATS; ++seat)
+                    if (m_seatToPlayer[seat] == p) {
+                        const CPlayerInfo* record = room ? room->seatPlayers[seat] : nullptr;
+                        return record && record->angelFlag != 0;
+                    }
+                return false;
+            };
             for (int p = 0; p < m_nDancerCount && p < SEATS; ++p) {
                 CDancer* dancer = m_dancers[static_cast<size_t>(p)];
                 if (m_finishCounted[static_cast<size_t>(p)]) continue;
@@ -286,11 +307,14 @@ void CStateGameplayMatch::UpdateFinishSequence() {
                 if (dancer && MatchMotionRuns(dancer->avatar)) continue;
                 m_finishCounted[static_cast<size_t>(p)] = 1;
                 ++m_nFinishCount;
-                MatchPlayGroup(dancer, 21);
+                MatchPlayGroup(dancer, FinishIdleGroup(angelLook(p), dancer && dancer->altPose));
             }
             if (m_nFinishCount >= m_nDancerCount) m_nFinishStage = 6;
             return;
+        }
         case 6:
+            if (m_nPlayMode == 5 && g_pCameraMgr && !MatchScoreViewFixed() && CameraSequenceToReturnTo())
+                g_pCameraMgr->StopShowtimeCamera();
             m_nFinishStage = 0;
             OpenResultDialog();
             return;

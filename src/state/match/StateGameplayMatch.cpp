@@ -335,6 +335,16 @@ void CStateGameplayMatch::Leave() {
 
 // --- keys, chat and the onlookers -----------------------------------------------------------------
 
+bool CStateGameplayMatch::CameraSequenceToReturnTo() {
+    if (g_pCameraMgr && !g_pCameraMgr->GetList(CL_MAIN).cameras.empty()) return true;
+    if (!m_bNoSequenceLogged) {
+        // A game folder without the room's camera list: the camera shown now stays.
+        m_bNoSequenceLogged = 1;
+        LOG_WARNING("CStateGameplayMatch::CameraSequenceToReturnTo", "no camera sequence to return to");
+    }
+    return false;
+}
+
 void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
     if (!m_bKeysEnabled) return;
     const CRoomInfo* room = CRoomInfo::Instance();
@@ -377,12 +387,8 @@ void CStateGameplayMatch::OnShortcutKey(uint32_t key, uint32_t flags) {
                 if (m_nFixedCamera >= 0) {
                     g_pCameraMgr->SetAutoSwitch(true);
                     g_pCameraMgr->ChangeCamera(m_fixedCameras[static_cast<size_t>(m_nFixedCamera)]);
-                } else if (!g_pCameraMgr->GetList(CL_MAIN).cameras.empty()) {
+                } else if (CameraSequenceToReturnTo()) {
                     g_pCameraMgr->SetAutoSwitch(false);
-                } else if (!m_bNoSequenceLogged) {
-                    // A game folder without the room's camera list: the last fixed camera stays.
-                    m_bNoSequenceLogged = 1;
-                    LOG_WARNING("CStateGameplayMatch::OnShortcutKey", "no camera sequence to return to");
                 }
             }
             break;

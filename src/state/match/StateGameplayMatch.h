@@ -275,6 +275,8 @@ protected:
     void SendKnockOutReport(bool withCombo);
     virtual void OnSongFinished();
     void OpenResultDialog();
+    // Whether the room's camera list can take over again (logged once when it cannot).
+    bool CameraSequenceToReturnTo();
     virtual void UpdateFinishSequence();
     // The stage variant's additions at the round's start and at a round's song end.
     virtual void OnRoundStarted() {}
@@ -316,7 +318,7 @@ protected:
     int m_nDancerCount = 0;
     std::array<CCamera*, SEATS> m_fixedCameras{};
     int m_nFixedCamera = -1;
-    uint8_t m_bNoSequenceLogged = 0;  // F2 back to an empty camera list, reported once
+    uint8_t m_bNoSequenceLogged = 0;  // back to an empty camera list, reported once
     std::array<int, 3> m_followSeats{-1, -1, -1};
     std::vector<uint32_t> m_trailPictures;
 
