@@ -381,17 +381,20 @@ TEST_F(MusicSelDlgTest, OkSendsTheSettingsAndTheSongInOrder) {
 
     // The "天舞模式" room, and an arrow-sequence room the confirmation turns into one, name their
     // kind in both requests.
+    const auto expectKindOneRoom = [&] {
+        peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(0);
+        peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
+        peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(1).AndMore();
+        peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).AndMore();
+        peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(9);
+    };
     for (uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
         delete dialog;
         dialog = nullptr;
         room.roomClass = kind == 0 ? 1 : 0;
         room.roomKind = kind;
         Open();
-        peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(0);
-        peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
-        peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(1).AndMore();
-        peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).AndMore();
-        peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(9);
+        expectKindOneRoom();
         Press("ok");
         ASSERT_TRUE(peer.WaitDone()) << int(kind);
         EXPECT_EQ(room.roomKind, 0);
@@ -403,11 +406,7 @@ TEST_F(MusicSelDlgTest, OkSendsTheSettingsAndTheSongInOrder) {
     Open();
     Press("musictype_1");
     Press("musicSel_4");
-    peer.Expect(CMusicSelDlg::MSG_FORMATION_SET_REQ).U32(0);
-    peer.Expect(CMusicSelDlg::MSG_ROOM_SCENE_REQ).AndMore();
-    peer.Expect(CMusicSelDlg::MSG_ROOM_MODE_REQ).U8(1).AndMore();
-    peer.Expect(CMusicSelDlg::MSG_ROOM_SONG_REQ).U8(1).AndMore();
-    peer.Expect(CMusicSelDlg::MSG_SPECTATOR_LIMIT_REQ).U32(9);
+    expectKindOneRoom();
     Press("ok");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(room.levelBand, 3);

@@ -4,7 +4,6 @@
 #include <utility>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -50,13 +49,7 @@ void MatchMsgDrop(const char* what) { LOG_WARNING("CStateGameplayMatch::OnMessag
 bool MatchMsgReadStageSegment(CMsg& msg, GameplaySegmentResult& out) {
     if (msg.GetRemaining() != 19) return false;
     GameplaySegmentResult r;
-    uint32_t bits = 0;
-    CMsgReadU8(msg, r.seat);
-    CMsgReadU32(msg, r.segment);
-    CMsgReadU32(msg, bits);
-    std::memcpy(&r.seconds, &bits, sizeof bits);
-    CMsgReadU32(msg, r.score);
-    CMsgReadU32(msg, r.life);
+    GameplayReadSegmentHead(msg, r);
     CMsgReadU16(msg, r.counts[0]);
     if (msg.IsBad() || !std::isfinite(r.seconds) || r.seconds < 0) return false;
     out = r;

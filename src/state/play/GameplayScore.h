@@ -159,6 +159,8 @@ struct GameplayResultShape {
 // Reads a result; false (with nothing to apply) for a message that is short or longer than its
 // shape, or whose dance time is not a finite number of seconds at or above 0.
 bool GameplayReadSegmentResult(plat::CMsg& msg, const GameplayResultShape& shape, GameplaySegmentResult& out);
+// The fields every form of a result begins with: seat, segment, dance time, score and life.
+void GameplayReadSegmentHead(plat::CMsg& msg, GameplaySegmentResult& r);
 
 // Standings positions: the number of scores above (compared unsigned) plus the equal ones of
 // earlier slots; slots at or past `count` stay -1.

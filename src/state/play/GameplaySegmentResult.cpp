@@ -73,11 +73,7 @@ void ResultSetText(Ctl2D::CCtlBase* control, const std::string& text) {
 
 }  // namespace
 
-bool GameplayReadSegmentResult(plat::CMsg& msg, const GameplayResultShape& shape, GameplaySegmentResult& out) {
-    const ResultTail tail = ResultTailOf(shape);
-    const size_t expected = kResultBaseBytes + (tail == ResultTail::Word ? 4 : tail == ResultTail::Byte ? 1 : 0);
-    if (msg.GetRemaining() != expected) return false;
-    GameplaySegmentResult r;
+void GameplayReadSegmentHead(plat::CMsg& msg, GameplaySegmentResult& r) {
     uint32_t bits = 0;
     CMsgReadU8(msg, r.seat);
     CMsgReadU32(msg, r.segment);
@@ -85,6 +81,14 @@ bool GameplayReadSegmentResult(plat::CMsg& msg, const GameplayResultShape& shape
     std::memcpy(&r.seconds, &bits, sizeof bits);
     CMsgReadU32(msg, r.score);
     CMsgReadU32(msg, r.life);
+}
+
+bool GameplayReadSegmentResult(plat::CMsg& msg, const GameplayResultShape& shape, GameplaySegmentResult& out) {
+    const ResultTail tail = ResultTailOf(shape);
+    const size_t expected = kResultBaseBytes + (tail == ResultTail::Word ? 4 : tail == ResultTail::Byte ? 1 : 0);
+    if (msg.GetRemaining() != expected) return false;
+    GameplaySegmentResult r;
+    GameplayReadSegmentHead(msg, r);
     for (uint16_t& count : r.counts) CMsgReadU16(msg, count);
     if (tail == ResultTail::Word) CMsgReadU32(msg, r.extra);
     if (tail == ResultTail::Byte) CMsgReadU8(msg, r.extra);
