@@ -207,4 +207,18 @@ TEST_F(HouseTvTest, ScreenshotsAreListedByTheirNames) {
     EXPECT_FALSE(dialog->IsPlayRequested());
 }
 
+TEST_F(HouseTvTest, PagingAnEmptiedListSelectsNothing) {
+    WriteHere("screensave/20160102_090807.bmp", "BM");
+    Open();
+    Press("Photo");
+    EXPECT_TRUE(Shown("LabelPhoto"));
+    Press("Delete");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_FALSE(Shown("LabelPhoto"));
+    // The deleted picture does not come back with a page button.
+    Press("PageRight");
+    EXPECT_EQ(dialog->GetSelectedScreenshot(), -1);
+    EXPECT_FALSE(Shown("LabelPhoto"));
+}
+
 }  // namespace

@@ -305,7 +305,11 @@ void CHouseTvDlg::OnPage(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     }
     WritePageLabel();
     const bool replays = OnMovie();
-    (replays ? m_nSelectedReplay : m_nSelectedShot) = (m_nPage - 1) * kPageRows;
+    // The page's first entry, or none when the page has none (an emptied list, or pages counted
+    // before a delete): a selection past the list would show a deleted picture again.
+    const int32_t first = (m_nPage - 1) * kPageRows;
+    const auto count = static_cast<int32_t>((replays ? m_replays : m_screenshots).size());
+    (replays ? m_nSelectedReplay : m_nSelectedShot) = first < count ? first : -1;
     ShowPage(replays, false);
 }
 
