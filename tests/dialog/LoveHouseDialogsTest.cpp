@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
@@ -294,6 +295,10 @@ TEST_F(LoveHouseInfoTest, ResidentsArriveInTurnAndAFailedDetailCloses) {
     friendRecord.isFriend = 1;
     players.AddPlayer(friendRecord, false, true);
     Open("阿甲");
+    // The pair stands back from the view at its own scale.
+    auto* pair = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_FLOAT_EQ(pair->GetRootScale(), 2.7f);
     InfoHouse h;
     Answer(h, "阿甲");
     peer.Expect(CCohabitHouseInfoDlg::MSG_PLAYER_DETAIL_REQ).Text("小甜心");

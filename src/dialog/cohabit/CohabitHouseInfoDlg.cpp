@@ -171,7 +171,10 @@ void CCohabitHouseInfoDlg::Create() {
     ShowControl("UserName2", true);
     BindClick("CHI_CancleDis", this, &CCohabitHouseInfoDlg::OnCancelDisbandClick);
     HideControl("CHI_CancleDis");
-    if (auto* view = InfoCtl<Ctl2D::CCtlAvtShow>("AvatarShow")) view->SetModelOffset(0.0f, -4.0f, 50.0f);
+    if (auto* view = InfoCtl<Ctl2D::CCtlAvtShow>("AvatarShow")) {
+        view->SetModelOffset(0.0f, -4.0f, 50.0f);
+        view->SetRootScale(2.7f);
+    }
     HideControl("AvatarShow");
     if (auto* text = InfoCtl<Ctl2D::CCtlLabel>("PlantInfoLabel")) text->SetSingleLine(false);
     if (auto* bar = InfoCtl<Ctl2D::CCtlProgressBar>("progressbar"))
