@@ -213,7 +213,7 @@ void CStateShop::FindCells() {
         cell.priceOld = label("rmd_priceold_%d", n);
         cell.level = label("rmd_lv_%d", n);
         cell.markNew = ShopNeed(ShopName("rmd_new_%d", n));
-        cell.markUp = m_grid[i].markUp;  // the row has none: the grid's stay in the group
+        cell.markUp = nullptr;  // the row has none, and filling or emptying it leaves the grid's alone
         cell.markHot = ShopNeed(ShopName("rmd_hot_%d", n));
         cell.markOnSale = ShopNeed(ShopName("rmd_onsale_%d", n));
         cell.markJinhua = ShopNeed(ShopName("rmd_jinhua_%d", n));

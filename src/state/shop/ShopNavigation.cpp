@@ -4,6 +4,7 @@
 #include "2DControl/CtlPopMenu.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
+#include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "dialog/global/EventInquiresDlg.h"
 #include "dialog/global/ExchangeAwardDlg.h"
@@ -19,6 +20,11 @@ constexpr const char* kNavMenuLayout = "StateCommunityHall\\PopMenu.xml";
 constexpr uint16_t kNavUseItemReq = 7000;
 
 std::string NavItem(const char* prefix, int i) { return std::string(prefix) + std::to_string(i); }
+
+// The family centre and the own house are reached through the hall's own landing.
+void NavRouteViaHall() {
+    if (CStateMgr* states = CStateMgr::Instance()) states->m_nRouteViaHall = 1;
+}
 
 void NavBuildMenu() {
     SelectPack("Datas\\UI.bin");
@@ -38,11 +44,13 @@ void CStateShop::GoToFamilyCenter(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     const ShopExit& exit = ShopExitOf("family");
     LeaveFor(exit.spot, exit.state);
+    NavRouteViaHall();
 }
 
 void CStateShop::GoToOwnHouse() {
     const ShopExit& exit = ShopExitOf("house");
     LeaveFor(exit.spot, exit.state);
+    NavRouteViaHall();
 }
 
 void CStateShop::OnFillButton(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

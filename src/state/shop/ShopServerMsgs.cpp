@@ -171,6 +171,8 @@ void CStateShop::OnXGShopValueNtf(CMsg& msg) {
     int32_t value = 0;
     msg >> state >> value;
     if (msg.IsBad()) return ShopMsgDamaged(msg);
+    // A percentage of the full price: outside 0 to 100 it would price below nothing or above full.
+    if (value < 0 || value > 100) return ShopMsgDamaged(msg, "partner discount outside 0 to 100");
     m_partnerDiscountState = state;
     m_partnerDiscount = value;
     m_partnerNoticeTime = plat::timeGetTime();

@@ -4,7 +4,9 @@
 #include <initializer_list>
 #include <memory>
 
+#include "StateMgr.h"
 #include "VogUIMgr.h"
+#include "chat/RoomMemberData.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "state/shop/StateShop.h"
 #include "state/social/SocialBox.h"
@@ -40,7 +42,13 @@ public:
         return false;
     }
     void OpenHaulResult(int32_t count, const uint32_t (&items)[5]) override { m_shop.OpenHaulResult(count, items); }
-    void LeaveForLoveHouse(bool) override { m_shop.LeaveFor(kShopLoveHouseSpot, kShopLoveHouseState); }
+    // Through the hall: it lands at home and, finding the entry still asked for, goes on into
+    // the house.
+    void LeaveForLoveHouse(bool) override {
+        m_shop.LeaveFor(kShopLoveHouseSpot, kShopLoveHouseState);
+        if (CRoomMemberData* house = CRoomMemberData::Instance()) house->pendingByte = 1;
+        if (CStateMgr* states = CStateMgr::Instance()) states->m_nRouteViaHall = 1;
+    }
     bool NamesEveryRelationResult() const override { return true; }
     bool AsksForAnyRing() const override { return true; }
     bool AddsHaulCoins() const override { return true; }

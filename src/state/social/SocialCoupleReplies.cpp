@@ -126,7 +126,8 @@ void CSocialCoupleReplies::OnCoupleResultNtf(plat::CMsg& msg) {
                                                        : "玩家%s已经谢绝了您的密友请求~")
                                            : (accepted ? "恭喜您与玩家%s正式结为情侣。请到邮件箱领取情侣礼品。"
                                                        : "玩家%s已经谢绝了您的情侣申请~");
-        text = social::Format(format, partner.c_str());
+        // The mall names couples and close friends only.
+        if (relation <= 1 || !m_host || !m_host->NamesEveryRelationResult()) text = social::Format(format, partner.c_str());
     } else if (m_host && m_host->NamesEveryRelationResult()) {
         text = relation == 1 ? (*CloseResultText(code) || code == 0 ? CloseResultText(code) : "未知错误。")
                : relation == 0 ? CoupleResultText(code)

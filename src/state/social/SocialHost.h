@@ -86,7 +86,8 @@ public:
     virtual int SubScreen() const { return 4; }
 
     // Where the mall's replies differ; the other screens keep these defaults.
-    // Close-friend results without a text of their own say "未知错误。"; other kinds say nothing.
+    // Close-friend results without a text of their own say "未知错误。"; other kinds say nothing,
+    // not even a success.
     virtual bool NamesEveryRelationResult() const { return false; }
     // A ring change is asked about even when the ring has no name here (couple rings 1-10 only).
     virtual bool AsksForAnyRing() const { return false; }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "2DControl/CtlTipWindow.h"
 #include "DlgBase.h"
 #include "ShopFixture.h"
+#include "chat/RoomMemberData.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Time.h"
 
@@ -80,6 +83,15 @@ TEST_F(ShopMessagesTest, DiscountsByCardPetAndPartnerState) {
     Deliver(plat::CMsg(2087) << uint32_t{100069} << uint32_t{1});
     EXPECT_FLOAT_EQ(Shop()->GetDiscount(), 10.0f);
     EXPECT_EQ(Text("Mmine"), "200");
+    // A partner discount is a percentage: outside 0 to 100 the notice is dropped whole.
+    Deliver(plat::CMsg(5022) << uint8_t{0} << int32_t{95});
+    ASSERT_FLOAT_EQ(Shop()->GetDiscount(), 9.5f);
+    for (int32_t value : {-50, 101, INT32_MIN}) {
+        Deliver(plat::CMsg(5022) << uint8_t{0} << value);
+        EXPECT_FLOAT_EQ(Shop()->GetDiscount(), 9.5f) << value;
+    }
+    Deliver(plat::CMsg(5022) << uint8_t{0} << int32_t{0});
+    EXPECT_FLOAT_EQ(Shop()->GetDiscount(), 0.0f);
 }
 
 TEST_F(ShopMessagesTest, HCoinsOfferVouchersBagTermsItemUseAndSpace) {
@@ -328,10 +340,14 @@ TEST_F(ShopMessagesTest, SocialRepliesTheMallAnswersItsOwnWay) {
         const char* text;
     };
     const Result results[] = {{0, -14, "对方没有您所指定的情侣戒指，不能申请情侣"}, {1, -14, "未知错误。"},
-                              {1, -15, "对方不在线"}, {2, -14, "<no box>"}};
+                              {1, -15, "对方不在线"}, {2, -14, "<no box>"},
+                              {1, 1, "恭喜您与玩家Amy正式成为密友。请到邮件箱领取密友礼品。"}, {2, 1, "<no box>"}};
     for (const Result& r : results) {
         peer.Expect(2000);
-        Deliver(plat::CMsg(6505) << uint8_t{1} << r.kind << r.code);
+        plat::CMsg result(6505);
+        result << uint8_t{1} << r.kind << r.code;
+        if (r.code == 1) result << std::string("Amy");
+        Deliver(result);
         EXPECT_EQ(ui.TakeBoxText(), r.text) << int{r.kind};
         ASSERT_TRUE(peer.WaitDone());
     }
@@ -414,6 +430,8 @@ TEST_F(ShopMessagesTest, RoomInvitationsSkipTheBlacklistAndOkJoinsTheRoom) {
 }
 
 TEST_F(ShopMessagesTest, TheLoveHouseLetsThePlayerIn) {
+    std::unique_ptr<CRoomMemberData> house;
+    if (CRoomMemberData::Instance() == nullptr) house = std::make_unique<CRoomMemberData>();
     Enter();
     peer.Expect(13020);
     Deliver(plat::CMsg(13006) << int32_t{0});
@@ -421,6 +439,13 @@ TEST_F(ShopMessagesTest, TheLoveHouseLetsThePlayerIn) {
     EXPECT_EQ(Shop()->GetNextState(), 26);
     EXPECT_EQ(ui.States().m_nHallAction, 16);
     EXPECT_EQ(BoxKind(), 0);
+    // Through the hall, with the entry still asked for so that the hall's landing goes on inside.
+    EXPECT_EQ(ui.States().m_nRouteViaHall, 1);
+    ASSERT_NE(CRoomMemberData::Instance(), nullptr);
+    EXPECT_EQ(CRoomMemberData::Instance()->pendingByte, 1);
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }));
+    EXPECT_EQ(ui.States().m_nDeferredStateId, 26);
+    ui.States().m_nRouteViaHall = 0;
 }
 
 }  // namespace

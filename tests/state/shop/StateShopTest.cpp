@@ -22,6 +22,7 @@
 #include "CatalogFixture.h"
 #include "ControlLookup.h"
 #include "DlgBase.h"
+#include "HallDialogLayouts.h"
 #include "ItemExpiryMgr.h"
 #include "ScriptedPeer.h"
 #include "ShopDlgLayouts.h"
@@ -87,6 +88,9 @@ private:
 std::vector<std::pair<std::string, std::string>> ShopTestLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = ShopDlgLayouts();
     layouts.push_back(ShopScreenLayout());
+    // The navigation bar's menus are the hall's.
+    for (const HallDialogFile& file : HallDialogLayouts())
+        if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.push_back(file);
     return layouts;
 }
 
@@ -266,7 +270,8 @@ TEST_F(StateShopTest, SearchShowsOnlyMatchesAndNothingUnderPoints) {
 TEST_F(StateShopTest, TheRecommendedRowKeepsUpToThreePricedItems) {
     std::vector<CatalogRow> rows = ShopUppers(2);
     rows.push_back({.recordId = 400, .itemId = 3120, .name = "推荐一", .currency = 1, .price = 30});
-    rows.push_back({.recordId = 401, .itemId = 3121, .name = "推荐二", .currency = 1, .price = 40});
+    // First in the grid, with the up mark.
+    rows.push_back({.recordId = 401, .itemId = 3121, .name = "升级%推荐二", .currency = 1, .price = 40});
     catalog.Feed(rows);
     CRecommendClient client(std::make_unique<ShopRecommendLibrary>("9 77 55555 3120 3121"));
     client.StartLogIn();
@@ -276,6 +281,7 @@ TEST_F(StateShopTest, TheRecommendedRowKeepsUpToThreePricedItems) {
     Refresh();
     Refresh();
     ASSERT_EQ(Text("namenormal_1"), "推荐二");
+    ASSERT_TRUE(Shown("up_1"));
     Click("fitnormal_1");
     EXPECT_EQ(Shop()->GetRecommendedIds(), (std::vector<uint32_t>{3120, 3121}));
     EXPECT_TRUE(Shop()->IsGridActive());
@@ -283,6 +289,9 @@ TEST_F(StateShopTest, TheRecommendedRowKeepsUpToThreePricedItems) {
     EXPECT_TRUE(Shown("recommended_2"));
     EXPECT_FALSE(Shown("recommended_3"));
     EXPECT_EQ(Text("rmd_name_1"), "推荐一");
+    // The row has no up marks: the grid's stay as the grid's items set them.
+    EXPECT_TRUE(Shown("up_1"));
+    EXPECT_FALSE(Shown("up_2"));
     // A catalogue without the item any more: the entry resolves to nothing, never a stale record.
     catalog.onSaleItems.clear();
     EXPECT_EQ(Shop()->RecommendedItem(0), nullptr);
@@ -353,6 +362,39 @@ TEST_F(StateShopTest, NavigationTableAndPanels) {
     EXPECT_EQ(ui.States().m_nHallAction, 3);
     EXPECT_EQ(CUserSettings::Instance()->m_byWebPageKind, 9);
     EXPECT_EQ(Shop()->GetNextState(), 17);
+}
+
+// The family centre and the own house are asked for through the hall, which lands and goes on;
+// the hall's own places are asked for straight.
+TEST_F(StateShopTest, TheFamilyCentreAndTheOwnHouseGoThroughTheHall) {
+    catalog.Feed(ShopUppers(1));
+    struct Case {
+        const char* button;
+        const char* item;  // null: the button leaves itself
+        int spot, state, viaHall;
+    } cases[] = {{"shopfamily", nullptr, 18, 23, 1}, {"shopwedding", "Formal_Pop0", 18, 23, 1},
+                 {"shophouse", "Apply_Pop2", 16, 15, 1}, {"shophouse", "Apply_Pop0", 17, 16, 0},
+                 {"shopwedding", "Formal_Pop3", 19, 16, 0}, {"shopexit", nullptr, 9, 16, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + (c.item ? c.item : ""));
+        ui.States().m_nRouteViaHall = 0;
+        Enter();
+        if (HasFatalFailure()) return;
+        Click(c.button);
+        if (c.item) {
+            ASSERT_TRUE(Shown(c.item));
+            Click(c.item);
+        }
+        ASSERT_TRUE(Shop()->IsLeaving());
+        EXPECT_EQ(ui.States().m_nHallAction, c.spot);
+        EXPECT_EQ(Shop()->GetNextState(), c.state);
+        EXPECT_EQ(ui.States().m_nRouteViaHall, c.viaHall);
+        // Through the hall the manager goes to 16 and keeps the state asked for.
+        ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == (c.viaHall ? 16 : c.state); }));
+        EXPECT_EQ(ui.States().m_nDeferredStateId, c.viaHall ? c.state : 0);
+        ui.States().m_nDeferredStateId = 0;
+    }
+    ui.States().m_nRouteViaHall = 0;
 }
 
 TEST_F(StateShopTest, StateTwentyIsTheSameMall) {
