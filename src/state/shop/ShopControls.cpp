@@ -55,6 +55,23 @@ void ShopOnClick(CCtlBase* control, T* self, void (T::*method)(uint32_t, Ctl2D::
     control->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(self, method));
 }
 
+// The flash sale's labels as the panel draws them: bold (weight 700) and/or shadow mode 2 in a
+// colour (0: the layout's shadow kept).
+struct ShopSaleLook {
+    const char* name;
+    bool bold;
+    uint32_t shadow;
+};
+constexpr ShopSaleLook kShopSaleLooks[] = {
+    {"SpecialWaitLabel", false, 0xFF0C1741}, {"ProductName", true, 0xFF000000},  {"Price", true, 0},
+    {"SpecialPrice", true, 0},               {"Percent", true, 0},               {"CanBuyCount", true, 0},
+    {"CashSave", true, 0},                   {"ProductLv", true, 0},             {"ProductSaled", true, 0},
+    {"ProductLeave", true, 0},               {"ProductCashSave", true, 0xFFFFFFFF}, {"NextProductName", true, 0xFF000000},
+    {"NextProductLv", true, 0},              {"NextProductTime", true, 0},       {"NextProductBuyCount", true, 0},
+    {"NextPrice", true, 0},                  {"NextSpecialPrice", true, 0},      {"NextPercent", true, 0},
+    {"NextCashSave", true, 0},               {"NextProductLeave", true, 0},
+};
+
 void ShopKeepHome(ShopCell& cell) {
     cell.homeX = cell.view->m_fX;
     cell.homeY = cell.view->m_fY;
@@ -123,6 +140,15 @@ void CStateShop::FindControls() {
         ShopNeed(hidden);
         HideControl(hidden);
     }
+    for (const ShopSaleLook& look : kShopSaleLooks) {
+        auto* label = ShopNeedAs<Ctl2D::CCtlLabel>(look.name);
+        if (look.bold) label->SetBold();
+        if (look.shadow != 0) {
+            label->SetShadowMode(2);
+            label->m_dwShadowColor = look.shadow;
+        }
+    }
+    for (const char* hidden : {"PriceX", "NextPriceX", "begintime", "leavetime"}) ShopNeed(hidden)->Show(false);
     ShopOnClick(ShopNeed("Shop_29"), this, &CStateShop::OnPackageShortcutClick);
     for (const char* name : {"normalwin", "suitwin", "expre", "labeltext", "lblTitle"}) ShopNeed(name);
     SetControlShadow("lblTitle", 0xFF5CB1B9);

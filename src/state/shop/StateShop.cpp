@@ -16,6 +16,7 @@
 #include "dialog/global/EventInquiresDlg.h"
 #include "platform/core/Time.h"
 #include "scene/AvatarAssembly.h"
+#include "scene/CompanionAvatars.h"
 #include "scene/Avatar.h"
 #include "sound/SoundPlayer.h"
 #include "state/NowPlayingLabel.h"
@@ -48,11 +49,6 @@ const CPetInfo* CompanionPet() {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     const CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
     return own ? own->currentPet : nullptr;
-}
-
-CNowPlayingLabel& ShopBanner() {
-    static CNowPlayingLabel banner(true);
-    return banner;
 }
 
 }  // namespace
@@ -116,6 +112,7 @@ void CStateShop::Initialize() {
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->Load3dEft();
 
     UndoChange();
+    ShowOwnBaby();
     // The other gender's view shows that gender's default body.
     if (Ctl2D::CCtlAvtShow* other = m_personViews[1 - m_gender]) {
         CPlayerInfo body;
@@ -149,6 +146,22 @@ void CStateShop::Initialize() {
     HideControl("MusicName");
     ShopSend(kShopVoucherReq);
     m_initialized = 1;
+}
+
+// The own baby stands beside the mannequin, playing its motion (the pet page hides it again).
+void CStateShop::ShowOwnBaby() {
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr;
+    CPetChildInfo* baby = own ? own->petChild : nullptr;
+    auto* view = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtBaby"));
+    if (!baby || baby->childId == -1 || !view) return;
+    SelectPack("Datas\\Baby\\BabyAvatar.bin");
+    view->SetViewMode(5);
+    if (CAvatar* avatar = CreateBabyAvatar(*baby)) view->SetModelKeepMode(avatar);
+    SelectPack("Datas\\Baby\\BabyMotion.bin");
+    view->SetMotionParams(0, baby->childId, true, true);
+    ResetPack();
+    view->Show(true);
 }
 
 void CStateShop::Leave() {
@@ -242,7 +255,7 @@ void CStateShop::MainStep() {
     UpdateSwitch();
     RequestPageRefresh(m_frameTime);
     StepZoom(m_frameTime);
-    ShopBanner().Update(m_frameTime);
+    m_banner.Update(m_frameTime);
 }
 
 void CStateShop::UpdateSwitch() {

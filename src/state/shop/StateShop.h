@@ -19,6 +19,7 @@
 #include "data/PlayerInfo.h"
 #include "data/RushShopMsg.h"
 #include "dialog/shop/ShopDlg.h"
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 #include "state/shop/ShopOutfit.h"
 #include "state/shop/ShopPetCompanion.h"
@@ -344,6 +345,7 @@ private:
     void CheckCurrencyButton();
     void SetSubTypePairStyle(int pair);
     void ShowPersonView();
+    void ShowOwnBaby();
     void ReleasePreloads();
     void PreloadMesh(uint32_t itemId);
     bool IsLoaded(uint32_t itemId) const;
@@ -473,6 +475,8 @@ private:
     CPetInfo* m_ownPet = nullptr;
     uint8_t m_petPreviewed = 0;
     CShopPetCompanion m_companion;
+    // The track whose title this visit showed last (a new visit names the playing track again).
+    CNowPlayingLabel m_banner{true};
     // Server messages.
     uint8_t m_partnerDiscountFlag = 0;
     int32_t m_partnerDiscount = 100;

@@ -1,6 +1,7 @@
 // The mall's own server messages against a scripted server: balances and discounts, H coins,
-// the upgrade offer, item use and space expansion, the worn outfit; the flash sale's panel and
-// requests; the pet companion; and the social replies the mall answers differently.
+// the upgrade offer, item use and space expansion, the worn outfit; the flash sale's panel, its
+// looks and requests; the pet companion, the baby and the track's title; and the social replies
+// the mall answers differently.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +18,8 @@
 #include "chat/RoomMemberData.h"
 #include "dialog/global/RiskResultDlg.h"
 #include "platform/core/Time.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundTables.h"
 
 namespace {
 
@@ -330,6 +333,73 @@ TEST_F(ShopMessagesTest, TheCompanionSpeaksBySatietyAndMood) {
         EXPECT_FALSE(Shown("Bubble"));
         EXPECT_EQ(Text("labeltext"), "");
     }
+}
+
+// The flash panel's labels are drawn bold and shadowed from the start, its price marks hidden
+// until a product comes.
+TEST_F(ShopMessagesTest, TheFlashPanelLooksAreSetAtBuild) {
+    Enter();
+    const struct {
+        const char* name;
+        bool bold;
+        uint32_t shadowMode, shadowColour;  // colour 0: not checked
+    } labels[] = {{"SpecialWaitLabel", false, 2, 0xFF0C1741}, {"ProductName", true, 2, 0xFF000000},
+                  {"ProductCashSave", true, 2, 0xFFFFFFFF},   {"NextProductName", true, 2, 0xFF000000},
+                  {"Price", true, 0, 0},                      {"CanBuyCount", true, 0, 0},
+                  {"ProductLeave", true, 0, 0},               {"NextProductBuyCount", true, 0, 0},
+                  {"NextProductLeave", true, 0, 0}};
+    for (const auto& c : labels) {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(c.name));
+        ASSERT_NE(label, nullptr) << c.name;
+        EXPECT_EQ(label->GetFontWeight() == 700, c.bold) << c.name;
+        EXPECT_EQ(label->m_nShadowMode, c.shadowMode) << c.name;
+        if (c.shadowColour != 0) {
+            EXPECT_EQ(label->m_dwShadowColor, c.shadowColour) << c.name;
+        }
+    }
+    EXPECT_FALSE(Shown("PriceX"));
+    EXPECT_FALSE(Shown("NextPriceX"));
+}
+
+// The own baby stands in its view from entry on, until the pet page is opened with a pet.
+TEST_F(ShopMessagesTest, TheOwnBabyIsShownUntilThePetPage) {
+    Own().petChild = new CPetChildInfo();
+    Own().petChild->childId = 1100000;
+    GivePet(1000001);
+    Enter();
+    auto* baby = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtBaby"));
+    ASSERT_NE(baby, nullptr);
+    EXPECT_TRUE(baby->IsShown());
+    EXPECT_EQ(baby->GetViewMode(), 5);
+    Click("Shop_5");
+    EXPECT_FALSE(baby->IsShown());
+    Click("Shop_1");
+    EXPECT_FALSE(baby->IsShown());
+}
+
+// Every visit names the track that plays, even the one the last visit named.
+TEST_F(ShopMessagesTest, EachVisitNamesThePlayingTrack) {
+    std::unique_ptr<CSysMusic> ownMusic;
+    if (CSysMusic::Instance() == nullptr) ownMusic = std::make_unique<CSysMusic>();
+    CSysMusic::Instance()->m_bgmKind = 16;
+    // The title scrolls: the whole of it, shown.
+    auto title = [] {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"));
+        return label && label->IsShown() ? label->GetMarqueeText() : std::string("<hidden>");
+    };
+    Enter();
+    ui.Frames(2);
+    EXPECT_EQ(title(), BgmTitle(16));
+    ui.Frames(1, 10001);  // the title has had its ten seconds and faded
+    Click("shopexit");
+    ASSERT_TRUE(RunUntil([&] { return ui.States().GetCurStateId() == 16; }, 120));
+
+    for (uint16_t request : {5028, 5023, 63442}) peer.Expect(request);
+    ui.States().RequestState(CStateShop::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Shop() && Shop()->GetSubState() == IState::SUB_RUNNING && peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    ui.Frames(2);
+    EXPECT_EQ(title(), BgmTitle(16));
 }
 
 TEST_F(ShopMessagesTest, SocialRepliesTheMallAnswersItsOwnWay) {
