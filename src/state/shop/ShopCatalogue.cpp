@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
@@ -156,6 +157,9 @@ void CStateShop::ShowSubTypeLabels() {
 void CStateShop::OnSubTypeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     int chosen = -1;
+    // The sub-type of the "SubItemType" button clicked: only these start or end the pet page's
+    // special lists.
+    int chosenItem = -1;
     for (int i = 0; i < 8; ++i) {
         for (const char* format : {"SubItemType%d", "SubSetItemType%d"}) {
             auto* button = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(CatalogueName(format, i)));
@@ -163,7 +167,10 @@ void CStateShop::OnSubTypeClick(uint32_t code, Ctl2D::CCtlElement* source, uint3
             button->SetFontHeight(12);
             button->SetShadowMode(0);
             SetChecked(button, false);
-            if (source && source == static_cast<Ctl2D::CCtlElement*>(button)) chosen = i;
+            if (source && source == static_cast<Ctl2D::CCtlElement*>(button)) {
+                chosen = i;
+                if (std::string_view(format) == "SubItemType%d") chosenItem = i;
+            }
         }
     }
     if (chosen >= 0) {
@@ -181,14 +188,40 @@ void CStateShop::OnSubTypeClick(uint32_t code, Ctl2D::CCtlElement* source, uint3
             set->m_dwShadowColor = 0xFFFFEDF0;
         }
     }
-    // The pet page's special lists (the clothes and heads that fit the previewed pet) end with
-    // these sub-types.
-    const bool leavesPetList = m_petTabFlags[0] || (m_petTabFlags[1] && (chosen == 0 || chosen == 2)) ||
-                               (m_petTabFlags[2] && chosen >= 0 && chosen <= 2) ||
-                               (m_petTabFlags[3] && chosen >= 0 && chosen <= 3);
+    // The pet page's "current" sub-type lists the clothes or heads that fit the pet shown.
+    if (chosenItem == 3 && IsChecked(m_sections[5]) && (m_petTabFlags[1] || m_petTabFlags[2])) {
+        ShowFittingPetList(m_petTabFlags[1] ? 43000 : 42000);
+    }
+    // The special lists end with these sub-types.
+    const bool leavesPetList = m_petTabFlags[0] || (m_petTabFlags[1] && (chosenItem == 0 || chosenItem == 2)) ||
+                               (m_petTabFlags[2] && chosenItem >= 0 && chosenItem <= 2) ||
+                               (m_petTabFlags[3] && chosenItem >= 0 && chosenItem <= 3);
     if (leavesPetList) m_petListA = m_petListB = 0;
     m_listKey = CategoryKey();
     RefreshItemList();
+}
+
+void CStateShop::ShowFittingPetList(uint32_t category) {
+    CItemCatalog* catalog = CItemCatalog::Instance();
+    if (!catalog) return;
+    SetPetKind(m_shownPet);
+    if (m_shownPet && m_petKind >= 0) {
+        const CatalogPet pet{static_cast<uint32_t>(m_shownPet->petValueA), m_shownPet->petByteB};
+        catalog->FillCurrentPetList(category, m_petKind, static_cast<uint8_t>(m_currency), pet);
+    } else if (ItemList* list = catalog->GetCurrentPetList(category)) {
+        list->clear();  // no pet of a known kind: nothing fits
+    }
+    const ItemList* list = catalog->GetCurrentPetList(category);
+    if (m_activeScroll) {
+        m_activeScroll->SetRange(0, std::max(0, (list ? static_cast<int>(list->size()) : 0) - GRID_CELLS));
+        m_activeScroll->SetPageSize(GRID_CELLS);
+        m_activeScroll->SetPos(m_activeScroll->GetMin());
+    }
+    ClearItemPage();
+    m_fillCount = 0;
+    m_petListA = category == 43000 ? 1 : 0;
+    m_petListB = category == 42000 ? 1 : 0;
+    FillItemPage(m_activeScroll ? m_activeScroll->GetPos() : 0);
 }
 
 void CStateShop::OnCurrencyFilterClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {

@@ -114,8 +114,13 @@ const CItemInfo* CStateShop::SuitEntry(int cell) {
 
 void CStateShop::OnBuyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
-    if (m_category == kOpenerPackCategory && m_currency != CURRENCY_P && !m_searchMode)
-        return OpenerPack(*this, SuitEntry(ClickedCell(source, &ShopCell::buy)));
+    // A buy opener prices at the working discount: whichever dialog it opens, a gift opened
+    // earlier no longer holds the prices at full.
+    if (m_category == kOpenerPackCategory && m_currency != CURRENCY_P && !m_searchMode) {
+        OpenerPack(*this, SuitEntry(ClickedCell(source, &ShopCell::buy)));
+        ShopGiftMode() = 0;
+        return;
+    }
     const CItemInfo* entry = CellEntry(ClickedCell(source, &ShopCell::buy));
     if (!entry) return;
     if (entry->percent < 100) {
@@ -123,6 +128,7 @@ void CStateShop::OnBuyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uin
         auto* onsale = new CShopOnsaleDlg(entry, this);
         onsale->SetRecommended(m_group == m_row);
         OpenDialog(SLOT_ONSALE, onsale);
+        ShopGiftMode() = 0;
         return;
     }
     if (m_dialogs[SLOT_BUY]) return;

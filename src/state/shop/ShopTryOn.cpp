@@ -344,7 +344,8 @@ void CStateShop::OnTryOnSuitButton(uint32_t code, Ctl2D::CCtlElement* source, ui
     if (m_currency != CURRENCY_P && !recentOpen) {
         const int32_t setCode = GetDressTable()[static_cast<int32_t>(suit->itemId)].slot;
         if (catalog && (setCode == 200 || setCode == 201))
-            if (ItemList* recent = catalog->FindSetList(31000 + static_cast<uint32_t>(setCode - 200)))
+            if (ItemList* recent = catalog->FindSetList(31000 + static_cast<uint32_t>(m_currency) +
+                                                        static_cast<uint32_t>(setCode - 200)))
                 shop::PushRecent(*recent, suit);
     }
     int32_t parts[CItemSetInfo::PIECE_COUNT];

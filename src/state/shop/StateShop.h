@@ -127,6 +127,9 @@ public:
     void OnSubTypeClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPackageShortcutClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void ShowSubTypeLabels();
+    // The pet page's list of the clothes (43000) or heads (42000) that fit the pet shown, as the
+    // grid's first page.
+    void ShowFittingPetList(uint32_t category);
     void OnCatalogueReady();
     // The list key, a new page fill and the scroll range of the list shown; false without a list.
     bool RefreshListRange();

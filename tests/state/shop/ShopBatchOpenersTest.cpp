@@ -75,9 +75,17 @@ TEST_F(ShopBatchOpenersTest, TheBagButtonsFeedTheShoppingBagAndAnItemOnSaleOpens
     ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_BAG) == nullptr; }, 60));
     EXPECT_EQ(Shop()->GetBagItems(), std::vector<uint32_t>{101});
 
+    // A gift opened before prices at full; the on-sale dialog that the buy button opens next does not.
+    Click("presentnormal_" + std::to_string(first));
+    ASSERT_NE(Shop()->GetDialog(CStateShop::SLOT_GIFT), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_GIFT)->IsOpened(); }, 60));
+    Click("close");
+    ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_GIFT) == nullptr; }, 60));
+    ASSERT_EQ(ShopGiftMode(), 1);
     Click("buynormal_" + std::to_string(onSale));
     auto* onsale = dynamic_cast<CShopOnsaleDlg*>(Shop()->GetDialog(CStateShop::SLOT_ONSALE));
     ASSERT_NE(onsale, nullptr);
+    EXPECT_EQ(ShopGiftMode(), 0);
     ASSERT_TRUE(RunUntil([&] { return onsale->IsOpened(); }, 60));
     EXPECT_EQ(Text("ItemName"), "上衣0");
     EXPECT_EQ(Text("NormalPrice"), "永久  300M");
@@ -125,6 +133,11 @@ TEST_F(ShopBatchOpenersTest, APackagesGiftButtonOpensThePackGiftDialogOnItsSet) 
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_EQ(ui.TakeBoxText(), "赠送成功!\n恭喜您与该好友的亲密度增加1点！");
     ASSERT_TRUE(RunUntil([&] { return Shop()->GetDialog(CStateShop::SLOT_PACK_GIFT) == nullptr; }, 60));
+    // The buy button of the same package opens the pack dialog at the working discount again.
+    ASSERT_EQ(ShopGiftMode(), 1);
+    Click("buynormal_1");
+    ASSERT_NE(Shop()->GetDialog(CStateShop::SLOT_PACK), nullptr);
+    EXPECT_EQ(ShopGiftMode(), 0);
     ShopGiftMode() = 0;
 }
 

@@ -122,6 +122,50 @@ TEST_F(ShopCellsTest, ARefreshedListOpensAtTheItemLastTriedOnInItsSlot) {
     EXPECT_EQ(Position(), 12);
 }
 
+// The pet clothes tab's "current" sub-type lists only the clothes that fit the player's pet (its
+// kind, or every kind); the cute sub-type keeps that list, the whole tab ends it.
+TEST_F(ShopCellsTest, TheCurrentPetSubTypeShowsOnlyTheClothesThatFitThePetShown) {
+    CPlayerInfo& own = Own();
+    own.pets[0] = new CPetInfo();
+    own.pets[0]->petValueA = 1000005;  // kind 7
+    own.pets[0]->petByteB = 0;
+    own.currentPet = own.pets[0];
+    const struct {
+        uint32_t item;
+        int32_t kind;
+    } clothes[] = {{1040001, 7}, {1040002, 3}, {1040003, 100}};
+    std::vector<CatalogRow> rows;
+    for (const auto& c : clothes) {
+        tables.petKind[c.item] = c.kind;
+        rows.push_back({.recordId = c.item - 1040000, .itemId = c.item, .name = "衣" + std::to_string(c.kind),
+                        .currency = 1, .price = 10});
+    }
+    catalog.Feed(rows);
+    Enter();
+    const auto shownNames = [&] {
+        std::vector<std::string> names;
+        for (int n = 1; n <= CStateShop::GRID_CELLS; ++n)
+            if (Shown("normal_" + std::to_string(n))) names.push_back(Text("namenormal_" + std::to_string(n)));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> all = {"衣100", "衣3", "衣7"};
+    const std::vector<std::string> fitting = {"衣100", "衣7"};
+    Click("Shop_5");
+    Click("Petclo");
+    FillPage();
+    ASSERT_EQ(shownNames(), all);
+    const struct {
+        const char* button;
+        const std::vector<std::string>& names;
+    } steps[] = {{"SubItemType3", fitting}, {"SubItemType1", fitting}, {"SubItemType0", all}};
+    for (const auto& step : steps) {
+        Click(step.button);
+        FillPage();
+        EXPECT_EQ(shownNames(), step.names) << step.button;
+    }
+}
+
 // Sound files of the test's own, each as many seconds long as the sound's place in the list, so
 // the length of the sound played last tells which one it was. They stand beside the test (the sound
 // player reads "SE\..." from the game folder) and go with the object.

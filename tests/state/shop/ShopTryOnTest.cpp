@@ -320,6 +320,32 @@ TEST_F(ShopTryOnTest, FeaturedTabsShowTheirSetOrItemOnTheMannequinTheyAreFor) {
     EXPECT_FALSE(Shop()->IsElaborateTabPictureShown(1, CStateShop::FEATURED_SELECTED));
 }
 
+// A suit tried on in M coins is the newest of the recent sets that the recent section shows in M
+// coins, for the suit's gender.
+TEST_F(ShopTryOnTest, ATriedSuitShowsAmongTheRecentSetsOfTheCurrencyShown) {
+    tables.dress[510001] = 201;
+    Dress(510001, 201, "510001_man_suit.msh");
+    Dress(3101, 2, "030101_man_up.msh");
+    CatalogSet suit{.setId = 510001};
+    suit.pieces[0] = {3101, -1, -1};
+    for (int i = 1; i < 6; ++i) suit.pieces[i] = {0x7FFFFFFFu, -1, -1};
+    catalog.Feed({{.recordId = 600, .itemId = 510001, .name = "西装", .currency = 1, .price = 500}}, {suit});
+    Enter();
+    Click("Shop_0");
+    Click("suit");
+    ASSERT_TRUE(RunUntil([&] { return Text("namesuit_1") == "西装"; })) << Text("namesuit_1");
+    Click("fitsuit_1");
+    Click("Shop_4");
+    Click("RecentSet");
+    EXPECT_EQ(Shop()->GetListKey(), 31256u);
+    // The name label keeps its text over a new page: the cell's buy button tells it is filled.
+    EXPECT_TRUE(RunUntil([&] { return Shown("buysuit_1"); }));
+    const ItemList* recent = catalog.FindSetList(31256);
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->size(), 1u);
+    EXPECT_EQ(recent->front()->itemId, 510001u);
+}
+
 // Pets tried from the pet page: the pet view shows the pet and plays its motion by item, the grown
 // pets by their variant; the first two grown pets get no motion of their own, so the view keeps
 // the last one; each pet sets the kind its clothes fit.
