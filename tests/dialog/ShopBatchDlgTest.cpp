@@ -291,8 +291,11 @@ TEST_F(ShopBatchDlgTest, AFriendsBillChainStopsAtTheFirstRefusal) {
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(110);
     Press("ok");
     WaitSent();
-    // The second bill follows only the first one's acceptance.
+    // The second bill follows only the first one's acceptance, to the payer confirmed: a name
+    // typed into the box meanwhile changes nothing.
     NothingMoreSent();
+    Type("PlayerName", "阿乙");
+    ASSERT_EQ(BatchEditText("PlayerName"), "阿乙");
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(140);
     Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
     WaitSent();
@@ -352,10 +355,14 @@ TEST_F(ShopBatchDlgTest, ACancelledPasswordLeavesNoBillChainOutstanding) {
         EXPECT_FALSE(guard->HasHeldRequest());
     }
     NothingMoreSent();
-    // The third time the password is confirmed: the chain starts with the first bill.
+    // The third time the password is confirmed: the chain starts with the first bill. A bill
+    // answer while the first bill waits for the password is not its own: no bill goes past it.
     Press("ok");
     ui.Frames(2);
     ASSERT_TRUE(guard->HasHeldRequest());
+    Deliver(ShopReply(CShopDlg::MSG_BILL_ACK, {0}));
+    NothingMoreSent();
+    EXPECT_EQ(buyAll->GetBillsSent(), 0u);
     peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(110);
     guard->ResendHeld();
     WaitSent();
@@ -451,6 +458,32 @@ TEST_F(ShopBatchDlgTest, ABagPurchaseTakesOnlyTheBoughtRowsOutOfTheBag) {
     WaitSent();
     EXPECT_EQ(Box(), "购买成功 请去我的小屋查收");
     EXPECT_EQ(bagItems, std::vector<uint32_t>{23});
+    bagItems = {20};
+
+    // While the purchase waits for the password, a batch answer is not its own: nothing leaves
+    // the bag and the dialog waits on.
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    bag = OpenBag(90, 1000, {&coat});
+    Press("ok");
+    ui.Frames(2);
+    ASSERT_TRUE(guard->HasHeldRequest());
+    Deliver(ShopReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {0, 0}));
+    EXPECT_EQ(Box(), "<no box>");
+    EXPECT_EQ(bagItems, std::vector<uint32_t>{20});
+    Frame();
+    EXPECT_FALSE(bag->IsClosed());
+    peer.Expect(CShopRowsDlg::MSG_BUY_MULTI_REQ).U32(1).U32(200);
+    guard->ResendHeld();
+    WaitSent();
+    Frame();
+    guard->Reset();
+    peer.Expect(CShopDlg::MSG_BALANCE_REQ);
+    Deliver(ShopReply(CShopRowsDlg::MSG_BUY_MULTI_ACK, {0, 0}));
+    WaitSent();
+    EXPECT_EQ(Box(), "购买成功 请去我的小屋查收");
+    EXPECT_TRUE(bagItems.empty());
     bagItems = {20};
 
     // A refusal leaves the bag as it was; an empty bag buys nothing.
@@ -683,6 +716,23 @@ TEST_F(ShopBatchDlgTest, APackGiftAsksTheUpgradeQuestionFirstThenChecksAndGives)
     EXPECT_TRUE(Closed());
 }
 
+TEST_F(ShopBatchDlgTest, APackGiftsMessageIsWrittenOverSeveralLines) {
+    auto* gift = Open(new CShopPackGiftDlg(BatchSet(14000, {1000}, {}, {}), &mall));
+    Type("PlayerName", "阿甲");
+    // A message longer than the box wraps; the Up key takes the caret back a line.
+    const std::string message(100, 'a');
+    Type("Content", message);
+    ASSERT_TRUE(ui.PressKey("Up"));
+    ui.TypeText("X");
+    const std::string written = BatchEditText("Content");
+    ASSERT_EQ(written.size(), message.size() + 1);
+    EXPECT_NE(written.find('X'), message.size()) << written;
+    peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿甲").Text("").Text(written).U32(9000).U8(0);
+    Press("ok");
+    WaitSent();
+    EXPECT_TRUE(gift->IsRequestOut());
+}
+
 // --- on sale and flash sale -----------------------------------------------------------------------
 
 TEST_F(ShopBatchDlgTest, OnSalePricesShowTheNormalPriceBesideTheCurrentOne) {
@@ -751,10 +801,11 @@ TEST_F(ShopBatchDlgTest, AFlashSaleShowsCountDaysAndPriceAndBuysThroughTheGuard)
 
 TEST(ShopRowsTest, TheChainAndTheTotalsFollowTheirRules) {
     shop_rows::CBillChain chain;
-    EXPECT_FALSE(chain.Start({}));
+    EXPECT_FALSE(chain.Start({}, "阿甲"));
     EXPECT_EQ(chain.OnAnswer(0).step, shop_rows::CBillChain::Step::Ignored);
-    ASSERT_TRUE(chain.Start({1, 2, 3}));
-    EXPECT_FALSE(chain.Start({4}));
+    ASSERT_TRUE(chain.Start({1, 2, 3}, "阿甲"));
+    EXPECT_FALSE(chain.Start({4}, "阿乙"));
+    EXPECT_EQ(chain.Payer(), "阿甲");
     const shop_rows::CBillChain::Answer first = chain.OnAnswer(0);
     EXPECT_EQ(first.step, shop_rows::CBillChain::Step::Next);
     EXPECT_EQ(first.nextGoods, 2u);

@@ -90,9 +90,9 @@ void CShopBuyAllDlg::UpdatePaymentChoice() {
 
 void CShopBuyAllDlg::SendPurchase() {
     if (m_payMode == PAY_SELF) return SendBatch();
-    if (!m_bills.Start(m_goodsIds)) return;
+    if (!m_bills.Start(m_goodsIds, EditText("PlayerName"))) return;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(false);
-    SendGuarded(plat::CMsg(MSG_BILL_REQ) << EditText("PlayerName") << m_bills.FirstGoods());
+    SendGuarded(plat::CMsg(MSG_BILL_REQ) << m_bills.Payer() << m_bills.FirstGoods());
 }
 
 void CShopBuyAllDlg::OnRequestDropped() {
@@ -109,11 +109,14 @@ void CShopBuyAllDlg::OnBillAck(plat::CMsg& msg) {
         LOG_WARNING("CShopBuyAllDlg::OnBillAck", "bill answer cut short; dropped");
         return;
     }
+    // The first bill still waits for the password: an answer now is not its own, and must not
+    // send the next bill past the password.
+    if (AwaitingPassword()) return;
     const shop_rows::CBillChain::Answer answer = m_bills.OnAnswer(result);
     if (answer.step == shop_rows::CBillChain::Step::Ignored) return;
     if (answer.step == shop_rows::CBillChain::Step::Next) {
-        // The password confirmed the whole chain; the next bill follows the accepted one.
-        SendToServer(plat::CMsg(MSG_BILL_REQ) << EditText("PlayerName") << answer.nextGoods, 1);
+        // The password confirmed the whole chain, to its payer; the next bill follows the accepted one.
+        SendToServer(plat::CMsg(MSG_BILL_REQ) << m_bills.Payer() << answer.nextGoods, 1);
         return;
     }
     m_requestOut = 0;

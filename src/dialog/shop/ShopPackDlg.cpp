@@ -309,6 +309,9 @@ void CShopPackGiftDlg::Create() {
     ResetPack();
     BindCommonControls();
     for (const char* box : {"PlayerName", "Title", "Content"}) EnableControl(box, true);
+    // The message is written over several lines.
+    if (auto* content = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Content")))
+        if (Ctl2D::CEditEngine* engine = content->GetEngine()) engine->SetSingleLine(false);
     if (auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List")))
         list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(this, &CShopPackGiftDlg::OnPackGiftFriendPicked));
     BindClick("FriendList", this, &CShopPackGiftDlg::OnPackGiftFriendsToggle);

@@ -93,9 +93,10 @@ std::string BatchSuccessText(uint32_t fame) {
     return "购买成功 请去我的小屋查收" + shop_buy::FameLine(fame);
 }
 
-bool CBillChain::Start(std::vector<uint32_t> goods) {
+bool CBillChain::Start(std::vector<uint32_t> goods, std::string payer) {
     if (goods.empty() || m_outstanding) return false;
     m_goods = std::move(goods);
+    m_payer = std::move(payer);
     m_index = 0;
     m_accepted = 0;
     m_outstanding = true;

@@ -66,12 +66,14 @@ std::string BatchSuccessText(uint32_t fame);
 
 // A friend pays a chain of bills, one per goods id, one at a time: the next bill goes out only
 // once the server accepted the one before. The player confirms the whole chain once (the first
-// bill goes through the security password); the later bills follow without asking again.
+// bill goes through the security password); the later bills follow without asking again, to the
+// payer the player confirmed, whatever the name box shows meanwhile.
 class CBillChain {
 public:
     // Starts a chain; false when it is empty or one is already out.
-    bool Start(std::vector<uint32_t> goods);
+    bool Start(std::vector<uint32_t> goods, std::string payer);
     bool Outstanding() const { return m_outstanding; }
+    const std::string& Payer() const { return m_payer; }
     uint32_t FirstGoods() const { return m_goods.empty() ? 0 : m_goods.front(); }
     size_t Accepted() const { return m_accepted; }
 
@@ -88,6 +90,7 @@ public:
 
 private:
     std::vector<uint32_t> m_goods;
+    std::string m_payer;
     size_t m_index = 0;
     size_t m_accepted = 0;
     bool m_outstanding = false;

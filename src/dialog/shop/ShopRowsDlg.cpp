@@ -16,6 +16,7 @@
 #include "system/PackTable.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/global/BannerPost.h"
+#include "dialog/global/SecurityPassword.h"
 #include "sound/SoundPlayer.h"
 #include "system/RuntimeLog.h"
 
@@ -198,6 +199,11 @@ void CShopRowsDlg::SendPurchase() { SendBatch(); }
 
 void CShopRowsDlg::OnRequestDropped() { RowsMainScreen(true); }
 
+bool CShopRowsDlg::AwaitingPassword() const {
+    return m_heldByGuard &&
+           CSecurityPassword::GetInstance()->FateOf(m_guardTicket) == CSecurityPassword::HeldFate::Waiting;
+}
+
 void CShopRowsDlg::SendBatch() {
     RowsMainScreen(false);
     plat::CMsg msg(MSG_BUY_MULTI_REQ);
@@ -225,7 +231,7 @@ void CShopRowsDlg::OnBuyMultiAck(plat::CMsg& msg) {
         return;
     }
     // Only the answer to the purchase sent: a stray one buys nothing here.
-    if (!m_requestOut) return;
+    if (!m_requestOut || AwaitingPassword()) return;
     m_requestOut = 0;
     RowsMainScreen(true);
     if (result == 0) {
