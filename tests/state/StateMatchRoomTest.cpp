@@ -534,19 +534,18 @@ TEST_F(StateMatchRoomTest, ArrowKeysWalkASeatedPlayerAndTurnAnOnlookersCamera) {
     Room().ownSeat = 0;
 }
 
-TEST_F(StateMatchRoomTest, TeamButtonsAskTheServerAndTheOwnTeamNoticeChecksItsButton) {
+// The contest room's team buttons stay disabled: the player never chooses a team here, the server's
+// notice for the own seat checks the button of its team.
+TEST_F(StateMatchRoomTest, TeamButtonsAreOutOfReachAndTheOwnTeamNoticeChecksItsButton) {
     Enter(7);
     CPlayerInfo* guest = Guest("来宾");
     Seat(1, guest, 1);
     EXPECT_EQ(CheckedTeams(), "x---");
-    peer.Expect(CStateMatchRoom::MSG_TEAM_REQ).U32(2);
-    // The contest room's team buttons stay disabled: out of the player's reach, the handler stands in.
-    std::string why;
-    EXPECT_FALSE(ui.CanClick("teamB", &why));
-    EXPECT_NE(why.find("disabled"), std::string::npos) << why;
-    State()->OnTeamButton(CTL_CMD_CLICK, State()->Control("teamB"), 0);
-    EXPECT_EQ(CheckedTeams(), "--x-");  // shown at once
-    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    for (const char* team : {"teamA", "teamB", "teamC", "teamFreedom"}) {
+        std::string why;
+        EXPECT_FALSE(ui.CanClick(team, &why)) << team;
+        EXPECT_NE(why.find("disabled"), std::string::npos) << team << ": " << why;
+    }
 
     CMsg own(CStateMatchRoom::MSG_TEAM_NTF);
     own << uint8_t{0} << uint8_t{3};

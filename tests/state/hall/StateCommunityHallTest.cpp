@@ -41,6 +41,8 @@
 #include "SongDataFixture.h"
 #include "SocialLayouts.h"
 #include "SongDataWriter.h"
+#include "ScenePickClicks.h"
+#include "SceneWriter.h"
 #include "UiSession.h"
 #include "WebLayouts.h"
 #include "VogUIMgr.h"
@@ -125,7 +127,8 @@ std::vector<std::pair<std::string, std::string>> HallTestLayouts() {
 
 class StateCommunityHallTest : public ::testing::Test {
 protected:
-    StateCommunityHallTest() : ui(HallTestLayouts()) {
+    explicit StateCommunityHallTest(const std::vector<FixtureEntry>& dataFiles = {})
+        : ui(HallTestLayouts(), nullptr, dataFiles) {
         if (CUserSettings::Instance() == nullptr) settings = std::make_unique<CUserSettings>();
         if (CServerConfig::Instance() == nullptr) config = std::make_unique<CServerConfig>();
         if (CRoomInfo::Instance() == nullptr) room = std::make_unique<CRoomInfo>();
@@ -1592,10 +1595,67 @@ TEST_F(StateCommunityHallTest, TheFamilyEntryOfThePanelFliesInItsOwnPhases) {
     EXPECT_GT(phases.count(3) + phases.count(4), 0u);
 }
 
+// The hall's places and task markers as boxes in one row across the middle of the overview, as
+// the camera the hall places after the server selection shows them: (object, pack, mesh).
+struct HallMarkerProp {
+    int32_t object;
+    const char* prop;
+    const char* mesh;
+};
+constexpr HallMarkerProp kHallMarkerProps[] = {{3, "shop", "shop"},        {4, "dance", "dance"},
+                                               {7, "exit", "exit"},        {32, "binqinlin", "binjilin"},
+                                               {35, "bus1", "bus1"},       {39, "qiqiu", "qiqiu"},
+                                               {41, "reqiqiu", "reqiqiu"}};
+
+std::vector<FixtureEntry> HallMarkerFiles() {
+    using V = plat::D3DXVECTOR3;
+    const V eye(-193, 508, -674), at(-84, 274, -184);
+    V forward = at - eye, up(0, 1, 0), right, above;
+    plat::D3DXVec3Normalize(&forward, &forward);
+    plat::D3DXVec3Cross(&right, &up, &forward);
+    plat::D3DXVec3Normalize(&right, &right);
+    plat::D3DXVec3Cross(&above, &forward, &right);
+    std::vector<FixtureEntry> entries;
+    const size_t count = std::size(kHallMarkerProps);
+    for (size_t i = 0; i < count; ++i) {
+        const HallMarkerProp& prop = kHallMarkerProps[i];
+        const V middle = at + right * (60.0f * (static_cast<float>(i) - static_cast<float>(count - 1) / 2)) + above * 40.0f;
+        SceneMeshBuilder box;
+        box.Box(box.Material("marker.dds"), middle - V(15, 15, 15), middle + V(15, 15, 15));
+        const std::string folder = std::string("scene\\Mapobj\\CommunityHall\\") + prop.prop + "\\";
+        entries.push_back({folder + prop.mesh + ".msh", box.Write()});
+        entries.push_back({folder + prop.prop + ".hrc", SceneSkeletonFile()});
+    }
+    return entries;
+}
+
+class StateCommunityHallPickTest : public StateCommunityHallTest {
+protected:
+    StateCommunityHallPickTest() : StateCommunityHallTest(HallMarkerFiles()) {}
+    // The hall and its scene go while the loader and the scene graph they use are still there.
+    ~StateCommunityHallPickTest() override {
+        ui.States().Release();
+        ui.States().DeleteHallScene();
+    }
+    // A click on the object where the overview shows it.
+    bool Pick(int32_t object) {
+        CScene* scene = ui.States().GetHallScene();
+        if (!scene) {
+            ADD_FAILURE() << "no hall scene";
+            return false;
+        }
+        return ClickSceneObject(ui, ScenePicks(*scene), object);
+    }
+
+    LoginResources resources;  // the scene's meshes load through it
+    CSceneMgr sceneMgr;
+    CCameraMgr cameras;
+};
+
 // Clicks at the overview: a signed-up player is held in the hall, a task marker offers its task
 // unless the task is done, and a place starts its flight with the panel back on its list view.
 // An unannounced angel gift is told when the flight into the hall lands.
-TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFlightsTellTheAngelGift) {
+TEST_F(StateCommunityHallPickTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFlightsTellTheAngelGift) {
     CPartnerMgr partners;
     CAngelBadgeMgr badges;
     badges.m_bGiftFlag = 1;
@@ -1620,22 +1680,27 @@ TEST_F(StateCommunityHallTest, OverviewClicksOfferTasksHoldASignedUpPlayerAndFli
                           {35, "<no box>", 210}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked);
-        Hall()->OnHallPicked(c.picked);
+        ASSERT_TRUE(Pick(c.picked));
         EXPECT_EQ(BoxText(), c.box);
         CDailyTaskDlg* task = Hall()->GetDailyTaskDialog();
         EXPECT_EQ(task ? task->GetTaskId() : 0, c.offered);
         if (ui.Mgr().GetMessageBox()) CloseBox();
+        // The offer covers the hall: the player closes it before clicking on.
+        if (task) {
+            ASSERT_TRUE(ui.Click("CloseDailyTaskDlg"));
+            ASSERT_TRUE(RunUntil([&] { return !ui.Mgr().IsDialogScreenOpen(); }));
+        }
     }
     partners.SetSignedUp(true);
     for (int picked : {4, 7, 35}) {
-        Hall()->OnHallPicked(picked);
+        ASSERT_TRUE(Pick(picked)) << picked;
         EXPECT_EQ(BoxText(), "您正处于报名状态，请在大厅等候自动匹配对手。") << picked;
         EXPECT_EQ(ui.States().m_nHallAction, 0) << picked;
         CloseBox();
     }
     partners.SetSignedUp(false);
     HideControl("ListShow");
-    Hall()->OnHallPicked(3);
+    ASSERT_TRUE(Pick(3));
     EXPECT_EQ(ui.States().m_nHallAction, 4);
     EXPECT_TRUE(Shown("ListShow"));
     EXPECT_FALSE(Shown("AvtShow"));

@@ -2,6 +2,8 @@
 // the watcher's leave, the view keys and the free-mode items send and change, against a scripted server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,9 @@
 #include "ControlLookup.h"
 #include "AvatarStageFixture.h"
 #include "DancerFixture.h"
+#include "DemoCameras.h"
 #include "DanceRoutine.h"
+#include "MsgHelpers.h"
 #include "NetTestUtil.h"
 #include "ScriptedPeer.h"
 #include "SongDataWriter.h"
@@ -37,6 +41,8 @@
 #include "state/play/GameplayShortcuts.h"
 #include "state/play/StateGameplay.h"
 #include "store/MonsterHuntMgr.h"
+#include "system/Camera.h"
+#include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
 
 using A = GameplayKeyAction;
@@ -147,6 +153,8 @@ protected:
         play->AdoptRoutine(routine);
         play->InitScoring();
     }
+    // Keys handed to the play built by hand (the special dance and the monster hunt below), until
+    // the session's song world gives the entered play a routine with segments and the hunted body.
     void Press(uint32_t key, uint32_t modifiers = 0) { play->OnShortCutKey(key, modifiers, nullptr); }
     static plat::INetHandler& net() { return *CInstanceMgr::Instance()->GetNetHandler(); }
     testing::AssertionResult Flush() {
@@ -341,16 +349,6 @@ TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail
     Press(GAMEPLAY_KEY_ENTER);  // one at a time
 }
 
-// F2 walks the six cameras, then back to the automatic ones. Called on the play: the session's
-// song world has no camera lists, and the camera manager refuses a change to none.
-TEST_F(GameplayShortcutsTest, F2WalksTheSixCamerasThenBackToTheAutomaticOnes) {
-    Make();
-    for (int i = 0; i < 6; ++i) Press(GAMEPLAY_KEY_F2);
-    EXPECT_EQ(play->Keys().cameraIndex, 5);
-    Press(GAMEPLAY_KEY_F2);
-    EXPECT_EQ(play->Keys().cameraIndex, -1);
-}
-
 TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSegment) {
     room.SetKeyMode(4);
     Make();
@@ -528,25 +526,6 @@ INSTANTIATE_TEST_SUITE_P(ReleaseModes, GameplayDodgeCharmTest, ::testing::Values
                              return std::string(info.param ? "ByHand" : "AtOnce");
                          });
 
-// In a duel F6 steps the current bout's notes, not the play's own.
-TEST_F(GameplayShortcutsTest, InADuelTheSpeedKeysStepTheCurrentBoutsNotes) {
-    room.gameMode = 7;
-    Make();
-    ASSERT_EQ(play->Modes().playMode, 7);
-    play->SetPhase(5);
-    play->AdoptNoteMgr(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
-    for (int bout = 0; bout < 2; ++bout) {
-        play->PkState().boutNotes.push_back(new CNoteMgr(NoteRoomView::FromRoom(), NoteSkinChoice{}, 0));
-        play->PkState().boutNotes.back()->Note()->PlayClock().SetScrollSpeed(3);
-    }
-    play->GetNoteMgr()->Note()->PlayClock().SetScrollSpeed(3);
-    play->PkState().currentBout = 1;
-    Press(GAMEPLAY_KEY_F6);
-    EXPECT_EQ(play->PkState().boutNotes[1]->Note()->PlayClock().GetSpeedLevel(), 2);
-    EXPECT_EQ(play->PkState().boutNotes[0]->Note()->PlayClock().GetSpeedLevel(), 3);
-    EXPECT_EQ(play->GetNoteMgr()->Note()->PlayClock().GetSpeedLevel(), 3);
-}
-
 // In a duel a dancer who is not fighting walks while an arrow key is held: the press asks for
 // the walk, the release stops it where the dancer stands.
 TEST_F(GameplayShortcutKeysTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
@@ -583,23 +562,130 @@ TEST_F(GameplayShortcutKeysTest, ADuelsWatcherWalksWhileTheArrowIsHeld) {
     ASSERT_TRUE(Flush());
 }
 
-// A contestant fights and does not walk; neither does a dancer whose bout is done. Called on the
-// play, whose bouts are set by hand.
-TEST_F(GameplayShortcutsTest, ADuelsContestantAndADoneDancerDoNotWalk) {
-    room.gameMode = 7;
-    Make();
-    play->SetPhase(5);
-    play->PkState().contestantA = play->GetOwnSlot();
-    Press(GAMEPLAY_KEY_DOWN);
-    play->PkState().contestantA = -1;
-    play->PkState().boutDone[play->GetOwnSlot()] = 1;
-    Press(GAMEPLAY_KEY_DOWN);
+// Enter in the item battle fires the first item that can go: slot 0 at the player ranked just
+// above, slot 1 on the own dancer (once at a time), slot 2 at the one just below unless a
+// defence item shields that player.
+TEST_F(GameplayShortcutKeysTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
+    room->gameMode = 5;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->Modes().playMode, 5);
+    ASSERT_NE(play->GetNoteMgr(), nullptr);
+    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
+    for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
+    const uint8_t own = play->GetOwnSlot();
+    const uint8_t other = play->SeatToSlot(1);
+    ASSERT_LT(other, 6);
+    auto rank = [&](int ownRank, int otherRank) {
+        play->Score().rankOfSlot[own] = ownRank;
+        play->Score().rankOfSlot[other] = otherRank;
+    };
+    rank(1, 0);
+    slots.Grant(0 * 64 + 3, 1);
+    peer.Expect(4048).U8(0).U8(1).U8(3).U8(0);
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_TRUE(Flush());
+
+    rank(0, 1);
+    slots.Grant(1 * 64 + 12, 1);
+    slots.Grant(2 * 64 + 5, 1);
+    play->ReplyState().itemKind2[other] = 13;  // shielded
+    peer.Expect(4048).U8(0).U8(0).U8(12).U8(0);
+    ASSERT_TRUE(ui.PressKey("Return"));  // slot 0 has nobody above: slot 1 goes on the own dancer
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(play->Replies().itemKind2[own], 12);
+    EXPECT_NE(play->Replies().itemLongStart, 0u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), i < 2 ? 47 : 50) << i;
+    ASSERT_TRUE(ui.PressKey("Return"));  // the own dancer carries one, the target below is shielded
+    EXPECT_EQ(slots.Item(2), 5);
+    play->ReplyState().itemKind2[other] = 15;  // not a defence item
+    peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
+    ASSERT_TRUE(ui.PressKey("Return"));
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(slots.Item(2), 0);
+    play->SetPhase(4);
+    slots.Grant(2 * 64 + 6, 1);
+    ASSERT_TRUE(ui.PressKey("Return"));  // only while the notes run
+    EXPECT_EQ(slots.Item(2), 6);
+}
+
+// F2 walks the six cameras, then back to the automatic ones of the play's camera list.
+TEST_F(GameplayShortcutKeysTest, F2WalksTheSixCamerasThenBackToTheAutomaticOnes) {
+    for (const auto& [name, bytes] : DemoCameraPackFiles()) SongTestWrite("Datas/" + SongTestSlashes(name), bytes);
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    const CameraList& list = g_pCameraMgr->GetList(CL_MAIN);
+    ASSERT_FALSE(list.cameras.empty());
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(ui.PressKey("F2"));
+        EXPECT_EQ(play->Keys().cameraIndex, i);
+        const CCamera* current = g_pCameraMgr->GetCurrentCamera();
+        ASSERT_NE(current, nullptr) << i;
+        EXPECT_EQ(current->GetEye().z, CStateGameplay::FixedCameraOf(i).eye.z) << i;
+    }
+    ASSERT_TRUE(ui.PressKey("F2"));
+    EXPECT_EQ(play->Keys().cameraIndex, -1);
+    const CCamera* back = g_pCameraMgr->GetCurrentCamera();
+    EXPECT_NE(std::find(list.cameras.begin(), list.cameras.end(), back), list.cameras.end());
+}
+
+// A duel of four: the own slot 1 watches the first bout (slot 0 against slot 2).
+class GameplayDuelKeysTest : public GameplayShortcutKeysTest {
+protected:
+    CStateGameplay* EnterDuel() {
+        SeatPlainPlayers(*room, four.data(), 4, 'd');
+        room->ownSeat = 1;
+        room->gameMode = 7;
+        peer.Ignore(GAMEPLAY_MSG_PK_BOUT_READY_REQ);
+        peer.Ignore(CStateGameplay::MSG_PLAY_READY_REQ);
+        CStateGameplay* play = EnterDancing();
+        return play && play->Modes().playMode == 7 ? play : nullptr;
+    }
+    std::array<CPlayerInfo, 4> four{};
+    const SongTestReleaseFirst release{ui};
+};
+
+// In a duel F6 steps the current bout's notes, not the play's own nor the other bouts'.
+TEST_F(GameplayDuelKeysTest, InADuelTheSpeedKeysStepTheCurrentBoutsNotes) {
+    CStateGameplay* play = EnterDuel();
+    ASSERT_NE(play, nullptr);
+    std::vector<CNoteMgr*>& bouts = play->PkState().boutNotes;
+    const int current = play->PkState().currentBout;
+    ASSERT_GE(current, 0);
+    ASSERT_LT(current, static_cast<int>(bouts.size()));
+    for (CNoteMgr* notes : bouts) notes->Note()->PlayClock().SetScrollSpeed(3);
+    ASSERT_NE(play->GetNoteMgr(), nullptr);
+    play->GetNoteMgr()->Note()->PlayClock().SetScrollSpeed(3);
+    ASSERT_TRUE(ui.PressKey("F6"));
+    for (size_t bout = 0; bout < bouts.size(); ++bout)
+        EXPECT_EQ(bouts[bout]->Note()->PlayClock().GetSpeedLevel(), static_cast<int>(bout) == current ? 2 : 3) << bout;
+    if (play->GetNoteMgr() != bouts[static_cast<size_t>(current)]) {
+        EXPECT_EQ(play->GetNoteMgr()->Note()->PlayClock().GetSpeedLevel(), 3);
+    }
+}
+
+// A contestant fights and does not walk; neither does a dancer whose bout is done; the bout's
+// watcher walks.
+TEST_F(GameplayDuelKeysTest, ADuelsContestantAndADoneDancerDoNotWalk) {
+    CStateGameplay* play = EnterDuel();
+    ASSERT_NE(play, nullptr);
+    const uint8_t own = play->GetOwnSlot();
+    ASSERT_NE(play->PkState().contestantA, own);
+    ASSERT_NE(play->PkState().contestantB, own);
+    const int contestant = play->PkState().contestantA;
+    play->PkState().contestantA = own;
+    ASSERT_TRUE(ui.PressKey("Down"));
+    play->PkState().contestantA = contestant;
+    play->PkState().boutDone[own] = 1;
+    ASSERT_TRUE(ui.PressKey("Down"));
     // A walk that should not be asked shows up as the next expected message.
-    play->PkState().boutDone[play->GetOwnSlot()] = 0;
+    play->PkState().boutDone[own] = 0;
     const plat::D3DXVECTOR3 p = play->GetOwnDancer()->stageOffset;
     peer.Expect(4033).U8(3).U8(0).U32(std::bit_cast<uint32_t>(p.x)).U32(std::bit_cast<uint32_t>(p.y)).U32(std::bit_cast<uint32_t>(p.z));
-    Press(GAMEPLAY_KEY_RIGHT);
+    ASSERT_TRUE(ui.HoldKey("Right", true));
     ASSERT_TRUE(Flush());
+    peer.Ignore(4033);
+    ASSERT_TRUE(ui.HoldKey("Right", false));
 }
 
 // Space throws the selected ball at the monster while balls are left (-1: no limit), the
@@ -650,53 +736,6 @@ TEST_F(GameplayShortcutsTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
     peer.Expect(12304).U8(0);
     Press(GAMEPLAY_KEY_SPACE);
     ASSERT_TRUE(Flush());
-}
-
-// Enter in the item battle fires the first item that can go: slot 0 at the player ranked just
-// above, slot 1 on the own dancer (once at a time), slot 2 at the one just below unless a
-// defence item shields that player.
-TEST_F(GameplayShortcutKeysTest, EnterFiresTheItemSlotsAtTheNeighboursInTheStandings) {
-    room->gameMode = 5;
-    CStateGameplay* play = EnterDancing();
-    ASSERT_NE(play, nullptr);
-    ASSERT_EQ(play->Modes().playMode, 5);
-    ASSERT_NE(play->GetNoteMgr(), nullptr);
-    CNoteItemSlots& slots = play->GetNoteMgr()->Note()->Items();
-    for (int slot = 0; slot < 3; ++slot) slots.SetShown(slot, true);
-    const uint8_t own = play->GetOwnSlot();
-    const uint8_t other = play->SeatToSlot(1);
-    ASSERT_LT(other, 6);
-    auto rank = [&](int ownRank, int otherRank) {
-        play->Score().rankOfSlot[own] = ownRank;
-        play->Score().rankOfSlot[other] = otherRank;
-    };
-    rank(1, 0);
-    slots.Grant(0 * 64 + 3, 1);
-    peer.Expect(4048).U8(0).U8(1).U8(3).U8(0);
-    ASSERT_TRUE(ui.PressKey("Return"));
-    ASSERT_TRUE(Flush());
-
-    rank(0, 1);
-    slots.Grant(1 * 64 + 12, 1);
-    slots.Grant(2 * 64 + 5, 1);
-    play->ReplyState().itemKind2[other] = 13;  // shielded
-    peer.Expect(4048).U8(0).U8(0).U8(12).U8(0);
-    ASSERT_TRUE(ui.PressKey("Return"));  // slot 0 has nobody above: slot 1 goes on the own dancer
-    ASSERT_TRUE(Flush());
-    EXPECT_EQ(play->Replies().itemKind2[own], 12);
-    EXPECT_NE(play->Replies().itemLongStart, 0u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(play->ItemEffects()[i].GetEffectId(), i < 2 ? 47 : 50) << i;
-    ASSERT_TRUE(ui.PressKey("Return"));  // the own dancer carries one, the target below is shielded
-    EXPECT_EQ(slots.Item(2), 5);
-    play->ReplyState().itemKind2[other] = 15;  // not a defence item
-    peer.Expect(4048).U8(0).U8(1).U8(5).U8(0);
-    ASSERT_TRUE(ui.PressKey("Return"));
-    ASSERT_TRUE(Flush());
-    EXPECT_EQ(slots.Item(2), 0);
-    play->SetPhase(4);
-    slots.Grant(2 * 64 + 6, 1);
-    ASSERT_TRUE(ui.PressKey("Return"));  // only while the notes run
-    EXPECT_EQ(slots.Item(2), 6);
 }
 
 // An item note hit in the item battle draws from the room's item table at the own place in the
