@@ -81,6 +81,20 @@ protected:
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
     }
+    // The purchase the answers below answer: OK, the naming step for a pet, and the H-coin
+    // question; a flash price buys at once.
+    void SendPurchase(bool pet = false, bool rush = false) {
+        peer.Expect(rush ? CShopDlg::MSG_RUSH_BUY_REQ : CShopDlg::MSG_BUY_REQ).AndMore();
+        Press("ok");
+        if (!rush) {
+            if (pet) {
+                Type("Petname", "宠物");
+                Press("nameok");
+            }
+            Answer("Dialog-Cancel");
+        }
+        WaitSent();
+    }
     // Types the password into the guard's box and has the server answer it (0 right, 1 wrong).
     void AnswerPassword(const std::string& text, uint8_t answer) {
         peer.Expect(CSecurityPassword::MSG_CHECK_REQ).Text("alice").Text(Md5Text(text));
@@ -478,6 +492,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     mall.context.upgradeDiscount = 80;
     for (const Code& c : codes) {
         OpenBuy(item);
+        SendPurchase();
         Deliver(ShopReply(c.id, {c.result}));
         int kind = -1;
         const std::string text = Box(&kind);
@@ -491,6 +506,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
 
     // Fame 3 on a garment: the wear question; Yes wears it.
     OpenBuy(item);
+    SendPurchase();
     peer.Expect(CShopDlg::MSG_SHOP_REFRESH_REQ);
     peer.Expect(CShopDlg::MSG_VOUCHER_INFO_REQ);
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
@@ -506,6 +522,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
 
     // Already worn: nothing to send. No: the house notice on the next frame.
     OpenBuy(item);
+    SendPurchase();
     peer.Expect(CShopDlg::MSG_SHOP_REFRESH_REQ);
     peer.Expect(CShopDlg::MSG_VOUCHER_INFO_REQ);
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
@@ -515,6 +532,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     EXPECT_TRUE(Closed());
     NothingMoreSent();
     OpenBuy(item);
+    SendPurchase();
     peer.Expect(CShopDlg::MSG_SHOP_REFRESH_REQ);
     peer.Expect(CShopDlg::MSG_VOUCHER_INFO_REQ);
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
@@ -529,6 +547,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     CItemInfo kept = item;
     kept.isOneYuan = 1;
     OpenBuy(kept);
+    SendPurchase();
     peer.Expect(CShopDlg::MSG_SHOP_REFRESH_REQ);
     peer.Expect(CShopDlg::MSG_VOUCHER_INFO_REQ);
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
@@ -541,6 +560,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     // A pet ends in the house notice; a flash-sale pet with fame in the mail.
     const CItemInfo pet = ShopItem(1, {300}, 41000, 1000006);
     OpenBuy(pet, 1);
+    SendPurchase(true);
     peer.Expect(CShopDlg::MSG_SHOP_REFRESH_REQ);
     peer.Expect(CShopDlg::MSG_VOUCHER_INFO_REQ);
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
@@ -548,6 +568,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     WaitSent();
     EXPECT_EQ(Box(), "购买成功 请去我的小屋查收");
     OpenBuy(pet, 1, 0, 90);
+    SendPurchase(true, true);
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
     Deliver(plat::CMsg(CShopDlg::MSG_RUSH_BUY_ACK) << int32_t{0} << uint32_t{5} << uint32_t{0});
     WaitSent();
@@ -557,6 +578,7 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     mall.context.upgradeDiscount = 80;
     const int cleared = mall.upgradeCleared;
     OpenBuy(item);
+    SendPurchase();
     Deliver(plat::CMsg(CShopDlg::MSG_BUY_ACK) << int32_t{0} << uint32_t{3});
     EXPECT_TRUE(Closed());
     EXPECT_EQ(mall.upgradeCleared, cleared);
@@ -612,8 +634,67 @@ TEST_F(ShopBuyDlgTest, GiftsCheckReceiverAndMessageAndStayOpenOnRefusal) {
     Type("PlayerName", "阿甲");
     Press("ok");
     EXPECT_EQ(Box(), "此物品无法赠送!");
+    NothingMoreSent();
+    // An answer to no gift of its own leaves the dialog as it is; a malformed one to its gift
+    // closes it.
+    gift = Open(new CShopGiftDlg(&item, &mall, 0));
+    Type("PlayerName", "阿甲");
+    Deliver(ShopReply(CShopDlg::MSG_GIFT_ACK, {0, 0}));
+    Frame();
+    EXPECT_FALSE(gift->IsClosed());
+    EXPECT_EQ(Box(), "<no box>");
+    peer.Expect(CShopDlg::MSG_GIFT_REQ).AndMore();
+    Press("ok");
+    WaitSent();
     Deliver(plat::CMsg(CShopDlg::MSG_GIFT_ACK) << int32_t{0});
     EXPECT_TRUE(Closed());
+    NothingMoreSent();
+}
+
+TEST_F(ShopBuyDlgTest, PlainGiftChoicesTakeTheCardRuleAndAskForTheReceiverFirst) {
+    // A G item listed under "M" with a half-price card: a choice is priced in full, as every choice
+    // in the plain gift dialog is, whatever the item's currency.
+    mall.context.currency = 255;
+    mall.context.discount = 9.5f;
+    mall.context.discountCardId = CShopGiftDlg::HALF_CARD_A;
+    CItemInfo item = ShopItem(0, {300});
+    item.optionsM.push_back(PriceOption{.recordId = 7100, .price = 400, .currency = 1});
+    Open(new CShopGiftDlg(&item, &mall, 0));
+    Pick("price_list", 0);
+    EXPECT_EQ(Text("CurPrice"), "永久  300G");
+    EXPECT_EQ(Text("G_count"), "700 G");
+    EXPECT_EQ(dialog->GetGoodsId(), 7000u);
+
+    // With an upgrade discount, before its question: no receiver is named first, even with a long
+    // message; then a long message.
+    mall.context = {};
+    mall.context.upgradeDiscount = 80;
+    const CItemInfo plain = ShopItem(1, {300});
+    Open(new CShopGiftDlg(&plain, &mall, 0));
+    // The message runs over lines: Up goes to the line above.
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "ab ";
+    Type("Content", lines);
+    ui.PressKey("Up");
+    ui.TypeText("X");
+    EXPECT_NE(EditText("Content"), lines + "X");
+    EXPECT_EQ(EditText("Content").size(), lines.size() + 1);
+    Type("Content", std::string(150, 'a'));
+    Press("ok");
+    EXPECT_EQ(Box(), "请输入受赠者昵称");
+    Type("PlayerName", "阿甲");
+    Press("ok");
+    EXPECT_EQ(Box(), "留言字数太长");
+    NothingMoreSent();
+
+    // A pet is given with the request's whole form.
+    mall.context = {};
+    const CItemInfo pet = ShopItem(1, {300}, 41000, 1000006);
+    Open(new CShopPetGiftDlg(&pet, &mall, 0));
+    Type("PlayerName", "阿甲");
+    peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿甲").Text("").Text("").U32(7000).U8(0);
+    Press("ok");
+    WaitSent();
     NothingMoreSent();
 }
 

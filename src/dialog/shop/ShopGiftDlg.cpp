@@ -4,6 +4,7 @@
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/EditEngine.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
@@ -48,6 +49,9 @@ void CShopGiftDlg::Create() {
     if (auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List")))
         list->ChoiceListeners().PushBack(Ctl2D::MakeDelegate(static_cast<CShopDlg*>(this), &CShopGiftDlg::OnFriendPicked));
     for (const char* box : {"PlayerName", "Title", "Content"}) EnableControl(box, m_receiverFields != 0);
+    // The message runs over several lines.
+    if (auto* content = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Content")))
+        if (Ctl2D::CEditEngine* engine = content->GetEngine()) engine->SetSingleLine(false);
     BindCommonControls();
     if (auto* ok = dynamic_cast<Ctl2D::CCtlButton*>(BindClick("ok", this, &CShopGiftDlg::OnGiftOkClick)))
         ok->m_bCommandSoundOn = 0;
@@ -104,7 +108,8 @@ void CShopGiftDlg::OnGiftPriceSelect(Ctl2D::CCtlElement*, uint32_t index) {
     const std::vector<PriceOption>& options = mItem ? m_item.optionsM : m_item.optionsG;
     if (index >= options.size() || static_cast<int>(index) >= m_optionCount) return;
     const int i = static_cast<int>(index);
-    const float discount = GiftDiscount(mItem);
+    // A choice in the plain gift dialog takes the M options' rule whatever the item's currency.
+    const float discount = GiftDiscount(mItem || !m_pet);
     std::string text;
     if (mItem || m_item.currency == 0) {
         const PriceOption& option = options[index];
@@ -140,7 +145,10 @@ void CShopGiftDlg::OnGiftOkClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
         return;
     }
     if (!m_pet) {
-        const std::string refusal = GiftRefusal(EditText("PlayerName"), EditText("Content"));
+        // Before the full-price question the receiver is asked for first.
+        const std::string receiver = EditText("PlayerName");
+        const std::string refusal =
+            receiver.empty() ? std::string("请输入受赠者昵称") : GiftRefusal(receiver, EditText("Content"));
         if (!refusal.empty()) {
             GiftCloseBox();
             Box(1, refusal);
@@ -174,8 +182,8 @@ void CShopGiftDlg::SendGift() {
             Box(1, "此物品无法赠送!");
             return;
         }
-        request << receiver << title << message << m_goodsId;
-        if (!m_pet) request << m_giftByte;
+        // One form of the request for both dialogs: the pet gift ends in the same 0 byte.
+        request << receiver << title << message << m_goodsId << m_giftByte;
     }
     SendGiftRequest(request);
 }

@@ -37,19 +37,27 @@ void CShopDlg::SendGiftRequest(const plat::CMsg& request) {
 }
 
 void CShopDlg::OnXGGiftAck(plat::CMsg& msg, bool rush) {
+    const char* where = rush ? "CShopGiftDlg::OnXGRushGiftAck" : "CShopGiftDlg::OnXGGiftAck";
     int32_t result = 0;
     uint32_t fame = 0;
     msg >> result;
     if (result == 0) msg >> fame;
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (msg.IsBad()) {
-        LOG_WARNING(rush ? "CShopGiftDlg::OnXGRushGiftAck" : "CShopGiftDlg::OnXGGiftAck", "gift answer cut short; dropped");
-        if (ui && m_requestOut) ui->EnableMainScreen(true);
-        m_requestOut = 0;
-        Close();
+        LOG_WARNING(where, "gift answer cut short; dropped");
+        if (m_requestOut) {
+            if (ui) ui->EnableMainScreen(true);
+            m_requestOut = 0;
+            Close();
+        }
         return;
     }
-    if (ui && m_requestOut) ui->EnableMainScreen(true);
+    // Only the gift this dialog sent is answered here.
+    if (!m_requestOut) {
+        LOG_WARNING(where, "gift answer without a gift of this dialog; ignored");
+        return;
+    }
+    if (ui) ui->EnableMainScreen(true);
     m_requestOut = 0;
     Box(1, shop_buy::GiftAnswerText(result, fame, rush, Context().saleBuyLimit));
     if (result != 0) return;

@@ -83,7 +83,7 @@ void CShopOnsaleDlg::ListOnsalePrices() {
         if (i == 0) {
             m_goodsId = options[0].recordId;
             SetCurPrice(shop_pack::OptionText(m_item, mListed, 0, ShopGiftMode() ? 10.0f : m_discount));
-            SetLabelText("NormalPrice", shop_pack::OptionText(m_item, mListed, 0, 10.0f));
+            SetLabelText("NormalPrice", shop_buy::NormalPriceText(m_item, mListed, 0));
             ShowBalanceAfter(mListed ? KIND_M : KIND_G,
                              shop_buy::AmountToPay(options[0].price, context.upgradeDiscount, m_discount));
         }
@@ -105,7 +105,7 @@ void CShopOnsaleDlg::OnOnsalePriceSelect(Ctl2D::CCtlElement*, uint32_t index) {
     m_goodsId = option.recordId;
     const float shown = !mItem && ShopGiftMode() ? 10.0f : m_discount;
     SetCurPrice(shop_pack::OptionText(m_item, mItem, i, shown));
-    SetLabelText("NormalPrice", shop_pack::OptionText(m_item, mItem, i, 10.0f));
+    SetLabelText("NormalPrice", shop_buy::NormalPriceText(m_item, mItem, i));
     ShowBalanceAfter(mItem ? KIND_M : KIND_G, shop_buy::AmountToPay(option.price, context.upgradeDiscount, m_discount));
     HideControl("price_list");
     EnableControl("ok", m_goodsId != 0);

@@ -183,8 +183,14 @@ void CShopDlg::OnXGBillAck(plat::CMsg& msg) {
     msg >> result;
     if (msg.IsBad()) {
         LOG_WARNING("CShopDlg::OnXGBillAck", "bill answer cut short; dropped");
-        m_requestOut = 0;
-        Close();
+        if (m_requestOut) {
+            m_requestOut = 0;
+            Close();
+        }
+        return;
+    }
+    if (!m_requestOut) {
+        LOG_WARNING("CShopDlg::OnXGBillAck", "bill answer without a bill of this dialog; ignored");
         return;
     }
     m_requestOut = 0;

@@ -20,15 +20,41 @@ void AnswerSend(uint16_t id) { SendToServer(plat::CMsg(id), 1); }
 }  // namespace
 
 void CShopDlg::OnXGBuyAck(plat::CMsg& msg, bool rush) {
-    // Read whole before anything changes: a success carries the fame and the item to wear.
+    const char* where = rush ? "CShopDlg::OnXGRushBuyAck" : "CShopDlg::OnXGBuyAck";
+    // Read whole before anything changes: a success carries the fame, and the item to wear when
+    // the wear question is asked (a server may send it on every success).
     int32_t result = 0;
     uint32_t fame = 0, wear = 0;
+    bool hasWear = false;
     msg >> result;
-    if (result == 0) msg >> fame >> wear;
-    if (msg.IsBad()) {
-        LOG_WARNING(rush ? "CShopDlg::OnXGRushBuyAck" : "CShopDlg::OnXGBuyAck", "purchase answer cut short; dropped");
-        m_requestOut = 0;
-        Close();
+    if (result == 0) {
+        msg >> fame;
+        hasWear = !msg.IsBad() && msg.GetRemaining() >= sizeof wear;
+        if (hasWear) msg >> wear;
+    }
+    shop_buy::BuyOutcome outcome;
+    if (result == 0 && !msg.IsBad()) {
+        shop_buy::BoughtGoods goods;
+        goods.hasItem = m_hasItem != 0;
+        goods.itemId = m_item.itemId;
+        goods.category = m_item.category;
+        goods.petLayout = m_petFlag != 0;
+        // The catalogue row carries the no-quick-use flag as its one-yuan mark: no wear question.
+        goods.noQuickUse = m_item.isOneYuan != 0;
+        outcome = shop_buy::SuccessOutcome(goods, fame, rush);
+    }
+    if (msg.IsBad() || (result == 0 && outcome.outcome == shop_buy::Outcome::Wear && !hasWear)) {
+        LOG_WARNING(where, "purchase answer cut short; dropped");
+        if (m_requestOut) {
+            m_requestOut = 0;
+            Close();
+        }
+        return;
+    }
+    // Only the purchase this dialog sent is answered here: a late answer to a dialog closed since
+    // must not speak for the item shown now.
+    if (!m_requestOut) {
+        LOG_WARNING(where, "purchase answer without a purchase of this dialog; ignored");
         return;
     }
     m_requestOut = 0;
@@ -44,14 +70,6 @@ void CShopDlg::OnXGBuyAck(plat::CMsg& msg, bool rush) {
     }
     if (m_owner) m_owner->ClearUpgradeDiscount();
     if (CSoundPlayer* sound = CSoundPlayer::Instance()) sound->PlayEffect(kBoughtSound);
-    shop_buy::BoughtGoods goods;
-    goods.hasItem = m_hasItem != 0;
-    goods.itemId = m_item.itemId;
-    goods.category = m_item.category;
-    goods.petLayout = m_petFlag != 0;
-    // The catalogue row carries the no-quick-use flag as its one-yuan mark: no wear question.
-    goods.noQuickUse = m_item.isOneYuan != 0;
-    const shop_buy::BuyOutcome outcome = shop_buy::SuccessOutcome(goods, fame, rush);
     if (outcome.outcome == shop_buy::Outcome::Notice) {
         AnswerSend(MSG_BALANCE_REQ);
         Box(1, outcome.text);

@@ -1,6 +1,7 @@
 #include "dialog/shop/ShopPurchaseRules.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "data/ItemInfo.h"
 #include "dialog/PurchaseRefusals.h"
@@ -64,6 +65,21 @@ bool PlainPreview(const PricingInputs& in) { return in.upgrade != 0 && LowLevel(
 
 bool FullPriceEntry(const PricingInputs& in, int16_t optionDays) {
     return in.upgrade != 0 && LowLevel(in.level) && optionDays == -1;
+}
+
+std::string NormalPriceText(const CItemInfo& item, bool mOption, int index) {
+    const std::vector<PriceOption>& options = mOption ? item.optionsM : item.optionsG;
+    if (index < 0 || static_cast<size_t>(index) >= options.size()) return "";
+    const PriceOption& option = options[static_cast<size_t>(index)];
+    std::string text;
+    if (option.count != -1) text += std::to_string(option.count) + "个装  ";
+    if (option.days != -1)
+        text += std::to_string(option.days) + "天  ";
+    else if (!IsOneOfIds(option.category, {21000, 22000, 23000, 44000}))
+        text += "永久  ";
+    int64_t normal = option.price;
+    if (item.percent > 0 && item.percent < 100) normal = normal * 100 / item.percent;
+    return text + std::to_string(normal) + (mOption ? "M" : "G");
 }
 
 bool OffersVoucher(const CItemInfo& item, float shopDiscount, const std::string& optionText) {

@@ -37,6 +37,9 @@ int64_t AmountToPay(int32_t price, uint8_t upgrade, float discount);
 bool PlainPreview(const PricingInputs& in);
 // Levels 1 to 10 with an upgrade discount list permanent M options at full price.
 bool FullPriceEntry(const PricingInputs& in, int16_t optionDays);
+// The price line of an option before the sale (the selling price is `percent` per cent of it):
+// count, days or the permanent mark, the normal price and the unit of the listed currency.
+std::string NormalPriceText(const CItemInfo& item, bool mOption, int index);
 // The voucher offer for the first M option of an ordinary purchase.
 bool OffersVoucher(const CItemInfo& item, float shopDiscount, const std::string& optionText);
 

@@ -88,7 +88,9 @@ TEST_F(ShopBatchOpenersTest, TheBagButtonsFeedTheShoppingBagAndAnItemOnSaleOpens
     EXPECT_EQ(ShopGiftMode(), 0);
     ASSERT_TRUE(RunUntil([&] { return onsale->IsOpened(); }, 60));
     EXPECT_EQ(Text("ItemName"), "上衣0");
-    EXPECT_EQ(Text("NormalPrice"), "永久  300M");
+    // The price before the sale beside the price now.
+    EXPECT_EQ(Text("CurPrice"), "永久  300M");
+    EXPECT_EQ(Text("NormalPrice"), "永久  375M");
     EXPECT_EQ(Shop()->GetDialog(CStateShop::SLOT_BUY), nullptr);
 }
 
@@ -124,6 +126,11 @@ TEST_F(ShopBatchOpenersTest, APackagesGiftButtonOpensThePackGiftDialogOnItsSet) 
     EXPECT_EQ(Text("M_count"), "500 M");
 
     // Its answer reaches it through the mall; a success closes it.
+    ASSERT_TRUE(ui.Type("PlayerName", "阿甲"));
+    peer.Expect(CShopDlg::MSG_GIFT_REQ).AndMore();
+    Click("ok");
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
     peer.Expect(CShopDlg::MSG_BALANCE_REQ);
     plat::CMsg given(CShopDlg::MSG_GIFT_ACK);
     given << int32_t{0} << uint32_t{0};
