@@ -16,6 +16,7 @@
 #include "LayoutFixture.h"
 #include "MsgHelpers.h"
 #include "ScriptedPeer.h"
+#include "2DControl/CtlListCtrl.h"
 #include "ShopDialogFixture.h"
 #include "ShopDlgLayouts.h"
 #include "UiSession.h"
@@ -583,6 +584,26 @@ TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     EXPECT_TRUE(Closed());
     EXPECT_EQ(mall.upgradeCleared, cleared);
     NothingMoreSent();
+}
+
+TEST_F(ShopBuyDlgTest, AFriendListAnswerListsEachFriendOnce) {
+    const CItemInfo item = ShopItem(1, {300});
+    Open(new CShopGiftDlg(&item, &mall, 0));
+    auto rows = [] {
+        std::vector<std::string> names;
+        auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
+        for (int32_t r = 0; list && r < list->GetRowCount(); ++r) {
+            std::string name;
+            list->GetItemText(r, 0, name);
+            names.push_back(name);
+        }
+        return names;
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{"阿甲", "阿乙"}));
+    names.m_names.push_back("阿丙");
+    Deliver(plat::CMsg(CShopDlg::MSG_FRIEND_LIST_ACK));
+    Deliver(plat::CMsg(CShopDlg::MSG_FRIEND_LIST_ACK));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"阿甲", "阿乙", "阿丙"}));
 }
 
 TEST_F(ShopBuyDlgTest, GiftsCheckReceiverAndMessageAndStayOpenOnRefusal) {

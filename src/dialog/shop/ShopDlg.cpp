@@ -154,6 +154,9 @@ void CShopDlg::FillFriendList() {
     auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
     const CNameList* names = CNameList::Instance();
     if (!list || !names) return;
+    // Each friend list answer lists the names anew: appended to the rows already there, every
+    // refresh would list each friend once more.
+    list->DeleteAllItems();
     for (const std::string& name : names->m_names) {
         const int32_t row = list->AddItem(name.c_str());
         list->SetItemColor(row, 0, kShopDlgFriendColour);
