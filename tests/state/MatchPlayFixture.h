@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include "2DControl/CtlBase.h"
+#include "AudioFixtures.h"
+#include "AudioSynth.h"
 #include "AvatarWriter.h"
 #include "ControlLookup.h"
 #include "DemoJudgeScript.h"
@@ -34,6 +36,8 @@
 #include "replay/ReplayRecord.h"
 #include "scene/Dancer.h"
 #include "scene/Scene.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundPlayer.h"
 #include "state/play/GameplayScore.h"
 #include "state/match/MatchTables.h"
 #include "state/match/StateGameplayMatch.h"
@@ -66,6 +70,24 @@ inline CMsg MatchTestMusicData(uint8_t difficulty) {
     msg.WriteData(chart.bytes.data(), chart.bytes.size());
     return msg;
 }
+
+// A sound player on the null audio device and the test song's music, a wave of `seconds` under
+// the song's music name: the match reads the time left from the music it opened.
+struct MatchTestSound {
+    explicit MatchTestSound(int seconds) {
+        UseNullAudio();
+        if (!CSysMusic::Instance()) {
+            music = std::make_unique<CSysMusic>();
+            music->Init();
+        }
+        sound = std::make_unique<CSoundPlayer>();
+        sound->InitDirectSound(0, nullptr);
+        sound->CreateChannels();
+        SongTestWrite("music/song11.ogg", SongTestBytes(MakeWav(std::vector<int16_t>(static_cast<size_t>(seconds) * 8000, 100), 1, 8000)));
+    }
+    std::unique_ptr<CSysMusic> music;
+    std::unique_ptr<CSoundPlayer> sound;
+};
 
 class MatchPlayTest : public ::testing::Test {
 protected:

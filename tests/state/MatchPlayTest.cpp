@@ -29,6 +29,8 @@
 #include "StateMgr.h"
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
+#include "system/SpriteBatch.h"
 #include "scene/Dancer.h"
 #include "state/play/StateGameplay.h"
 #include "state/replay/StateReplay.h"
@@ -170,6 +172,7 @@ TEST(MatchTables, CountdownCamerasAndRanking) {
 
 TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTheChannel) {
     CGaussianBlur blur(128, 3, 0);
+    const MatchTestSound sound(7);  // the song list says 30 s
     ASSERT_TRUE(ui.StartState());
     // The music data of the rounds, asked for one by one; all five loaded, the match is ready.
     for (uint8_t r = 0; r < 5; ++r) {
@@ -232,6 +235,9 @@ TEST_F(MatchPlayTest, AMatchRunsFiveRoundsFromTheMusicDataToTheResultAndLeavesTh
     EXPECT_TRUE(match->GetResultDialog()->Side().playTime.IsArmed());
     EXPECT_EQ(match->GetResultDialog()->Side().playTime.GetKind(), 4);
     EXPECT_EQ(match->GetPhase(), 6);
+    // Behind the result the time shows what the music has left, not the song list's length.
+    ui.Frame();
+    EXPECT_EQ(Match()->Screen().musictime->GetText(), "0 : 07    0 : 07");
     // The recorded dancers dance the match again behind the result, from the record's segments.
     const CReplayRecord* record = match->GetReplay();
     EXPECT_FALSE(record->ScoreList(0, 0).empty() && record->Events().empty());
@@ -365,6 +371,115 @@ protected:
     // Installed where a case watches which motions the dancers play; outlives the dancers.
     std::unique_ptr<FakeDancerMotions> motions;
 };
+
+// The own player's displays while the song runs: the life bar's end effect rides on the end of
+// its fill, the rank rows are written afresh each frame without life bars, and a knock-out plays
+// the game-over frames in the middle of the screen.
+TEST_F(MatchDancersTest, TheLifeBarTheRankRowsAndTheGameOverFramesOfTheOwnPlayer) {
+    // Two game-over frames. (Named as the game asks for them: the folder names seen so far are
+    // kept.)
+    SongTestWrite("Datas/EFFECT/GAMEOVERMATCH/gameover.an", FrameListText({"go0.png", "go1.png"}));
+    SongTestWrite("Datas/EFFECT/GAMEOVERMATCH/go0.png", SolidPng(101, 51, 0xFFFF0000u));
+    SongTestWrite("Datas/EFFECT/GAMEOVERMATCH/go1.png", SolidPng(63, 17, 0xFF00FF00u));
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5; }, 900));
+    const GameplayScreen& s = match->Screen();
+    ASSERT_TRUE(s.myhp_progress && s.HpEft_Progress && s.MyFullHp);
+    CDancer* own = match->GetOwnDancer();
+    ASSERT_NE(own, nullptr);
+
+    // Both bars are 200 wide at x 4 in the test layout: the end sits at (life + 150) x 200 / 1150
+    // + 4 + 14 - 200, never left of the fill, and its value is 1000 x 14 / 200 + life.
+    const struct {
+        int32_t life;
+        float x;
+        int32_t value;
+        bool full;
+    } cases[] = {
+        {500, 4.0f, 570, false},
+        {950, 4.0f + 1100.0f * 200 / 1150 + 14 - 200, 1000, false},
+        {999, 4.0f + 1149.0f * 200 / 1150 + 14 - 200, 1000, false},
+        {1000, 18.0f, 1000, true},
+    };
+    ASSERT_EQ(s.myhp_progress->m_fX, 4.0f);
+    for (const Ctl2D::CCtlProgressBar* bar : {s.myhp_progress, s.HpEft_Progress})
+        ASSERT_EQ(bar->m_rcDisplay.right - bar->m_rcDisplay.left, 200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.life);
+        own->life = c.life;
+        ui.Frame(1);  // no note passes unjudged in a millisecond
+        ASSERT_EQ(own->life, c.life);
+        EXPECT_EQ(s.myhp_progress->GetPos(), c.life);
+        EXPECT_TRUE(s.HpEft_Progress->IsShown());
+        EXPECT_NEAR(s.HpEft_Progress->m_fX, c.x, 0.01f);
+        EXPECT_EQ(s.HpEft_Progress->GetPos(), c.value);
+        EXPECT_EQ(s.MyFullHp->IsShown(), c.full);
+    }
+
+    // The rows: the own name and score in the own colours with the outline, the rest empty, and
+    // no row's life bar, whatever a frame before left in them.
+    for (Ctl2D::CCtlBase* bar : s.hp_progress) {
+        ASSERT_NE(dynamic_cast<Ctl2D::CCtlProgressBar*>(bar), nullptr);
+        bar->Show(true);
+        dynamic_cast<Ctl2D::CCtlProgressBar*>(bar)->SetPos(500);
+    }
+    own->score = 1234;
+    ui.Frame(1);
+    auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(s.nick[0]);
+    auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(s.score[0]);
+    ASSERT_TRUE(nick && score);
+    EXPECT_EQ(nick->GetText(), "我");
+    EXPECT_EQ(score->GetText(), "1234");
+    for (Ctl2D::CCtlLabel* label : {nick, score}) {
+        EXPECT_EQ(label->GetColor(), 0xFFFEFF96u);
+        EXPECT_EQ(label->m_nShadowMode, 2u);
+        EXPECT_EQ(label->m_dwShadowColor, 0xFFA61B00u);
+    }
+    for (size_t row = 1; row < 6; ++row) EXPECT_EQ(dynamic_cast<Ctl2D::CCtlLabel*>(s.nick[row])->GetText(), "") << row;
+    for (size_t row = 0; row < 6; ++row) {
+        EXPECT_FALSE(s.hp_progress[row]->IsShown()) << row;
+        EXPECT_EQ(dynamic_cast<Ctl2D::CCtlProgressBar*>(s.hp_progress[row])->GetPos(), 0) << row;
+    }
+
+    // Out: each frame of the animation is drawn centred, 300 ms apiece, then the result opens.
+    const std::vector<uint32_t>& frames = match->GetGameOverFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_NE(frames[0], 0u);
+    // The draws of one frame's call, by picture: how many, each with the identity transform.
+    auto drawn = [&](uint32_t picture) {
+        DrawRecorder recorder(CurrentRenderDevice());
+        match->Render();
+        size_t count = 0;
+        for (const RecordedDraw& d : recorder.draws)
+            if (d.texture == g_pTextureMgr->GetD3DTexture(picture)) {
+                ++count;
+                EXPECT_EQ(d.world._11, 1.0f);
+                EXPECT_EQ(d.world._41, 0.0f);
+                EXPECT_EQ(d.world._42, 0.0f);
+            }
+        return count;
+    };
+    EXPECT_EQ(drawn(frames[0]), 0u);
+    own->life = CStateGameplayMatch::LIFE_OUT;
+    ui.Frame(10);
+    ASSERT_EQ(match->GetResultStage(), 2);
+    EXPECT_FALSE(s.HpEft_Progress->IsShown());
+    EXPECT_FALSE(s.MyFullHp->IsShown());
+    EXPECT_EQ(drawn(frames[0]), 1u);
+    EXPECT_EQ(drawn(frames[1]), 0u);
+    peer.Expect(CStatisticDlg::MSG_SONG_END_REQ).AndMore();
+    ui.Frame(300);
+    ASSERT_EQ(match->GetResultStage(), 2);
+    EXPECT_EQ(drawn(frames[0]), 0u);
+    EXPECT_EQ(drawn(frames[1]), 1u);
+    ui.Frame(300);
+    EXPECT_EQ(match->GetResultStage(), 3);
+    EXPECT_EQ(drawn(frames[1]), 0u);
+    ASSERT_TRUE(RunUntil([&] { return match->GetResultDialog() != nullptr && peer.Done(); }));
+    CStateMgr::s_lastPlayTimeStep = 0;
+}
 
 // The frame's displays over the stage: every player's tag in the team colour, the own arrow, a
 // bubble held three seconds, the tags drawn far to near and the camera on the own dancer, on the
@@ -526,6 +641,52 @@ TEST_F(MatchDancersTest, ThePlaybackBehindTheResultMovesTheLeadersAndDropsTheLea
                ownRecorded->stageOffset.z == ownBack.z && ownLeft;
     }, 300, 100));
     EXPECT_FALSE(match->GetNameTag(2)->IsShown());
+    CStateMgr::s_lastPlayTimeStep = 0;
+}
+
+// The hand trails over the stage: none before a dancer's routine has begun; the dancing players'
+// while the rounds run; the record's players' own dancers once the record plays back behind the
+// result.
+TEST_F(MatchDancersTest, TheHandTrailsAreTheDancersOnTheStage) {
+    CPlayerInfo& other = others[0];
+    other.Clear();
+    std::snprintf(other.name, sizeof other.name, "%s", "他");
+    room->seatPlayers[2] = &other;
+    room->seatStates[2] = 1;
+    LoadMatch();
+    CStateGameplayMatch* match = Match();
+    const std::array<CDancer*, 4> dancers{match->GetDancer(0), match->GetDancer(1), match->GetSeatDancer(0), match->GetSeatDancer(2)};
+    for (CDancer* d : dancers) ASSERT_NE(d, nullptr);
+    const uint32_t picture = ui.Env().MakePicture(16, 4);
+    // Every dancer with a ribbon of four points, enough samples to be drawn; which were drawn.
+    auto drawn = [&](std::initializer_list<CDancer*> list) {
+        for (CDancer* d : list) {
+            d->leftTrail.Init(4, picture, 0xFFFFFFFFu);
+            d->leftTrail.Reset();
+            for (int k = 0; k < 8; ++k) {
+                const float a[3] = {static_cast<float>(k), 0, 0}, b[3] = {static_cast<float>(k), 1, 0};
+                d->leftTrail.Shift();
+                d->leftTrail.SetHead(nullptr, a, b);
+            }
+        }
+        match->Render();
+        std::vector<bool> out;
+        for (CDancer* d : list) out.push_back(d->leftTrail.IsDrawn());
+        return out;
+    };
+    using Drawn = std::vector<bool>;
+    EXPECT_EQ(drawn({dancers[0], dancers[1], dancers[2], dancers[3]}), (Drawn{false, false, false, false}));
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return match->GetPhase() == 5; }, 900));
+    EXPECT_EQ(drawn({dancers[0], dancers[1], dancers[2], dancers[3]}), (Drawn{true, true, false, false}));
+
+    ASSERT_NO_FATAL_FAILURE(PlayToTheResult(match));
+    peer.Send(DemoSongResult(true));
+    peer.Send(DemoNoPrizes());
+    ASSERT_TRUE(RunUntil([&] { return match->GetReplay()->State() == CReplayRecord::PLAYING; }));
+    ui.Frame();
+    ASSERT_EQ(match->GetDancer(0), nullptr);  // the live dancers made way for the recorded ones
+    EXPECT_EQ(drawn({dancers[2], dancers[3]}), (Drawn{true, true}));
     CStateMgr::s_lastPlayTimeStep = 0;
 }
 

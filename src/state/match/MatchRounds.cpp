@@ -335,6 +335,8 @@ void CStateGameplayMatch::CreateDancers() {
             if (trail && static_cast<size_t>(picture) < m_trailPictures.size())
                 d->InitHandTrails(m_trailPictures[static_cast<size_t>(picture)], mode);
             d->FindBones();
+            // No trail until the dancer's routine starts.
+            d->trailsHidden = 1;
         }
         m_dancers[player] = dancer;
         m_dancersBySeat[seat] = bySeat;

@@ -7,6 +7,7 @@
 
 #include "2DControl/CtlBase.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
 #include "DanceRoutine.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
@@ -44,6 +45,9 @@ bool MatchScoreViewFixed() {
 
 constexpr uint32_t kMatchLeaderMoveMs = 1000;
 constexpr uint32_t kMatchGameOverFrameMs = 300;
+constexpr uint32_t kMatchOwnRowColour = 0xFFFEFF96u;
+constexpr uint32_t kMatchOtherRowColour = 0xFFFFAE11u;
+constexpr uint32_t kMatchRowOutline = 0xFFA61B00u;
 
 }  // namespace
 
@@ -337,20 +341,29 @@ void CStateGameplayMatch::UpdateRanking() {
     for (size_t i = 0; i < SEATS; ++i) {
         if (auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(s.nick[i])) nick->SetText("");
         if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(s.score[i])) score->SetText("");
+        // The rows carry no life bars in a match.
+        if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(s.hp_progress[i])) bar->SetPos(0);
+        if (s.hp_progress[i]) s.hp_progress[i]->Show(false);
     }
     const CRoomInfo* room = CRoomInfo::Instance();
     for (size_t seat = 0; seat < SEATS; ++seat) {
         const uint8_t p = m_seatToPlayer[seat];
         if (p >= SEATS || !m_dancers[p] || m_displayRow[p] >= SEATS || !room || !room->seatPlayers[seat]) continue;
         const size_t row = m_displayRow[p];
-        const uint32_t colour = p == m_byOwnPlayer ? 0xFFFEFF96 : 0xFFFFAE11;
+        const uint32_t colour = p == m_byOwnPlayer ? kMatchOwnRowColour : kMatchOtherRowColour;
+        auto paint = [colour](Ctl2D::CCtlLabel& label) {
+            label.SetColor(colour);
+            // An outline around the letters.
+            label.SetShadowMode(2);
+            label.m_dwShadowColor = kMatchRowOutline;
+        };
         if (auto* nick = dynamic_cast<Ctl2D::CCtlLabel*>(s.nick[row])) {
             nick->SetText(room->seatPlayers[seat]->name);
-            nick->SetColor(colour);
+            paint(*nick);
         }
         if (auto* score = dynamic_cast<Ctl2D::CCtlLabel*>(s.score[row])) {
             score->SetTextF("%d", m_dancers[p]->score);
-            score->SetColor(colour);
+            paint(*score);
         }
     }
     if (!m_bIsSpectator && m_byShowTime != 1 && m_byOwnPlayer < SEATS) {

@@ -85,12 +85,14 @@ void CStateGameplayMatch::MainStep() {
         if (m_nPhase == 7) return;
     }
     if (m_nPhase == 6) {
+        if (m_screen.musictime) {
+            const CSoundPlayer* sound = CSoundPlayer::Instance();
+            const int left = sound ? sound->GetMusicRemaining() : 0;
+            m_screen.musictime->SetTextF("%d : %02d    %d : %02d", left / 60, left % 60, left / 60, left % 60);
+        }
         for (C3DEft& effect : m_releaseEffects) effect.Stop();
         if (m_byShowTime == 1) MatchStepShow(FindControl("space"), false);
-    }
-    if (m_nPhase == 6 && m_screen.musictime) {
-        const int seconds = m_nSongSeconds;
-        m_screen.musictime->SetTextF("%d : %02d    %d : %02d", seconds / 60, seconds % 60, seconds / 60, seconds % 60);
+        if (m_nPlayMode == 5) MatchStepShow(m_items.itemAvatar, false);
     }
     if (!playback) {
         UpdateRanking();
@@ -279,7 +281,10 @@ void CStateGameplayMatch::StepPlaying() {
 void CStateGameplayMatch::StepLifeBar() {
     if (m_byShowTime == 1 || !m_pOwnDancer) return;
     const int32_t life = m_pOwnDancer->life;
-    if (m_screen.myhp_progress) m_screen.myhp_progress->SetPos(life);
-    MatchStepShow(m_screen.HpEft_Progress, life > LIFE_OUT);
-    MatchStepShow(m_screen.MyFullHp, life >= 1000);
+    GameplayScreen& s = m_screen;
+    if (s.myhp_progress) s.myhp_progress->SetPos(life);
+    // The end effect rides on the end of the fill; knocked out, it goes.
+    if (life <= LIFE_OUT) MatchStepShow(s.HpEft_Progress, false);
+    else if (s.myhp_progress && s.HpEft_Progress) GameplayPlaceLifeEnd(*s.myhp_progress, *s.HpEft_Progress, life);
+    MatchStepShow(s.MyFullHp, life >= 1000);
 }

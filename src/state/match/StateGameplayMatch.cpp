@@ -36,8 +36,10 @@
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
 #include "system/PostEffects.h"
+#include "system/RenderSysD3D.h"
 #include "system/RuntimeLog.h"
 #include "system/SceneMgr.h"
+#include "system/Sprite2D.h"
 #include "system/TextureMgr.h"
 #include "system/UIPicMngr.h"
 #include "system/UserSettings.h"
@@ -265,6 +267,11 @@ void CStateGameplayMatch::Initialize() {
     m_bFirstReportPending = 1;
     m_dwEnterTime = LocalTimeNow();
     if (g_pGaussianBlur) g_pGaussianBlur->m_bActive = 1;
+    m_pGameOverSprite = std::make_unique<CSprite2D>();
+    m_pGameOverSprite->m_rcDisplay = plat::RECT{0, 0, 800, 600};
+    plat::D3DXMATRIX identity;
+    plat::D3DXMatrixIdentity(&identity);
+    if (m_pGameOverSprite->m_pMatrix) *m_pGameOverSprite->m_pMatrix = identity;
 }
 
 bool CStateGameplayMatch::IsBusy() { return IState::IsLoading() || m_nPhase == 1; }
@@ -274,10 +281,21 @@ void CStateGameplayMatch::LoadingStep() { ShowLoadingPicture(0, 1, 4); }
 void CStateGameplayMatch::Render() {
     if (m_nPhase == 0 || m_nPhase == 1) return;
     if (m_pStage) m_pStage->DrawController();
-    if (CNoteMgr* notes = GetRoundNoteMgr()) {
-        GameplayScreenSpacePass pass;
-        notes->Render(1);
-    }
+    GameplayDrawHandTrails(CurrentRenderDevice(), m_pReplay, m_dancers, m_nDancerCount, m_dancersBySeat);
+    GameplayScreenSpacePass pass;
+    if (CNoteMgr* notes = GetRoundNoteMgr()) notes->Render(1);
+    DrawGameOverFrame();
+}
+
+// The knock-out's animation over the middle of the screen, frame by frame.
+void CStateGameplayMatch::DrawGameOverFrame() {
+    if (m_nResultStage != 2 || !m_pGameOverSprite || !g_pTextureMgr) return;
+    if (m_nGameOverFrame < 0 || static_cast<size_t>(m_nGameOverFrame) >= m_gameOverFrames.size()) return;
+    const uint32_t picture = m_gameOverFrames[static_cast<size_t>(m_nGameOverFrame)];
+    if (!picture) return;
+    const int left = 400 - static_cast<int>(g_pTextureMgr->GetImageWidth(picture)) / 2;
+    const int top = 300 - static_cast<int>(g_pTextureMgr->GetImageHeight(picture)) / 2;
+    m_pGameOverSprite->DrawQuad(static_cast<float>(left), static_cast<float>(top), picture, nullptr, 0xFFFFFFFFu);
 }
 
 void CStateGameplayMatch::Leave() {
@@ -311,6 +329,7 @@ void CStateGameplayMatch::Leave() {
     if (g_pMotionLib) g_pMotionLib->ReleaseCustomMotions();
     delete m_pStage;
     m_pStage = nullptr;
+    m_pGameOverSprite.reset();
     if (g_pUIPicMgr) {
         g_pUIPicMgr->UnloadPics(MatchModeFolder(m_nPlayMode, m_byShowTime));
         g_pUIPicMgr->UnloadPics("gameplay\\ChatSysMgr\\");

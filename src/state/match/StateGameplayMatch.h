@@ -35,6 +35,7 @@ class CNoteMgr;
 class CReplayRecord;
 class CScene;
 class CSongEntry;
+class CSprite2D;
 class CUIEffect;
 struct SongResultRecord;
 
@@ -126,6 +127,7 @@ public:
 
     // For the tests.
     int GetPhase() const { return m_nPhase; }
+    const GameplayScreen& Screen() const { return m_screen; }
     int GetCurrentRound() const { return m_byCurrentRound; }
     int GetRoundsReceived() const { return m_byRoundsReceived; }
     uint32_t GetRoundMusicId(int r) const { return m_roundMusicIds[static_cast<size_t>(r)]; }
@@ -158,6 +160,8 @@ public:
     // The leader of each team in order of the teams' first seats (team matches).
     uint8_t GetTeamLeaderSeat(int team) const { return team >= 0 && team < 3 ? m_leaders[static_cast<size_t>(team)].seat : NONE; }
     int GetResultStage() const { return m_nResultStage; }
+    int GetGameOverFrame() const { return m_nGameOverFrame; }
+    const std::vector<uint32_t>& GetGameOverFrames() const { return m_gameOverFrames; }
     bool IsMatchOver() const { return m_bMatchOver != 0; }
     const std::array<int32_t, 4>& GetMeterDeltas() const { return m_meterDeltas; }
     int32_t GetShowTimeLength() const { return m_nShowTimeLength; }
@@ -291,6 +295,7 @@ protected:
     int TeamGroupOf(uint8_t player) const;
     void PlayDancersIdle();
     void UpdateRecordedPlayback();
+    void DrawGameOverFrame();
 
     // Mode and phase; the stage variant (state 12) sets m_bStage.
     uint8_t m_bStage = 0;
@@ -391,6 +396,8 @@ protected:
     int m_nGameOverFrame = 0;
     uint32_t m_dwGameOverTick = 0;
     std::vector<uint32_t> m_gameOverFrames;
+    // The full-screen sprite the game-over frames are drawn with.
+    std::unique_ptr<CSprite2D> m_pGameOverSprite;
     int m_nFinishStage = 0;
     int m_nFinishCount = 0;
     std::array<uint8_t, SEATS> m_finishCounted{};

@@ -106,6 +106,15 @@ void GameplayPlaceLifeEnd(const Ctl2D::CCtlProgressBar& bar, Ctl2D::CCtlProgress
 class CDancer;
 // Players drawn at half size in the rooms dance at half size too (dancers by slot, slots by seat).
 void GameplayShrinkSmallPlayers(const std::array<CDancer*, 6>& dancers, const std::array<uint8_t, 6>& seatSlot);
+class CReplayRecord;
+namespace plat {
+class CD3DDevice;
+}
+// The hand trails on the stage: while `record` plays back, those of the record's players' seat
+// dancers in the record's order; otherwise those of the play's dancers (slots below `count`).
+// A dancer that has not begun to dance yet draws none.
+void GameplayDrawHandTrails(plat::CD3DDevice* device, const CReplayRecord* record, const std::array<CDancer*, 6>& dancers,
+                            int count, const std::array<CDancer*, 6>& seatDancers);
 // The stage light cycle's entries from the lights under a scene's root, and the first of them.
 CLightNode* GameplayStageLights(CSceneNode* root, std::vector<std::array<float, 6>>& entries);
 // Message 4112's body: per column the entry count, then the entries (1 to 4) two bits apiece.

@@ -356,24 +356,31 @@ void CStateGameplay::Render() {
 void CStateGameplay::RenderNormal() {
     if (m_nPhase == 0 || m_nPhase == 7) return;
     plat::CD3DDevice* device = CurrentRenderDevice();
-    if (device) {
-        // After the song the record's players dance on their seats; the play's dancers are off
-        // the stage and their trails no longer move.
-        if (m_pReplay && m_pReplay->State() == CReplayRecord::PLAYING) {
-            const ReplayGameInfo& info = m_pReplay->GameInfo();
-            for (int k = 0; k < std::clamp<int32_t>(info.PlayerCount(), 0, SEATS); ++k)
-                if (CDancer* dancer = GetSeatDancer(info.SeatOrder(k))) dancer->DrawHandTrails(device);
-        } else {
-            for (int slot = 0; slot < m_nDancerCount && slot < SEATS; ++slot)
-                if (CDancer* dancer = m_dancers[static_cast<size_t>(slot)]) dancer->DrawHandTrails(device);
-        }
-    }
+    GameplayDrawHandTrails(device, m_pReplay, m_dancers, m_nDancerCount, m_seatDancers);
     if (device) device->Clear(0, nullptr, 2, 0, 1.0f, 0);
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->RenderLayer2();
     GameplayScreenSpacePass pass;
     if (m_pNoteMgr) m_pNoteMgr->Render(1);
     DrawGameOverFrame();
+}
+
+void GameplayDrawHandTrails(plat::CD3DDevice* device, const CReplayRecord* record, const std::array<CDancer*, 6>& dancers,
+                            int count, const std::array<CDancer*, 6>& seatDancers) {
+    if (!device) return;
+    // After the song the record's players dance on their seats; the play's dancers are off the
+    // stage and their trails no longer move.
+    if (record && record->State() == CReplayRecord::PLAYING) {
+        const ReplayGameInfo& info = record->GameInfo();
+        for (int k = 0; k < std::clamp<int32_t>(info.PlayerCount(), 0, 6); ++k) {
+            const int32_t seat = info.SeatOrder(k);
+            if (seat < 0 || seat >= 6) continue;
+            if (CDancer* dancer = seatDancers[static_cast<size_t>(seat)]) dancer->DrawHandTrails(device);
+        }
+        return;
+    }
+    for (int slot = 0; slot < count && slot < 6; ++slot)
+        if (CDancer* dancer = dancers[static_cast<size_t>(slot)]) dancer->DrawHandTrails(device);
 }
 
 void CStateGameplay::DrawGameOverFrame() {
