@@ -64,17 +64,24 @@ protected:
         ASSERT_TRUE(peer.WaitDone());
         ASSERT_TRUE(BoxGone());
     }
-    static int FriendRows() {
+    static std::vector<std::string> FriendRows() {
+        std::vector<std::string> rows;
         auto* list = dynamic_cast<Ctl2D::CCtlListCtrl*>(FindControl("Friend_List"));
-        return list ? list->GetRowCount() : -1;
+        for (int32_t r = 0; list && r < list->GetRowCount(); ++r) {
+            std::string name;
+            list->GetItemText(r, 0, name);
+            rows.push_back(name);
+        }
+        return rows;
     }
-    // The friend list sent after a message: once the open dialog lists it again, the message
-    // before it has been handled.
+    // A friend list naming a friend not listed before, sent after a message: once the open dialog
+    // lists it, the message before it has been handled.
     void AfterwardsFriends() {
-        const int rows = FriendRows();
-        peer.Send(plat::CMsg(CShopDlg::MSG_FRIEND_LIST_ACK) << uint32_t{0} << uint32_t{1} << std::string("阿甲")
-                                                            << uint8_t{0} << uint8_t{0} << uint32_t{0});
-        ASSERT_TRUE(RunUntil([&] { return FriendRows() == rows + 1; }, 120));
+        const std::string newcomer = "阿戊";
+        ASSERT_NE(FriendRows(), std::vector<std::string>{newcomer});
+        peer.Send(plat::CMsg(CShopDlg::MSG_FRIEND_LIST_ACK) << uint32_t{0} << uint32_t{1} << newcomer << uint8_t{0}
+                                                            << uint8_t{0} << uint32_t{0});
+        ASSERT_TRUE(RunUntil([&] { return FriendRows() == std::vector<std::string>{newcomer}; }, 120));
     }
 
     CNameList names;
