@@ -1,7 +1,7 @@
 // A dialog in one of the houses' slots, for tests about what a house does while some dialog fills
 // a slot (the pet's finds waiting, a profile's result code): what the real dialog asks and shows is
-// beside the point there. It is a window on the dialog layer with a close button, which the player
-// clicks to close it.
+// beside the point there. It is a small window on the dialog layer, in a corner clear of the
+// residents, with a close button, which the player clicks to close it.
 #pragma once
 
 #include <string>
@@ -23,8 +23,8 @@ public:
 
     // Its layout, for the session's layouts.
     static std::pair<std::string, std::string> Layout() {
-        return {kLayout, ScreenXml(WindowElement("WinHouseSlot", 300, 250, 200, 100,
-                                                 LayoutElement("Button", kClose, 80, 40, 40, 20,
+        return {kLayout, ScreenXml(WindowElement("WinHouseSlot", 620, 460, 160, 60,
+                                                 LayoutElement("Button", kClose, 60, 20, 40, 20,
                                                                "bgnormal=\"button.an\" color=\"FFFFFFFF\"")))};
     }
 

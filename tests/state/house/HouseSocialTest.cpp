@@ -45,6 +45,12 @@ using LH = CStateCohabitHouse;
 
 constexpr uint16_t kHstFence = 65003;
 
+// Fills a dialog slot without a window of its own.
+class HstBagSlotHolder : public CDlgBase {
+public:
+    void OnMessage(CMsg&) override {}
+};
+
 std::vector<std::pair<std::string, std::string>> HstLayouts(bool love) {
     std::vector<std::pair<std::string, std::string>> layouts;
     if (love) layouts.push_back(CohabitHouseLayout());
@@ -301,7 +307,9 @@ TEST_F(LoveHouseSocialTest, TheEntriesSendAskAndOpenForTheTarget) {
     ASSERT_TRUE(ui.Click("close"));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::OVER_PLAYER_INFO) == nullptr; }));
 
-    ASSERT_TRUE(State()->OpenDialog(LH::ITEM_BAG, new HouseSlotDialog()));
+    // The house takes no click on a resident while a dialog's window is up, so the menu's own
+    // check of the item bag is reached with a windowless stand-in in the bag's slot.
+    ASSERT_TRUE(State()->OpenDialog(LH::ITEM_BAG, new HstBagSlotHolder()));
     Press(Partner(), LH::POP_INTER_MOTION);
     EXPECT_EQ(State()->GetDialog(LH::INTER_MOTION), nullptr);
 }
