@@ -912,10 +912,13 @@ TEST_F(RoomLoveHouseAnswersTest, ThePlantListOfThePickedPotAsksToWaterOrHarvest)
     Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
     EXPECT_EQ(BoxText(), "你所选的植物已经成熟");
     ui.Mgr().CloseMessageBox();
-    // Picked on the scene: the care sheet, without its layout here, lies over the pots.
-    peer.Expect(CStateRoom::MSG_GARDEN_REQ).U8(0);
-    State()->OnHouseObjectPicked(2);
-    ASSERT_TRUE(peer.WaitDone());
+    // The planting sheet the empty list opened lies over the pots: the player closes it with its
+    // button (Escape would leave the room, the sheet not being one the room's Escape closes), then
+    // picks the pot on the scene.
+    ASSERT_NE(Open<CPlantDlg>(CStateRoom::DLG_PLANT), nullptr);
+    ASSERT_TRUE(ui.Click("close"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_PLANT) == nullptr; }));
+    PickPot(2);
     Send(PlantList({{2, 8, 3}, {3, 4, 1}}, 0));
     EXPECT_EQ(BoxText(), "你确定为所选植物浇水吗？");
     peer.Expect(13043).U8(3).U8(4).U8(0).U8(0).Text("舞者乙").U8(0).U8(0);
@@ -1071,7 +1074,7 @@ TEST_F(RoomItemsTest, TheCheerBandPicksASeatedPlayerAndFollowsTheSeats) {
     ASSERT_EQ(dialog->GetRowCount(), 3);
     EXPECT_EQ(dialog->GetRowSeat(2), 3);
     // The selection stays on its player when a row above it goes; its own row going selects row 0.
-    dialog->OnRowSelect(nullptr, 2);
+    ASSERT_TRUE(ui.ClickRow("CheckList", 2));
     CMsg left(3007);
     left << uint8_t{1} << uint8_t{0} << uint8_t{0};
     left.Clear();

@@ -12,6 +12,8 @@
 
 #include "2DControl/CtlElement.h"
 #include "ActorFixture.h"
+#include "AvatarFixture.h"
+#include "AvatarWriter.h"
 #include "ScenePickClicks.h"
 #include "RoomActorTest.h"
 #include "RoomInviteLayouts.h"
@@ -28,6 +30,7 @@
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "platform/d3d9/D3D9.h"
 #include "scene/AvatarActor.h"
+#include "scene/MotionLib.h"
 #include "scene/Scene.h"
 #include "state/house/HousePlants.h"
 #include "state/room/RoomLoveHouse.h"
@@ -35,6 +38,7 @@
 #include "system/BillboardSet.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
+#include "system/PackTable.h"
 #include "system/SceneMgr.h"
 
 namespace {
@@ -147,8 +151,8 @@ TEST_F(RoomLoveHouseTest, AHouseOfAnotherKindShowsItsPlayersWithoutActors) {
     EXPECT_NE(state->GetPlaceAvatar(0), nullptr);
 }
 
-// Picks called on the room: a room entered with its screen has actors only with the avatar files,
-// and with those in its pack its furniture did not pick yet.
+// The sit answers and the seat notices (the clicks that ask, and the switch to watching, are in
+// RoomLoveHouseSeatClicksTest).
 TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp) {
     CPlayerInfo& own = Seat(0, "甲");
     Seat(1, "乙", false);
@@ -158,17 +162,6 @@ TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp)
     CAvatarActor* other = state->GetPlaceActor(1);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(other, nullptr);
-
-    // Held clouds keep the player off; a plain hand asks once until the stand-up.
-    own.wornItems[8] = 21744;
-    state->OnHouseObjectPicked(7);  // the sofa
-    ASSERT_TRUE(Fenced());
-    own.wornItems[8] = CPlayerInfo::EMPTY_ID;
-    peer.Expect(CStateRoom::MSG_SIT_REQ).U32(1);
-    state->OnHouseObjectPicked(7);
-    state->OnHouseObjectPicked(5);  // the bed: a request is out already
-    ASSERT_TRUE(Fenced());
-    EXPECT_TRUE(state->IsSitRequested(0));
 
     // The own answer seats the own character on bed place 2, facing sideways, its flags saved.
     mine->rideFlags[1] = 1;  // wings
@@ -196,7 +189,7 @@ TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp)
     EXPECT_EQ(other->posing, 1);
 
     // Standing up: an unknown name moves nobody; the own notice stands at the last sitter's
-    // place, puts the wings back and lets the next click ask again.
+    // place and puts the wings back.
     Receive(HouseTestSeat(4128, "nobody", -1));
     EXPECT_EQ(mine->posing, 1);
     Receive(HouseTestSeat(4128, "甲", -1));
@@ -205,10 +198,6 @@ TEST_F(RoomLoveHouseTest, TheBedAndSofaSeatTheirPlayersAndTheNoticeStandsThemUp)
     EXPECT_EQ(room.seatPlayers[1]->furniturePlace, 5);
     EXPECT_EQ(mine->rideFlags[1], 1);
     EXPECT_TRUE(SameVector(mine->position, Point(room_house::StandPoint(40, 5))));
-    EXPECT_FALSE(state->IsSitRequested(0));
-    peer.Expect(CStateRoom::MSG_SIT_REQ).U32(0);
-    state->OnBedPicked();
-    ASSERT_TRUE(Fenced());
 
     // A sit answer for place 8 is ignored.
     CMsg bad(4124);
@@ -244,14 +233,6 @@ TEST_F(RoomLoveHouseTest, ARebuiltRoomPutsItsSittersBackOnTheirSeats) {
     state->PlaceFurnitureSitters();
     EXPECT_EQ(state->GetPlaceActor(1)->posing, 1);
     EXPECT_TRUE(SameVector(state->GetPlaceActor(1)->position, before));
-
-    // Switching to watch stands the own character up first.
-    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
-    peer.Expect(CStateRoom::MSG_SPECTATE_REQ);
-    state->OnLookPlayButton(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
-    ASSERT_TRUE(Fenced());
-    EXPECT_EQ(state->GetPlaceActor(0)->posing, 0);
-    EXPECT_EQ(own.furniturePlace, CStateRoom::NO_PLACE);
 }
 
 TEST_F(RoomLoveHouseTest, PlantNoticesKeepThePotRecordsAndBadOnesChangeNothing) {
@@ -422,8 +403,8 @@ std::vector<std::pair<std::string, std::string>> HouseClickLayouts() {
 
 class RoomLoveHouseClicksTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomLoveHouseClicksTest()
-        : RoomSessionTest(HouseClickLayouts(), nullptr, UseRoomStateFactory, LoveHouseSceneFiles()) {
+    explicit RoomLoveHouseClicksTest(const std::vector<FixtureEntry>& files = LoveHouseSceneFiles())
+        : RoomSessionTest(HouseClickLayouts(), nullptr, UseRoomStateFactory, files) {
         own = SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "甲");
         Room().inRoom = 1;
         Room().memberRoom = 1;
@@ -510,6 +491,83 @@ TEST_F(RoomLoveHouseClicksTest, TheTaskBoardOpensTheTaskDialogOnlyInTheOwnHouse)
     CRoomMemberData::Instance()->cohabit.id = 44;
     ASSERT_TRUE(ClickObject(3));
     EXPECT_NE(dynamic_cast<CCohabitTaskDlg*>(State()->GetDialog(CStateRoom::DLG_COHABIT_TASK)), nullptr);
+}
+
+// The houses with their players' bodies: the demo avatars and motions join the scene files (the
+// session's pack has the login's shop skeletons already). The camera follows the own character
+// from his place (place 0 of scene 40 at z 60, the eye 280 behind him), so the furniture stands
+// beyond him, before that eye.
+std::vector<FixtureEntry> LoveHouseClickBodyFiles() {
+    LoveHouseFront front;
+    front.left = -330;
+    front.step = 80;
+    front.lowRow = -30;
+    front.highRow = 90;
+    front.near = 200;
+    front.size = 50;
+    std::vector<FixtureEntry> entries = LoveHouseSceneFiles(front);
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles()})
+        for (const auto& [name, bytes] : files)
+            if (name.find("shop000") == std::string::npos) entries.push_back({name, bytes});
+    return entries;
+}
+
+class RoomLoveHouseSeatClicksTest : public RoomLoveHouseClicksTest {
+protected:
+    RoomLoveHouseSeatClicksTest() : RoomLoveHouseClicksTest(LoveHouseClickBodyFiles()) {
+        library.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
+        own->FillDefaultParts();
+    }
+    ~RoomLoveHouseSeatClicksTest() override {
+        ui.States().Release();
+        ui.Mgr().Release();
+        library.ReleaseAll();
+    }
+
+    DemoDressScope dress;
+    CMotionLib library;
+};
+
+// The own player's clicks on the sofa and the bed of scene 40 with the players' characters in the
+// room: a held cloud keeps him off with its text; a plain hand asks once (the bed asks nothing
+// while the sofa's request is out, nor either while he sits); the stand-up lets the next click ask.
+TEST_F(RoomLoveHouseSeatClicksTest, TheSofaAndTheBedAskOnceUntilTheOwnPlayerStandsUp) {
+    SeatGuest("乙", 1)->FillDefaultParts();
+    EnterHouse(2);  // the bed is object 5, the sofa 7
+    ASSERT_NE(State()->GetPlaceActor(0), nullptr);
+    ASSERT_NE(State()->GetPlaceActor(1), nullptr);
+
+    own->wornItems[8] = 21744;
+    ASSERT_TRUE(ClickObject(7));
+    EXPECT_EQ(ui.TakeBoxText(), "请先卸下筋斗云，再坐沙发吧");
+    ExpectNothingSent();
+    own->wornItems[8] = CPlayerInfo::EMPTY_ID;
+    peer.Expect(CStateRoom::MSG_SIT_REQ).U32(1);
+    ASSERT_TRUE(ClickObject(7));
+    ASSERT_TRUE(peer.WaitDone());
+    ASSERT_TRUE(ClickObject(5));
+    ExpectNothingSent();
+
+    CMsg sit(4124);
+    CMsgWriteU32(sit, 0);
+    CMsgWriteU8(sit, 2);
+    Send(sit, [&] { return State()->GetOwnSitPlace() == 2; });
+    for (int32_t object : {5, 7}) ASSERT_TRUE(ClickObject(object)) << object;
+    ExpectNothingSent();
+
+    // Switching to watch stands him up first.
+    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
+    peer.Expect(CStateRoom::MSG_SPECTATE_REQ);
+    ASSERT_TRUE(ui.Click("look"));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(State()->GetPlaceActor(0)->posing, 0);
+    EXPECT_EQ(own->furniturePlace, CStateRoom::NO_PLACE);
+
+    Send(HouseTestSeat(4128, "甲", -1), [&] { return !State()->IsSitRequested(0); });
+    peer.Expect(CStateRoom::MSG_SIT_REQ).U32(0);
+    ASSERT_TRUE(ClickObject(5));
+    ASSERT_TRUE(peer.WaitDone());
 }
 
 }  // namespace

@@ -18,10 +18,17 @@
 #include "scene/Scene.h"
 #include "system/SceneMgr.h"
 
+// Where the furniture boxes stand: the first box's left side, the step to the next, the two rows'
+// bottoms and the boxes' near side; each box is `size` wide, high and deep.
+struct LoveHouseFront {
+    float left = -250, step = 110, lowRow = 100, highRow = 250, near = -220, size = 60;
+};
+
 // The love houses as the room's camera shows them: the demo's plant pack (the pots of every house,
 // which stand where the scene puts them) and each house's furniture as boxes in two rows before
-// the camera, one beside the other, in the scene's object order.
-inline std::vector<FixtureEntry> LoveHouseSceneFiles() {
+// the camera, one beside the other, in the scene's object order. The default front stands before
+// the camera of a room entered without a character of the own player's.
+inline std::vector<FixtureEntry> LoveHouseSceneFiles(const LoveHouseFront& front = {}) {
     std::vector<FixtureEntry> entries;
     for (auto& [name, bytes] : DemoScenePackFiles()) {
         std::string lower = name;
@@ -38,9 +45,9 @@ inline std::vector<FixtureEntry> LoveHouseSceneFiles() {
     };
     for (const auto& house : houses)
         for (size_t i = 0; i < house.pieces.size(); ++i) {
-            const float x = -250.0f + 110.0f * static_cast<float>(i % 5), y = i < 5 ? 100.0f : 250.0f;
+            const float x = front.left + front.step * static_cast<float>(i % 5), y = i < 5 ? front.lowRow : front.highRow;
             SceneMeshBuilder box;
-            box.Box(box.Material("piece.dds"), {x, y, -220}, {x + 60, y + 60, -180});
+            box.Box(box.Material("piece.dds"), {x, y, front.near}, {x + front.size, y + front.size, front.near + front.size});
             std::vector<PackEntry> files;
             DemoAddProp(files, std::string("Datas\\scene\\Mapobj\\") + house.folder + house.pieces[i] + ".bin",
                         house.pieces[i], box);

@@ -34,6 +34,7 @@
 #include "chat/RollingNotice.h"
 #include "HouseMsgWriter.h"
 #include "RoomSessionTest.h"
+#include "house/HouseSlotDialog.h"
 #include "chat/RoomMemberData.h"
 #include "dialog/ActiveDegree.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
@@ -94,17 +95,12 @@ std::vector<FixtureEntry> RunAvatarFiles() {
 // An overlay the test closes.
 class RunClosingDialog : public CDlgBase {};
 
-// A dialog the test opens in a slot and closes.
-class RunIdleDialog : public CDlgBase {
-public:
-    void RequestClose() override { Close(); }
-    void OnMessage(CMsg&) override {}
-};
 
 // The house and the task board's dialog.
 std::vector<std::pair<std::string, std::string>> RunLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), RoomInterMotionLayout(),
-                                                             CallCardLayout(), LoudSpeakerDlgLayout()};
+                                                             CallCardLayout(), LoudSpeakerDlgLayout(),
+                                                             HouseSlotDialog::Layout()};
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
     for (auto& file : ChatPopMenuLayouts())
         if (file.first == "My3dHouse\\CohabitHousePopMenu.xml") layouts.push_back(std::move(file));
@@ -1012,19 +1008,18 @@ TEST_F(CohabitRunTest, TheProfilesResultCodeOpensItsDialogForTheClickedResident)
     struct Case {
         int32_t code;
         LH::Slot slot;
-        // Its close button (Escape would leave the house). Null: the certificate binds its buttons
-        // once its record has come, which this test does not send; its close request stands in.
+        // Its close button (Escape would leave the house); the certificate binds its buttons
+        // once its record has come.
         const char* close;
     };
-    for (const Case& c : {Case{11, LH::CERTIFICATE, nullptr}, Case{12, LH::BANGLE_SHOW, "ShowBtnClose"},
+    for (const Case& c : {Case{11, LH::CERTIFICATE, "CateQuitBtn"}, Case{12, LH::BANGLE_SHOW, "ShowBtnClose"},
                           Case{14, LH::VIP, "VipButtonClose"}}) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(ClickResident(Partner()));
         EXPECT_EQ(State()->PopTargetName(), "伴侣");
-        ASSERT_TRUE(State()->OpenDialog(LH::OVER_PLAYER_INFO, new RunIdleDialog()));
+        ASSERT_TRUE(State()->OpenDialog(LH::OVER_PLAYER_INFO, new HouseSlotDialog()));
         result.m_nResult = c.code;
-        State()->GetDialog(LH::OVER_PLAYER_INFO)->RequestClose();
-        ui.Frames(2);
+        ASSERT_TRUE(CloseHouseSlotDialog(ui));
         EXPECT_EQ(State()->GetDialog(LH::OVER_PLAYER_INFO), nullptr);
         EXPECT_EQ(result.m_nResult, 0);
         CDlgBase* opened = State()->GetDialog(c.slot);
@@ -1033,12 +1028,17 @@ TEST_F(CohabitRunTest, TheProfilesResultCodeOpensItsDialogForTheClickedResident)
                                : c.code == 12 ? dynamic_cast<CBangleSystemShowDlg*>(opened) != nullptr
                                               : dynamic_cast<CVipSystemDlg*>(opened) != nullptr;
         EXPECT_TRUE(rightKind);
-        // The residents take clicks again once it is closed.
-        if (c.close) {
-            ASSERT_TRUE(ui.Click(c.close));
-        } else {
-            opened->RequestClose();
+        if (c.code == 11) {
+            CMsg record(CCertificateDlg::MSG_CERTIFICATE_ACK);
+            record << uint32_t{0} << uint32_t{8848} << uint32_t{0} << uint8_t{1} << std::string("甜蜜一对")
+                   << std::string("永远在一起");
+            for (uint8_t gender : {1, 0})
+                record << std::string(gender ? "自己" : "伴侣") << gender << uint8_t{2} << uint8_t{1} << uint32_t{0}
+                       << uint32_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+            Send(record);
         }
+        // The residents take clicks again once it is closed.
+        ASSERT_TRUE(ui.Click(c.close));
         ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(c.slot) == nullptr && !ui.Mgr().IsDialogScreenOpen(); }));
     }
 }

@@ -15,6 +15,7 @@
 #include "DialogLayouts.h"
 #include "HallDialogLayouts.h"
 #include "HouseFixture.h"
+#include "HouseSlotDialog.h"
 #include "HouseLayouts.h"
 #include "HouseResidentClicks.h"
 #include "PlayerDetailWriter.h"
@@ -45,13 +46,6 @@ namespace {
 
 using LHS = CStateCohabitHouse;
 
-// A dialog the test opens in a slot and closes.
-class HseIdleDialog : public CDlgBase {
-public:
-    void RequestClose() override { Close(); }
-    void OnMessage(CMsg&) override {}
-};
-
 std::vector<std::pair<std::string, std::string>> HseLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout()};
     for (SocialFile& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
@@ -63,6 +57,7 @@ std::vector<std::pair<std::string, std::string>> HseLayouts() {
     }
     for (auto& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.emplace_back(file.first, file.second);
+    layouts.push_back(HouseSlotDialog::Layout());
     return layouts;
 }
 
@@ -110,11 +105,6 @@ protected:
         ui.States().RequestState(LHS::STATE_ID);
         ASSERT_TRUE(RunUntil([&] { return State() && State()->GetSubState() == IState::SUB_RUNNING; }));
         ui.Mgr().CloseMessageBox();
-    }
-    void Close(LHS::Slot slot) {
-        ASSERT_NE(State()->GetDialog(slot), nullptr) << slot;
-        State()->GetDialog(slot)->RequestClose();
-        ui.Frames(2);
     }
 
     LoginResources resources;  // the residents' skeletons load through it
@@ -200,15 +190,16 @@ TEST_F(CohabitStepTest, TheTrackTitleShowsOncePerTrack) {
 TEST_F(CohabitStepTest, ThePetsFindsWaitOnlyForTheListedDialogs) {
     Enter();
     const CMsg finds = CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{0} << int32_t{150};
-    ASSERT_TRUE(State()->OpenDialog(LHS::TASKS, new HseIdleDialog()));
+    ASSERT_TRUE(State()->OpenDialog(LHS::TASKS, new HouseSlotDialog()));
+    ui.Frames(2);  // up before the finds come
     Send(finds, [&] { return State()->GetDialog(LHS::RISK_RESULT) != nullptr; });
-    Close(LHS::RISK_RESULT);
-    Close(LHS::TASKS);
-    ASSERT_EQ(State()->GetDialog(LHS::RISK_RESULT), nullptr);
-    ASSERT_TRUE(State()->OpenDialog(LHS::INTER_MOTION, new HseIdleDialog()));
+    // Closed with the result's OK (Escape would leave the house).
+    ASSERT_TRUE(ui.Click("ok"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LHS::RISK_RESULT) == nullptr; }));
+    ASSERT_TRUE(State()->OpenDialog(LHS::INTER_MOTION, new HouseSlotDialog()));
     Send(finds);
     EXPECT_EQ(State()->GetDialog(LHS::RISK_RESULT), nullptr);
-    Close(LHS::INTER_MOTION);
+    ASSERT_TRUE(CloseHouseSlotDialog(ui));
     EXPECT_NE(dynamic_cast<CRiskResultDlg*>(State()->GetDialog(LHS::RISK_RESULT)), nullptr);
 }
 

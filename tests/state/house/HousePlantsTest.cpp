@@ -4,14 +4,17 @@
 // mini-game result; harvest and claim; removal; and what a damaged or foreign pot does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "DemoScenes.h"
 #include "DialogLayouts.h"
 #include "HouseFixture.h"
 #include "HouseLayouts.h"
 #include "RoomSessionTest.h"
+#include "ScenePickClicks.h"
 #include "StateMgr.h"
 #include "chat/RoomMemberData.h"
 #include "data/GardenStore.h"
@@ -27,6 +30,8 @@
 #include "state/house/StateCohabitHouse.h"
 #include "state/house/StateMyHouse.h"
 #include "system/CameraMgr.h"
+#include "scene/MotionLib.h"
+#include "system/PackTable.h"
 #include "system/SceneMgr.h"
 
 namespace {
@@ -107,7 +112,8 @@ template <class House>
 class HptBase : public RoomSessionTest<House> {
 protected:
     using Base = RoomSessionTest<House>;
-    HptBase(bool love, void (*factory)(CStateMgr&)) : Base(HptLayouts(love), nullptr, factory) {
+    HptBase(bool love, void (*factory)(CStateMgr&), const std::vector<FixtureEntry>& files = {})
+        : Base(HptLayouts(love), nullptr, factory, files) {
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;
@@ -147,9 +153,32 @@ protected:
     const GardenRecord& Pot() { return CGardenStore::Instance()->currentGarden; }
 };
 
+// Scene 40 with the residents' bodies, so that the camera follows the own resident as the player
+// sees the house: the demo's pots and furniture, bodies and motions.
+std::vector<FixtureEntry> HptLoveSceneFiles() {
+    std::vector<FixtureEntry> entries = ResidentAvatarFiles();
+    for (auto& [name, bytes] : DemoScenePackFiles()) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("cohabitfirst\\plant") != std::string::npos) entries.push_back({name, bytes});
+    }
+    return entries;
+}
+
 class LoveHousePlantsTest : public HptBase<LHP> {
 protected:
-    LoveHousePlantsTest() : HptBase(true, HptLoveFactory) {}
+    LoveHousePlantsTest() : HptBase(true, HptLoveFactory, HptLoveSceneFiles()) {
+        library.LoadAll();
+        SelectPack("Datas\\Avatar.bin");
+        OwnRecord()->FillDefaultParts();
+    }
+    // The house leaves while the resources its scene was built with are still there.
+    ~LoveHousePlantsTest() override {
+        ui.States().Release();
+        ui.Mgr().Release();
+        library.ReleaseAll();
+    }
+    bool ClickObject(int32_t object) { return ClickSceneObject(ui, ScenePicks(*State()->Scene()), object); }
     void Enter() {
         ASSERT_TRUE(ui.StartState());
         CRoomMemberData& house = *CRoomMemberData::Instance();
@@ -167,6 +196,10 @@ protected:
         ui.Mgr().CloseMessageBox();
     }
     const HousePlantSlot& Pot(int pot) { return CRoomMemberData::Instance()->plantSlots[static_cast<size_t>(pot - 1)]; }
+
+    LoginResources resources;  // the scene's meshes and the residents' skeletons load through it
+    DemoDressScope dress;
+    CMotionLib library;
 };
 
 // The own house's one pot from an empty list to the claim: the first list after entering opens no
@@ -294,9 +327,11 @@ TEST_F(LoveHousePlantsTest, SixPotsAndRaisingTogether) {
     Enter();
     ASSERT_NE(State()->Scene(), nullptr);
     peer.Expect(13041).U8(0);
-    State()->OnPotClick(2);
+    ASSERT_TRUE(ClickObject(2));
     ASSERT_TRUE(peer.WaitDone());
-    State()->OnPotClick(7);  // scene 40 has four pots
+    // The sofa, past scene 40's four pots: it asks for a seat, not for the garden.
+    peer.Expect(13075).U8(1);
+    ASSERT_TRUE(ClickObject(7));
     ASSERT_TRUE(Fenced());
     EXPECT_EQ(State()->SelectedPot(), 3);
 

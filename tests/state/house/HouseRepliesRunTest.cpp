@@ -19,6 +19,7 @@
 #include "HouseMsgWriter.h"
 #include "PanelDialogLayouts.h"
 #include "RoomSessionTest.h"
+#include "house/HouseSlotDialog.h"
 #include "ActorFixture.h"
 #include "chat/RoomMemberData.h"
 #include "data/GardenStore.h"
@@ -80,13 +81,6 @@ struct HrtItem {
     uint8_t inUse;
 };
 
-// A dialog that stays until the test closes it.
-class HrtIdleDialog : public CDlgBase {
-public:
-    void RequestClose() override { Close(); }
-    void OnMessage(CMsg&) override {}
-};
-
 // A mail list of one mail.
 CMsg HrtMails(int32_t mailId, uint8_t read) {
     CMsg msg(6001);
@@ -97,6 +91,7 @@ CMsg HrtMails(int32_t mailId, uint8_t read) {
 
 std::vector<std::pair<std::string, std::string>> HrtOwnLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts = MyHouseLayouts();
+    layouts.push_back(HouseSlotDialog::Layout());
     for (auto& file : PanelDialogLayouts()) {
         bool known = false;
         for (const auto& have : layouts) known = known || have.first == file.first;
@@ -542,10 +537,10 @@ TEST_F(OwnHouseRepliesTest, APetRefreshKeepsTheBaby) {
 TEST_F(OwnHouseRepliesTest, ThePetsFindsWaitForTheOwnHousesDialogs) {
     Enter();
     peer.Ignore(2000);
-    ASSERT_TRUE(State()->OpenDialog(OH::PET, new HrtIdleDialog()));
+    ASSERT_TRUE(State()->OpenDialog(OH::PET, new HouseSlotDialog()));
     Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{500} << int32_t{150});
     EXPECT_EQ(State()->GetDialog(OH::RISK_RESULT), nullptr);
-    State()->GetDialog(OH::PET)->RequestClose();
+    ASSERT_TRUE(CloseHouseSlotDialog(ui));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(OH::RISK_RESULT) != nullptr; }));
     auto* found = dynamic_cast<CRiskResultDlg*>(State()->GetDialog(OH::RISK_RESULT));
     ASSERT_NE(found, nullptr);
@@ -555,7 +550,7 @@ TEST_F(OwnHouseRepliesTest, ThePetsFindsWaitForTheOwnHousesDialogs) {
 TEST_F(OwnHouseRepliesTest, ThePetsFindsShowOverTheGarden) {
     Enter();
     peer.Ignore(2000);
-    ASSERT_TRUE(State()->OpenDialog(OH::GARDEN, new HrtIdleDialog()));
+    ASSERT_TRUE(State()->OpenDialog(OH::GARDEN, new HouseSlotDialog()));
     Send(CMsg(11013) << int32_t{0} << int32_t{1} << int32_t{1} << uint32_t{501} << int32_t{0});
     EXPECT_NE(State()->GetDialog(OH::RISK_RESULT), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "DialogLayouts.h"
 #include "HallDialogLayouts.h"
 #include "HouseFixture.h"
+#include "HouseSlotDialog.h"
 #include "HouseLayouts.h"
 #include "HouseResidentClicks.h"
 #include "RoomSessionTest.h"
@@ -44,9 +45,9 @@ using LH = CStateCohabitHouse;
 
 constexpr uint16_t kHstFence = 65003;
 
-class HstIdleDialog : public CDlgBase {
+// Fills a dialog slot without a window of its own.
+class HstBagSlotHolder : public CDlgBase {
 public:
-    void RequestClose() override { Close(); }
     void OnMessage(CMsg&) override {}
 };
 
@@ -64,6 +65,7 @@ std::vector<std::pair<std::string, std::string>> HstLayouts(bool love) {
     }
     for (auto& file : HallDialogLayouts())
         if (file.first == "StateCommunityHall\\PopMenu.xml") layouts.emplace_back(file.first, file.second);
+    layouts.push_back(HouseSlotDialog::Layout());
     return layouts;
 }
 
@@ -305,7 +307,9 @@ TEST_F(LoveHouseSocialTest, TheEntriesSendAskAndOpenForTheTarget) {
     ASSERT_TRUE(ui.Click("close"));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::OVER_PLAYER_INFO) == nullptr; }));
 
-    ASSERT_TRUE(State()->OpenDialog(LH::ITEM_BAG, new HstIdleDialog()));
+    // The house takes no click on a resident while a dialog's window is up, so the menu's own
+    // check of the item bag is reached with a windowless stand-in in the bag's slot.
+    ASSERT_TRUE(State()->OpenDialog(LH::ITEM_BAG, new HstBagSlotHolder()));
     Press(Partner(), LH::POP_INTER_MOTION);
     EXPECT_EQ(State()->GetDialog(LH::INTER_MOTION), nullptr);
 }
@@ -751,7 +755,7 @@ TEST_F(LoveHouseSocialTest, ThePetsFindsOpenTheResultOnceTheHouseIsQuiet) {
     ASSERT_TRUE(ui.Click("ok"));
     ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(LH::RISK_RESULT) == nullptr; }));
 
-    ASSERT_TRUE(State()->OpenDialog(LH::PET, new HstIdleDialog()));
+    ASSERT_TRUE(State()->OpenDialog(LH::PET, new HouseSlotDialog()));
     CMsg seven(11013);
     seven << int32_t{0} << int32_t{1} << int32_t{7};
     for (uint32_t i = 0; i < 7; ++i) seven << uint32_t{500 + i};
@@ -759,7 +763,7 @@ TEST_F(LoveHouseSocialTest, ThePetsFindsOpenTheResultOnceTheHouseIsQuiet) {
     SendAnswered(seven, 2000);
     ASSERT_TRUE(Fenced());
     EXPECT_EQ(State()->GetDialog(LH::RISK_RESULT), nullptr);
-    State()->GetDialog(LH::PET)->RequestClose();
+    ASSERT_TRUE(CloseHouseSlotDialog(ui));
     Send(CMsg(65004));
     found = dynamic_cast<CRiskResultDlg*>(State()->GetDialog(LH::RISK_RESULT));
     ASSERT_NE(found, nullptr);
