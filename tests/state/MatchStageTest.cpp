@@ -655,7 +655,8 @@ TEST_F(MatchStageTest, TheDialogsCountdownChoicesAndRows) {
     }
     EXPECT_EQ(table->RevealStep(), 7);
     // Escape never closes it.
-    table->RequestClose();
+    ASSERT_TRUE(ui.PressKey("Escape"));
+    table->Process();
     EXPECT_FALSE(table->IsClosed());
 }
 
