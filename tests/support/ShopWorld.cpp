@@ -44,13 +44,14 @@ ShopWorld::ShopWorld(void* glWindow, const ShopWorldExtras& extras) {
     uint32_t record = 1;
     std::vector<CatalogRow> rows = DemoMallCoatRows(demo_dress::MAN_MALL_COAT_FIRST, record);
     rows.insert(rows.end(), extras.rows.begin(), extras.rows.end());
-    m_catalog.Feed(rows);
+    m_catalog.Feed(rows, extras.sets);
 
     CPlayerInfo own;
     own.gender = 1;
     own.FillDefaultParts();
     own.wornItems[2] = demo_dress::MAN_MALL_COAT_FIRST + 3;
     own.wornItems[3] = demo_dress::MAN_PANT;
+    if (extras.own) extras.own(own);
     m_players.AddPlayer(own, true, true);
 
     m_ui = std::make_unique<UiSession>(std::vector<std::pair<std::string, std::string>>{}, glWindow);

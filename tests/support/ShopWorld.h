@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,11 +24,14 @@
 class CStateShop;
 
 // What a test adds to the mall's world: catalogue rows with their categories (item id to
-// category), and files for its archive.
+// category), the catalogue's sets, files for its archive, and what the own player wears over the
+// mall coat (his skin tone, his pieces).
 struct ShopWorldExtras {
     std::vector<CatalogRow> rows;
     std::map<uint32_t, uint32_t> categories;
+    std::vector<CatalogSet> sets;
     std::vector<FixtureEntry> files;
+    std::function<void(CPlayerInfo&)> own;
 };
 
 class ShopWorld {

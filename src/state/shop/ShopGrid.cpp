@@ -11,6 +11,7 @@
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "platform/core/Time.h"
+#include "scene/Avatar.h"
 #include "scene/DressTable.h"
 #include "sound/SoundPlayer.h"
 #include "state/shop/StateShop.h"
@@ -28,6 +29,9 @@ constexpr uint32_t kFeaturedItems[4] = {33069, 33072, 33079, 33076};
 constexpr uint32_t kGridPetCategory = 41000;
 constexpr uint32_t kGridFirstBell = 2102;
 constexpr int kGridFirstBellSound = 85;
+constexpr int32_t kGridExpressionSlot = 6;
+// A suit piece that bares the head: the suit cell drops its face.
+constexpr uint32_t kGridBareHeadCoat = 3090;
 
 bool GridIdIn(uint32_t id, uint32_t low, uint32_t high) { return id >= low && id <= high; }
 
@@ -305,11 +309,16 @@ void CStateShop::FillSuitPage(int start) {
                 if (piece.itemId == 0xFFFFFFFFu || piece.itemId == static_cast<uint32_t>(CPlayerInfo::EMPTY_ID)) break;
                 const ItemRecord* record = dress.Find(static_cast<int32_t>(piece.itemId));
                 if (!record) continue;
-                int32_t slot = record->slot > 100 ? record->slot - 100 : record->slot;
+                // Female codes are the slot plus 100, the female face 100 itself among them.
+                int32_t slot = record->slot >= 100 ? record->slot - 100 : record->slot;
                 if (slot == 50) slot = 2;
                 if (slot == 51) slot = 1;
                 cell.view->EquipPartModel(slot, record->model, GridIdIn(piece.itemId, 40000, 49999),
                                           static_cast<int32_t>(piece.itemId));
+                // An expression with textures of its own wears the first of them, as the cells show it.
+                if (slot == kGridExpressionSlot && record->hasVariants)
+                    if (CAvatar* model = cell.view->GetAvatar()) model->SetPartTexture(slot, record->variantTextures[0]);
+                if (piece.itemId == kGridBareHeadCoat) cell.view->EquipPartModel(0, std::string(), false, 0);
             }
             cell.buy->Show(true);
             if (m_currency != CURRENCY_G) cell.present->Show(true);

@@ -147,6 +147,11 @@ void CStateShop::PlacePetPreview(Ctl2D::CCtlAvtShow* view, CPetInfo* pet) {
     if (!view || !pet) return;
     view->SetModelOffset(0, 0, -50);
     view->SetRootScale(3.0f);
+    // The view frames the pet at its own size, whatever the builder sized it to.
+    if (CAvatar* model = view->GetAvatar()) {
+        model->SetScale(plat::D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+        model->m_bDirty = 1;
+    }
     if (Ctl2D::CCtlAvtShow* person = m_personViews[m_gender]) {
         person->SetPitch(-10);
         person->SetYaw(-30);
@@ -323,6 +328,23 @@ void CStateShop::SkinPass() {
     }
 }
 
+// The suit's own pieces take the tone's texture, not the outfit it replaced.
+void CStateShop::SuitSkinPass(const int32_t (&parts)[CItemSetInfo::PIECE_COUNT]) {
+    Ctl2D::CCtlAvtShow* view = m_personViews[m_gender];
+    CAvatar* avatar = view ? view->GetAvatar() : nullptr;
+    if (!avatar) return;
+    const CPlayerInfo* own = TryOnOwn();
+    const bool ownShown = own && (own->gender != 0 ? 1 : 0) == m_gender;
+    const uint8_t tone = ownShown ? static_cast<uint8_t>(own->skinTone % ItemRecord::VARIANTS) : 0;
+    avatar->SetSkinTone(tone, m_gender);
+    for (int32_t id : parts) {
+        if (id == -1 || id == shop::kEmpty) break;
+        const ItemRecord& record = GetDressTable()[id];
+        const int slot = shop::SlotOfCode(record.slot);
+        if (record.hasVariants && slot >= 0) avatar->SetPartTexture(slot, record.variantTextures[tone]);
+    }
+}
+
 void CStateShop::OnTryOnSuitButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (code != Ctl2D::CTL_CMD_CLICK) return;
     CItemCatalog* catalog = CItemCatalog::Instance();
@@ -352,7 +374,7 @@ void CStateShop::OnTryOnSuitButton(uint32_t code, Ctl2D::CCtlElement* source, ui
     for (int i = 0; i < CItemSetInfo::PIECE_COUNT; ++i) parts[i] = static_cast<int32_t>(suit->pieces[i].itemId);
     shop::CAvtShowDresser dresser(view);
     m_outfitModel.TryOnSet(m_gender, parts, true, ownShown && m_currency != CURRENCY_P, dresser);
-    SkinPass();
+    SuitSkinPass(parts);
     ResetPack();
 }
 

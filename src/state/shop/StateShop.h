@@ -449,6 +449,7 @@ private:
     bool TryOnPetPart(uint32_t id);
     void TryOnPersonItem(const CItemInfo& entry);
     void SkinPass();
+    void SuitSkinPass(const int32_t (&parts)[CItemSetInfo::PIECE_COUNT]);
     void ShowGenderView(uint8_t gender);
     void StepPartnerNotice(uint32_t now);
     void OnShopMessage(uint16_t id, CMsg& msg);

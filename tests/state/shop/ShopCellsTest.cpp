@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlScrollBar.h"
 #include "AudioFixtures.h"
 #include "AudioSynth.h"
+#include "DemoDress.h"
 #include "ShopFixture.h"
+#include "ShopWorld.h"
+#include "scene/Avatar.h"
+#include "system/MeshResource.h"
+#include "system/PackTable.h"
+#include "system/TextureMgr.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundPlayer.h"
 #include "sound/SoundTables.h"
@@ -257,6 +264,76 @@ TEST_F(ShopCellsTest, APetSpeaksAndTheBellsRingUnderThePointer) {
     ASSERT_EQ(Text("namenormal_1"), "小猫");
     EXPECT_EQ(heard("fitnormal_1"), 7);
     EXPECT_FALSE(Shop()->GridCell(0).view->IsTurning());
+}
+
+// The suit page of the mall's world, newest first: a suit with a face of the female code 100, and
+// one that wears the made-up face (an expression whose textures are its own) and the coat 3090,
+// which bares the head.
+constexpr uint32_t kSuitCellsFaceSuit = 520002, kSuitCellsMadeUpSuit = 520001;
+constexpr int32_t kSuitCellsBareHead = 3090, kSuitCellsWomanFace = 3091;
+
+ShopWorldExtras SuitCellsExtras() {
+    ShopWorldExtras extras;
+    extras.categories = {{kSuitCellsFaceSuit, 201}, {kSuitCellsMadeUpSuit, 201}};
+    extras.rows = {{.recordId = 950, .itemId = kSuitCellsFaceSuit, .name = "脸套装", .currency = 1, .price = 500},
+                   {.recordId = 951, .itemId = kSuitCellsMadeUpSuit, .name = "妆套装", .currency = 1, .price = 500}};
+    CatalogSet face{.setId = kSuitCellsFaceSuit}, madeUp{.setId = kSuitCellsMadeUpSuit};
+    for (int i = 0; i < 6; ++i) face.pieces[i] = madeUp.pieces[i] = {0x7FFFFFFFu, -1, -1};
+    face.pieces[0] = {static_cast<uint32_t>(kSuitCellsWomanFace), -1, -1};
+    madeUp.pieces[0] = {static_cast<uint32_t>(demo_dress::MAN_MADE_UP_FACE), -1, -1};
+    madeUp.pieces[1] = {static_cast<uint32_t>(kSuitCellsBareHead), -1, -1};
+    extras.sets = {face, madeUp};
+    return extras;
+}
+
+// The mesh a suit cell's model wears in a slot is that of the file; false for an empty slot.
+bool SuitCellWears(const CAvatar& avatar, int slot, const std::string& file) {
+    CModelNode* part = avatar.GetPart(slot);
+    CMeshResource* mesh = LoadPartMesh(file);
+    const bool same = part && mesh && part->m_pMesh == mesh;
+    if (mesh) g_pResourceMgr->Release(mesh);
+    return same;
+}
+
+// The texture drawn over the first subset of a slot's part is the named one.
+bool SuitCellTextured(const CAvatar& avatar, int slot, const std::string& texture) {
+    CModelNode* part = avatar.GetPart(slot);
+    MeshMaterial* material = part && part->m_pMesh ? part->m_pMesh->GetSubset(0) : nullptr;
+    auto* swap = material ? static_cast<TextureSwapOverride*>(part->FindOverride(material, MOK_TEXTURE)) : nullptr;
+    const uint32_t handle = g_pTextureMgr->Load(texture, 0, true, false);
+    const bool same = swap && handle != 0 && swap->m_hTexture == handle;
+    g_pTextureMgr->Release(handle);
+    return same;
+}
+
+// The suit cells dress their model as the try-on would: a face of the female code 100 goes on the
+// face slot; an expression with textures of its own wears its first one, and the coat 3090 takes
+// the face away.
+TEST(ShopSuitCellsTest, TheSuitCellsWearTheFemaleFaceTheExpressionsTextureAndTheBareHead) {
+    ShopWorld world(nullptr, SuitCellsExtras());
+    ASSERT_TRUE(world.EnterOnAFullPage());
+    ItemRecord coat = GetDressTable()[demo_dress::MAN_COAT];
+    coat.slot = 2;
+    GetDressTable().Store(kSuitCellsBareHead, coat);
+    ItemRecord womanFace;
+    womanFace.model = "900007_woman_face.msh";
+    womanFace.slot = 100;
+    GetDressTable().Store(kSuitCellsWomanFace, womanFace);
+    UiSession& ui = world.Ui();
+    ASSERT_TRUE(ui.Click("Shop_0"));
+    ASSERT_TRUE(ui.Click("suit"));
+    for (int i = 0; i < CStateShop::PAGE_FILLS; ++i) ui.Frames(26);
+    ASSERT_TRUE(ui.CanClick("fitsuit_2"));
+    auto* faceView = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avtsuit_1"));
+    auto* madeUpView = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avtsuit_2"));
+    ASSERT_TRUE(faceView && faceView->GetAvatar() && madeUpView && madeUpView->GetAvatar());
+    SelectPack("Datas\\Avatar.bin");
+    EXPECT_TRUE(SuitCellWears(*faceView->GetAvatar(), 0, womanFace.model));
+    const CAvatar& madeUp = *madeUpView->GetAvatar();
+    EXPECT_TRUE(SuitCellWears(madeUp, 6, demo_dress::MadeUpFaceFile()));
+    EXPECT_TRUE(SuitCellTextured(madeUp, 6, "010006_man_face_huan0.dds"));
+    EXPECT_TRUE(SuitCellWears(madeUp, 2, coat.model));
+    EXPECT_EQ(madeUp.GetPart(0), nullptr);
 }
 
 }  // namespace

@@ -11,8 +11,14 @@
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlStatic.h"
 #include "2DControl/EftAnimation.h"
+#include "AvatarWriter.h"
+#include "DemoDress.h"
 #include "DlgBase.h"
 #include "ShopFixture.h"
+#include "ShopWorld.h"
+#include "scene/Avatar.h"
+#include "system/MeshResource.h"
+#include "system/PackTable.h"
 #include "data/ItemInfo.h"
 #include "system/TextureMgr.h"
 #include "state/shop/ShopOutfit.h"
@@ -458,6 +464,108 @@ TEST_F(ShopTryOnTest, TheFeaturedTabsShowTheirPostersAndTheFramesOfTheirStates) 
     EXPECT_TRUE(Shown("e2_selected_0"));
     EXPECT_FALSE(Shown("e2_bright_0"));
     EXPECT_TRUE(Shown("e3_normal_0"));
+}
+
+// The mall's world for the suit try-on: the own man wears the made-up face (an expression whose
+// textures are his skin tone's) on tone 2; the suit holds a plain expression and a coat drawn
+// with the tone's texture; and a rabbit for the pet page.
+constexpr uint32_t kTryOnWorldSuit = 520011;
+constexpr int32_t kTryOnPlainFace = 3092, kTryOnToneCoat = 3093;
+constexpr uint32_t kTryOnWorldPet = 1000223;
+
+ShopWorldExtras TryOnWorldExtras() {
+    ShopWorldExtras extras;
+    extras.categories = {{kTryOnWorldSuit, 201}};
+    extras.rows = {{.recordId = 960, .itemId = kTryOnWorldSuit, .name = "套装", .currency = 1, .price = 500},
+                   {.recordId = 961, .itemId = kTryOnWorldPet, .name = "兔子", .currency = 1, .price = 100}};
+    CatalogSet suit{.setId = kTryOnWorldSuit};
+    for (int i = 0; i < 6; ++i) suit.pieces[i] = {0x7FFFFFFFu, -1, -1};
+    suit.pieces[0] = {static_cast<uint32_t>(kTryOnPlainFace), -1, -1};
+    suit.pieces[1] = {static_cast<uint32_t>(kTryOnToneCoat), -1, -1};
+    extras.sets = {suit};
+    // The rabbit, which its builder makes a fifth larger, on the plain pets' figure.
+    for (const auto& [name, bytes] : PetPackFiles()) {
+        extras.files.push_back({name, bytes});
+        if (name == "PetAvatar\\chongwu.hrc") extras.files.push_back({"PetAvatar\\1000223_ttuzi_one_1.hrc", bytes});
+    }
+    extras.own = [](CPlayerInfo& own) {
+        own.skinTone = 2;
+        own.wornItems[6] = demo_dress::MAN_MADE_UP_FACE;
+    };
+    return extras;
+}
+
+bool TryOnWears(const CAvatar& avatar, int slot, const std::string& file) {
+    CModelNode* part = avatar.GetPart(slot);
+    CMeshResource* mesh = LoadPartMesh(file);
+    const bool same = part && mesh && part->m_pMesh == mesh;
+    if (mesh) g_pResourceMgr->Release(mesh);
+    return same;
+}
+
+// The texture drawn over the first subset of the slot's part is the named one.
+bool TryOnTextured(const CAvatar& avatar, int slot, const std::string& texture) {
+    CModelNode* part = avatar.GetPart(slot);
+    MeshMaterial* material = part && part->m_pMesh ? part->m_pMesh->GetSubset(0) : nullptr;
+    auto* swap = material ? static_cast<TextureSwapOverride*>(part->FindOverride(material, MOK_TEXTURE)) : nullptr;
+    const uint32_t handle = g_pTextureMgr->Load(texture, 0, true, false);
+    const bool same = swap && handle != 0 && swap->m_hTexture == handle;
+    g_pTextureMgr->Release(handle);
+    return same;
+}
+
+// A tried suit draws its own pieces in the player's tone: its coat takes the tone's texture, and
+// its plain expression, which replaces the player's made-up face, does not take the face's.
+TEST(ShopTryOnWorldTest, ATriedSuitDrawsItsOwnPiecesInTheSkinTone) {
+    ShopWorld world(nullptr, TryOnWorldExtras());
+    ASSERT_TRUE(world.EnterOnAFullPage());
+    ItemRecord coat = GetDressTable()[demo_dress::MAN_COAT];
+    coat.slot = 2;
+    coat.hasVariants = 1;
+    for (int k = 0; k < ItemRecord::VARIANTS; ++k)
+        coat.variantTextures[k] = "010006_man_face_huan" + std::to_string(k) + ".dds";
+    GetDressTable().Store(kTryOnToneCoat, coat);
+    ItemRecord face;
+    face.model = "900001_man_face.msh";
+    face.slot = 6;
+    GetDressTable().Store(kTryOnPlainFace, face);
+    UiSession& ui = world.Ui();
+    Ctl2D::CCtlAvtShow* man = world.Shop()->GetCurrentView();
+    ASSERT_NE(man, nullptr);
+    ASSERT_NE(man->GetAvatar(), nullptr);
+    SelectPack("Datas\\Avatar.bin");
+    ASSERT_TRUE(TryOnTextured(*man->GetAvatar(), 6, "010006_man_face_huan2.dds"));
+    ASSERT_TRUE(ui.Click("Shop_0"));
+    ASSERT_TRUE(ui.Click("suit"));
+    for (int i = 0; i < CStateShop::PAGE_FILLS; ++i) ui.Frames(26);
+    ASSERT_TRUE(ui.CanClick("fitsuit_1"));
+    ASSERT_TRUE(ui.Click("fitsuit_1"));
+    const CAvatar& worn = *man->GetAvatar();
+    SelectPack("Datas\\Avatar.bin");
+    EXPECT_TRUE(TryOnWears(worn, 2, coat.model));
+    EXPECT_TRUE(TryOnTextured(worn, 2, "010006_man_face_huan2.dds"));
+    EXPECT_TRUE(TryOnWears(worn, 6, face.model));
+    EXPECT_FALSE(TryOnTextured(worn, 6, "010006_man_face_huan2.dds"));
+}
+
+// A pet tried on from the pet page stands in the pet view at its own size, whatever size its
+// builder gave it.
+TEST(ShopTryOnWorldTest, ATriedPetStandsAtItsOwnSize) {
+    ShopWorld world(nullptr, TryOnWorldExtras());
+    ASSERT_TRUE(world.EnterOnAFullPage());
+    UiSession& ui = world.Ui();
+    ASSERT_TRUE(ui.Click("Shop_5"));
+    for (int i = 0; i < CStateShop::PAGE_FILLS; ++i) ui.Frames(26);
+    ASSERT_TRUE(ui.CanClick("fitnormal_1"));
+    ASSERT_TRUE(ui.Click("fitnormal_1"));
+    auto* petView = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvtPet"));
+    ASSERT_NE(petView, nullptr);
+    ASSERT_NE(petView->GetAvatar(), nullptr);
+    EXPECT_EQ(world.Shop()->GetShownPet()->petValueA, static_cast<int32_t>(kTryOnWorldPet));
+    const plat::D3DXVECTOR3 scale = petView->GetAvatar()->m_vLocalScale;
+    EXPECT_FLOAT_EQ(scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(scale.z, 1.0f);
 }
 
 }  // namespace
