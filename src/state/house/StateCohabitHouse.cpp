@@ -295,6 +295,8 @@ void CStateCohabitHouse::MainStep() {
     StepPackRequest();
     AnimateTaskBoard();
     StepActivityPanel();
+    // The chat line's reply command and the horn dialog run with the house.
+    if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
     StepHousePolls();
     UpdateMusicBanner();
     StepLeaving();
