@@ -38,7 +38,7 @@ void OwnHouseAttach(CSceneNode* node) {
 
 void CStateMyHouse::BuildHeadPanel() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
-    m_pHeadPanel = std::make_unique<CRoomSeatTag>(ui ? ui->GetSlotWindow(0) : nullptr);
+    m_pHeadPanel = std::make_unique<CRoomSeatTag>(ui ? ui->GetSlotWindow(0) : nullptr, CRoomSeatTag::Layout::House);
 }
 
 void CStateMyHouse::BuildOwnAvatar() {
@@ -88,5 +88,7 @@ void CStateMyHouse::ShowLevel(const CPlayerInfo* record) {
 }
 
 void CStateMyHouse::AlternateHeadPanel() {
-    if (m_pHeadPanel) m_pHeadPanel->StepItemPack(plat::timeGetTime());
+    // Each turn is measured to the previous step's time, and what a reply showed under the effect
+    // is covered again.
+    if (m_pHeadPanel) m_pHeadPanel->StepItemPackLate(plat::timeGetTime());
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlPopMenu.h"
 #include "2DControl/CtlProgressBar.h"
 #include "2DControl/EftAnimation.h"
 #include "2DControl/UIEffect.h"
@@ -295,6 +297,7 @@ void CStateMyHouse::OpenHouseMenu1() {
         if (CCtlBase* item = FindControl("Formal_Pop" + std::to_string(i)))
             item->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnMenuItem));
     StepEnable(FindControl("Formal_Pop4"), false);
+    if (auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(FindControl("Formal_Pop_Menu"))) menu->SetDefaultPosition(1);
     ShowControl("Formal_Pop_Menu", true);
     ShowControl("Apply_Pop_Menu", false);
 }
@@ -308,6 +311,7 @@ void CStateMyHouse::OpenHouseMenu2() {
         if (CCtlBase* item = FindControl("Apply_Pop" + std::to_string(i)))
             item->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnMenuItem));
     StepEnable(FindControl("Apply_Pop2"), false);
+    if (auto* menu = dynamic_cast<Ctl2D::CCtlPopMenu*>(FindControl("Apply_Pop_Menu"))) menu->SetDefaultPosition(1);
     ShowControl("Apply_Pop_Menu", true);
     ShowControl("Formal_Pop_Menu", false);
 }
@@ -335,6 +339,8 @@ void CStateMyHouse::FindGrowRows() {
                              "Btn_GrowSysFriendDown", "Btn_GrowSysLogUp", "Btn_GrowSysLogDown"})
         if (CCtlBase* button = FindControl(name))
             button->Listeners<Ctl2D::CTL_EVT_COMMAND>().PushBack(Ctl2D::MakeDelegate(this, &CStateMyHouse::OnGrowButton));
+    // Closing the grow window is silent, like the side-panel toggle.
+    if (auto* close = dynamic_cast<Ctl2D::CCtlButton*>(FindControl("Btn_GrowClose"))) close->m_bCommandSoundOn = 0;
     m_logRows.clear();
     for (int i = 1; i <= LOG_ROWS; ++i) {
         auto* text = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("Lab_GrowSysLog_" + std::to_string(i)));

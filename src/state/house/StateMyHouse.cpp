@@ -163,6 +163,8 @@ void CStateMyHouse::Initialize() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     CStateMgr* states = CStateMgr::Instance();
     const int previous = states ? states->GetPrevStateId() : 0;
+    // The fame announcement the login armed is the hall's; the house visit ends it.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->fameAnnounceEnabled = 0;
     if (ui) ui->CloseMessageBox();
     if (g_pSceneMgr) g_pSceneMgr->ClearScene();
     SelectPack("Datas\\UI.bin");

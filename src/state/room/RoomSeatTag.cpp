@@ -57,7 +57,8 @@ void SeatTagStyle(CCtlLabel* label, uint32_t colour, int32_t size, uint8_t shado
 
 }  // namespace
 
-CRoomSeatTag::CRoomSeatTag(CCtlBase* parent) {
+CRoomSeatTag::CRoomSeatTag(CCtlBase* parent, Layout layout) : m_layout(layout) {
+    const bool house = layout == Layout::House;
     m_window = new Ctl2D::CCtlStatic();
     m_window->Create(nullptr, &kSeatTagWindow, nullptr, 0);
     m_name = MakeLabel(-60, -35, 40, 15);
@@ -78,11 +79,11 @@ CRoomSeatTag::CRoomSeatTag(CCtlBase* parent) {
     SetPicture(m_arrow, "Arrow\\arrow.an");
     m_arrow->Show(false);
     m_vip = new Ctl2D::CCtlAvtShow();
-    const plat::RECT vip{-86, -37, -66, -17};
+    const plat::RECT vip = house ? plat::RECT{-76, -47, -44, -15} : plat::RECT{-86, -37, -66, -17};
     m_vip->Create(nullptr, &vip, m_window);
     MoveTo(m_vip, vip.left, vip.top);
     m_vip->Show(false);
-    m_itemPack = MakeLabel(-70, -75, 30, -5);
+    m_itemPack = house ? MakeLabel(-107, -101, 107, 10) : MakeLabel(-70, -75, 30, -5);
     m_itemPack->Show(false);
     m_familyRank = MakeLabel(-42, -42, 22, 22);
     m_familyRank->Show(false);
@@ -283,7 +284,9 @@ void CRoomSeatTag::PlaceNameRow(const CPlayerInfo& record) {
     MoveTo(m_name, -60, -55);
     const int32_t nameX = X(m_name), nameY = Y(m_name);
     MoveTo(m_level, nameX + 4 * SeatTagLength(name), nameY);
-    MoveTo(m_itemViewer, nameX + 4 * SeatTagLength(name) + 110, nameY);
+    // The badge after the level, truncated to a whole number.
+    MoveTo(m_layout == Layout::House ? static_cast<CCtlBase*>(m_vip) : m_itemViewer,
+           nameX + 4 * SeatTagLength(name) + 110, nameY);
 }
 
 void CRoomSeatTag::Draw(const CPlayerInfo& record, bool playSeat, bool own) {

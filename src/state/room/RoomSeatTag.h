@@ -27,8 +27,12 @@ public:
     static constexpr int SHOWCASE = 7;
     static constexpr int FAMILY_RANKS = 5;
 
+    // The houses' panels differ from the room's tag in two places: the VIP badge sits where the
+    // room keeps its item viewer and follows the name row, and the item effect covers the panel.
+    enum class Layout { Room, House };
+
     // The widgets, inside `parent` (the place's slot window); hidden until a player is shown.
-    explicit CRoomSeatTag(Ctl2D::CCtlBase* parent);
+    explicit CRoomSeatTag(Ctl2D::CCtlBase* parent, Layout layout = Layout::Room);
     ~CRoomSeatTag();
     CRoomSeatTag(const CRoomSeatTag&) = delete;
     CRoomSeatTag& operator=(const CRoomSeatTag&) = delete;
@@ -121,6 +125,7 @@ private:
     uint32_t PackTurnLength() const;
     void NextPackTurn(uint32_t now);
 
+    Layout m_layout = Layout::Room;
     Ctl2D::CCtlStatic* m_window = nullptr;
     Ctl2D::CCtlLabel* m_name = nullptr;
     Ctl2D::CCtlLabel* m_level = nullptr;

@@ -537,7 +537,7 @@ TEST_F(MyHouseTest, HeadPanelPlacesTheNameRowAndShowsTheLevels) {
     const int32_t nameX = CRoomSeatTag::X(panel->Name());
     EXPECT_EQ(CRoomSeatTag::Y(panel->Name()), -55);
     EXPECT_EQ(CRoomSeatTag::X(panel->Level()) - nameX, 32);
-    EXPECT_EQ(CRoomSeatTag::X(panel->ItemViewer()) - nameX, 142);
+    EXPECT_EQ(CRoomSeatTag::X(panel->Vip()) - nameX, 142);
     EXPECT_EQ(panel->Level()->GetText(), "LV: S1");
     EXPECT_EQ(panel->Name()->GetColor(), 0xffff7600u);
     own->level = 190;
