@@ -7,25 +7,32 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ActorFixture.h"
 #include "AvatarFixture.h"
+#include "HallDialogLayouts.h"
 #include "RoomFixture.h"
 #include "RoomLayouts.h"
 #include "RoomSessionTest.h"
 #include "RoomActorTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
+#include "chat/RoomMemberData.h"
 #include "ScriptedPeer.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "data/RoomInfo.h"
+#include "scene/Avatar.h"
 #include "scene/AvatarActor.h"
+#include "scene/Scene.h"
 #include "state/room/RoomPairMotion.h"
 #include "state/room/RoomWalk.h"
 #include "state/room/StateRoom.h"
+#include "system/AnimPlayer.h"
 #include "system/Camera.h"
 #include "system/CameraMgr.h"
 #include "system/InstanceMgr.h"
@@ -34,8 +41,6 @@
 #include "scene/MotionLib.h"
 
 namespace {
-
-constexpr uint32_t kRoomWalkUp = 200, kRoomWalkLeft = 203, kRoomWalkRight = 205;
 
 std::vector<uint8_t> RoomWalkBytes(uint8_t direction, uint8_t kind, const plat::D3DXVECTOR3& at) {
     std::vector<uint8_t> bytes = {direction, kind};
@@ -64,59 +69,6 @@ protected:
         state->RebuildPlaces();
     }
 };
-
-TEST_F(RoomWalkTest, ASeatedCharacterStandsUpFromTheBedBeforeItWalks) {
-    GiveActorPet(Seat(0, "甲"));
-    Build(2);  // scene 40
-    CAvatarActor* actor = state->GetPlaceActor(0);
-    ASSERT_NE(actor, nullptr);
-    actor->posing = 1;
-    state->m_byLastFurniture = 1;
-
-    // While the room-name dialog holds the furniture the character stays seated.
-    state->m_bFurnitureHold = 1;
-    state->OnShortcutKeyDown(kRoomWalkUp, 0, nullptr);
-    state->UpdateOwnWalking();
-    EXPECT_EQ(actor->posing, 1);
-    EXPECT_EQ(actor->walking, 0u);
-    ASSERT_TRUE(Fenced());
-
-    // Without the hold the key stands it up at the bed's stand point, the walk waits a frame.
-    state->m_bFurnitureHold = 0;
-    state->OnShortcutKeyDown(kRoomWalkUp, 0, nullptr);
-    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
-    state->UpdateOwnWalking();
-    EXPECT_EQ(actor->posing, 0);
-    EXPECT_EQ(actor->walking, 0u);
-    EXPECT_TRUE(SameVector(actor->position, plat::D3DXVECTOR3(-264, 0, 2)));
-    EXPECT_TRUE(world.PlayingGroups(state->GetPlaceAvatar(0), 1).count(82));
-    EXPECT_NE(actor->GetPetAvatar(), nullptr);
-    ASSERT_TRUE(Fenced());
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).AndMore();
-    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(0, 0, actor->position));
-    state->UpdateOwnWalking();
-    EXPECT_EQ(actor->walking, 1u);
-    ASSERT_TRUE(Fenced());
-}
-
-// A player who comes into the love house seated on the bed keeps what it rides when it stands up.
-TEST_F(RoomWalkTest, ACharacterSeatedAtEntryKeepsItsRideWhenItStandsUp) {
-    CPlayerInfo& own = Seat(0, "甲");
-    own.itemFlags[3] = 1;  // rides item 20752
-    own.furniturePlace = 1;
-    Build(2);
-    state->PlaceFurnitureSitters();
-    CAvatarActor* actor = state->GetPlaceActor(0);
-    ASSERT_NE(actor, nullptr);
-    ASSERT_EQ(actor->posing, 1);
-    ASSERT_EQ(actor->rideFlags[23], 1);
-    state->OnShortcutKeyDown(kRoomWalkUp, 0, nullptr);
-    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
-    state->UpdateOwnWalking();
-    EXPECT_EQ(actor->posing, 0);
-    EXPECT_EQ(actor->rideFlags[23], 1);
-    ASSERT_TRUE(Fenced());
-}
 
 TEST_F(RoomWalkTest, OtherPlayersWalkNoticesMoveTheirCharactersOnly) {
     Seat(0, "甲");
@@ -170,21 +122,29 @@ TEST_F(RoomWalkTest, OtherPlayersWalkNoticesMoveTheirCharactersOnly) {
     EXPECT_EQ(state->GetPlaceActor(4)->walking, 1u);
 }
 
-// The waiting room entered with its screen, the arrows pressed at the keyboard: the demo bodies
-// and motions, the scene and the cameras the characters are made with.
+// The waiting room entered with its screen, the arrows pressed at the keyboard: the demo bodies,
+// motions and pets, the bed's lying motions (place 1) and the stand-up motions, the scene and the
+// cameras the characters are made with.
 std::vector<FixtureEntry> RoomWalkBodyFiles() {
-    std::vector<FixtureEntry> entries;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles()})
+    std::vector<FixtureEntry> entries = GroupMotionFiles({67, 82});
+    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
         for (const auto& [name, bytes] : files)
             // The session's pack has the login's shop skeletons already.
             if (name.find("shop000") == std::string::npos) entries.push_back({name, bytes});
     return entries;
 }
 
+// The room's screen with the rename dialog's layout.
+std::vector<std::pair<std::string, std::string>> RoomWalkLayouts() {
+    std::vector<std::pair<std::string, std::string>> layouts{RoomScreenLayout(), RoomPopMenuLayout()};
+    for (HallDialogFile& file : HallDialogLayouts())
+        if (file.first == "RoomDlg\\RoomNameEditDlg.xml") layouts.push_back(std::move(file));
+    return layouts;
+}
+
 class RoomWalkKeysTest : public RoomSessionTest<CStateRoom> {
 protected:
-    RoomWalkKeysTest()
-        : RoomSessionTest({RoomScreenLayout(), RoomPopMenuLayout()}, nullptr, UseRoomStateFactory, RoomWalkBodyFiles()) {
+    RoomWalkKeysTest() : RoomSessionTest(RoomWalkLayouts(), nullptr, UseRoomStateFactory, RoomWalkBodyFiles()) {
         library.LoadAll();
         SelectPack("Datas\\Avatar.bin");
         SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "甲")->FillDefaultParts();
@@ -329,6 +289,102 @@ TEST_F(RoomWalkKeysTest, TheWatchersArrowMovesTheCameraSixtyUnitsASecondInsideTh
     ASSERT_TRUE(ui.HoldKey("Right", false));
     EXPECT_FALSE(State()->IsWatcherKeyHeld());
     ExpectNothingSent();
+}
+
+// The own player comes into the love house (house kind 2, scene 40) seated on bed place 1, with
+// a pet and a ride.
+class RoomWalkLoveHouseTest : public RoomWalkKeysTest {
+protected:
+    void EnterSeated() {
+        CPlayerInfo* own = Room().seatPlayers[0];
+        GiveActorPet(*own);
+        own->itemFlags[3] = 1;  // rides item 20752
+        own->furniturePlace = 1;
+        Room().memberRoom = 1;
+        CRoomMemberData::Instance()->houseKind = 2;
+        EnterRoom({4000, 4002, 4130});
+        ASSERT_NE(State()->GetScene(), nullptr);
+        ASSERT_EQ(State()->GetScene()->GetSceneId(), 40);
+        CAvatarActor* actor = State()->GetPlaceActor(0);
+        ASSERT_NE(actor, nullptr);
+        ASSERT_EQ(actor->posing, 1);
+        ASSERT_TRUE(SameVector(actor->position, kBedSeat));
+        ASSERT_EQ(actor->rideFlags[23], 1);
+        ASSERT_TRUE(OwnPlayingGroups().count(67));
+    }
+    // The motion groups (of the own gender) that hold the motion the own body plays now.
+    std::set<int> OwnPlayingGroups() {
+        std::set<int> groups;
+        CAvatar* body = State()->GetPlaceAvatar(0);
+        CAnimPlayer* anim = body ? body->GetAnimPlayer() : nullptr;
+        const uint8_t male = OwnRecord()->gender != 0 ? 1 : 0;
+        for (int group = 0; anim && anim->m_pMotion && group < CMotionLib::GROUPS; ++group)
+            for (uint32_t i = 0; i < library.GetGroupSize(group, male); ++i)
+                if (library.GetMotion(group, i, male) == anim->m_pMotion) groups.insert(group);
+        return groups;
+    }
+
+    const plat::D3DXVECTOR3 kBedSeat{-281, 0, 30}, kBedStand{-264, 0, 2};
+};
+
+// A held arrow stands the seated character up at the bed's stand point with its ride and pet, the
+// stand-up motion playing and one stand-up report; the next frame it walks.
+TEST_F(RoomWalkLoveHouseTest, AHeldArrowStandsTheSeatedCharacterUpThenItWalks) {
+    EnterSeated();
+    CAvatarActor* actor = State()->GetPlaceActor(0);
+    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(actor->posing, 0);
+    EXPECT_EQ(actor->walking, 0u);
+    EXPECT_TRUE(SameVector(actor->position, kBedStand));
+    EXPECT_EQ(actor->rideFlags[23], 1);
+    EXPECT_TRUE(OwnPlayingGroups().count(82));
+    EXPECT_NE(actor->GetPetAvatar(), nullptr);
+    EXPECT_EQ(OwnRecord()->furniturePlace, 255);
+    ExpectNothingSent();
+
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).AndMore();
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).Bytes(RoomWalkBytes(0, 0, kBedStand));
+    ui.Frame();
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(actor->walking, 1u);
+    peer.Expect(room_walk::MSG_PLAY_STATE_REQ).U8(0).U8(1).AndMore();
+    ASSERT_TRUE(ui.HoldKey("Up", false));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(actor->walking, 0u);
+    ExpectNothingSent();
+}
+
+// While the rename dialog is open the arrows neither stand the seated character up nor walk it
+// off the bed; once it is closed an arrow stands it up.
+TEST_F(RoomWalkLoveHouseTest, TheRenameDialogKeepsTheCharacterSeatedUntilItCloses) {
+    EnterSeated();
+    CAvatarActor* actor = State()->GetPlaceActor(0);
+    ASSERT_TRUE(ui.Click("changeroomname"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().FindControl("Dialog-Cancel") != nullptr; }));
+    ASSERT_EQ(State()->m_bFurnitureHold, 1);
+    for (const char* key : {"Up", "Left", "Down", "Right"}) {
+        ASSERT_TRUE(ui.HoldKey(key, true)) << key;
+        ui.Frames(5);
+        ASSERT_TRUE(ui.HoldKey(key, false)) << key;
+        ui.Frames(2);
+        EXPECT_EQ(actor->posing, 1) << key;
+        EXPECT_EQ(actor->walking, 0u) << key;
+        EXPECT_TRUE(SameVector(actor->position, kBedSeat)) << key;
+    }
+    ExpectNothingSent();
+    ASSERT_TRUE(ui.Click("Dialog-Cancel"));
+    ASSERT_TRUE(RunUntil([&] {
+        return State()->GetDialog(CStateRoom::DLG_ROOM_NAME) == nullptr && State()->m_bFurnitureHold == 0;
+    }));
+    EXPECT_EQ(actor->posing, 1);
+    ExpectNothingSent();
+    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
+    ASSERT_TRUE(ui.HoldKey("Left", true));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(actor->posing, 0);
+    EXPECT_TRUE(SameVector(actor->position, kBedStand));
 }
 
 }  // namespace

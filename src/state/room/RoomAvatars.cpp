@@ -160,7 +160,12 @@ void CStateRoom::BuildPlaceActor(uint8_t place, bool rebuilt, bool entered) {
     room_avatar::CopyFlagsToActor(record, actor->rideFlags);
     actor->SetFacing(record.walkDirection);
     AvatarsAttach(avatar);
-    if (place == room->ownSeat) actor->ownActor = 1;
+    if (place == room->ownSeat) {
+        actor->ownActor = 1;
+        // The pet the actor brings is shown already: the frame step must not show it again, which
+        // would take a player seated at entry off the sofa or bed.
+        if (actor->GetPetAvatar()) m_bOwnPetShown = 1;
+    }
     if (watcher) {
         // Watchers show only themselves.
         const AvatarsRow at = AvatarsWatcherPoint(*room, record, place);
