@@ -464,6 +464,64 @@ TEST_F(ShopBuyDlgTest, GivingUpOnThePasswordLetsOkSendAgain) {
     }
 }
 
+TEST_F(ShopBuyDlgTest, AnAnswerWhileThePasswordIsAskedIsNotTheRequestsOwn) {
+    const CItemInfo item = ShopItem(1, {300});
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    struct Form {
+        const char* what;
+        std::function<CShopDlg*()> open;
+        std::function<void()> send;
+        uint16_t answer;
+        std::function<void()> expect;
+    };
+    const Form forms[] = {
+        {"5002", [&] { return OpenBuy(item); },
+         [&] {
+             Press("ok");
+             Answer("Dialog-Cancel");
+         },
+         CShopDlg::MSG_BUY_ACK, [&] { peer.Expect(CShopDlg::MSG_BUY_REQ).U32(7000).U8(0).U8(0).U32(0); }},
+        {"5016",
+         [&] {
+             CShopDlg* buy = OpenBuy(item);
+             Pick("payment_list", 1);
+             Type("PlayerName", "阿甲");
+             return buy;
+         },
+         [&] { Press("ok"); }, CShopDlg::MSG_BILL_ACK, [&] { peer.Expect(CShopDlg::MSG_BILL_REQ).Text("阿甲").U32(7000); }},
+        {"5008",
+         [&] {
+             CShopDlg* gift = Open(new CShopGiftDlg(&item, &mall, 0));
+             Type("PlayerName", "阿甲");
+             return gift;
+         },
+         [&] { Press("ok"); }, CShopDlg::MSG_GIFT_ACK,
+         [&] { peer.Expect(CShopDlg::MSG_GIFT_REQ).Text("阿甲").Text("").Text("").U32(7000).U8(0); }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        CShopDlg* shop = form.open();
+        form.send();
+        ui.Frames(2);
+        ASSERT_TRUE(guard->HasHeldRequest());
+        // A success comes while the password is asked: the request has not gone out, so the
+        // answer is some other dialog's, late.
+        Deliver(ShopReply(form.answer, {0, 0}));
+        Frame();
+        EXPECT_FALSE(shop->IsClosed());
+        EXPECT_TRUE(shop->IsRequestOut());
+        EXPECT_TRUE(guard->HasHeldRequest());
+        AnswerPassword("secret", 0);
+        form.expect();
+        WaitSent();
+        ASSERT_TRUE(ui.PumpUntil([&] { return BoxText() == "密码正确,操作成功"; }));
+        Answer("Dialog-Close");
+        EXPECT_TRUE(shop->IsRequestOut());
+    }
+}
+
 TEST_F(ShopBuyDlgTest, PurchaseAnswersShowTheirBoxesAndClose) {
     const CItemInfo item = ShopItem(1, {300});
     struct Code {

@@ -181,6 +181,11 @@ void CShopDlg::SendGuarded(const plat::CMsg& request) {
     m_guardTicket = guard->HeldTicket();
 }
 
+bool CShopDlg::AwaitingPassword() const {
+    return m_heldByGuard &&
+           CSecurityPassword::GetInstance()->FateOf(m_guardTicket) == CSecurityPassword::HeldFate::Waiting;
+}
+
 void CShopDlg::WatchGuard() {
     if (!m_heldByGuard) return;
     const auto fate = CSecurityPassword::GetInstance()->FateOf(m_guardTicket);

@@ -102,6 +102,8 @@ protected:
     // A request the guard dropped (the player gave up on the password) gets no answer: OK works
     // again and the main screen comes back.
     void WatchGuard();
+    // The request still waits in the password box: no answer can be its own yet.
+    bool AwaitingPassword() const;
     // Called once the guard dropped the request: what the dialog set up for its answer goes back.
     virtual void OnRequestDropped() {}
     void OnFriendPicked(Ctl2D::CCtlElement* source, int32_t row);

@@ -38,6 +38,10 @@ void CShopDlg::SendGiftRequest(const plat::CMsg& request) {
 
 void CShopDlg::OnXGGiftAck(plat::CMsg& msg, bool rush) {
     const char* where = rush ? "CShopGiftDlg::OnXGRushGiftAck" : "CShopGiftDlg::OnXGGiftAck";
+    if (AwaitingPassword()) {
+        LOG_WARNING(where, "gift answer while the gift waits for the password; ignored");
+        return;
+    }
     int32_t result = 0;
     uint32_t fame = 0;
     msg >> result;

@@ -179,6 +179,10 @@ void CShopDlg::OnVoucherCancel(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CShopDlg::OnXGBillAck(plat::CMsg& msg) {
+    if (AwaitingPassword()) {
+        LOG_WARNING("CShopDlg::OnXGBillAck", "bill answer while the bill waits for the password; ignored");
+        return;
+    }
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) {

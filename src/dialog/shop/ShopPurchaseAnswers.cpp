@@ -21,6 +21,11 @@ void AnswerSend(uint16_t id) { SendToServer(plat::CMsg(id), 1); }
 
 void CShopDlg::OnXGBuyAck(plat::CMsg& msg, bool rush) {
     const char* where = rush ? "CShopDlg::OnXGRushBuyAck" : "CShopDlg::OnXGBuyAck";
+    // A purchase still in the password box has not gone out: no answer can be its own yet.
+    if (AwaitingPassword()) {
+        LOG_WARNING(where, "purchase answer while the purchase waits for the password; ignored");
+        return;
+    }
     // Read whole before anything changes: a success carries the fame, and the item to wear when
     // the wear question is asked (a server may send it on every success).
     int32_t result = 0;

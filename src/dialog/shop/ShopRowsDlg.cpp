@@ -199,11 +199,6 @@ void CShopRowsDlg::SendPurchase() { SendBatch(); }
 
 void CShopRowsDlg::OnRequestDropped() { RowsMainScreen(true); }
 
-bool CShopRowsDlg::AwaitingPassword() const {
-    return m_heldByGuard &&
-           CSecurityPassword::GetInstance()->FateOf(m_guardTicket) == CSecurityPassword::HeldFate::Waiting;
-}
-
 void CShopRowsDlg::SendBatch() {
     RowsMainScreen(false);
     plat::CMsg msg(MSG_BUY_MULTI_REQ);

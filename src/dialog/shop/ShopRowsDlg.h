@@ -53,8 +53,6 @@ protected:
     // The password box was cancelled: the main screen comes back, OK works again.
     void OnRequestDropped() override;
     void SendBatch();
-    // The request still waits in the password box: no answer can be its own yet.
-    bool AwaitingPassword() const;
     // The balance labels after paying the totals.
     void ShowBalances(int64_t gPaid, int64_t mPaid, const shop_rows::Totals& totals);
     static void SetNumber(const std::string& name, int64_t value);
