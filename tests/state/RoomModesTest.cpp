@@ -563,6 +563,8 @@ TEST_F(RoomModesTest, TheMasterStepsTheRingsOverTheOwnedOnes) {
     Own().ringEntries[3] = 0x100;
     Enter();
     // Only the ring at index 3 is owned: both arrows reach it in one click and return to none.
+    // (The arrows' step on its own, which each click takes before it sends the choice; the
+    // master's click itself below.)
     EXPECT_EQ(State()->StepRingChoice(1), 0x100u);
     EXPECT_EQ(State()->StepRingChoice(1), 0u);
     EXPECT_EQ(State()->StepRingChoice(0), 0x100u);
