@@ -15,6 +15,7 @@
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
 #include "RoomActorTest.h"
+#include "RoomBodyClicks.h"
 #include "RoomFixture.h"
 #include "system/LocalClock.h"
 #include "MsgHelpers.h"
@@ -684,93 +685,11 @@ TEST_F(RoomActorsTest, ASeatPetStandsByItsOwnerUnlessABabyCameAfterIt) {
     }
 }
 
-// The waiting room entered with its screen, its characters and their pets clicked where the
-// player sees them: the demo bodies, motions and pets, the scene and the cameras.
-std::vector<FixtureEntry> RoomClickBodyFiles() {
-    std::vector<FixtureEntry> entries;
-    for (const auto& files : {AvatarPackFiles(), MotionPackFiles(), PetPackFiles()})
-        for (const auto& [name, bytes] : files)
-            // The session's pack has the login's shop skeletons already.
-            if (name.find("shop000") == std::string::npos) entries.push_back({name, bytes});
-    return entries;
-}
-
-// The room's screen, the pet's menu, the player menu and the pair-motion dialog it opens.
-std::vector<std::pair<std::string, std::string>> RoomClickLayouts() {
-    std::vector<std::pair<std::string, std::string>> layouts = {RoomScreenLayout(), RoomPopMenuLayout(),
-                                                                RoomInterMotionLayout()};
-    for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
-    return layouts;
-}
-
 constexpr int32_t kRoomClickPetKind = 1000122;  // the cat girl, a pet with actions
 
-class RoomActorClicksTest : public RoomSessionTest<CStateRoom> {
+class RoomActorClicksTest : public RoomBodyClicksTest {
 protected:
-    RoomActorClicksTest() : RoomSessionTest(RoomClickLayouts(), nullptr, UseRoomStateFactory, RoomClickBodyFiles()) {
-        library.LoadAll();
-        SelectPack("Datas\\Avatar.bin");
-        CPlayerInfo* own = SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), "甲");
-        own->FillDefaultParts();
-        GiveActorPet(*own, kRoomClickPetKind, 1);
-        Room().inRoom = 1;
-    }
-    ~RoomActorClicksTest() override {
-        ui.States().Release();
-        ui.Mgr().Release();
-        library.ReleaseAll();
-    }
-    CPlayerInfo* SeatGuest(const char* name, uint8_t place) {
-        CPlayerInfo* guest = AddGuest(name, 1);
-        guest->FillDefaultParts();
-        Room().seatPlayers[place] = guest;
-        Room().seatStates[place] = 1;
-        return guest;
-    }
-
-    // A point of the screen near where the scene point shows at which `hits` holds and no control
-    // of the screen stops the press, searched on a grid after the frame's scene update: the one
-    // nearest that spot.
-    template <class Hits>
-    bool PointNear(const plat::D3DXVECTOR3& at, Hits hits, int* x, int* y) {
-        ui.Frame();
-        if (g_pSceneMgr) g_pSceneMgr->Update();
-        int cx = 0, cy = 0;
-        if (!ResidentScreenOf(at, &cx, &cy)) return false;
-        // Only where no control of the screen takes the press first.
-        return NearestScreenPoint(
-            cx, cy, 150, 3, [&](int px, int py) { return hits(px, py) && hand::ControlAt(px, py).empty(); }, x, y);
-    }
-    // A point on the character's body, clear of its pet.
-    bool BodyPoint(CAvatarActor& actor, int* x, int* y) {
-        CAvatar* body = actor.GetAvatar();
-        CAvatar* pet = actor.GetPetAvatar();
-        return PointNear(actor.position, [&](int px, int py) { return body->HitTest(px, py) && !(pet && pet->HitTest(px, py)); },
-                         x, y) ||
-               (ADD_FAILURE() << "no point shows only " << actor.name << "'s body", false);
-    }
-    // A point on the pet; `alsoBody`: where the character's body is too, else clear of it.
-    bool PetPoint(CAvatarActor& actor, bool alsoBody, int* x, int* y) {
-        CAvatar* body = actor.GetAvatar();
-        CAvatar* pet = actor.GetPetAvatar();
-        if (!pet) {
-            ADD_FAILURE() << actor.name << " has no pet drawn";
-            return false;
-        }
-        return PointNear(actor.petPosition, [&](int px, int py) { return pet->HitTest(px, py) && body->HitTest(px, py) == alsoBody; },
-                         x, y) ||
-               (ADD_FAILURE() << "no point shows " << actor.name << "'s pet" << (alsoBody ? " over its body" : " alone"), false);
-    }
-    bool MenuShown(const char* name) {
-        Ctl2D::CCtlBase* menu = ui.Mgr().FindControl(name);
-        return menu && menu->IsShown();
-    }
-
-    LoginResources resources;  // the characters' skeletons load through it
-    CSceneMgr scene;
-    CCameraMgr cameras;
-    DemoDressScope dress;
-    CMotionLib library;
+    RoomActorClicksTest() : RoomBodyClicksTest("甲") { GiveActorPet(*own, kRoomClickPetKind, 1); }
 };
 
 // A right click on another player's body opens that player's menu; the master's double click

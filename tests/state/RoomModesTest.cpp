@@ -563,6 +563,8 @@ TEST_F(RoomModesTest, TheMasterStepsTheRingsOverTheOwnedOnes) {
     Own().ringEntries[3] = 0x100;
     Enter();
     // Only the ring at index 3 is owned: both arrows reach it in one click and return to none.
+    // (The arrows' step on its own, which each click takes before it sends the choice; the
+    // master's click itself below.)
     EXPECT_EQ(State()->StepRingChoice(1), 0x100u);
     EXPECT_EQ(State()->StepRingChoice(1), 0u);
     EXPECT_EQ(State()->StepRingChoice(0), 0x100u);
@@ -608,10 +610,23 @@ TEST_F(RoomModesTest, AHuntingRoomTurnsTheTiltedViewDown) {
     Send(RoomModeNtf({2, 0}));
     EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);
     EXPECT_EQ(Text("CurChose"), "向下");
-    State()->OnViewChoiceList(1);
-    EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);
-    State()->OnViewChoiceList(5);  // a row the list does not hold
-    EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), 2);
+    // The list shows two rows, up and down (its third row hidden, nothing to pick there).
+    const struct {
+        int row;
+        uint8_t view;
+        const char* shown;
+    } picks[] = {{0, 0, "向上"}, {1, 2, "向下"}};
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.row);
+        Click("chose");
+        ASSERT_TRUE(RunUntil([&] { return Shown("chose_list"); }));
+        EXPECT_FALSE(ui.CanClick("chose_list/chose_list_2"));
+        ASSERT_TRUE(ui.Pick("chose_list", pick.row));
+        ui.Frames(3);
+        EXPECT_EQ(CUserSettings::Instance()->GetViewMode(), pick.view);
+        EXPECT_EQ(Text("CurChose"), pick.shown);
+        EXPECT_FALSE(Shown("chose_list"));
+    }
 }
 
 // In the key mode the list chooses the notes' shape: the choice stays shown frame after frame and

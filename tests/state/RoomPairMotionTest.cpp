@@ -1,8 +1,9 @@
-// Pair motions in the waiting room. Against a scripted server with the UI kit: the dialog from the
-// player menu (greyed rows, the free partners, the invite checks in order and the invitation),
-// the invited player's refusals and question, and the answers to the own invitation. On real
-// actors: a started motion placing the partner by its row, the stage spot, a posed pair left
-// alone, and the snowball's one start request and its flight on the injected clock.
+// Pair motions in the waiting room. In the entered room on real bodies against a scripted server:
+// the dialog opened from the player menu by a right click on a character (greyed rows, the free
+// partners, the invite checks in order and the invitation), a watcher's dialog, the invited
+// player's refusals and question, and the answers to the own invitation; the love house's mode of
+// the dialog. On real actors: a started motion placing the partner by its row, the stage spot, a
+// posed pair left alone, and the snowball's one start request and its flight on the injected clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "2DControl/CtlListCtrl.h"
 #include "ActorFixture.h"
 #include "RoomActorTest.h"
+#include "RoomBodyClicks.h"
 #include "RoomSessionTest.h"
 #include "MsgHelpers.h"
 #include "NetTestUtil.h"
@@ -76,30 +78,47 @@ std::vector<std::pair<std::string, std::string>> PairDialogLayouts() {
 
 // --- the dialog, the invitation and its answers ------------------------------------------------
 
-class RoomPairDialogTest : public RoomOwnedTest {
+// The waiting room entered with "自己" (a man) on place 0, "她" on 1 and "他" on 2, on real
+// bodies: the dialog is opened as the player opens it, by a right click on a character and the
+// menu's pair-motion entry, and messages come from the scripted server.
+class RoomPairDialogTest : public RoomBodyClicksTest {
 protected:
-    RoomPairDialogTest() : RoomOwnedTest(PairDialogLayouts()) {
+    RoomPairDialogTest() : RoomBodyClicksTest("自己") {
         own->gender = 1;
         // Cards in use: the first couple card (kind 24) and the snowball.
         own->useSlots2[2].itemId = 101181;
         own->kindItems39[0] = 101255;
-        state = std::make_unique<CStateRoom>();
-        Guest("她", 1, 0);
-        Guest("他", 2, 1);
+        her = SeatGuest("她", 1, 0);
+        SeatGuest("他", 2, 1);
     }
+    void SetUp() override { EnterRoom(); }
 
-    // The dialog from the menu of `target`, its entry clicked. The room runs outside the state
-    // manager, with no bodies to right-click: the menu is built as that click builds it (the click
-    // itself: RoomActorClicksTest.TheMenusPairMotionEntryOpensTheDialogForTheClickedPlayer).
-    CInterMotionDlg* Open(const char* target) {
-        state->BuildPlayerMenu(target);
-        EXPECT_TRUE(ui.Click("PopBtn_InterMotion"));
-        state->StepDialogDriver();
-        return dynamic_cast<CInterMotionDlg*>(state->GetDialog(CStateRoom::DLG_INTER_MOTION));
+    // The player's right click on the character on `place`, then the menu's pair-motion entry.
+    CInterMotionDlg* Open(int place) {
+        // The player waits for a message box to be gone: while it closes the screen takes no click.
+        if (!RunUntil([&] { return ui.Mgr().GetMessageBox() == nullptr; })) {
+            ADD_FAILURE() << "a message box stays open";
+            return nullptr;
+        }
+        if (!RightClickBody(place) || !ui.Click("PopBtn_InterMotion")) return nullptr;
+        if (!RunUntil([&] { return Dialog() != nullptr && Motions() != nullptr; })) {
+            ADD_FAILURE() << "the pair-motion dialog did not open";
+            return nullptr;
+        }
+        return Dialog();
     }
+    CInterMotionDlg* Dialog() {
+        return dynamic_cast<CInterMotionDlg*>(State()->GetDialog(CStateRoom::DLG_INTER_MOTION));
+    }
+    // The room lets go of a closed dialog in its next frames.
+    bool DialogGone() { return RunUntil([&] { return Dialog() == nullptr; }); }
     // The player clicks a row of the motions, the invite button, or types the partner's name.
     bool PickMotion(int row) { return ui.ClickRow("dongzuoitem", row); }
-    bool Invite() { return ui.Click("bt_yaoqing"); }
+    bool Invite() {
+        if (!ui.Click("bt_yaoqing")) return false;
+        ui.Frame();
+        return true;
+    }
     bool TypeName(const std::string& name) {
         if (!ui.Click("PlayerName")) return false;
         while (!Name()->GetText().empty())
@@ -114,15 +133,25 @@ protected:
         CCtlBase* button = ui.Mgr().FindControl("bt_yaoqing");
         return button && !button->IsDisabled();
     }
-    void Receive(CMsg msg) { state->OnMessage(msg); }
-    bool Fenced() { return RoomOwnedTest::Fenced(kPairFence); }
+    // The text of the message box on the screen, empty without one.
+    std::string Box() {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box ? box->GetText() : "";
+    }
+    // Every message sent before the fence has been expected: nothing else went out.
+    bool Fenced() {
+        peer.Expect(kPairFence);
+        SendToServer(CMsg(kPairFence), 0);
+        return ui.PumpUntil([&] { return peer.Done(); });
+    }
+
+    CPlayerInfo* her = nullptr;
 };
 
 TEST_F(RoomPairDialogTest, TheDialogGreysRowsWithoutTheirCardAndOffersTheFreePlayers) {
-    CInterMotionDlg* dialog = Open("她");
+    CInterMotionDlg* dialog = Open(1);
     ASSERT_NE(dialog, nullptr);
     CCtlListCtrl* motions = Motions();
-    ASSERT_NE(motions, nullptr);
     ASSERT_EQ(motions->GetRowCount(), 20);
     for (int row = 0; row < 20; ++row) {
         const bool usable = row <= 2 || row == 17;
@@ -146,32 +175,271 @@ TEST_F(RoomPairDialogTest, TheDialogGreysRowsWithoutTheirCardAndOffersTheFreePla
     ASSERT_TRUE(ui.Pick("playerlist", 0));
     EXPECT_EQ(Name()->GetText(), "她");
     EXPECT_FALSE(ui.Mgr().FindControl("playerlist")->IsShown());
-    state->DeleteDialog(CStateRoom::DLG_INTER_MOTION);
+    ASSERT_TRUE(ui.Click("bt_close"));
+    ASSERT_TRUE(DialogGone());
 
     // Opened on the own character: no name; inviting without one tells the player and closes.
-    dialog = Open("自己");
+    dialog = Open(0);
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Name()->GetText(), "");
     ASSERT_TRUE(Invite());
-    EXPECT_EQ(BoxText(), "请先选择一位玩家与你一起播放动作吧");
-    EXPECT_TRUE(dialog->IsClosed());
-    state->StepDialogDriver();
-    EXPECT_EQ(state->GetDialog(CStateRoom::DLG_INTER_MOTION), nullptr);
+    EXPECT_EQ(Box(), "请先选择一位玩家与你一起播放动作吧");
+    EXPECT_TRUE(DialogGone());
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
 
-    // A posed partner is left out; with nobody left, or from a watcher place, no invitation.
-    const int32_t posed[16] = {0, 1, 1};
-    CInterMotionDlg none(posed, 16, "她");
-    none.Process();
-    EXPECT_TRUE(none.GetCandidates().empty());
-    EXPECT_FALSE(InviteEnabled());
-    none.Close();
-    CRoomInfo::Instance()->ownSeat = 9;
-    CInterMotionDlg watcher(nullptr, 0, "她");
-    watcher.Process();
+    // A posed partner is left out: with both others in a pair motion nobody is offered.
+    Send(PairStart("她", "他", 101181, 1));
+    ASSERT_EQ(State()->GetPlaceActor(1)->posing, 1);
+    ASSERT_EQ(State()->GetPlaceActor(2)->posing, 1);
+    dialog = Open(0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->GetCandidates().empty());
     EXPECT_FALSE(InviteEnabled());
     EXPECT_TRUE(Fenced());
 }
 
-TEST_F(RoomPairDialogTest, TheLoveHouseOffersOnlyItsFixedPartnerAndInvitesHerPlace) {
+// The own player on a watcher's place (9), "她" on place 1.
+class RoomPairWatcherTest : public RoomBodyClicksTest {
+protected:
+    RoomPairWatcherTest() : RoomBodyClicksTest("自己") {
+        Room().seatPlayers[0] = nullptr;
+        Room().seatStates[0] = 0;
+        Room().seatPlayers[9] = own;
+        Room().seatStates[9] = 1;
+        Room().ownSeat = 9;
+        own->gender = 1;
+        own->useSlots2[2].itemId = 101181;
+        SeatGuest("她", 1, 0);
+        Room().masterSeat = 1;
+    }
+};
+
+// From a watcher's place the dialog invites nobody, and an invitation is refused with the own
+// place in the reply.
+TEST_F(RoomPairWatcherTest, AWatcherInvitesNobodyAndRefusesInvitations) {
+    EnterRoom();
+    ASSERT_TRUE(RightClickBody(1));
+    ASSERT_TRUE(ui.Click("PopBtn_InterMotion"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().FindControl("bt_yaoqing") != nullptr; }));
+    EXPECT_TRUE(ui.Mgr().FindControl("bt_yaoqing")->IsDisabled());
+    ASSERT_TRUE(ui.Click("bt_close"));
+
+    Send(PairInvite("她", 1, 101182, 2));
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(101182).U8(2).U8(9);
+    EXPECT_EQ(BoxText(), "当前状态不能做交互动作！");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(State()->GetPairState().questionOpen);
+}
+
+TEST_F(RoomPairDialogTest, InvitingChecksTheChoiceInOrderThenSendsTheInvitation) {
+    struct Case {
+        int target;
+        int row;
+        std::function<void()> setUp;
+        const char* text;  // null: the invitation goes out
+    } cases[] = {
+        {1, 3, [] {}, "请先装备交互动作卡，或去商城购买"},
+        {2, 0, [] {}, "同性玩家不能播放该动作，请邀请异性玩家吧！"},
+        {1, 0, [this] { her->transformKind = 1; }, "对不起，不能在变身的时候做其他动作！"},
+        {1, 0, [this] { own->itemFlags[9] = 1; }, "请卸下筋斗云之后，再做交互动作！"},
+        {1, 17, [this] { her->itemFlags[18] = 1; }, "该玩家装备了跷跷板，不能邀请该玩家做交互动作！"},
+        {1, 0, [this] { her->itemFlags[10] = 1; }, "该玩家装备了扫把，不能邀请该玩家做交互动作！"},
+        {1, 7,
+         [this] {
+             own->gender = 0;
+             own->kindItems39[1] = 101180;
+         },
+         "需男性玩家邀请，才可播放该动作！"},
+        {1, 25, [] {}, "请选择交互动作！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        own->gender = 1;
+        own->kindItems39[1] = CPlayerInfo::EMPTY_ID;
+        std::memset(own->itemFlags, 0, sizeof own->itemFlags);
+        std::memset(her->itemFlags, 0, sizeof her->itemFlags);
+        her->transformKind = 255;
+        c.setUp();
+        ASSERT_NE(Open(c.target), nullptr);
+        if (c.row < 20) {
+            ASSERT_TRUE(PickMotion(c.row));
+        } else {
+            // No row chosen: the list opens on its first row and a click always chooses one, so
+            // only the list's own call stands for a choice undone.
+            Motions()->ClearSel();
+        }
+        ASSERT_TRUE(Invite());
+        EXPECT_EQ(Box(), c.text);
+        ASSERT_TRUE(DialogGone());
+        EXPECT_TRUE(ui.AnswerBox("Dialog-Close"));
+        EXPECT_FALSE(State()->GetPairState().inviteOutstanding);
+    }
+    std::memset(own->itemFlags, 0, sizeof own->itemFlags);
+    std::memset(her->itemFlags, 0, sizeof her->itemFlags);
+    her->transformKind = 255;
+    own->gender = 1;
+    ASSERT_TRUE(Fenced());
+
+    // A name on no seat goes to place 6; a good choice goes out and waits for its answer.
+    ASSERT_NE(Open(1), nullptr);
+    ASSERT_TRUE(TypeName("路人"));
+    ASSERT_TRUE(PickMotion(17));
+    peer.Expect(room_pair::MSG_INVITE_REQ).U8(6).Text("路人").U32(101255).U8(1);
+    ASSERT_TRUE(Invite());
+    ASSERT_TRUE(DialogGone());
+    ASSERT_NE(Open(1), nullptr);
+    ASSERT_TRUE(PickMotion(1));
+    peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("她").U32(101181).U8(2);
+    ASSERT_TRUE(Invite());
+    ASSERT_TRUE(Fenced());
+    EXPECT_TRUE(State()->GetPairState().inviteOutstanding);
+    EXPECT_EQ(State()->GetPairState().inviteTarget, 1);
+}
+
+TEST_F(RoomPairDialogTest, TheInvitedPlayerRefusesWhatItCannotDoAndAsksTheRest) {
+    // Refusals: the reply carries the inviter's place, the card and the sub-motion. (From a
+    // watcher's place: RoomPairWatcher.)
+    struct Case {
+        int flag;
+        const char* text;
+    } cases[] = {
+        {12, "请卸下吊篮之后，再做交互动作！"}, {10, "请卸下扫把之后，再做交互动作！"},
+        {25, "请卸下坐骑后再做交互动作"},       {27, "请卸下尾巴后再做交互动作"},
+        {30, "请卸下气球之后，再做交互动作！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::memset(own->itemFlags, 0, sizeof own->itemFlags);
+        own->itemFlags[c.flag] = 1;
+        Send(PairInvite("她", 1, 101182, 2));
+        peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(101182).U8(2).U8(0);
+        EXPECT_EQ(Box(), c.text);
+        ASSERT_TRUE(Fenced());
+        EXPECT_FALSE(State()->GetPairState().questionOpen);
+        ASSERT_TRUE(ui.AnswerBox("Dialog-Close"));
+        ui.Frames(3);
+    }
+    std::memset(own->itemFlags, 0, sizeof own->itemFlags);
+
+    // A motion the table does not have is refused without a question.
+    Send(PairInvite("她", 1, 555, 1));
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(555).U8(1).U8(0);
+    ASSERT_TRUE(Fenced());
+
+    // A question; a second invitation refuses the first and asks anew; Yes accepts that one.
+    Send(PairInvite("她", 1, 101181, 1));
+    CNoticeDlg* box = ui.Mgr().GetMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetKind(), 6);
+    EXPECT_EQ(box->GetText(), "她邀请您播放贴面舞步交互动作,您是否愿意？");
+    Send(PairInvite("%s他", 2, 101255, 1));
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(101181).U8(1).U8(0);
+    EXPECT_EQ(Box(), "%s他邀请您播放打雪仗交互动作,您是否愿意？");
+    ASSERT_TRUE(Fenced());
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(1).U8(2).U32(101255).U8(1).U8(0);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_TRUE(Fenced());
+    EXPECT_FALSE(State()->GetPairState().questionOpen);
+    ui.Frames(3);
+
+    // While the own invitation waits, an invitation is refused without a word.
+    ASSERT_NE(Open(1), nullptr);
+    ASSERT_TRUE(PickMotion(0));
+    peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
+    ASSERT_TRUE(Invite());
+    ASSERT_TRUE(Fenced());
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    Send(PairInvite("他", 2, 101182, 1));
+    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(2).U32(101182).U8(1).U8(0);
+    EXPECT_EQ(Box(), "");
+    ASSERT_TRUE(Fenced());
+}
+
+TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
+    auto invite = [this] {
+        ASSERT_NE(Open(1), nullptr);
+        ASSERT_TRUE(PickMotion(0));
+        peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
+        ASSERT_TRUE(Invite());
+        ASSERT_TRUE(DialogGone());
+        ASSERT_TRUE(State()->GetPairState().inviteOutstanding);
+    };
+    struct Case {
+        CMsg ack;
+        const char* text;
+    } cases[] = {
+        {PairAck(-1), "该卡片未装备"},
+        {PairAck(-2), "未找到该玩家"},
+        {PairAck(-3), "玩家昵称不符"},
+        {PairAck(-9), ""},
+        {PairAck(0, "她", 0, 101181, 1, 1), "玩家她已经拒绝您的请求"},
+        {PairAck(0, "她", 1, 101181, 1, 1), ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        invite();
+        EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+        Send(c.ack);
+        EXPECT_EQ(Box(), c.text);
+        if (*c.text) {
+            EXPECT_TRUE(ui.AnswerBox("Dialog-Close"));
+            ui.Frames(3);
+        }
+        EXPECT_FALSE(State()->GetPairState().inviteOutstanding);
+        EXPECT_EQ(State()->GetPairState().inviteTarget, -1);
+    }
+    // After -2 a new invitation is asked, not refused.
+    invite();
+    Send(PairAck(-2));
+    Send(PairInvite("她", 1, 101181, 1));
+    EXPECT_TRUE(State()->GetPairState().questionOpen);
+    peer.Expect(room_pair::MSG_REPLY_REQ).AndMore();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
+    ui.Frames(3);
+    // Damaged messages change nothing.
+    invite();
+    CMsg cut(room_pair::MSG_INVITE_ACK);
+    cut << int32_t{0} << std::string("她");
+    cut.Clear();
+    Send(cut);
+    EXPECT_TRUE(State()->GetPairState().inviteOutstanding);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    // The invited player leaving ends the wait too; another place's leaving does not. (The room's
+    // intimacy request on each leaving goes by with the entry's requests.)
+    CMsg other(CStateRoom::MSG_LEAVE_ROOM_BC);
+    other << uint8_t{2};
+    other.Clear();
+    Send(other);
+    EXPECT_TRUE(State()->GetPairState().inviteOutstanding);
+    CMsg left(CStateRoom::MSG_LEAVE_ROOM_BC);
+    left << uint8_t{1};
+    left.Clear();
+    Send(left);
+    EXPECT_FALSE(State()->GetPairState().inviteOutstanding);
+    EXPECT_TRUE(Fenced());
+}
+
+// The love house's mode of the dialog, on its own: the love house opens it from its residents'
+// menu with its two residents as the fixed pair (CohabitRunTest, by the player's clicks); here the
+// dialog is made as the house makes it, and clicked as the player clicks it.
+class RoomPairLoveHouseDialogTest : public RoomOwnedTest {
+protected:
+    RoomPairLoveHouseDialogTest() : RoomOwnedTest(PairDialogLayouts()) {
+        own->gender = 1;
+        own->useSlots2[2].itemId = 101181;
+        state = std::make_unique<CStateRoom>();
+    }
+    bool PickMotion(int row) { return ui.ClickRow("dongzuoitem", row); }
+    bool Invite() { return ui.Click("bt_yaoqing"); }
+    CCtlEdit* Name() { return dynamic_cast<CCtlEdit*>(ui.Mgr().FindControl("PlayerName")); }
+    bool InviteEnabled() {
+        CCtlBase* button = ui.Mgr().FindControl("bt_yaoqing");
+        return button && !button->IsDisabled();
+    }
+    bool Fenced() { return RoomOwnedTest::Fenced(kPairFence); }
+};
+
+TEST_F(RoomPairLoveHouseDialogTest, TheLoveHouseOffersOnlyItsFixedPartnerAndInvitesHerPlace) {
     // Without a fixed partner the love house offers nobody.
     const int32_t posed[2] = {0, 0};
     CInterMotionDlg alone(posed, 2, "她");
@@ -203,196 +471,6 @@ TEST_F(RoomPairDialogTest, TheLoveHouseOffersOnlyItsFixedPartnerAndInvitesHerPla
     ASSERT_TRUE(PickMotion(0));
     ASSERT_TRUE(Invite());
     EXPECT_EQ(BoxText(), "同性玩家不能播放该动作，请邀请异性玩家吧！");
-    EXPECT_TRUE(Fenced());
-}
-
-TEST_F(RoomPairDialogTest, InvitingChecksTheChoiceInOrderThenSendsTheInvitation) {
-    CPlayerInfo* her = CPlayerMgr::Instance()->FindPlayer("她");
-    struct Case {
-        const char* target;
-        int row;
-        std::function<void()> setUp;
-        const char* text;  // null: the invitation goes out
-    } cases[] = {
-        {"她", 3, [] {}, "请先装备交互动作卡，或去商城购买"},
-        {"他", 0, [] {}, "同性玩家不能播放该动作，请邀请异性玩家吧！"},
-        {"她", 0, [her] { her->transformKind = 1; }, "对不起，不能在变身的时候做其他动作！"},
-        {"她", 0, [this] { own->itemFlags[9] = 1; }, "请卸下筋斗云之后，再做交互动作！"},
-        {"她", 17, [her] { her->itemFlags[18] = 1; }, "该玩家装备了跷跷板，不能邀请该玩家做交互动作！"},
-        {"她", 0, [her] { her->itemFlags[10] = 1; }, "该玩家装备了扫把，不能邀请该玩家做交互动作！"},
-        {"她", 7,
-         [this] {
-             own->gender = 0;
-             own->kindItems39[1] = 101180;
-         },
-         "需男性玩家邀请，才可播放该动作！"},
-        {"她", 25, [] {}, "请选择交互动作！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        own->gender = 1;
-        own->kindItems39[1] = CPlayerInfo::EMPTY_ID;
-        std::memset(own->itemFlags, 0, sizeof own->itemFlags);
-        std::memset(her->itemFlags, 0, sizeof her->itemFlags);
-        her->transformKind = 255;
-        c.setUp();
-        CInterMotionDlg* dialog = Open(c.target);
-        ASSERT_NE(dialog, nullptr);
-        if (c.row < 20) {
-            ASSERT_TRUE(PickMotion(c.row));
-        } else {
-            // No row chosen: the list opens on its first row and a click always chooses one, so
-            // only the list's own call stands for a choice undone.
-            Motions()->ClearSel();
-        }
-        ASSERT_TRUE(Invite());
-        EXPECT_EQ(BoxText(), c.text);
-        EXPECT_TRUE(ui.AnswerBox("Dialog-Close"));
-        EXPECT_TRUE(dialog->IsClosed());
-        state->StepDialogDriver();
-        EXPECT_FALSE(state->GetPairState().inviteOutstanding);
-    }
-    ASSERT_TRUE(Fenced());
-
-    // A name on no seat goes to place 6; a good choice goes out and waits for its answer.
-    own->gender = 1;
-    ASSERT_NE(Open("她"), nullptr);
-    ASSERT_TRUE(TypeName("路人"));
-    ASSERT_TRUE(PickMotion(17));
-    peer.Expect(room_pair::MSG_INVITE_REQ).U8(6).Text("路人").U32(101255).U8(1);
-    ASSERT_TRUE(Invite());
-    state->StepDialogDriver();
-    ASSERT_NE(Open("她"), nullptr);
-    ASSERT_TRUE(PickMotion(1));
-    peer.Expect(room_pair::MSG_INVITE_REQ).U8(1).Text("她").U32(101181).U8(2);
-    ASSERT_TRUE(Invite());
-    ASSERT_TRUE(Fenced());
-    EXPECT_TRUE(state->GetPairState().inviteOutstanding);
-    EXPECT_EQ(state->GetPairState().inviteTarget, 1);
-}
-
-TEST_F(RoomPairDialogTest, TheInvitedPlayerRefusesWhatItCannotDoAndAsksTheRest) {
-    // Refusals: the reply carries the inviter's place, the card and the sub-motion.
-    struct Case {
-        std::function<void()> setUp;
-        const char* text;
-    } cases[] = {
-        {[this] { own->itemFlags[12] = 1; }, "请卸下吊篮之后，再做交互动作！"},
-        {[this] { own->itemFlags[10] = 1; }, "请卸下扫把之后，再做交互动作！"},
-        {[this] { own->itemFlags[25] = 1; }, "请卸下坐骑后再做交互动作"},
-        {[this] { own->itemFlags[27] = 1; }, "请卸下尾巴后再做交互动作"},
-        {[this] { own->itemFlags[30] = 1; }, "请卸下气球之后，再做交互动作！"},
-        {[] { CRoomInfo::Instance()->ownSeat = 9; }, "当前状态不能做交互动作！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::memset(own->itemFlags, 0, sizeof own->itemFlags);
-        CRoomInfo::Instance()->ownSeat = 0;
-        c.setUp();
-        const uint8_t ownPlace = CRoomInfo::Instance()->ownSeat;
-        peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(101182).U8(2).U8(ownPlace);
-        Receive(PairInvite("她", 1, 101182, 2));
-        EXPECT_EQ(BoxText(), c.text);
-        ASSERT_TRUE(Fenced());
-        EXPECT_FALSE(state->GetPairState().questionOpen);
-    }
-    std::memset(own->itemFlags, 0, sizeof own->itemFlags);
-    CRoomInfo::Instance()->ownSeat = 0;
-
-    // A motion the table does not have is refused without a question.
-    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(555).U8(1).U8(0);
-    Receive(PairInvite("她", 1, 555, 1));
-    ASSERT_TRUE(Fenced());
-
-    // A question; a second invitation refuses the first and asks anew; Yes accepts that one.
-    Receive(PairInvite("她", 1, 101181, 1));
-    CNoticeDlg* box = ui.Mgr().GetMessageBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetKind(), 6);
-    EXPECT_EQ(box->GetText(), "她邀请您播放贴面舞步交互动作,您是否愿意？");
-    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(1).U32(101181).U8(1).U8(0);
-    Receive(PairInvite("%s他", 2, 101255, 1));
-    EXPECT_EQ(BoxText(), "%s他邀请您播放打雪仗交互动作,您是否愿意？");
-    ASSERT_TRUE(Fenced());
-    peer.Expect(room_pair::MSG_REPLY_REQ).U8(1).U8(2).U32(101255).U8(1).U8(0);
-    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
-    ASSERT_TRUE(Fenced());
-    EXPECT_FALSE(state->GetPairState().questionOpen);
-
-    // While the own invitation waits, an invitation is refused without a word.
-    ASSERT_NE(Open("她"), nullptr);
-    ASSERT_TRUE(PickMotion(0));
-    peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
-    ASSERT_TRUE(Invite());
-    ASSERT_TRUE(Fenced());
-    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
-    peer.Expect(room_pair::MSG_REPLY_REQ).U8(0).U8(2).U32(101182).U8(1).U8(0);
-    Receive(PairInvite("他", 2, 101182, 1));
-    EXPECT_EQ(BoxText(), "");
-    ASSERT_TRUE(Fenced());
-}
-
-TEST_F(RoomPairDialogTest, EveryAnswerToTheOwnInvitationEndsItsWait) {
-    auto invite = [this] {
-        ASSERT_NE(Open("她"), nullptr);
-        ASSERT_TRUE(PickMotion(0));
-        peer.Expect(room_pair::MSG_INVITE_REQ).AndMore();
-        ASSERT_TRUE(Invite());
-        state->StepDialogDriver();
-        ASSERT_TRUE(state->GetPairState().inviteOutstanding);
-    };
-    struct Case {
-        CMsg ack;
-        const char* text;
-    } cases[] = {
-        {PairAck(-1), "该卡片未装备"},
-        {PairAck(-2), "未找到该玩家"},
-        {PairAck(-3), "玩家昵称不符"},
-        {PairAck(-9), ""},
-        {PairAck(0, "她", 0, 101181, 1, 1), "玩家她已经拒绝您的请求"},
-        {PairAck(0, "她", 1, 101181, 1, 1), ""},
-    };
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        invite();
-        EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
-        Receive(c.ack);
-        EXPECT_EQ(BoxText(), c.text);
-        if (*c.text) {
-            EXPECT_TRUE(ui.AnswerBox("Dialog-Close"));
-        }
-        EXPECT_FALSE(state->GetPairState().inviteOutstanding);
-        EXPECT_EQ(state->GetPairState().inviteTarget, -1);
-    }
-    // After -2 a new invitation is asked, not refused.
-    invite();
-    Receive(PairAck(-2));
-    Receive(PairInvite("她", 1, 101181, 1));
-    EXPECT_TRUE(state->GetPairState().questionOpen);
-    // The invited player leaving ends the wait too; another place's leaving does not.
-    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
-    peer.Expect(room_pair::MSG_REPLY_REQ).AndMore();
-    invite();
-    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
-    peer.Expect(CStateRoom::MSG_INTIMACY_REQ);
-    CMsg other(CStateRoom::MSG_LEAVE_ROOM_BC);
-    other << uint8_t{2};
-    other.Clear();
-    Receive(other);
-    EXPECT_TRUE(state->GetPairState().inviteOutstanding);
-    CMsg left(CStateRoom::MSG_LEAVE_ROOM_BC);
-    left << uint8_t{1};
-    left.Clear();
-    Receive(left);
-    EXPECT_FALSE(state->GetPairState().inviteOutstanding);
-    // Damaged messages change nothing.
-    invite();
-    CMsg cut(room_pair::MSG_INVITE_ACK);
-    cut << int32_t{0} << std::string("她");
-    cut.Clear();
-    Receive(cut);
-    EXPECT_TRUE(state->GetPairState().inviteOutstanding);
-    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_TRUE(Fenced());
 }
 
