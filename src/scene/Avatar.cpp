@@ -154,6 +154,14 @@ void CAvatar::StopItemEffects() {
     for (C3DEft& effect : m_itemEffects) effect.Stop();
 }
 
+int32_t CAvatar::PartnerLevelOfItem(int32_t itemId) {
+    constexpr int64_t kLevelBase = 100984;
+    // Worked in 64 bits: any id can arrive, and a level outside 2 to 14 would leave entry 25
+    // looking like a worn item to the frame's placements.
+    const int64_t level = static_cast<int64_t>(itemId) - kLevelBase;
+    return level >= 2 && level <= 14 ? static_cast<int32_t>(level) : 0;
+}
+
 bool CAvatar::RegisterItemEffect(int32_t itemId, int slot) {
     if (slot < 0 || slot >= EFFECT_ENTRIES || !ItemCarriesEffect(itemId, slot)) return false;
     m_effectItemIds[slot] = itemId;

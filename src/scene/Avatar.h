@@ -29,6 +29,9 @@ public:
     static constexpr int32_t EMPTY_ITEM = 2147483647;
     // Entry 25 of the effect item ids holds the player's extra effect.
     static constexpr int EXTRA_EFFECT_ENTRY = 25;
+    // What entry 25 holds for a record's partner-level item: its level 2 to 14, 0 for the empty
+    // value and for any id that is no level item (the record comes from the server).
+    static int32_t PartnerLevelOfItem(int32_t itemId);
 
     // Takes its own reference on the skeleton; the caller keeps and releases its one.
     explicit CAvatar(CHierarchyResource* skeleton);

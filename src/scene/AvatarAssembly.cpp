@@ -29,8 +29,6 @@ constexpr int32_t kAssemblyEmpty = CAvatar::EMPTY_ITEM;
 constexpr int kAssemblyWornSlots = PlayerRecordFields::PART_SLOTS;  // slots 0 to 20; 21 stays empty
 constexpr int SLOT_FACE = 0, SLOT_TROUSERS = 3, SLOT_EXPRESSION = 6, SLOT_GLASSES = 7, SLOT_WINGS = 8,
               SLOT_TAIL = 11, SLOT_PATE = 12, SLOT_UPPER_ARM = 18;
-// The extra effect's entry holds its offset from the first extra effect item.
-constexpr int32_t kFirstExtraEffectItem = 100984;
 
 struct AssemblyIdRun {
     int32_t first;
@@ -235,8 +233,7 @@ void DressFromRecord(const DressingPass& pass, bool alternateWings, bool skipWin
     avatar->SetBodyHeight(1.0f, AvatarBodyHeight(player.bodySize, player.gender));
     avatar->SetSkinTone(AssemblySkinTone(player.skinTone), player.gender);
     ApplyItemTexturesAndBlink(pass);
-    avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY] =
-        player.avatarExtraItem == kAssemblyEmpty ? 0 : player.avatarExtraItem - kFirstExtraEffectItem;
+    avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY] = CAvatar::PartnerLevelOfItem(player.avatarExtraItem);
 }
 
 // The worn items' effects, free in the scene.

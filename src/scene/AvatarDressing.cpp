@@ -44,7 +44,6 @@ const char* const kMaleTransformSkeletons[5] = {"male.hrc", "manbone.hrc", "manb
 const char* const kFemaleTransformSkeletons[5] = {"female.hrc", "womanbone.hrc", "womanbone.hrc", "female.hrc",
                                                   "womanbone.hrc"};
 
-constexpr int32_t kFirstStarEffectItem = 100984;
 constexpr int kCustomerFigures = 60;
 
 // A new avatar on the skeleton file of the current pack; null when it does not load.
@@ -128,8 +127,7 @@ CAvatar* CreateStarAvatar(const PlayerRecordFields& player) {
         avatar->LoadSkinTone(player.skinTone, player.gender);
         for (int slot = 0; slot <= 16; ++slot) avatar->ApplySkinTextures(avatar->GetPart(slot), player.gender);
     }
-    avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY] =
-        player.avatarExtraItem == CAvatar::EMPTY_ITEM ? 0 : player.avatarExtraItem - kFirstStarEffectItem;
+    avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY] = CAvatar::PartnerLevelOfItem(player.avatarExtraItem);
     return avatar;
 }
 

@@ -113,8 +113,8 @@ TEST(ItemEffectTable, FamiliesKeepTheirCountsAndEffectRanges) {
 TEST(ItemEffectTable, ASecondEffectStartsWhereItsSecondPlacementMovesIt) {
     // A second effect started without a placement would stay where its handle was last put; one
     // placed without a start shows nothing. Items placed by their own rules have no case here, and
-    // the gloves 27677/27678 start a second effect that no placement follows.
-    const std::set<int32_t> unplacedSecond = {27677, 27678};
+    // the gloves 27677/27678 and 27386/27387 start a second effect that no placement follows.
+    const std::set<int32_t> unplacedSecond = {27677, 27678, 27386, 27387};
     for (const ItemEffectRow& row : ItemEffectRows()) {
         for (int32_t id = row.first; id <= row.last; ++id) {
             const ItemEffectCase* c = FindItemEffectCase(id);
@@ -251,6 +251,40 @@ TEST_F(ItemEffectSetup, PuttingOnAPartStartsOrStopsItsSlotsEffects) {
     EXPECT_TRUE(avatar->m_itemEffects[4].IsStopped());
     EXPECT_TRUE(avatar->m_itemEffects[24].IsStopped());
     EXPECT_EQ(avatar->m_effectItemIds[4], 16424);
+    // Gloves also listed for the shoulder play on both hand handles when worn there.
+    for (int32_t id : {27386, 27387}) {
+        avatar->SetPart(13, mesh.get(), false, id);
+        EXPECT_EQ(avatar->m_effectItemIds[13], id);
+        EXPECT_EQ(avatar->m_itemEffects[4].GetEffectId(), FindItemEffectRow(id)->effect) << id;
+        EXPECT_EQ(avatar->m_itemEffects[24].GetEffectId(), FindItemEffectRow(id)->effect) << id;
+        EXPECT_EQ(RecordOf(avatar->m_itemEffects[24]).m_pFollow, avatar.get()) << id;
+        EXPECT_EQ(avatar->m_itemEffects[13].GetEffectId(), -1) << id;
+    }
+}
+
+TEST_F(ItemEffectSetup, AnAssembledAvatarTakesOnlyAPartnerLevelFromItsRecord) {
+    struct Case {
+        int32_t item;      // the record's partner-level item, as the server sent it
+        int32_t entry;     // entry 25 afterwards
+        int32_t effect22;  // what handle 22 shows once the effects start
+    };
+    const Case cases[] = {
+        {CAvatar::EMPTY_ITEM, 0, -1}, {100986, 2, 117}, {100989, 5, 107}, {100998, 14, 116},
+        {100985, 0, -1},              {100999, 0, -1},  {100984 + 7002, 0, -1},
+        {-2147483647 - 1, 0, -1},     {-5, 0, -1},
+    };
+    DemoDressScope dress;
+    SelectPack("Datas\\Avatar.bin");
+    CPlayerInfo player;
+    player.gender = 1;
+    player.FillDefaultParts();
+    for (const Case& c : cases) {
+        player.avatarExtraItem = c.item;
+        std::unique_ptr<CAvatar> avatar(CreateAvatarFromPlayer(player, false, true, false));
+        ASSERT_TRUE(avatar);
+        EXPECT_EQ(avatar->m_effectItemIds[CAvatar::EXTRA_EFFECT_ENTRY], c.entry) << c.item;
+        EXPECT_EQ(avatar->m_itemEffects[22].GetEffectId(), c.effect22) << c.item;
+    }
 }
 
 TEST_F(ItemEffectSetup, AnAssembledAvatarWearsItsItemsEffects) {
