@@ -3,7 +3,9 @@
 // house's decoration and pot kind, its plant stages and the task board's state.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "ControlLookup.h"
@@ -125,6 +127,9 @@ void CStateCohabitHouse::OnHouseMoveNtf(CMsg& msg) {
     const CRoomMemberData* house = CRoomMemberData::Instance();
     if (seat >= SEATS || !house || seat == house->ownSeatIndex) return;
     if (direction > 3 || state > 1) return RepliesDropped(msg, "direction or state out of range");
+    // A position that is no number would follow the resident into every later rebuild.
+    if (!std::all_of(std::begin(at), std::end(at), [](float v) { return std::isfinite(v); }))
+        return RepliesDropped(msg, "position out of range");
     CAvatarActor* actor = m_pActor[seat];
     if (actor && actor->IsHeld()) return;
     if (actor && actor->pairLinked) ReleaseWalkLink(seat);
