@@ -145,11 +145,38 @@ TEST_F(AvtDepartTest, AMissingTableOrAnIndexPastItShowsEmptyRowsAndARefusalClose
     RunUntilOpened(dialog, ui);
     EXPECT_EQ(ListRows(), (std::vector<std::string>{"", "", "", ""}));
     EXPECT_EQ(Text("AvtName"), "");
+    peer.Expect(CAvtDepartDlg::MSG_WARDROBE_ACTION_REQ).U32(99999);
+    ASSERT_TRUE(ui.Click("Depart"));
+    ASSERT_TRUE(peer.WaitDone());
     plat::CMsg refused(CAvtDepartDlg::MSG_WARDROBE_ACTION_ACK);
     refused << int32_t{-2};
     refused.Clear();
     dialog.OnMessage(refused);
     EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_TRUE(RunUntilClosed(dialog, ui));
+}
+
+// The split uses the outfit up: a second click before the answer would split a second copy.
+TEST_F(AvtDepartTest, DepartGoesOnceAndOnlyItsAnswerCloses) {
+    auto owned = std::make_unique<CAvtDepartDlg>(20151, Records(), 1);
+    CAvtDepartDlg& dialog = *owned;
+    RunUntilOpened(dialog, ui);
+    // An answer before any request is no split of this dialog.
+    plat::CMsg early(CAvtDepartDlg::MSG_WARDROBE_ACTION_ACK);
+    early << int32_t{0} << uint8_t{3} << uint8_t{1} << uint8_t{3} << uint8_t{1} << uint8_t{3} << uint8_t{1};
+    early.Clear();
+    dialog.OnMessage(early);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_FALSE(dialog.IsClosed());
+    peer.Expect(CAvtDepartDlg::MSG_WARDROBE_ACTION_REQ).U32(20151);
+    ASSERT_TRUE(ui.Click("Depart"));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(ui.CanClick("Depart"));
+    plat::CMsg answer(CAvtDepartDlg::MSG_WARDROBE_ACTION_ACK);
+    answer << int32_t{0} << uint8_t{5} << uint8_t{1} << uint8_t{5} << uint8_t{2} << uint8_t{5} << uint8_t{3};
+    answer.Clear();
+    dialog.OnMessage(answer);
+    EXPECT_EQ(ui.TakeBoxText(), "恭喜获得\n 小牛皮\tX 1 \n小牛皮\tX 2 \n小牛皮\tX 3 \n");
     EXPECT_TRUE(RunUntilClosed(dialog, ui));
 }
 

@@ -506,4 +506,61 @@ TEST_F(HouseCabinetTest, UseSaleDeleteAndBalanceAnswers) {
     EXPECT_EQ(Text("Money_P"), "66");
 }
 
+// A list that comes again after a wear moves the worn record to the front: what the player had
+// clicked is then elsewhere, and neither the split nor a renewal may act on what now stands there.
+TEST_F(HouseCabinetTest, AListThatMovesTheRecordsKeepsSplitAndRenewalOnWhatWasClicked) {
+    Open();
+    List({{0xFFFF, 10002, -1, 1, 0, "永久"}, {0xFFFF, 10001, -1, 0, 0, "2027-01-01"}});
+    // The player wears the timed coat: its cell is clicked first.
+    Press("CabinetButton2");
+    peer.Expect(CHouseCabinetDlg::MSG_USE_ITEM_REQ).U32(10001);
+    CabDoubleClick("CabinetButton2");
+    ASSERT_TRUE(peer.WaitDone());
+    peer.Expect(CHouseCabinetDlg::MSG_ITEM_LIST_REQ).U32(0);
+    peer.Expect(CHouseCabinetDlg::MSG_ITEM_BAG_REQ);
+    Deliver(CabAnswer(CHouseCabinetDlg::MSG_ITEM_BAG2_ACK, {0, 0}));
+    ASSERT_TRUE(peer.WaitDone());
+    // Now worn, it leads: the second cell holds the permanent record.
+    List({{0xFFFF, 10002, -1, 0, 0, "永久"}, {0xFFFF, 10001, -1, 1, 0, "2027-01-01"}});
+    ASSERT_EQ(ShownIds(), (std::vector<uint32_t>{10001, 10002}));
+    EXPECT_FALSE(ui.CanClick("DeleteCostume"));
+    EXPECT_FALSE(CabChecked("CabinetButton2"));
+    EXPECT_FALSE(dialog->IsSplitRequested());
+    // Clicked again, the permanent record splits under its own id (the hand comes back to it).
+    ui.Frames(60);
+    ASSERT_TRUE(ui.PointAt("CabinetButton1"));
+    Press("CabinetButton2");
+    Press("DeleteCostume");
+    EXPECT_TRUE(dialog->IsSplitRequested());
+    EXPECT_EQ(dialog->GetSelectedItemId(), 10002u);
+    EXPECT_EQ(dialog->GetClothesSelected(), 1);
+}
+
+TEST_F(HouseCabinetTest, ARenewalAnswerFindsTheRenewedItemWhereverTheListPutIt) {
+    auto* row = new CItemInfo();
+    row->recordId = 702;
+    row->itemId = 10001;
+    row->currency = 4;
+    row->price = 100;
+    catalog.items.push_back(row);
+    catalog.listsBuilt = 1;
+    Open();
+    List({{0xFFFF, 10002, -1, 1}, {0xFFFF, 10001, -1, 0, 1, "2020-01-01"}});
+    CabDoubleClick("CabinetButton2");
+    ASSERT_TRUE(dialog_controls::Shown("RenewWin"));
+    peer.Expect(CHouseCabinetDlg::MSG_RENEW_ITEM_REQ).U32(702);
+    Press("renew");
+    ASSERT_TRUE(peer.WaitDone());
+    // A list asked for earlier arrives before the answer: another worn record takes the row.
+    List({{0xFFFF, 10007, -1, 1}, {0xFFFF, 10002, -1, 1}, {0xFFFF, 10001, -1, 0, 1, "2020-01-01"}});
+    ASSERT_EQ(ShownIds(), (std::vector<uint32_t>{10002, 10007, 10001}));
+    peer.Expect(CHouseCabinetDlg::MSG_ITEM_LIST_REQ).U32(0);
+    peer.Expect(CHouseCabinetDlg::MSG_ITEM_BAG_REQ);
+    peer.Expect(CHouseCabinetDlg::MSG_BALANCE_REQ);
+    Deliver(CabAnswer(CHouseCabinetDlg::MSG_RENEW_ITEM_ACK, {0, 0, 10001}));
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "续费成功");
+    EXPECT_FALSE(dialog_controls::Shown("RenewWin"));
+}
+
 }  // namespace

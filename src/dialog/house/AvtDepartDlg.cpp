@@ -202,7 +202,7 @@ void CAvtDepartDlg::OnDepartClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
     if (!IsPress(code)) return;
     CMsg depart(MSG_WARDROBE_ACTION_REQ);
     depart << m_nItemId;
-    SendToServer(depart, 1);
+    m_depart.SendDirect(m_nItemId, depart, 1);
 }
 
 void CAvtDepartDlg::OnBackClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -214,6 +214,8 @@ void CAvtDepartDlg::OnMessage(plat::CMsg& msg) {
 }
 
 void CAvtDepartDlg::OnWardrobeActionAck(plat::CMsg& msg) {
+    // Only the answer to the split asked here.
+    if (!m_depart.TakeAnswer()) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) {

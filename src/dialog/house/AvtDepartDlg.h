@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DlgBase.h"
+#include "PaidRequest.h"
 #include "data/BagItem.h"
 #include "platform/net/Msg.h"
 
@@ -84,6 +85,8 @@ private:
     void OnWardrobeActionAck(plat::CMsg& msg);
 
     uint32_t m_nItemId;
+    // The split uses the outfit up: one request until its answer, "Depart" off meanwhile.
+    CPaidRequest<uint32_t> m_depart{CPaidRequestBase::LockControls({"Depart"})};
     std::vector<CBagItem> m_records;
     int32_t m_nRecordIndex;
     outfit_split::SplitTable m_table;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "2DControl/CtlAvtShow.h"
@@ -208,7 +209,7 @@ void CHouseCabinetDlg::OnRenewClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t
     if (!IsPress(code)) return;
     CMsg renew(MSG_RENEW_ITEM_REQ);
     renew << m_nChosenGoods;
-    m_renew.Send(m_nChosenGoods, renew, 1);
+    m_renew.Send(m_nRenewItemId, renew, 1);
 }
 
 void CHouseCabinetDlg::BackToMainWindow() {
@@ -264,17 +265,18 @@ void CHouseCabinetDlg::OnRenewAnswer(int answer) {
         return;
     }
     if (m_bClothesTab && m_nRenewRow >= 0 && static_cast<size_t>(m_nRenewRow) < m_shown.size()) {
-        const uint16_t slot = m_shown[static_cast<size_t>(m_nRenewRow)].bagSlot;
+        const CBagItem& record = m_shown[static_cast<size_t>(m_nRenewRow)];
         CMsg renew(MSG_RENEW_ITEM_REQ);
-        renew << slot;
-        m_renew.Send(slot, renew, 1);
+        renew << record.bagSlot;
+        m_renew.Send(record.itemId, renew, 1);
     }
     SelectCells(-1);
 }
 
 void CHouseCabinetDlg::OnRenewItemAck(plat::CMsg& msg) {
     // Only the answer to a renewal of ours: a late or repeated one renews nothing shown.
-    if (!m_renew.TakeAnswer()) return;
+    const std::optional<uint32_t> asked = m_renew.TakeAnswer();
+    if (!asked) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) return LOG_WARNING("CHouseCabinetDlg::OnRenewItemAck", "damaged renewal answer dropped");
@@ -285,8 +287,8 @@ void CHouseCabinetDlg::OnRenewItemAck(plat::CMsg& msg) {
         uint32_t fame = 0, itemId = 0;
         msg >> fame >> itemId;
         if (msg.IsBad()) return LOG_WARNING("CHouseCabinetDlg::OnRenewItemAck", "damaged renewal answer dropped");
-        if (m_nRenewRow >= 0 && static_cast<size_t>(m_nRenewRow) < m_shown.size() &&
-            m_shown[static_cast<size_t>(m_nRenewRow)].itemId == itemId) {
+        // The item the renewal was confirmed for, wherever a list that came meanwhile put it.
+        if (itemId == *asked) {
             CabSendList(0);
             CabSend(MSG_ITEM_BAG_REQ, 0);
             CabSend(MSG_BALANCE_REQ, 0);

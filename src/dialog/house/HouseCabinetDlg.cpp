@@ -379,7 +379,21 @@ void CHouseCabinetDlg::OnItemBagAck(plat::CMsg& msg) {
     BuildOwnPreview(false);
     ClearPage();
     FillCurrentTab();
+    DropStaleSelection();
     for (const char* name : {"coat", "gift", "leftarrow", "rightarrow"}) EnableControl(name, true);
+}
+
+// A list that arrives again may hold another record where the player had clicked (a worn record
+// moves to the front): that selection no longer names what was clicked, so it goes.
+void CHouseCabinetDlg::DropStaleSelection() {
+    if (m_nClothesSelected < 0) return;
+    const auto index = static_cast<size_t>(m_nClothesSelected);
+    if (index < m_shown.size() && m_shown[index].itemId == m_nSelectedItemId) return;
+    if (m_bClothesTab && m_nClothesSelected >= m_nClothesFirst && m_nClothesSelected < m_nClothesFirst + kCells)
+        CabCheck(CabName("CabinetButton", m_nClothesSelected % kCells), false);
+    DisableControl("DeleteCostume");
+    m_nClothesSelected = -1;
+    m_nSelectedItemId = kNoItem;
 }
 
 void CHouseCabinetDlg::ReorderClothes() {
@@ -683,6 +697,8 @@ void CHouseCabinetDlg::OnSplitClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t
 void CHouseCabinetDlg::SplitCheck() {
     if (m_nClothesSelected < 0 || static_cast<size_t>(m_nClothesSelected) >= m_shown.size()) return;
     const CBagItem& record = m_shown[static_cast<size_t>(m_nClothesSelected)];
+    // The split takes the clicked item by its id: the record checked must be that item.
+    if (record.itemId != m_nSelectedItemId) return;
     if (std::string(record.expiry) != "永久") {
         OpenNoticeBox(1, "对不起，只可拆分永久商品");
         return;

@@ -144,6 +144,7 @@ private:
     void OnBalanceAck(plat::CMsg& msg);
     void OnUserInfoAck(plat::CMsg& msg);
     void ReorderClothes();
+    void DropStaleSelection();
     void RederiveWorn();
 
     // Item actions (HouseCabinetActions.cpp).
@@ -193,6 +194,7 @@ private:
     // Box answers do nothing once the wardrobe is gone.
     // A renewal (G or M coins; the goods or bag slot sent) and wardrobe space (G coins), each once
     // until its answer.
+    // The renewal keeps the item it was confirmed for: its answer is matched against that.
     CPaidRequest<uint32_t> m_renew{CPaidRequestBase::LockControls({"renew"})};
     CPaidRequest<uint32_t> m_spaceBuy{CPaidRequestBase::LockControls({"other_all_coat"})};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
