@@ -13,6 +13,7 @@
 #include "chat/RoomMemberData.h"
 #include "data/GardenStore.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
+#include "dialog/global/BabyInfoDlg.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
 #include "scene/Avatar.h"
@@ -203,7 +204,11 @@ void CStateCohabitHouse::OnHouseSit3Ntf(CMsg& msg) {
     CAvatarActor* actor = m_pActor[seat];
     actor->posing = 0;
     RestorePose(seat);
-    if (const float* at = love_house::StandSpot(m_pScene ? m_pScene->GetSceneId() : 0, m_nOtherPlace))
+    // The resident stands up where it sat: its own record names the place (the last one seated,
+    // which may be the own resident placed on entry, only stands in for an unknown place).
+    const uint8_t place =
+        record && record->furniturePlace < love_house::kPlaces ? record->furniturePlace : m_nOtherPlace;
+    if (const float* at = love_house::StandSpot(m_pScene ? m_pScene->GetSceneId() : 0, place))
         actor->SetPosition(at[0], at[1], at[2]);
     if (record) record->furniturePlace = love_house::kNoPlace;
     if (record && record->currentPet) ShowResidentPet(seat, true);
@@ -374,7 +379,10 @@ void CStateCohabitHouse::OnSceneObject(int32_t object) {
     case love_house::Furniture::Wardrobe: OpenWardrobe(); break;
     case love_house::Furniture::PhotoBooth: OnPhotoClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0); break;
     case love_house::Furniture::Sofa: RequestSeat(true); break;
-    case love_house::Furniture::Cradle: SlotNotBuilt(BABY, "the baby information"); break;
+    case love_house::Furniture::Cradle:
+        DeleteDialog(BABY);
+        OpenDialog(BABY, new CBabyInfoDlg());
+        break;
     case love_house::Furniture::None: break;
     }
 }

@@ -120,8 +120,9 @@ void CStateCohabitHouse::BuildResident(int seat) {
         if (own) actor->ownActor = 1;
         const int halo = house_rules::ChooseHalo(*record, house_rules::HaloRule::ResidentBuild);
         if (halo != house_rules::kNoHalo) actor->ShowHaloEffect(halo, 0);
-        // The house block keeps the angel value in the step byte.
-        if (record->stepIndex >= 1 && record->stepIndex <= 10) actor->ShowAngelEffect(record->stepIndex);
+        // The house block keeps the angel value in the step byte; the actor takes every level it
+        // knows (1 to 15) and nothing for any other value.
+        actor->ShowAngelEffect(record->stepIndex);
         if (m_bubbles) m_bubbles->Dress(seat, *actor, *record);
     }
     if (panel) {
