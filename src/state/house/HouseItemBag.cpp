@@ -162,8 +162,9 @@ void CStateMyHouse::RefreshOwnAvatar() {
     m_pActor->StopHaloEffects();
     const int halo = house_rules::ChooseHalo(*own, house_rules::HaloRule::OwnRefresh);
     if (halo != house_rules::kNoHalo) m_pActor->ShowHaloEffect(halo, 0);
-    // The house block keeps the angel value in the step byte.
-    if (own->stepIndex >= 1 && own->stepIndex <= 10) m_pActor->ShowAngelEffect(own->stepIndex);
+    // The angel value sits in the step byte; the actor shows the levels it knows and stops the
+    // badge for any other value.
+    m_pActor->ShowAngelEffect(own->stepIndex);
     if (!g_pMotionLib) return;
     const int group = house_rules::IdleGroup(m_pActor->rideFlags, house_rules::House::Own, 21);
     int32_t index = 0;

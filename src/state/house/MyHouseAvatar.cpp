@@ -65,8 +65,8 @@ void CStateMyHouse::BuildOwnAvatar() {
         m_pActor->ownActor = 1;
         const int halo = house_rules::ChooseHalo(*record, house_rules::HaloRule::OwnRefresh);
         if (halo != house_rules::kNoHalo) m_pActor->ShowHaloEffect(halo, 0);
-        // The house block keeps the angel value in the step byte.
-        if (record->stepIndex >= 1 && record->stepIndex <= 10) m_pActor->ShowAngelEffect(record->stepIndex);
+        // The angel value sits in the step byte; the actor shows every level it knows (1 to 15).
+        m_pActor->ShowAngelEffect(record->stepIndex);
     }
     if (!m_pHeadPanel) return;
     m_pHeadPanel->DrawResident(*record, true);

@@ -264,6 +264,17 @@ TEST_F(OwnHouseRepliesTest, AFunctionItemInTheBagGivesTheOwnActorItsHalo) {
     CheckFunctionHalo(*State()->Actor());
 }
 
+// The own character wears the badge of every angel level the actor knows (11 to 15 too), and a
+// refresh after the value went takes the badge off.
+TEST_F(OwnHouseRepliesTest, EveryAngelLevelShowsItsBadgeAndARefreshTakesAGoneOneOff) {
+    OwnRecord()->stepIndex = 12;
+    Enter();
+    EXPECT_EQ(State()->Actor()->angelBadgeOn, 1);
+    OwnRecord()->stepIndex = 0;
+    Send(HrtBag(0, {{72, 101258, 1, 1}}));
+    EXPECT_EQ(State()->Actor()->angelBadgeOn, 0);
+}
+
 // The pet's status goes into the current pet's record and to the own resident, whichever seat
 // that is: values outside the calm range start its pet's expression bubble in the running house,
 // calm ones show nothing; without an own seat the residents keep theirs.
