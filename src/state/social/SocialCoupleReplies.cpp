@@ -64,7 +64,7 @@ namespace social {
 
 std::string RingName(uint8_t relation, uint8_t ring) {
     if (ring < 1 || ring > 11) return std::string();
-    return relation == 1 ? kCloseRings[ring] : kCoupleRings[ring];
+    return relation != 0 ? kCloseRings[ring] : kCoupleRings[ring];
 }
 
 }  // namespace social
@@ -151,7 +151,7 @@ void CSocialCoupleReplies::OnRingChangeAck(plat::CMsg& msg) {
     std::string name = social::RingName(relation, ring);
     if (m_host && m_host->AsksForAnyRing()) {
         // Here couple rings end at 10; a ring past the table is asked about without a name.
-        if (relation != 1 && ring > 10) name.clear();
+        if (relation == 0 && ring > 10) name.clear();
     } else if (name.empty()) {
         LOG_WARNING("CSocialCoupleReplies", "ring change to ring " + std::to_string(ring) + " ignored");
         return;
@@ -181,21 +181,21 @@ void CSocialCoupleReplies::OnRingChangeResultNtf(plat::CMsg& msg) {
         std::string name = social::RingName(relation, ring);
         // Here couple rings end at 10, and a ring past the table is told without a name.
         const bool anyRing = m_host && m_host->AsksForAnyRing();
-        if (anyRing && relation != 1 && ring > 10) name.clear();
+        if (anyRing && relation == 0 && ring > 10) name.clear();
         if (name.empty() && !anyRing) {
             LOG_WARNING("CSocialCoupleReplies", "new ring " + std::to_string(ring) + " ignored");
         } else {
-            text = social::Format(relation == 1 ? "密友戒指已成功更换成%s。" : "情侣戒指已成功更换成%s。", name.c_str());
+            text = social::Format(relation != 0 ? "密友戒指已成功更换成%s。" : "情侣戒指已成功更换成%s。", name.c_str());
             // Only a ring the table knows is kept as the close-friend ring.
             CPlayerMgr* players = CPlayerMgr::Instance();
-            if (relation == 1 && !name.empty() && players && players->GetOwnPlayer())
+            if (relation != 0 && !name.empty() && players && players->GetOwnPlayer())
                 players->GetOwnPlayer()->profileByteB = ring;
         }
     } else if (code == 1) {
         // An answer other than yes (1) or no (0) leaves the box without text.
         if (accepted == 0) text = "您的另一半拒绝了更换戒指";
     } else if (code == -1) {
-        text = relation == 1 ? "密友双方需同时在线且处于同一频道中" : "情侣双方需同时在线且处于同一频道中";
+        text = relation != 0 ? "密友双方需同时在线且处于同一频道中" : "情侣双方需同时在线且处于同一频道中";
     } else if (code != 0) {
         text = "未知错误。";
     }

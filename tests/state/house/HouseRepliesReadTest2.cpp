@@ -1,7 +1,7 @@
 // The relation and ring replies in the own house, against a scripted server: an application of a
 // kind that is neither couple nor close friend leaves the open question's applicant alone; an
 // answer byte other than yes or no tells nothing; a ring past its table is told without a name
-// and is not kept.
+// and is not kept; ring changes of any relation but a couple are close friends'.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -98,6 +98,9 @@ TEST_F(OwnHouseRelationReadTest, OddAnswersAndRingsPastTheTable) {
         {CMsg(6511) << uint8_t{0} << uint8_t{1} << int32_t{1} << uint8_t{11}, "情侣戒指已成功更换成。", 2},
         {CMsg(6511) << uint8_t{1} << uint8_t{1} << int32_t{1} << uint8_t{12}, "密友戒指已成功更换成。", 2},
         {CMsg(6511) << uint8_t{1} << uint8_t{1} << int32_t{1} << uint8_t{11}, "密友戒指已成功更换成恶魔之泪。", 11},
+        // Any relation but a couple is told and kept as close friends.
+        {CMsg(6511) << uint8_t{2} << uint8_t{0} << int32_t{-1}, "密友双方需同时在线且处于同一频道中", 11},
+        {CMsg(6511) << uint8_t{2} << uint8_t{1} << int32_t{1} << uint8_t{6}, "密友戒指已成功更换成星光之恋。", 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -107,6 +110,25 @@ TEST_F(OwnHouseRelationReadTest, OddAnswersAndRingsPastTheTable) {
         EXPECT_EQ(BoxText(), c.text);
         EXPECT_EQ(own.profileByteB, c.closeRing);
     }
+}
+
+// A change request of any relation but a couple names the close-friend ring, and the answer
+// carries the relation and the ring asked about.
+TEST_F(OwnHouseRelationReadTest, AChangeRequestOfAnotherRelationNamesTheCloseFriendRing) {
+    Enter();
+    const struct {
+        uint8_t kind, ring;
+        const char* text;
+    } rings[] = {{2, 6, "您的另一半希望把戒指换为星光之恋"}, {2, 11, "您的另一半希望把戒指换为恶魔之泪"},
+                 {0, 11, "您的另一半希望把戒指换为"}};
+    for (const auto& r : rings) {
+        SCOPED_TRACE(r.text);
+        Send(CMsg(6507) << int32_t{1} << r.kind << r.ring);
+        EXPECT_EQ(BoxText(), r.text);
+    }
+    peer.Expect(6510).U8(1).U8(11).U8(0);
+    Answer("Dialog-Yes");
+    EXPECT_TRUE(Fenced());
 }
 
 }  // namespace
