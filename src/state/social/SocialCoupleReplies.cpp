@@ -64,7 +64,7 @@ namespace social {
 
 std::string RingName(uint8_t relation, uint8_t ring) {
     if (ring < 1 || ring > 11) return std::string();
-    return relation == 1 ? kCloseRings[ring] : kCoupleRings[ring];
+    return relation != 0 ? kCloseRings[ring] : kCoupleRings[ring];
 }
 
 }  // namespace social
@@ -85,7 +85,8 @@ void CSocialCoupleReplies::OnCoupleApplyNtf(plat::CMsg& msg) {
     msg >> relation >> code;
     if (msg.IsBad()) return CoupleDamaged(msg);
     m_relation = relation;
-    if (code != 1) return;
+    // Only couples and close friends apply; anything else leaves the pending application as it was.
+    if (code != 1 || relation > 1) return;
     std::string applicant, vow;
     uint8_t ring = 0;
     msg >> applicant >> ring >> vow;
@@ -93,10 +94,7 @@ void CSocialCoupleReplies::OnCoupleApplyNtf(plat::CMsg& msg) {
     m_applicant = plat::CutGbk(applicant, kCoupleTextBytes);
     m_applicationRing = ring;
     m_vow = plat::CutGbk(vow, kCoupleTextBytes);
-    const char* format = relation == 0 ? "玩家%s向你申请情侣:\n%s\n你愿意吗？"
-                         : relation == 1 ? "玩家%s向你申请密友:\n%s\n你愿意吗？"
-                                         : nullptr;
-    if (format == nullptr) return;
+    const char* format = relation == 0 ? "玩家%s向你申请情侣:\n%s\n你愿意吗？" : "玩家%s向你申请密友:\n%s\n你愿意吗？";
     social::AskBox(social::kBoxYesNo, social::Format(format, m_applicant.c_str(), m_vow.c_str()), m_alive,
                    [this](int answer) { OnCoupleApplyAnswer(answer); });
 }
@@ -122,12 +120,15 @@ void CSocialCoupleReplies::OnCoupleResultNtf(plat::CMsg& msg) {
         msg >> partner;
         if (msg.IsBad()) return CoupleDamaged(msg);
         partner = plat::CutGbk(partner, kCoupleTextBytes);
-        const char* format = relation == 1 ? (accepted ? "恭喜您与玩家%s正式成为密友。请到邮件箱领取密友礼品。"
-                                                       : "玩家%s已经谢绝了您的密友请求~")
-                                           : (accepted ? "恭喜您与玩家%s正式结为情侣。请到邮件箱领取情侣礼品。"
-                                                       : "玩家%s已经谢绝了您的情侣申请~");
+        // An answer other than yes (1) or no (0) leaves the box without text.
+        const char* format = accepted > 1 ? nullptr
+                             : relation == 1 ? (accepted ? "恭喜您与玩家%s正式成为密友。请到邮件箱领取密友礼品。"
+                                                         : "玩家%s已经谢绝了您的密友请求~")
+                                             : (accepted ? "恭喜您与玩家%s正式结为情侣。请到邮件箱领取情侣礼品。"
+                                                         : "玩家%s已经谢绝了您的情侣申请~");
         // The mall names couples and close friends only.
-        if (relation <= 1 || !m_host || !m_host->NamesEveryRelationResult()) text = social::Format(format, partner.c_str());
+        if (format && (relation <= 1 || !m_host || !m_host->NamesEveryRelationResult()))
+            text = social::Format(format, partner.c_str());
     } else if (m_host && m_host->NamesEveryRelationResult()) {
         text = relation == 1 ? (*CloseResultText(code) || code == 0 ? CloseResultText(code) : "未知错误。")
                : relation == 0 ? CoupleResultText(code)
@@ -150,7 +151,7 @@ void CSocialCoupleReplies::OnRingChangeAck(plat::CMsg& msg) {
     std::string name = social::RingName(relation, ring);
     if (m_host && m_host->AsksForAnyRing()) {
         // Here couple rings end at 10; a ring past the table is asked about without a name.
-        if (relation != 1 && ring > 10) name.clear();
+        if (relation == 0 && ring > 10) name.clear();
     } else if (name.empty()) {
         LOG_WARNING("CSocialCoupleReplies", "ring change to ring " + std::to_string(ring) + " ignored");
         return;
@@ -176,19 +177,25 @@ void CSocialCoupleReplies::OnRingChangeResultNtf(plat::CMsg& msg) {
     if (msg.IsBad()) return CoupleDamaged(msg);
     m_relation = relation;
     std::string text;
-    if (code == 1 && accepted) {
-        const std::string name = social::RingName(relation, ring);
-        if (name.empty()) {
+    if (code == 1 && accepted == 1) {
+        std::string name = social::RingName(relation, ring);
+        // Here couple rings end at 10, and a ring past the table is told without a name.
+        const bool anyRing = m_host && m_host->AsksForAnyRing();
+        if (anyRing && relation == 0 && ring > 10) name.clear();
+        if (name.empty() && !anyRing) {
             LOG_WARNING("CSocialCoupleReplies", "new ring " + std::to_string(ring) + " ignored");
         } else {
-            text = social::Format(relation == 1 ? "密友戒指已成功更换成%s。" : "情侣戒指已成功更换成%s。", name.c_str());
+            text = social::Format(relation != 0 ? "密友戒指已成功更换成%s。" : "情侣戒指已成功更换成%s。", name.c_str());
+            // Only a ring the table knows is kept as the close-friend ring.
             CPlayerMgr* players = CPlayerMgr::Instance();
-            if (relation == 1 && players && players->GetOwnPlayer()) players->GetOwnPlayer()->profileByteB = ring;  // the close-friend ring
+            if (relation != 0 && !name.empty() && players && players->GetOwnPlayer())
+                players->GetOwnPlayer()->profileByteB = ring;
         }
     } else if (code == 1) {
-        text = "您的另一半拒绝了更换戒指";
+        // An answer other than yes (1) or no (0) leaves the box without text.
+        if (accepted == 0) text = "您的另一半拒绝了更换戒指";
     } else if (code == -1) {
-        text = relation == 1 ? "密友双方需同时在线且处于同一频道中" : "情侣双方需同时在线且处于同一频道中";
+        text = relation != 0 ? "密友双方需同时在线且处于同一频道中" : "情侣双方需同时在线且处于同一频道中";
     } else if (code != 0) {
         text = "未知错误。";
     }

@@ -9,7 +9,7 @@
 #include "platform/net/Msg.h"
 
 namespace social {
-// The ring's name for a couple (relation 0) or close friends (1); empty outside 1-11.
+// The ring's name for a couple (relation 0) or close friends (any other relation); empty outside 1-11.
 std::string RingName(uint8_t relation, uint8_t ring);
 }  // namespace social
 
