@@ -29,10 +29,9 @@ protected:
         kit.Frames(1, 8000);  // the game clock passes the pause after the last action
     }
     // What the tag does with a confirmed line: its listeners hear it. The line is handed to the
-    // tag's listener, not typed: these tests are of the actor's reading of a confirmed line. Keys
-    // at the keyboard do not reach a name tag on the session's seat windows yet (Enter on the empty
-    // chat line, then typing, leaves the own tag's input closed and empty), so the typing itself
-    // has no test through the screen here.
+    // tag's listener, not typed: these tests are of the actor's reading of a confirmed line, on
+    // screens this kit has no key handling for. The typing itself, through the room's keys, the
+    // chat line and the own tag, is tested in the waiting room (RoomTagTypingTest).
     void Type(const std::string& line) {
         tag.TextListeners().Fire(&tag, line);
         kit.Frames(1, 3100);  // past the chat's flood interval

@@ -47,12 +47,19 @@ inline std::vector<std::pair<std::string, std::string>> RoomClickLayouts() {
     return layouts;
 }
 
+inline std::vector<std::pair<std::string, std::string>> WithLayouts(std::vector<std::pair<std::string, std::string>> layouts,
+                                                                    const std::vector<std::pair<std::string, std::string>>& more) {
+    layouts.insert(layouts.end(), more.begin(), more.end());
+    return layouts;
+}
+
 // The own player `ownName` alone in the room, on the default outfit, until the test seats others
 // (SeatGuest) and enters (EnterRoom).
 class RoomBodyClicksTest : public RoomSessionTest<CStateRoom> {
 protected:
-    explicit RoomBodyClicksTest(const char* ownName)
-        : RoomSessionTest(RoomClickLayouts(), nullptr, UseRoomStateFactory, RoomClickBodyFiles()) {
+    // `moreLayouts` join the room's (the seats' bubble pictures for a test that types over a head).
+    explicit RoomBodyClicksTest(const char* ownName, const std::vector<std::pair<std::string, std::string>>& moreLayouts = {})
+        : RoomSessionTest(WithLayouts(RoomClickLayouts(), moreLayouts), nullptr, UseRoomStateFactory, RoomClickBodyFiles()) {
         library.LoadAll();
         SelectPack("Datas\\Avatar.bin");
         own = SeatOwnPlayerAlone(Room(), *CPlayerMgr::Instance(), ownName);

@@ -16,6 +16,7 @@
 #include "AvatarFixture.h"
 #include "DemoActors.h"
 #include "DemoCohabitHouse.h"
+#include "DemoScenes.h"
 #include "UiSession.h"
 #include "platform/d3d9/D3D9.h"
 #include "scene/Avatar.h"
