@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlBase.h"
 #include "AvatarFixture.h"
 #include "ControlLookup.h"
 #include "AvatarStageFixture.h"

@@ -16,6 +16,7 @@
 #include "AudioSynth.h"
 #include "DemoDress.h"
 #include "ShopFixture.h"
+#include "ShopPartChecks.h"
 #include "ShopWorld.h"
 #include "scene/Avatar.h"
 #include "system/MeshResource.h"
@@ -286,26 +287,6 @@ ShopWorldExtras SuitCellsExtras() {
     return extras;
 }
 
-// The mesh a suit cell's model wears in a slot is that of the file; false for an empty slot.
-bool SuitCellWears(const CAvatar& avatar, int slot, const std::string& file) {
-    CModelNode* part = avatar.GetPart(slot);
-    CMeshResource* mesh = LoadPartMesh(file);
-    const bool same = part && mesh && part->m_pMesh == mesh;
-    if (mesh) g_pResourceMgr->Release(mesh);
-    return same;
-}
-
-// The texture drawn over the first subset of a slot's part is the named one.
-bool SuitCellTextured(const CAvatar& avatar, int slot, const std::string& texture) {
-    CModelNode* part = avatar.GetPart(slot);
-    MeshMaterial* material = part && part->m_pMesh ? part->m_pMesh->GetSubset(0) : nullptr;
-    auto* swap = material ? static_cast<TextureSwapOverride*>(part->FindOverride(material, MOK_TEXTURE)) : nullptr;
-    const uint32_t handle = g_pTextureMgr->Load(texture, 0, true, false);
-    const bool same = swap && handle != 0 && swap->m_hTexture == handle;
-    g_pTextureMgr->Release(handle);
-    return same;
-}
-
 // The suit cells dress their model as the try-on would: a face of the female code 100 goes on the
 // face slot; an expression with textures of its own wears its first one, and the coat 3090 takes
 // the face away.
@@ -328,11 +309,11 @@ TEST(ShopSuitCellsTest, TheSuitCellsWearTheFemaleFaceTheExpressionsTextureAndThe
     auto* madeUpView = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("avtsuit_2"));
     ASSERT_TRUE(faceView && faceView->GetAvatar() && madeUpView && madeUpView->GetAvatar());
     SelectPack("Datas\\Avatar.bin");
-    EXPECT_TRUE(SuitCellWears(*faceView->GetAvatar(), 0, womanFace.model));
+    EXPECT_TRUE(PartWearsMesh(*faceView->GetAvatar(), 0, womanFace.model));
     const CAvatar& madeUp = *madeUpView->GetAvatar();
-    EXPECT_TRUE(SuitCellWears(madeUp, 6, demo_dress::MadeUpFaceFile()));
-    EXPECT_TRUE(SuitCellTextured(madeUp, 6, "010006_man_face_huan0.dds"));
-    EXPECT_TRUE(SuitCellWears(madeUp, 2, coat.model));
+    EXPECT_TRUE(PartWearsMesh(madeUp, 6, demo_dress::MadeUpFaceFile()));
+    EXPECT_TRUE(PartTexturedWith(madeUp, 6, "010006_man_face_huan0.dds"));
+    EXPECT_TRUE(PartWearsMesh(madeUp, 2, coat.model));
     EXPECT_EQ(madeUp.GetPart(0), nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "DemoDress.h"
 #include "DlgBase.h"
 #include "ShopFixture.h"
+#include "ShopPartChecks.h"
 #include "ShopWorld.h"
 #include "scene/Avatar.h"
 #include "system/MeshResource.h"
@@ -495,25 +496,6 @@ ShopWorldExtras TryOnWorldExtras() {
     return extras;
 }
 
-bool TryOnWears(const CAvatar& avatar, int slot, const std::string& file) {
-    CModelNode* part = avatar.GetPart(slot);
-    CMeshResource* mesh = LoadPartMesh(file);
-    const bool same = part && mesh && part->m_pMesh == mesh;
-    if (mesh) g_pResourceMgr->Release(mesh);
-    return same;
-}
-
-// The texture drawn over the first subset of the slot's part is the named one.
-bool TryOnTextured(const CAvatar& avatar, int slot, const std::string& texture) {
-    CModelNode* part = avatar.GetPart(slot);
-    MeshMaterial* material = part && part->m_pMesh ? part->m_pMesh->GetSubset(0) : nullptr;
-    auto* swap = material ? static_cast<TextureSwapOverride*>(part->FindOverride(material, MOK_TEXTURE)) : nullptr;
-    const uint32_t handle = g_pTextureMgr->Load(texture, 0, true, false);
-    const bool same = swap && handle != 0 && swap->m_hTexture == handle;
-    g_pTextureMgr->Release(handle);
-    return same;
-}
-
 // A tried suit draws its own pieces in the player's tone: its coat takes the tone's texture, and
 // its plain expression, which replaces the player's made-up face, does not take the face's.
 TEST(ShopTryOnWorldTest, ATriedSuitDrawsItsOwnPiecesInTheSkinTone) {
@@ -534,7 +516,7 @@ TEST(ShopTryOnWorldTest, ATriedSuitDrawsItsOwnPiecesInTheSkinTone) {
     ASSERT_NE(man, nullptr);
     ASSERT_NE(man->GetAvatar(), nullptr);
     SelectPack("Datas\\Avatar.bin");
-    ASSERT_TRUE(TryOnTextured(*man->GetAvatar(), 6, "010006_man_face_huan2.dds"));
+    ASSERT_TRUE(PartTexturedWith(*man->GetAvatar(), 6, "010006_man_face_huan2.dds"));
     ASSERT_TRUE(ui.Click("Shop_0"));
     ASSERT_TRUE(ui.Click("suit"));
     for (int i = 0; i < CStateShop::PAGE_FILLS; ++i) ui.Frames(26);
@@ -542,10 +524,10 @@ TEST(ShopTryOnWorldTest, ATriedSuitDrawsItsOwnPiecesInTheSkinTone) {
     ASSERT_TRUE(ui.Click("fitsuit_1"));
     const CAvatar& worn = *man->GetAvatar();
     SelectPack("Datas\\Avatar.bin");
-    EXPECT_TRUE(TryOnWears(worn, 2, coat.model));
-    EXPECT_TRUE(TryOnTextured(worn, 2, "010006_man_face_huan2.dds"));
-    EXPECT_TRUE(TryOnWears(worn, 6, face.model));
-    EXPECT_FALSE(TryOnTextured(worn, 6, "010006_man_face_huan2.dds"));
+    EXPECT_TRUE(PartWearsMesh(worn, 2, coat.model));
+    EXPECT_TRUE(PartTexturedWith(worn, 2, "010006_man_face_huan2.dds"));
+    EXPECT_TRUE(PartWearsMesh(worn, 6, face.model));
+    EXPECT_FALSE(PartTexturedWith(worn, 6, "010006_man_face_huan2.dds"));
 }
 
 // A pet tried on from the pet page stands in the pet view at its own size, whatever size its
