@@ -204,6 +204,26 @@ void CAvatarActor::RemoveBaby() {
     baby = nullptr;
 }
 
+void CAvatarActor::CreatePetNameTag() {
+    if (!petTag.label) return;
+    if (pet && player && player->currentPet) {
+        petTag.label->SetText(player->currentPet->petName);
+        petTag.label->Show(true);
+    } else {
+        petTag.label->Show(false);
+    }
+}
+
+void CAvatarActor::CreateBabyNameTag() {
+    if (!babyTag.label) return;
+    if (baby && player && player->petChild) {
+        babyTag.label->SetText(player->petChild->childName);
+        babyTag.label->Show(true);
+    } else {
+        babyTag.label->Show(false);
+    }
+}
+
 void CAvatarActor::UpdateBabyMotion() {
     if (babyBusy && baby) {
         if (CompanionStopped(baby)) babyBusy = 0;

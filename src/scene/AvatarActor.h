@@ -211,6 +211,10 @@ public:
     void SetBaby(CPetChildInfo* record);
     void RemovePet();
     void RemoveBaby();
+    // The companions' name labels brought in line with what is there now: the shown pet's or
+    // baby's name, or hidden without one.
+    void CreatePetNameTag();
+    void CreateBabyNameTag();
     void UpdatePetMotion();
     void UpdateBabyMotion();
     void UpdateBabyFollow(plat::D3DXVECTOR3& babyPoint, const plat::D3DXVECTOR3& target);

@@ -227,7 +227,10 @@ void CStateCohabitHouse::OnHouseBabyNtf(CMsg& msg) {
     CPlayerInfo* record = RepliesRecord(seat);
     if (!record) return;
     if (id == -1) {
-        if (CAvatarActor* actor = Actor(seat)) actor->RemoveBaby();
+        if (CAvatarActor* actor = Actor(seat)) {
+            actor->RemoveBaby();
+            actor->CreateBabyNameTag();
+        }
         return;
     }
     std::string name;

@@ -264,8 +264,9 @@ void CStateCohabitHouse::OnHousePetNtf(CMsg& msg) {
 
 void CStateCohabitHouse::ShowResidentPet(int seat, bool shown) {
     CAvatarActor* actor = seat >= 0 && seat < SEATS ? m_pActor[seat] : nullptr;
-    if (!actor) return;
+    if (!actor || !ResidentRecord(seat)) return;
     actor->RemovePet();
+    actor->CreatePetNameTag();
     if (!shown || !actor->player || !actor->player->currentPet) return;
     actor->SetPet(actor->player->currentPet);
     actor->CreatePet();
@@ -295,6 +296,17 @@ void CStateCohabitHouse::OnHouseOrnamentNtf(CMsg& msg) {
     std::copy(std::begin(ornaments), std::end(ornaments), record->kindIds);
     ShowHeadItems(record, seat);
     ShowOrnaments(record, seat);
+}
+
+void CStateCohabitHouse::StepOwnPet() {
+    const CRoomMemberData* house = CRoomMemberData::Instance();
+    const CPlayerMgr* players = CPlayerMgr::Instance();
+    if (!house || house->ownSeatIndex == CRoomMemberData::NO_SEAT || !players) return;
+    const CPlayerInfo* own = players->GetOwnPlayer();
+    const bool hasPet = own && own->currentPet;
+    if (hasPet == (m_bOwnPetShown != 0)) return;
+    ShowResidentPet(house->ownSeatIndex, hasPet);
+    m_bOwnPetShown = hasPet ? 1 : 0;
 }
 
 void CStateCohabitHouse::FollowResidents() {

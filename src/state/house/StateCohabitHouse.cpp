@@ -297,8 +297,11 @@ void CStateCohabitHouse::MainStep() {
     StepActivityPanel();
     // The chat line's reply command and the horn dialog run with the house.
     if (CChatSysMgr* chat = CChatSysMgr::Instance()) chat->Update();
+    StepOwnPet();
     StepHousePolls();
     UpdateMusicBanner();
+    // The pots' motions, signs and care expressions.
+    if (m_pScene) m_pScene->Update();
     StepLeaving();
     UpdateResidents();
     UpdateOwnMovement();
@@ -432,6 +435,14 @@ void CStateCohabitHouse::DeleteAllDialogs() {
 }
 
 void CStateCohabitHouse::DriveDialogs() {
+    // These dialogs may change a pet or a baby: while one is open the residents' name labels
+    // follow.
+    static constexpr Slot kRefreshTags[] = {WORM_GAME, PLANT_GAME,     CHECKOUT_SHEET, PLANT_SHEET, CLAIM_SHEET,
+                                            CARE_SHEET, FRUIT_SHEET,   MAIL,           WARDROBE,    BABY,
+                                            ITEM_BAG,  MUSIC_PLAYER,   EXCHANGE_AWARD, TASKS,       TV,
+                                            PET,       HOUSE_INFO,     PHOTO_BOOTH,    OVER_PLAYER_INFO};
+    bool refreshTags = false;
+    for (Slot slot : kRefreshTags) refreshTags = refreshTags || m_dialogs[slot];
     for (int s = 0; s < SLOT_COUNT; ++s) {
         CDlgBase*& dialog = m_dialogs[s];
         if (!dialog) continue;
@@ -469,6 +480,14 @@ void CStateCohabitHouse::DriveDialogs() {
         }
     }
     m_angelChain.Drive();
+    if (refreshTags) RefreshNameTags();
+}
+
+void CStateCohabitHouse::RefreshNameTags() {
+    for (CAvatarActor* actor : m_pActor)
+        if (actor) actor->CreatePetNameTag();
+    for (CAvatarActor* actor : m_pActor)
+        if (actor) actor->CreateBabyNameTag();
 }
 
 Ctl2D::CCtlBase* CStateCohabitHouse::Control(const std::string& name) const { return FindControl(name); }
@@ -616,7 +635,8 @@ void CStateCohabitHouse::CreateScene() {
 void CStateCohabitHouse::CreateSeatPanels() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     for (int seat = 0; seat < SEATS; ++seat) {
-        m_pSeatPanel[seat] = std::make_unique<CRoomSeatTag>(ui ? ui->GetSlotWindow(seat) : nullptr);
+        m_pSeatPanel[seat] =
+            std::make_unique<CRoomSeatTag>(ui ? ui->GetSlotWindow(seat) : nullptr, CRoomSeatTag::Layout::House);
         // Each panel asks for the VIP states once, after its badge viewer is made.
         SendHouse(CMsg(MSG_VIP_STATE_REQ));
     }

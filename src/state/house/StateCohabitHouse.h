@@ -310,6 +310,11 @@ private:
     // --- the frame step
     void StepPackRequest();
     void StepLeaving();
+    // The own resident's pet follows the own record: shown when it gains one, taken away when it
+    // loses it.
+    void StepOwnPet();
+    // The pet and baby name labels of both residents, after a dialog may have changed them.
+    void RefreshNameTags();
     void AnimateTaskBoard();
     void StepActivityPanel();
     void ShowMailButton();
