@@ -1,15 +1,17 @@
 // The love house's frame against a scripted server, through the player's hand: the chat panel is
 // stepped every frame (a typed reply command takes the reply prefix); the house scene runs; the
 // own pet and the pets' labels follow the pet dialog's list; the seat panels' VIP badge and item
-// effect.
+// effect; a resident move that is no number is dropped whole.
 #include "state/house/StateCohabitHouse.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,43 @@ TEST_F(LoveHouseRead, TheSeatPanelsBadgeFollowsTheNameRowAndTheEffectCoversThePa
     EXPECT_EQ(effect->m_rcDisplay.bottom - effect->m_rcDisplay.top, 111);
     ui.Frame();
     EXPECT_FALSE(panel.Vip()->IsShown()) << "covered by the effect";
+}
+
+// The other resident's move notice (13026): seat, direction, state and the place as three floats.
+CMsg ReadHouseMove(uint8_t seat, uint8_t direction, uint8_t state, float x, float y, float z) {
+    CMsg msg(13026);
+    msg << seat << direction << state << std::bit_cast<uint32_t>(x) << std::bit_cast<uint32_t>(y)
+        << std::bit_cast<uint32_t>(z);
+    return msg;
+}
+
+// A move is read whole before it acts: a coordinate that is no number leaves the other resident
+// and its record where the last good move put them; the next good move still walks it.
+TEST_F(LoveHouseRead, AMoveWhosePositionIsNoNumberIsDropped) {
+    Enter();
+    CRoomMemberData& house = *CRoomMemberData::Instance();
+    CAvatarActor* partner = State()->Actor(1);
+    ASSERT_NE(partner, nullptr);
+    Send(ReadHouseMove(1, 2, 1, -10, 0, 10), [&] { return house.seats[1]->seatByteA == 2; });
+    const CPlayerInfo& record = *house.seats[1];
+    const int32_t kept[3] = {record.seatIntA, record.seatIntB, record.seatIntC};
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float x, y, z;
+    } bad[] = {{kNan, 0, 10}, {-10, kInf, 10}, {-10, 0, -kInf}};
+    for (const auto& b : bad) {
+        Send(ReadHouseMove(1, 3, 0, b.x, b.y, b.z));
+        EXPECT_EQ(record.seatByteA, 2) << b.x << " " << b.y << " " << b.z;
+        EXPECT_EQ(record.seatByteB, 1);
+        EXPECT_EQ(record.seatIntA, kept[0]);
+        EXPECT_EQ(record.seatIntB, kept[1]);
+        EXPECT_EQ(record.seatIntC, kept[2]);
+        EXPECT_TRUE(std::isfinite(partner->position.x) && std::isfinite(partner->position.y) &&
+                    std::isfinite(partner->position.z));
+    }
+    Send(ReadHouseMove(1, 3, 0, -20, 0, 10), [&] { return partner->walking == 1 && partner->direction == 3; });
+    EXPECT_FLOAT_EQ(partner->position.z, 10);
 }
 
 }  // namespace
