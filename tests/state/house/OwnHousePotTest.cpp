@@ -12,6 +12,7 @@
 #include "DemoHomePot.h"
 #include "DialogLayouts.h"
 #include "HouseLayouts.h"
+#include "OwnHouseSession.h"
 #include "RoomSessionTest.h"
 #include "StateMgr.h"
 #include "data/GardenStore.h"
@@ -32,27 +33,9 @@ namespace {
 
 using OptHouse = CStateMyHouse;
 
-std::vector<std::pair<std::string, std::string>> OptLayouts() {
-    std::vector<std::pair<std::string, std::string>> layouts;
-    for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));
-    for (auto& file : GlobalDialogLayouts()) {
-        bool known = false;
-        for (const auto& have : layouts) known = known || have.first == file.first;
-        if (!known) layouts.push_back(std::move(file));
-    }
-    return layouts;
-}
-
-void OptFactory(CStateMgr& states) {
-    states.SetStateFactory([](int id) -> IState* {
-        if (id == OptHouse::STATE_ID) return new OptHouse();
-        return new RecordingState();
-    });
-}
-
 class OwnHousePotTest : public RoomSessionTest<OptHouse> {
 protected:
-    OwnHousePotTest() : RoomSessionTest(OptLayouts(), nullptr, OptFactory) {
+    OwnHousePotTest() : RoomSessionTest(OwnHouseAndDialogLayouts(), nullptr, OwnHouseOnlyFactory) {
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;

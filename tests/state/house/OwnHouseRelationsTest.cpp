@@ -10,6 +10,7 @@
 
 #include "DialogLayouts.h"
 #include "HouseLayouts.h"
+#include "OwnHouseSession.h"
 #include "RoomSessionTest.h"
 #include "StateMgr.h"
 #include "data/PlayerInfo.h"
@@ -22,27 +23,9 @@ namespace {
 
 constexpr uint16_t kHrrFence = 65013;
 
-std::vector<std::pair<std::string, std::string>> HrrLayouts() {
-    std::vector<std::pair<std::string, std::string>> layouts;
-    for (auto& file : MyHouseLayouts()) layouts.push_back(std::move(file));
-    for (auto& file : GlobalDialogLayouts()) {
-        bool known = false;
-        for (const auto& have : layouts) known = known || have.first == file.first;
-        if (!known) layouts.push_back(std::move(file));
-    }
-    return layouts;
-}
-
-void HrrOwnFactory(CStateMgr& states) {
-    states.SetStateFactory([](int id) -> IState* {
-        if (id == CStateMyHouse::STATE_ID) return new CStateMyHouse();
-        return new RecordingState();
-    });
-}
-
 class OwnHouseRelationReadTest : public RoomSessionTest<CStateMyHouse> {
 protected:
-    OwnHouseRelationReadTest() : RoomSessionTest(HrrLayouts(), nullptr, HrrOwnFactory) {
+    OwnHouseRelationReadTest() : RoomSessionTest(OwnHouseAndDialogLayouts(), nullptr, OwnHouseOnlyFactory) {
         CPlayerInfo me;
         std::strcpy(me.name, "自己");
         me.gender = 1;
