@@ -204,24 +204,24 @@ void CAvatarActor::RemoveBaby() {
     baby = nullptr;
 }
 
+namespace {
+
+// A companion's label shows its name while it has one, and hides without.
+template <class Label>
+void ActorRefreshCompanionTag(Label* label, const char* name) {
+    if (!label) return;
+    if (name) label->SetText(name);
+    label->Show(name != nullptr);
+}
+
+}  // namespace
+
 void CAvatarActor::CreatePetNameTag() {
-    if (!petTag.label) return;
-    if (pet && player && player->currentPet) {
-        petTag.label->SetText(player->currentPet->petName);
-        petTag.label->Show(true);
-    } else {
-        petTag.label->Show(false);
-    }
+    ActorRefreshCompanionTag(petTag.label, pet && player && player->currentPet ? player->currentPet->petName : nullptr);
 }
 
 void CAvatarActor::CreateBabyNameTag() {
-    if (!babyTag.label) return;
-    if (baby && player && player->petChild) {
-        babyTag.label->SetText(player->petChild->childName);
-        babyTag.label->Show(true);
-    } else {
-        babyTag.label->Show(false);
-    }
+    ActorRefreshCompanionTag(babyTag.label, baby && player && player->petChild ? player->petChild->childName : nullptr);
 }
 
 void CAvatarActor::UpdateBabyMotion() {

@@ -113,6 +113,16 @@ protected:
     }
     void Deliver(plat::CMsg msg) { dialog->OnMessage(msg); }
     // A whole list in one batch (the bag request follows it).
+    // A catalogue row the renewal prices an item by: 100 in currency 4.
+    void CatalogueRenewal(uint32_t recordId, uint32_t itemId) {
+        auto* row = new CItemInfo();
+        row->recordId = recordId;
+        row->itemId = itemId;
+        row->currency = 4;
+        row->price = 100;
+        catalog.items.push_back(row);
+        catalog.listsBuilt = 1;
+    }
     void List(const std::vector<CabRecord>& records) {
         peer.Expect(CHouseCabinetDlg::MSG_ITEM_BAG_REQ);
         Deliver(CabBatch(1, records, 0));
@@ -361,13 +371,7 @@ TEST_F(HouseCabinetTest, DoubleClicksUseRenewOrOpen) {
 }
 
 TEST_F(HouseCabinetTest, RenewalAnswersSayWhatTheyGained) {
-    auto* row = new CItemInfo();
-    row->recordId = 701;
-    row->itemId = 10002;
-    row->currency = 4;
-    row->price = 100;
-    catalog.items.push_back(row);
-    catalog.listsBuilt = 1;
+    CatalogueRenewal(701, 10002);
     Open();
     List({{0xFFFF, 10002, -1, 0, 1}});
     CabDoubleClick("CabinetButton1");
@@ -537,13 +541,7 @@ TEST_F(HouseCabinetTest, AListThatMovesTheRecordsKeepsSplitAndRenewalOnWhatWasCl
 }
 
 TEST_F(HouseCabinetTest, ARenewalAnswerFindsTheRenewedItemWhereverTheListPutIt) {
-    auto* row = new CItemInfo();
-    row->recordId = 702;
-    row->itemId = 10001;
-    row->currency = 4;
-    row->price = 100;
-    catalog.items.push_back(row);
-    catalog.listsBuilt = 1;
+    CatalogueRenewal(702, 10001);
     Open();
     List({{0xFFFF, 10002, -1, 1}, {0xFFFF, 10001, -1, 0, 1, "2020-01-01"}});
     CabDoubleClick("CabinetButton2");

@@ -312,14 +312,22 @@ void CStateShop::TryOnPersonItem(const CItemInfo& entry) {
         SkinPass();
 }
 
-void CStateShop::SkinPass() {
+// The shown mannequin in the own tone (the default tone for the other gender); null without a model.
+CAvatar* CStateShop::ToneShownAvatar(uint8_t& tone) {
     Ctl2D::CCtlAvtShow* view = m_personViews[m_gender];
     CAvatar* avatar = view ? view->GetAvatar() : nullptr;
-    if (!avatar) return;
+    if (!avatar) return nullptr;
     const CPlayerInfo* own = TryOnOwn();
     const bool ownShown = own && (own->gender != 0 ? 1 : 0) == m_gender;
-    const uint8_t tone = ownShown ? static_cast<uint8_t>(own->skinTone % ItemRecord::VARIANTS) : 0;
+    tone = ownShown ? static_cast<uint8_t>(own->skinTone % ItemRecord::VARIANTS) : 0;
     avatar->SetSkinTone(tone, m_gender);
+    return avatar;
+}
+
+void CStateShop::SkinPass() {
+    uint8_t tone = 0;
+    CAvatar* avatar = ToneShownAvatar(tone);
+    if (!avatar) return;
     const auto& worn = m_outfitModel.Worn(m_gender);
     for (int slot = 0; slot < shop::kSlots; ++slot) {
         if (worn[slot] == shop::kEmpty) continue;
@@ -330,13 +338,9 @@ void CStateShop::SkinPass() {
 
 // The suit's own pieces take the tone's texture, not the outfit it replaced.
 void CStateShop::SuitSkinPass(const int32_t (&parts)[CItemSetInfo::PIECE_COUNT]) {
-    Ctl2D::CCtlAvtShow* view = m_personViews[m_gender];
-    CAvatar* avatar = view ? view->GetAvatar() : nullptr;
+    uint8_t tone = 0;
+    CAvatar* avatar = ToneShownAvatar(tone);
     if (!avatar) return;
-    const CPlayerInfo* own = TryOnOwn();
-    const bool ownShown = own && (own->gender != 0 ? 1 : 0) == m_gender;
-    const uint8_t tone = ownShown ? static_cast<uint8_t>(own->skinTone % ItemRecord::VARIANTS) : 0;
-    avatar->SetSkinTone(tone, m_gender);
     for (int32_t id : parts) {
         if (id == -1 || id == shop::kEmpty) break;
         const ItemRecord& record = GetDressTable()[id];

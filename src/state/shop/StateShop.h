@@ -448,6 +448,7 @@ private:
     bool TryOnPet(uint32_t id, int32_t productVariant);
     bool TryOnPetPart(uint32_t id);
     void TryOnPersonItem(const CItemInfo& entry);
+    CAvatar* ToneShownAvatar(uint8_t& tone);
     void SkinPass();
     void SuitSkinPass(const int32_t (&parts)[CItemSetInfo::PIECE_COUNT]);
     void ShowGenderView(uint8_t gender);
