@@ -26,6 +26,7 @@
 #include "scene/StarDressTable.h"
 #include "state/social/SocialHost.h"
 
+class CAvatar;
 class CDlgBase;
 class CHierarchyResource;
 class CSocialReplies;
