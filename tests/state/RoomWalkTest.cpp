@@ -387,4 +387,29 @@ TEST_F(RoomWalkLoveHouseTest, TheRenameDialogKeepsTheCharacterSeatedUntilItClose
     EXPECT_TRUE(SameVector(actor->position, kBedStand));
 }
 
+// A pet that comes out while the own character lies on the bed leaves it lying there: the pet
+// stands beside the bed, the body keeps its lying motion, nothing goes to the server, and the
+// next arrow stands it up as before.
+TEST_F(RoomWalkLoveHouseTest, APetThatComesOutKeepsTheCharacterOnTheBed) {
+    EnterSeated();
+    CAvatarActor* actor = State()->GetPlaceActor(0);
+    CMsg pet(CStateRoom::MSG_SEAT_PET_NTF);
+    pet << uint8_t{0} << int32_t{6} << std::string("Mimi") << int32_t{1000001} << std::string("pet") << uint8_t{1}
+        << uint8_t{0} << int32_t{4} << uint16_t{60} << uint16_t{60} << uint16_t{60} << uint8_t{0};
+    for (int i = 0; i < 13; ++i) pet << int32_t{0};
+    Send(pet);
+    ASSERT_NE(OwnRecord()->currentPet, nullptr);
+    EXPECT_EQ(std::string(OwnRecord()->currentPet->petName), "Mimi");
+    EXPECT_NE(actor->GetPetAvatar(), nullptr);
+    EXPECT_EQ(actor->posing, 1);
+    EXPECT_TRUE(SameVector(actor->position, kBedSeat));
+    EXPECT_TRUE(OwnPlayingGroups().count(67));
+    ExpectNothingSent();
+
+    peer.Expect(CStateRoom::MSG_HOUSE_SEAT_REQ);
+    ASSERT_TRUE(ui.HoldKey("Up", true));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(SameVector(actor->position, kBedStand));
+}
+
 }  // namespace

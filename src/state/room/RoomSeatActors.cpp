@@ -75,10 +75,19 @@ void CStateRoom::ShowPlacePet(uint8_t place, bool show) {
         return;
     }
     CPlayerInfo& record = *room->seatPlayers[place];
+    // Seated on the house's sofa or bed, the character stays there: the pet comes out beside it and
+    // the body keeps its sitting motion. Only the stand-up request (which the server answers) may
+    // take it off, or the server keeps it seated while it walks away.
+    const bool seated = actor->posing != 0 && record.furniturePlace != NO_PLACE;
     if (record.currentPet) {
         actor->RemovePet();
         actor->SetPet(record.currentPet);
         actor->CreatePet();
+    }
+    if (seated) {
+        actor->posing = 1;
+        SeatActorsAttach(actor->GetPetAvatar());
+        return;
     }
     SeatActorsPlay(GetPlaceAvatar(place), room_avatar::PetShowGroup(actor->rideFlags), record.gender != 0 ? 1 : 0);
     SeatActorsAttach(actor->GetPetAvatar());
