@@ -45,6 +45,10 @@ void SongTestWriteRoutine(int segments) {
     const std::string routine = SongTestBytes(BuildDanceRoutine(3, 7, list));
     SongTestWrite("Datas/Dance/dance11.dps", routine);
     SongTestWrite("Datas/Dance/zantudance/dance11.dps", routine);  // the Zantu keys' pack
+    // The dancers' own routines of each difficulty, which the special dance plays.
+    for (const auto& [level, count] : {std::pair{'E', 6}, std::pair{'N', 8}, std::pair{'H', 8}})
+        for (int n = 1; n <= count; ++n)
+            SongTestWrite(std::string("Datas/Dance/breaking_") + level + "_" + std::to_string(n) + ".dps", routine);
 }
 
 std::string SongTestBytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -154,8 +154,8 @@ protected:
         play->AdoptRoutine(routine);
         play->InitScoring();
     }
-    // Keys handed to the play built by hand (the special dance and the monster hunt below), until
-    // the session's song world gives the entered play a routine with segments and the hunted body.
+    // Keys handed to the play built by hand (the monster hunt below), until the session's song
+    // world gives the entered play the hunted monster's body.
     void Press(uint32_t key, uint32_t modifiers = 0) { play->OnShortCutKey(key, modifiers, nullptr); }
     static plat::INetHandler& net() { return *CInstanceMgr::Instance()->GetNetHandler(); }
     testing::AssertionResult Flush() {
@@ -322,32 +322,36 @@ TEST_F(GameplayShortcutKeysTest, AWatcherLeavesWithCtrlQ) {
     EXPECT_EQ(ui.TakeBoxText(), "退回大厅……");
 }
 
-TEST_F(GameplayShortcutsTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail) {
-    room.showTime = 1;
-    Make();
+// On an entered show-time play: Space asks for the special dance only once the power reaches the
+// level; the request carries the segments and the grade trail, and goes once.
+TEST_F(GameplayShortcutKeysTest, TheSpecialDanceAsksForItsSegmentsWithTheGradeTrail) {
+    room->showTime = 1;
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
     ASSERT_EQ(play->Modes().subMode, 1);
-    play->SetPhase(5);
     CDancer& own = *play->GetOwnDancer();
     const std::array<int, 3> levels = play->GetPowerLevels();
     own.power = levels[0] - 1;
     play->Keys().specialIndex = 0;
     play->Score().gradeTrail = {3, 2, 1, 0, 3};
-    Press(GAMEPLAY_KEY_SPACE);  // the power is short of the level
+    ASSERT_TRUE(ui.PressKey("Space"));  // the power is short of the level
     EXPECT_EQ(play->Score().specialPending, 0);
-    // Segments of 4 units of 1000 ms: the 8000 ms of level 0 take segments 1 and 2.
+    // The frames arm level 0 once the gauge shows the power reached; Enter asks. Segments of 4 units
+    // of 1000 ms: the 8000 ms of level 0 take segments 1 and 2.
+    own.power = levels[0] + 5;
+    ASSERT_TRUE(RunUntil([&] { return play->Keys().specialIndex == 0; }));
     play->SetSegmentTiming(1000, 0);
     peer.Expect(4046).U8(1).U8(2).U8(0).U32(5).U8(3 | 2 << 2 | 1 << 4).U8(3);
-    Press(GAMEPLAY_KEY_ENTER);  // Enter asks without the power test
+    ASSERT_TRUE(ui.PressKey("Return"));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(play->Score().specialPending, 1);
     EXPECT_TRUE(play->Score().gradeTrail.empty());
-    EXPECT_EQ(play->Keys().powerAfterSpecial, own.power - levels[0]);
-    // The star over the playfield and, on the arrow keys, the two side flames.
+    EXPECT_EQ(play->Keys().powerAfterSpecial, 5);
     EXPECT_EQ(play->SpecialEffect().GetEffectId(), 45);
     EXPECT_EQ(play->ItemEffects()[0].GetEffectId(), 39);
     EXPECT_FLOAT_EQ(play->ItemEffects()[0].GetPosition().x, -490.0f);
     EXPECT_FLOAT_EQ(play->ItemEffects()[1].GetPosition().x, -130.0f);
-    Press(GAMEPLAY_KEY_ENTER);  // one at a time
+    ASSERT_TRUE(ui.PressKey("Return"));  // one at a time
 }
 
 TEST_F(GameplayShortcutsTest, EveryFiftyDrumHitsStartASpecialThatEndsAtItsLastSegment) {
