@@ -334,7 +334,7 @@ void CHousePlantReplies::OnPlantAddAck(CMsg& msg) {
     switch (currency) {
     case 0: own->gCoins = BalanceAfter(own->gCoins, spent); break;
     case 1: own->mCoins = BalanceAfter(own->mCoins, spent); break;
-    case 6: own->coinValue = BalanceAfter(own->coinValue, spent); break;
+    case 6: own->goldLeaves = BalanceAfter(own->goldLeaves, spent); break;
     default: break;
     }
 }
@@ -419,7 +419,7 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
         const auto purse = [own](int32_t CPlayerInfo::*field) { return static_cast<uint32_t>(own ? own->*field : 0); };
         Replace(Sheet::Planting, [&] {
             return new CPlantDlg(static_cast<uint8_t>(selected), purse(&CPlayerInfo::mCoins), purse(&CPlayerInfo::gCoins),
-                                 purse(&CPlayerInfo::coinValue), static_cast<uint8_t>(percent), peachFlag);
+                                 purse(&CPlayerInfo::goldLeaves), static_cast<uint8_t>(percent), peachFlag);
         });
     } else if (pot.stage == kHpRipe) {
         social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_alive,
