@@ -456,8 +456,10 @@ void CHousePlantReplies::OnHarvestConfirm(int answer, int selected) {
     const uint32_t houseKind = garden ? garden->houseFlag : 0;
     const CPlayerInfo* own = HpOwn();
     const std::string name = own ? own->name : "";
-    // Every sender of the own house writes one layout: name, pot, kind, the u32 house flag and a
-    // name (the care sheet's); the love house ends after the flag.
+    // Every sender of the own house writes one layout, the one a server reads: name, pot, kind,
+    // the u32 house flag and a name. It is the care sheet's harvester's; the grow window's pick
+    // writes the same (its empty name is the two zero bytes it ends with), and only this question
+    // ever wrote the flag as one byte. The love house ends after the flag.
     CMsg req(kHpHarvestReq);
     req << name << static_cast<uint8_t>(selected) << pot.kind << houseKind;
     if (m_bOwnHouse) req << name;
