@@ -87,6 +87,12 @@ TEST_F(PlantGameTest, TheMusicStopsWhileItRunsAndGoesBackToTheScreensRotation) {
     EXPECT_TRUE(sound.m_bgmRestart);
 }
 
+// The game opens with all three opening effects, the turn among them (its sound).
+TEST_F(PlantGameTest, TheGameOpensWithAllThreeOpeningEffects) {
+    Open(1, 0);
+    EXPECT_EQ(game->GetSound(), CDlgBase::kSoundRotation);
+}
+
 TEST_F(PlantGameTest, FiveLostPotsEndTheGameAndOnlyAGameRaisedTogetherReportsALoss) {
     garden.togetherMarker = 1;
     peer.Expect(plant_sheet::MSG_PLANT_RAISE_REQ).Bytes({9, 2, 1, 0, 1, 0, 1});

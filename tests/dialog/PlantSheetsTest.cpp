@@ -27,6 +27,7 @@
 #include "dialog/plant/LingQuDlg.h"
 #include "dialog/plant/PlantCheckoutDlgs.h"
 #include "dialog/plant/PlantSheet.h"
+#include "PlantLayouts.h"
 
 using namespace dialog_controls;
 using Ctl2D::CCtlBase;
@@ -250,6 +251,39 @@ TEST_F(PlantSheetsTest, TheOwnHouseOffersTheFlowersWithTheSeedBoxAndPaysThemInTh
     Press("planting");
     ASSERT_TRUE(Gone());
     Received();
+}
+
+// The choice sheet's name is drawn bold at the layout's own height; the figures beside it are
+// bold at height 12.
+TEST(PlantChoiceLook, TheNameKeepsItsLayoutHeightTheFiguresAreSetToTwelve) {
+    std::vector<std::pair<std::string, std::string>> layouts;
+    for (auto& layout : PlantSheetLayouts()) {
+        if (layout.first != "Plant\\Plant.xml") continue;
+        const std::string label = "<Label name=\"name\" ";
+        const size_t at = layout.second.find(label);
+        ASSERT_NE(at, std::string::npos);
+        layout.second.insert(at + label.size(), "fontheight=\"16\" ");
+        layout.second.replace(layout.second.find("<Label name=\"moneys\" "), std::strlen("<Label name=\"moneys\" "),
+                              "<Label name=\"moneys\" fontheight=\"16\" ");
+        layouts.push_back(layout);
+    }
+    ASSERT_EQ(layouts.size(), 1u);
+    CGardenStore garden;
+    CRoomMemberData house;
+    CPlayerMgr players;
+    UiSession ui(layouts);
+    auto* sheet = new CPlantDlg(1, 1000, 1000, 100, 100, 0);
+    ui.States().SetOverlayDialog(sheet);
+    RunUntilOpened(*sheet, ui);
+    auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("name"));
+    auto* moneys = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("moneys"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(moneys, nullptr);
+    EXPECT_EQ(name->GetFontHeight(), 16);
+    EXPECT_EQ(name->GetFontWeight(), 700);
+    EXPECT_EQ(moneys->GetFontHeight(), 12);
+    EXPECT_EQ(moneys->GetFontWeight(), 700);
+    ui.States().SetOverlayDialog(nullptr);
 }
 
 // The care sheet of a love-house pot: its name, growth against the pot's points, the need marks

@@ -225,8 +225,8 @@ void CDemoHomePot::GameResult(plat::CMsg& msg, std::vector<plat::CMsg>& out, std
     out.push_back(std::move(ack));
 }
 
-// 13050: the harvester's name, the pot and the kind (what follows differs by sender and is not
-// read). A ripe own plant is picked and the pot empties; anything else is not ripe (-2). A
+// 13050: the harvester's name, the pot and the kind (the u32 house flag and a second name that
+// follow are not read). A ripe own plant is picked and the pot empties; anything else is not ripe (-2). A
 // friend's name (the grow window's pick) brings that friend's pansy and leaves the own pot.
 void CDemoHomePot::Harvest(plat::CMsg& msg, const std::string& ownName, std::vector<plat::CMsg>& out,
                            std::string& problem) {

@@ -76,7 +76,8 @@ void CPlantDlg::Create() {
     HideControl("suiji");
     SetLabelText("item2", "金叶子");
     SetLabelText("item1", plant_tables::ProductName(m_index));
-    plant_sheet::StyleLabel("name", 12, true);
+    // The name keeps the layout's height, only bold.
+    if (auto* name = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("name"))) name->SetBold();
     for (const char* name : {"GrowUpExp", "CostMoney", "SocialNum", "GetMoney", "moneys"})
         plant_sheet::StyleLabel(name, 12, true);
     BindClick("planting", this, &CPlantDlg::OnPlant);

@@ -68,7 +68,7 @@ void PlantGameStart(CUIEffect* effect) {
 }  // namespace
 
 CPlantGameDlg::CPlantGameDlg(uint8_t pot, uint8_t together) : m_pot(pot), m_together(together) {
-    SetEffectFlags(true, true, false);
+    SetEffectFlags(true, true, true);
     if (CStateMgr* states = CStateMgr::Instance()) states->m_bMiniGame = 1;
 }
 

@@ -334,7 +334,7 @@ void CHousePlantReplies::OnPlantAddAck(CMsg& msg) {
     switch (currency) {
     case 0: own->gCoins = BalanceAfter(own->gCoins, spent); break;
     case 1: own->mCoins = BalanceAfter(own->mCoins, spent); break;
-    case 6: own->coinValue = BalanceAfter(own->coinValue, spent); break;
+    case 6: own->goldLeaves = BalanceAfter(own->goldLeaves, spent); break;
     default: break;
     }
 }
@@ -419,7 +419,7 @@ void CHousePlantReplies::OnPlantListAck(CMsg& msg) {
         const auto purse = [own](int32_t CPlayerInfo::*field) { return static_cast<uint32_t>(own ? own->*field : 0); };
         Replace(Sheet::Planting, [&] {
             return new CPlantDlg(static_cast<uint8_t>(selected), purse(&CPlayerInfo::mCoins), purse(&CPlayerInfo::gCoins),
-                                 purse(&CPlayerInfo::coinValue), static_cast<uint8_t>(percent), peachFlag);
+                                 purse(&CPlayerInfo::goldLeaves), static_cast<uint8_t>(percent), peachFlag);
         });
     } else if (pot.stage == kHpRipe) {
         social::AskBox(social::kBoxYesNo, "您确定要收获该植物吗？", m_alive,
@@ -456,8 +456,10 @@ void CHousePlantReplies::OnHarvestConfirm(int answer, int selected) {
     const uint32_t houseKind = garden ? garden->houseFlag : 0;
     const CPlayerInfo* own = HpOwn();
     const std::string name = own ? own->name : "";
-    // Every sender of the own house writes one layout: name, pot, kind, the u32 house flag and a
-    // name (the care sheet's); the love house ends after the flag.
+    // Every sender of the own house writes one layout, the one a server reads: name, pot, kind,
+    // the u32 house flag and a name. It is the care sheet's harvester's; the grow window's pick
+    // writes the same (its empty name is the two zero bytes it ends with), and only this question
+    // ever wrote the flag as one byte. The love house ends after the flag.
     CMsg req(kHpHarvestReq);
     req << name << static_cast<uint8_t>(selected) << pot.kind << houseKind;
     if (m_bOwnHouse) req << name;

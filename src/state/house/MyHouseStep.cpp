@@ -507,12 +507,13 @@ void CStateMyHouse::OnGrowPick(uint32_t code, CCtlElement* source, uint32_t) {
     const CGardenStore* garden = CGardenStore::Instance();
     for (const FriendRow& row : m_friendRows) {
         if (row.pick != source || row.friendName.empty()) continue;
-        // The friend list does not say what the friend grows: kind 0 lets the server look at the
-        // friend's own pot, rather than naming the own pot's plant. The layout is the one of every
-        // harvest of the own house, its last name empty (two zero bytes).
+        // The friend list does not say what the friend grows: the kind field carries the plant of
+        // the store's pot record, as the server reads it. The layout is the one of every harvest
+        // of the own house, its last name empty (two zero bytes).
         CMsg harvest(MSG_PLANT_HARVEST_REQ);
-        harvest << row.friendName << static_cast<uint8_t>(m_nSelectedPot) << uint8_t{0}
-                << (garden ? garden->houseFlag : 0u) << std::string();
+        harvest << row.friendName << static_cast<uint8_t>(m_nSelectedPot)
+                << (garden ? garden->currentGarden.kind : uint8_t{0}) << (garden ? garden->houseFlag : 0u)
+                << std::string();
         Send(harvest);
         break;
     }

@@ -119,7 +119,8 @@ protected:
         me.gender = 1;
         me.gCoins = 1000;
         me.mCoins = 50;
-        me.coinValue = 80;
+        me.goldLeaves = 500;
+        me.coinValue = 80;  // points: no plant is paid in them
         CPlayerMgr::Instance()->AddPlayer(me, true, true);
     }
     ~HptBase() override { this->ui.States().Release(); }
@@ -214,15 +215,22 @@ TEST_F(OwnHousePlantsTest, TheOwnPotGoesFromSeedToClaim) {
     EXPECT_EQ(CGardenStore::Instance()->flowerSeeds[2], 2u);
     Send(HptList(true, {}, 2));
     ASSERT_NE(Sheet<CPlantDlg>(OHP::PLANT_SHEET), nullptr);
+    // The sheet reckons with the gold leaves: the rose's 250 at 80 per cent out of 500.
+    for (int i = 0; i < 4; ++i) Click("rightarrow");
+    Click("J");
+    EXPECT_EQ(Text("CostMoney"), "200金叶子");
+    EXPECT_EQ(Text("moneys"), "300 金叶子");
 
     CPlayerInfo& own = *OwnRecord();
     Send(HptAdd(1, 19, 30, 6));
-    EXPECT_EQ(own.coinValue, 50);
+    EXPECT_EQ(own.goldLeaves, 470) << "currency 6 is paid in gold leaves";
+    EXPECT_EQ(own.coinValue, 80) << "not in points";
     EXPECT_EQ(Pot().kind, 19);
     EXPECT_EQ(Pot().stage, 1);
     EXPECT_EQ(Pot().flag, 0) << "one need is open";
     Send(HptAdd(1, 19, 30, 2));
-    EXPECT_EQ(own.coinValue, 50);
+    EXPECT_EQ(own.goldLeaves, 470);
+    EXPECT_EQ(own.coinValue, 80);
     EXPECT_EQ(own.gCoins, 1000);
     EXPECT_EQ(own.mCoins, 50);
 
@@ -309,11 +317,11 @@ TEST_F(OwnHousePlantsTest, FailuresRemovalAndForeignPots) {
     EXPECT_EQ(Pot().flag, 255) << "a list reset keeps the all-clear byte";
     EXPECT_NE(Sheet<CPlantDlg>(OHP::PLANT_SHEET), nullptr);
 
-    const int32_t gold = OwnRecord()->coinValue;
+    const int32_t gold = OwnRecord()->goldLeaves;
     Send(HptAdd(2, 19, 30, 6));
     Send(CMsg(13040) << int32_t{0} << uint8_t{1} << uint8_t{19});  // cut short
     EXPECT_EQ(Pot().kind, 0);
-    EXPECT_EQ(OwnRecord()->coinValue, gold);
+    EXPECT_EQ(OwnRecord()->goldLeaves, gold);
     Send(CMsg(13042) << int32_t{0} << uint32_t{2});  // more pots than the house has
     EXPECT_EQ(Pot().flag, 255);
 }

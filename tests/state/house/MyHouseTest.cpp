@@ -490,10 +490,17 @@ TEST_F(MyHouseTest, MalformedGrowthLogIsDroppedWhole) {
 }
 
 // The friends' plants: only a water byte of 1 enables the water button; a long name is cut to 15
-// bytes on a character boundary; watering and picking send the friend's name, the pick with no
-// plant kind of the own pot.
+// bytes on a character boundary; watering and picking send the friend's name, the pick with the
+// plant kind of the own pot's record (the friend list names no plant).
 TEST_F(MyHouseTest, FriendRowsAndTheirRequests) {
     Enter();
+    // The own pot grows a 三色堇 (kind 20), as the garden list tells.
+    CMsg garden(13042);
+    garden << int32_t{0} << uint32_t{1} << uint8_t{1} << uint8_t{20} << uint8_t{2} << uint32_t{30} << uint8_t{0}
+           << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint32_t{0} << uint8_t{1} << uint8_t{0} << uint8_t{0}
+           << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0};
+    Send(garden);
+    ASSERT_EQ(Garden().currentGarden.kind, 20);
     CMsg list(13095);
     list << uint32_t{3} << std::string("星光") << uint8_t{2} << uint8_t{1} << uint32_t{40};
     list << std::string("舞林高手") << uint8_t{1} << uint8_t{0} << uint32_t{80};
@@ -518,7 +525,7 @@ TEST_F(MyHouseTest, FriendRowsAndTheirRequests) {
     // The player opens the grow system again for the pick, on the friends' page still.
     OpenGrowSystem();
     EXPECT_TRUE(Shown("Win_GrowSysFriendPanel"));
-    peer.Expect(13050).Text("星光").U8(1).U8(0).U32(1).Text("");
+    peer.Expect(13050).Text("星光").U8(1).U8(20).U32(1).Text("");
     Click("Btn_GrowSysFriendGain_1");
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_FALSE(Shown("Win_GrowSys"));

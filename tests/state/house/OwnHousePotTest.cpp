@@ -41,7 +41,7 @@ protected:
         me.gender = 1;
         me.gCoins = 1000;
         me.mCoins = 50;
-        me.coinValue = 80;
+        me.goldLeaves = 80;
         CPlayerMgr::Instance()->AddPlayer(me, true, true);
     }
     ~OwnHousePotTest() override { ui.States().Release(); }
@@ -127,7 +127,7 @@ TEST_F(OwnHousePotTest, TheDemoPotGrowsInTheHouseScene) {
     EXPECT_TRUE(RunUntil([&] { return PotRebuilt(); })) << "the sprout replaces the empty pot";
     EXPECT_EQ(Sign(), "2 35 -14");
     // Planted from the seed: nothing paid.
-    EXPECT_EQ(OwnRecord()->coinValue + OwnRecord()->gCoins + OwnRecord()->mCoins, 80 + 1000 + 50);
+    EXPECT_EQ(OwnRecord()->goldLeaves + OwnRecord()->gCoins + OwnRecord()->mCoins, 80 + 1000 + 50);
 
     for (int watering = 1; watering <= 2; ++watering) {
         SCOPED_TRACE(watering);
