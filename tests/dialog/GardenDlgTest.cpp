@@ -433,6 +433,96 @@ TEST_F(GardenDlgTest, FriendsSortSearchAndAVisitAndBack) {
     EXPECT_TRUE(dialog->Friends().empty());
 }
 
+TEST_F(GardenDlgTest, AnswersToOwnActionsLeaveAFriendsGardenAsItIs) {
+    // The own garden: plot 1 dry, plot 2 bare, land to reclaim; a seed in the bag.
+    Deliver(GtBag({{kRoseSeed, 3, 1}}));
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {GtPlot{0, 0, 1, 1, 1, 0, {}, 0, 0, 1, 0}}));
+    peer.Expect(garden::MSG_FIELD_REQ).U32(1).U32(0).U32(1);
+    Click("BtnWatering");
+    Click("BtnField1");
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(garden::MSG_LAND_REQ).U32(6);
+    Click("BtnTamableness");
+    EXPECT_TRUE(peer.WaitDone());
+    // Off to a friend's garden of as many plots, its plot 1 dry as well, before the answers come.
+    Deliver(plat::CMsg(garden::MSG_FRIEND_LIST_ACK) << uint32_t{0} << uint32_t{1} << std::string("rose")
+                                                    << uint8_t{0} << uint32_t{2} << uint32_t{2});
+    Click("BtnFriend1");
+    peer.Expect(garden::MSG_VISIT_REQ).Text("rose");
+    ASSERT_TRUE(ui.DoubleClick("CFriend1"));
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(GtGarden(garden::MSG_VISIT_ACK, 5, 0, {GtPlot{0, 0, 1, 1, 1, 0, {}, 0, 0, 1, 0}}));
+    ASSERT_FALSE(dialog->IsMyGarden());
+    // The watering answer waters nothing of the friend's; a sow answer still takes the own seed.
+    Field({0, 1, 1, 0, 0});
+    EXPECT_EQ(dialog->Info().m_nDry[0], 1);
+    Field({0, 2, 2, kRoseSeed, 1, 1, 1, 3, 0});
+    EXPECT_EQ(dialog->Info().m_dwPlantId[1], 0u);
+    EXPECT_FALSE(Shown("Plant2"));
+    ASSERT_EQ(dialog->Bag().count(1), 1u);
+    EXPECT_EQ(dialog->Bag().at(1).front().count, 2u);
+    // The refresh tells the own levels: the friend's stay on show.
+    plat::CMsg refresh(garden::MSG_REFRESH_ACK);
+    refresh << uint32_t{0} << uint32_t{150} << uint32_t{300} << uint32_t{7} << uint32_t{30} << uint32_t{60} << uint32_t{2};
+    Deliver(std::move(refresh));
+    EXPECT_EQ(Text("GardenLvl"), "3");
+    EXPECT_EQ(dialog->Info().m_nGardenLvl, 3);
+    // The own land bought adds no plot to the friend's garden and brings back no land marker.
+    Deliver(plat::CMsg(garden::MSG_LAND_ACK) << uint32_t{0});
+    EXPECT_EQ(dialog->Info().m_nLandCount, 5);
+    EXPECT_FALSE(Shown("BtnWasteland") || Shown("BtnTamableness"));
+}
+
+TEST_F(GardenDlgTest, LandBoughtAfterAVisitTakesTheTools) {
+    Deliver(GtBag({{kRoseSeed, 3, 1}}));
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
+    Deliver(plat::CMsg(garden::MSG_FRIEND_LIST_ACK) << uint32_t{0} << uint32_t{1} << std::string("rose")
+                                                    << uint8_t{0} << uint32_t{2} << uint32_t{2});
+    Click("BtnFriend1");
+    peer.Expect(garden::MSG_VISIT_REQ).Text("rose");
+    ASSERT_TRUE(ui.DoubleClick("CFriend1"));
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(GtGarden(garden::MSG_VISIT_ACK, 8, 0, {}));
+    peer.Expect(garden::MSG_ENTER_REQ).Text("demo");
+    Click("BtnBack");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
+    ASSERT_TRUE(dialog->IsMyGarden());
+    EXPECT_FALSE(ui.CanClick("BtnField6"));
+    peer.Expect(garden::MSG_LAND_REQ).U32(6);
+    Click("BtnTamableness");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(garden::MSG_LAND_ACK) << uint32_t{0});
+    EXPECT_EQ(dialog->Info().m_nLandCount, 6);
+    ASSERT_TRUE(ui.CanClick("BtnField6"));
+    // The new plot is sown at once.
+    Click("BtnBag");
+    Click("BtnItemSquare1");
+    peer.Expect(garden::MSG_FIELD_REQ).U32(2).U32(kRoseSeed).U32(6);
+    Click("BtnField6");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(GardenDlgTest, TheItemPanelAfterItsLastSeedIsUsedAndASeedsCursor) {
+    // A seed whose number is also a weed killer's still shows the seed cursor.
+    Deliver(GtBag({{kWeedKiller, 1, 1}}));
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 0, {}));
+    Click("BtnBag");
+    Click("BtnItemSquare1");
+    EXPECT_EQ(dialog->Cursor(), 14);
+    // The last seed is sown, the panel folded away before the answer: opened again it offers the shop.
+    peer.Expect(garden::MSG_FIELD_REQ).U32(2).U32(kWeedKiller).U32(1);
+    Click("BtnField1");
+    EXPECT_TRUE(peer.WaitDone());
+    Click("BtnBag");
+    ASSERT_FALSE(Shown("ItemWindow"));
+    Field({0, 2, 1, kWeedKiller, 1, 1, 1, 3, 0});
+    Click("BtnBag");
+    EXPECT_TRUE(Shown("ItemWindow"));
+    EXPECT_TRUE(Shown("GoBuy") && Enabled("GoBuy"));
+    EXPECT_EQ(dialog->Bag().count(1), 0u);
+}
+
 TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
     auto list = [](int seeds, int items) {

@@ -145,8 +145,14 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
     if (!GardenFieldAnswer::Read(msg, a)) return Dropped(msg);
     // A plot number the garden cannot hold changes nothing; the refresh is still asked for.
     const bool plotOk = a.plot >= 1 && a.plot <= static_cast<uint32_t>(garden::kPlots);
+    // The action was done in the own garden: while a friend's garden is shown its plots stay as
+    // they are (the own garden is drawn afresh on the way back); the own bag still loses the item.
+    const bool own = m_bMyGarden == 1;
     if (a.known && a.result != 0) {
         if (const char* text = GaFieldText(a.action, a.result)) GaBox(text);
+    } else if (a.known && plotOk && !own) {
+        static constexpr uint32_t kUsedFrom[9] = {0, 0, 1, 2, 3, 4, 0, 5, 0};
+        if (kUsedFrom[a.action] != 0) UseBagItem(kUsedFrom[a.action], a.itemId, a.action != 7);
     } else if (a.known && plotOk) {
         const int n = static_cast<int>(a.plot), i = n - 1;
         CGardenInfo& g = m_info;
@@ -224,10 +230,14 @@ void CGardenDlg::OnLandAck(plat::CMsg& msg) {
     if (!GaResult(msg, result)) return Dropped(msg);
     switch (result) {
     case 0:
-        // The land bought is the one confirmed: counted once, whatever came in between.
-        if (*land != m_info.m_nLandCount + 1 || m_info.m_nLandCount >= garden::kPlots) return;
+        // The land bought is the one confirmed: counted once, whatever came in between. While a
+        // friend's garden is shown it is left to the own garden's next drawing.
+        if (m_bMyGarden != 1 || *land != m_info.m_nLandCount + 1 || m_info.m_nLandCount >= garden::kPlots) return;
         SetPicture(GdN("Field", m_info.m_nLandCount + 1), m_landPic[0]);
         ShowControl(GdN("Field", m_info.m_nLandCount + 1), true);
+        // The new plot takes the tools at once, unless a window covers the plots (its closing
+        // gives the plots back).
+        if (!GdShown("GardenShop") && !GdShown("GardenStore")) EnableControl(GdN("BtnField", m_info.m_nLandCount + 1), true);
         ++m_info.m_nLandCount;
         m_info.m_nReclaimable = std::max(0, m_info.m_nReclaimable - 1);
         PlaceMarkers();
@@ -248,6 +258,8 @@ void CGardenDlg::OnRefreshAck(plat::CMsg& msg) {
     int32_t v[6] = {};
     for (int32_t& value : v) msg >> value;
     if (msg.IsBad()) return Dropped(msg);
+    // The levels are the own garden's: a friend's garden shown meanwhile keeps its own.
+    if (m_bMyGarden != 1) return;
     m_info.m_nGardenExp = v[0];
     m_info.m_nGardenExpNext = v[1];
     m_info.m_nGardenLvl = v[2];

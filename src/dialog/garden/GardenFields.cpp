@@ -49,8 +49,9 @@ uint32_t GfToolCategory(int tool) {
     }
 }
 
-// The cursor of a picked item; -1 leaves the cursor as it is.
+// The cursor of a picked item: any seed shows the seed cursor; -1 leaves the cursor as it is.
 int GfItemCursor(uint32_t item, bool seed) {
+    if (seed) return 14;
     switch (item) {
     case 102061: return 8;
     case 102062: return 9;
@@ -59,7 +60,7 @@ int GfItemCursor(uint32_t item, bool seed) {
     case 102065: return 5;
     case 102066: return 6;
     case 102067: return 7;
-    default: return seed ? 14 : -1;
+    default: return -1;
     }
 }
 
@@ -244,6 +245,11 @@ void CGardenDlg::OpenToolPanel(int tool, uint32_t category) {
         ShowControl("ItemWindow", true);
     m_nTool = tool;
     auto rows = m_mapBag.find(category);
+    // A category whose last item was used while the panel was closed is as good as none.
+    if (rows != m_mapBag.end() && rows->second.empty()) {
+        m_mapBag.erase(rows);
+        rows = m_mapBag.end();
+    }
     if (rows == m_mapBag.end()) {
         GdShowEnable("GoBuy", true, true);
         return;
