@@ -388,7 +388,8 @@ TEST_F(PairDialogsTest, ThePlaceButtonsCloseTheDialogForAWalk) {
 }
 
 
-// A cut or overlong answer changes nothing, opens no box and leaves one log entry.
+// A cut or overlong answer, or one naming a ring no table knows, changes nothing, opens no box and
+// leaves one log entry.
 TEST_F(PairDialogsTest, DamagedAnswersAreDroppedWithOneLogEntry) {
     CopyTextCut(Own().closeName, sizeof Own().closeName, "小雨");
     auto* friendDlg = Open<CIntimateFriendDlg>();
@@ -408,6 +409,9 @@ TEST_F(PairDialogsTest, DamagedAnswersAreDroppedWithOneLogEntry) {
         {"apply answer without its code", plat::CMsg(CPairDlgBase::MSG_APPLY_NTF) << uint8_t{1}},
         {"break answer without its code", plat::CMsg(CPairDlgBase::MSG_BREAK_ACK) << uint8_t{0} << uint8_t{0}},
         {"ring request without the ring", plat::CMsg(CPairDlgBase::MSG_RING_CHANGE_ACK) << int32_t{1} << uint8_t{4}},
+        {"ring request for no ring", plat::CMsg(CPairDlgBase::MSG_RING_CHANGE_ACK) << int32_t{1} << uint8_t{4} << uint8_t{0}},
+        {"ring request past the rings", plat::CMsg(CPairDlgBase::MSG_RING_CHANGE_ACK) << int32_t{1} << uint8_t{4}
+                                                                                      << uint8_t{12}},
         {"information with an endless list", info},
     };
     for (const Case& c : cases) {

@@ -232,6 +232,33 @@ TEST_F(SearchRoommateDlgTest, EditingTheOwnPostFillsTheEditorAndMovesThePostToTh
     EXPECT_FALSE(dialog->IsEditing());
 }
 
+// The server refuses the own post's text: the edit ends there, and the next post read from the list
+// shows on the board instead of filling the editor as the own post's text.
+TEST_F(SearchRoommateDlgTest, ARefusedOwnPostTextEndsTheEditBeforeTheNextPostIsRead) {
+    CRecruitPost own = RoommatePost(12, "星光", 1, "旧标题");
+    posts.Add(own);
+    posts.Add(RoommatePost(13, "阿丙", 0, "C"));
+    posts.m_ownPost = own;
+    posts.m_bFlag = 1;
+    Open();
+    peer.Expect(Board::MSG_POST_REQ).U32(12);
+    Press("LaunchEdit");
+    ASSERT_TRUE(peer.WaitDone());
+    Receive(plat::CMsg(Board::MSG_POST_ACK) << int32_t{1});
+    EXPECT_FALSE(dialog->IsEditing());
+    EXPECT_FALSE(Shown("win_collectioncohabition"));
+    peer.Expect(Board::MSG_POST_REQ).U32(13);
+    Pick("CollectList", 0);
+    ASSERT_TRUE(peer.WaitDone());
+    Receive(plat::CMsg(Board::MSG_POST_ACK) << int32_t{0} << std::string("找室友"));
+    EXPECT_FALSE(Shown("win_collectioncohabition"));
+    EXPECT_EQ(EditText("collectInfo"), "");
+    EXPECT_EQ(Text("LaunchName"), "阿丙");
+    EXPECT_TRUE(Enabled("Revert"));
+    // Nothing the player confirms now edits the own post.
+    EXPECT_FALSE(ui.CanClick("btn_OK"));
+}
+
 TEST_F(SearchRoommateDlgTest, TheReplyMailGoesToTheAuthorOnTheOwnLetterPaper) {
     CWordFilter::LoadWordList(std::string("坏蛋\r\nend\r\n"));
     posts.Add(RoommatePost(13, "阿丙", 0, "C"));

@@ -181,7 +181,13 @@ void CSearchRoommateDlg::OnPostAck(plat::CMsg& msg) {
         LOG_WARNING("CSearchRoommateDlg::OnPostAck", "damaged post text dropped");
         return;
     }
-    if (result != 0) return;
+    if (result != 0) {
+        // A refused request for the own post's text ends the edit it was asked for, so that the
+        // next post read from the list is not taken into the editor as the own post's text.
+        const Ctl2D::CCtlBase* editor = FindControl("win_collectioncohabition");
+        if (m_bEditing && !(editor && editor->IsShown())) m_bEditing = false;
+        return;
+    }
     if (text.size() > TEXT_LIMIT) text = plat::CutGbk(text, TEXT_LIMIT);
     if (m_bEditing) {
         const CRecruitPostList* posts = RoommatePosts();

@@ -203,6 +203,11 @@ void CIntimateFriendDlg::OnRingChangeAck(plat::CMsg& msg) {
     uint8_t first = 0, ring = 0;
     msg >> first >> ring;
     if (msg.IsBad()) return;
+    // A request for a ring the table does not name is neither asked about nor answered.
+    if (RequestedRingName(ring).empty()) {
+        LOG_WARNING("CIntimateFriendDlg::OnRingChangeAck", "ring change to ring " + std::to_string(ring) + " dropped");
+        return;
+    }
     m_nRequestFirst = first;
     m_nRequestRing = ring;
     social::AskBox(social::kBoxYesNo,
