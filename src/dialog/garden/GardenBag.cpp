@@ -185,9 +185,9 @@ void CGardenDlg::OnBouquetPacked(uint32_t flowerId, uint32_t flowerCount) {
     ShowStorePage();
 }
 
-void CGardenDlg::OnBouquetSent() {
-    auto record = std::find_if(m_vecStoreFlowers.begin(), m_vecStoreFlowers.end(), [this](const GardenBagRecord& r) {
-        return m_nBouquetSel >= 0 && r.bouquetId == static_cast<uint32_t>(m_nBouquetSel);
+void CGardenDlg::OnBouquetSent(int32_t bouquetId) {
+    auto record = std::find_if(m_vecStoreFlowers.begin(), m_vecStoreFlowers.end(), [bouquetId](const GardenBagRecord& r) {
+        return bouquetId >= 0 && r.bouquetId == static_cast<uint32_t>(bouquetId);
     });
     if (record != m_vecStoreFlowers.end() && record->bouquetCount > 0) --record->bouquetCount;
     ShowStorePage();
