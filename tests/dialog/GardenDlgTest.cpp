@@ -633,7 +633,8 @@ TEST_F(GardenDlgTest, TheShopReopenedAfterTheBagShowsItsGoodsOnce) {
 }
 
 // The send-flower answer takes its bouquet from the flower that was sent, even when another
-// flower's bouquet was picked for giving while the answer was on its way.
+// flower's bouquet was picked for giving while the answer was on its way; an empty row packs
+// nothing and asks nothing.
 TEST_F(GardenDlgTest, ASendAnswerTakesTheBouquetThatWasSent) {
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
     peer.Expect(garden::MSG_STORE_REQ);
@@ -642,6 +643,9 @@ TEST_F(GardenDlgTest, ASendAnswerTakesTheBouquetThatWasSent) {
     Deliver(GtBag({{kRoseFlower, 4, 7}, {kRoseBouquet, 2, 8}, {kTulipFlower, 3, 7}, {kTulipBouquet, 1, 8}}));
     Click("StoreFlower");
     ASSERT_EQ(dialog->StoreFlowers().size(), 2u);
+    // The third row is empty: its pack button asks nothing.
+    Click("BtnPacking3");
+    EXPECT_EQ(Box(), "<no box>");
     Click("BtnGive1");
     ASSERT_TRUE(Shown("SFSendFlower"));
     ASSERT_TRUE(ui.Type("SFFriendName", "b"));

@@ -197,7 +197,8 @@ void CGardenDlg::OnBouquetSent(int32_t bouquetId) {
 
 void CGardenDlg::OnPacking(uint32_t code, CCtlElement* source, uint32_t) {
     const int row = GdRowOf(source, "BtnPacking", kFlowerRows);
-    if (!IsPress(code) || row == 0) return;
+    // An empty row, or a flower the item table lacks, has nothing to pack: no question either.
+    if (!IsPress(code) || row == 0 || m_nFlowerRowKey[static_cast<size_t>(row - 1)] == 0) return;
     // The question's answer carries its row, so the bouquet the send window holds stays as it is.
     char text[96];
     std::snprintf(text, sizeof text, "是否花费%dM币/H币来打包花束？", kPackPrice);
