@@ -157,7 +157,7 @@ void CPlayerMgr::OnGuideList(plat::CMsg& msg) {
         const GuideTask* row = m_guideRows ? m_guideRows(id / 100, id % 100) : nullptr;
         if (!row) continue;
         GuideTask task = *row;
-        task.listByte = taskListByte;
+        task.listByte = rankTaskState;
         guideTasks[id] = std::move(task);
     }
     guideTasksPending = 0;

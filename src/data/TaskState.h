@@ -26,7 +26,7 @@ struct GuideTask {
     uint8_t kind = 0;
     std::string text;
     int32_t values[3] = {};
-    uint8_t listByte = 0;  // takes `taskListByte` when copied
+    uint8_t listByte = 0;  // the star reward: takes `rankTaskState` when a task set copies it
     uint8_t state = 0;
 };
 
@@ -55,7 +55,6 @@ public:
 
     uint8_t dailyTasksPending = 0;
     TaskSlot taskSlots[TASK_SLOTS];
-    uint8_t taskListByte = 0;
     uint8_t guideTasksPending = 1;
     // The guide mode: set while the player follows the guide chain (tasks 1 to 3), during which
     // the love cottage's task sets are not taken.
@@ -113,7 +112,8 @@ public:
     uint8_t fameNoticeFlag = 0;
 
     // The rank tasks the hall's task answer (12101) leaves: one slot per category (-1 empty), the
-    // task state (255 none yet) and the refresh mark.
+    // task state (255 none yet; also the star kind the love cottage's task sets reward: 0 a
+    // star, 1 a heart) and the refresh mark.
     TaskSlot rankTasks[TASK_SLOTS];
     uint8_t rankTaskState = 255;
     uint8_t rankTaskRefresh = 0;

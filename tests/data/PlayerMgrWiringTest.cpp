@@ -43,7 +43,7 @@ TEST(PlayerMgrWiring, ChannelListAndGuideTasksThroughTheRouter) {
     CPlayerMgr mgr;
     const GuideTask row{.taskId = 502, .kind = 1, .text = "浇花", .state = 255};
     mgr.SetGuideTaskRows([&](int32_t hundred, int32_t index) { return hundred == 5 && index == 2 ? &row : nullptr; });
-    mgr.taskListByte = 4;
+    mgr.rankTaskState = 4;
     ScriptedPeer peer;
     TrustedCa trust(peer);
     ASSERT_TRUE(ui.Connect(peer));
@@ -75,7 +75,7 @@ TEST(PlayerMgrWiring, ChannelListAndGuideTasksThroughTheRouter) {
 TEST(PlayerMgrWiring, GuideTasksComeFromTheClientsLoveHouseTable) {
     UiSession ui;
     CPlayerMgr mgr;
-    mgr.taskListByte = 2;
+    mgr.rankTaskState = 2;
     ScriptedPeer peer;
     TrustedCa trust(peer);
     ASSERT_TRUE(ui.Connect(peer));

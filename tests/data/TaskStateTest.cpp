@@ -70,7 +70,7 @@ protected:
         const int32_t slotIds[CTaskState::TASK_SLOTS] = {3, 104, 203, 399, 450};
         for (int i = 0; i < CTaskState::TASK_SLOTS; ++i) mgr.taskSlots[i].taskId = slotIds[i];
         mgr.SetGuideTaskRows(rows.Lookup());
-        mgr.taskListByte = 4;
+        mgr.rankTaskState = 4;
         Deliver(GuideListMsg(502, 601, 0));
         mgr.guideTasksPending = 1;
     }
@@ -117,7 +117,7 @@ TEST_F(TaskStateTest, DailyTaskNoticesMarkOnlyTheSlotHoldingTheId) {
 
 TEST_F(TaskStateTest, GuideListCopiesTableRowsOfTheGuideHundreds) {
     ASSERT_EQ(mgr.guideTasks.size(), 2u);
-    mgr.taskListByte = 6;
+    mgr.rankTaskState = 6;
     // 900 names no guide table, 755 has no row; 502 gives way to the new list.
     Deliver(GuideListMsg(703, 900, 755));
     ASSERT_EQ(mgr.guideTasks.size(), 1u);

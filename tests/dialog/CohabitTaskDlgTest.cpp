@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(CohabitTaskDlgTest, ATaskSetOffersItsKindsAndShowsTheChosenTaskWithItsRewards) {
-    players.taskListByte = TaskDlg::STAR_CUPID;
+    players.rankTaskState = TaskDlg::STAR_CUPID;  // as the hall's rank-task answer leaves it
     TaskSet({501, 703, 602});
     TaskStates({{501, 1}, {703, 255}, {602, 2}});
     Open();

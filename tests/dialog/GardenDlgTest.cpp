@@ -691,6 +691,75 @@ TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     EXPECT_EQ(dialog->StoreFlowers().size(), 2u);
 }
 
+// The bag window hides the shop without emptying it; the shop's next answer is the whole list
+// again and is shown once, in every category.
+TEST_F(GardenDlgTest, TheShopReopenedAfterTheBagShowsItsGoodsOnce) {
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
+    auto list = [] {
+        plat::CMsg msg(garden::MSG_SHOP_LIST_ACK);
+        msg << uint32_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{2};
+        for (uint32_t id : {kRoseSeed, kTulipSeed}) msg << id << uint32_t{1} << uint32_t{1} << uint32_t{200} << uint32_t{2};
+        return msg;
+    };
+    for (int round = 0; round < 2; ++round) {
+        peer.Expect(garden::MSG_SHOP_LIST_REQ);
+        Click("BtnGardenShop");
+        EXPECT_TRUE(peer.WaitDone());
+        ASSERT_TRUE(Shown("GardenShop"));
+        Deliver(list());
+        for (const char* category : {"SeedNormal", "SeedAll"}) {
+            Click(category);
+            EXPECT_EQ(dialog->ShopRowItem(0), kRoseSeed) << round << category;
+            EXPECT_EQ(dialog->ShopRowItem(1), kTulipSeed) << round << category;
+            EXPECT_EQ(dialog->ShopRowItem(2), 0u) << round << category;
+            EXPECT_EQ(Scroll("GardenShop_Scroll")->GetMax(), 0) << round << category;
+        }
+        // The bag window takes the shop's place.
+        peer.Expect(garden::MSG_STORE_REQ);
+        Click("BtnGardenStore");
+        EXPECT_TRUE(peer.WaitDone());
+        EXPECT_FALSE(Shown("GardenShop"));
+    }
+}
+
+// The send-flower answer takes its bouquet from the flower that was sent, even when another
+// flower's bouquet was picked for giving while the answer was on its way; an empty row packs
+// nothing and asks nothing.
+TEST_F(GardenDlgTest, ASendAnswerTakesTheBouquetThatWasSent) {
+    Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
+    peer.Expect(garden::MSG_STORE_REQ);
+    Click("BtnGardenStore");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(GtBag({{kRoseFlower, 4, 7}, {kRoseBouquet, 2, 8}, {kTulipFlower, 3, 7}, {kTulipBouquet, 1, 8}}));
+    Click("StoreFlower");
+    ASSERT_EQ(dialog->StoreFlowers().size(), 2u);
+    // The third row is empty: its pack button asks nothing.
+    Click("BtnPacking3");
+    EXPECT_EQ(Box(), "<no box>");
+    Click("BtnGive1");
+    ASSERT_TRUE(Shown("SFSendFlower"));
+    ASSERT_TRUE(ui.Type("SFFriendName", "b"));
+    peer.Expect(garden::MSG_SEND_FLOWER_REQ).Text("b").U32(kRoseBouquet);
+    Click("SFBtnSend");
+    EXPECT_TRUE(peer.WaitDone());
+    Click("BtnGive2");
+    EXPECT_EQ(Text("SFFlowerName"), "郁金香花束");
+    Deliver(plat::CMsg(garden::MSG_SEND_FLOWER_ACK) << uint32_t{0});
+    EXPECT_EQ(Box(), "送花成功");
+    EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 1u);
+    EXPECT_EQ(dialog->StoreFlowers()[1].bouquetCount, 1u);
+    EXPECT_EQ(Text("FlowerNum21"), "1");
+    EXPECT_EQ(Text("FlowerNum22"), "1");
+    // The next send is of the tulip's bouquet, the one now shown.
+    peer.Expect(garden::MSG_SEND_FLOWER_REQ).Text("b").U32(kTulipBouquet);
+    Click("SFBtnSend");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(garden::MSG_SEND_FLOWER_ACK) << uint32_t{0});
+    EXPECT_EQ(Box(), "送花成功");
+    EXPECT_EQ(dialog->StoreFlowers()[0].bouquetCount, 1u);
+    EXPECT_EQ(dialog->StoreFlowers()[1].bouquetCount, 0u);
+}
+
 TEST(GardenItemTable, ReadsFieldsKeepsTheFirstIdAndCopesWithDamagedLines) {
     const GardenItemTable table = ReadGardenItemTable(
         "7 rose a_rose 401 501\r\n"

@@ -571,6 +571,20 @@ TEST(SocialHallRepliesTest, TheBagAnswerAsksForTheNextPageOnceAndCountsSpecialSl
     EXPECT_TRUE(s.kit.Done());
 }
 
+// The rank-task answer's last byte is also the star kind that the love cottage's next task set
+// rewards: the player manager copies it into each task the set names.
+TEST(SocialHallRepliesTest, TheRankTaskStateIsTheStarOfTheLoveCottageTasks) {
+    SocialKit s;
+    for (uint8_t star : {uint8_t{1}, uint8_t{0}}) {
+        s.Deliver(plat::CMsg(12101) << int32_t{5} << int32_t{203} << int32_t{999} << star);
+        s.Deliver(plat::CMsg(13032) << int32_t{502} << int32_t{601} << int32_t{706});
+        ASSERT_EQ(s.kit.players.guideTasks.size(), 3u);
+        for (const auto& [id, task] : s.kit.players.guideTasks) EXPECT_EQ(task.listByte, star) << id;
+    }
+    s.kit.ExpectNothingMore();
+    EXPECT_TRUE(s.kit.Done());
+}
+
 TEST(SocialHallRepliesTest, RankTasksBossBalancesMailAndHiddenLevels) {
     SocialKit s;
     s.kit.players.dailyTasksPending = 1;  // as the login leaves it

@@ -299,12 +299,13 @@ void CGardenDlg::OnPackAck(plat::CMsg& msg) {
 }
 
 void CGardenDlg::OnSendFlowerAck(plat::CMsg& msg) {
-    if (!m_flowerGift.TakeAnswer()) return;
+    const std::optional<int32_t> sent = m_flowerGift.TakeAnswer();
+    if (!sent) return;
     uint32_t result = 0;
     if (!GaResult(msg, result)) return Dropped(msg);
     switch (result) {
     case 0:
-        OnBouquetSent();
+        OnBouquetSent(*sent);
         GaBox("送花成功");
         break;
     case 1: GaBox("花束数量不足"); break;

@@ -185,9 +185,9 @@ void CGardenDlg::OnBouquetPacked(uint32_t flowerId, uint32_t flowerCount) {
     ShowStorePage();
 }
 
-void CGardenDlg::OnBouquetSent() {
-    auto record = std::find_if(m_vecStoreFlowers.begin(), m_vecStoreFlowers.end(), [this](const GardenBagRecord& r) {
-        return m_nBouquetSel >= 0 && r.bouquetId == static_cast<uint32_t>(m_nBouquetSel);
+void CGardenDlg::OnBouquetSent(int32_t bouquetId) {
+    auto record = std::find_if(m_vecStoreFlowers.begin(), m_vecStoreFlowers.end(), [bouquetId](const GardenBagRecord& r) {
+        return bouquetId >= 0 && r.bouquetId == static_cast<uint32_t>(bouquetId);
     });
     if (record != m_vecStoreFlowers.end() && record->bouquetCount > 0) --record->bouquetCount;
     ShowStorePage();
@@ -197,7 +197,8 @@ void CGardenDlg::OnBouquetSent() {
 
 void CGardenDlg::OnPacking(uint32_t code, CCtlElement* source, uint32_t) {
     const int row = GdRowOf(source, "BtnPacking", kFlowerRows);
-    if (!IsPress(code) || row == 0) return;
+    // An empty row, or a flower the item table lacks, has nothing to pack: no question either.
+    if (!IsPress(code) || row == 0 || m_nFlowerRowKey[static_cast<size_t>(row - 1)] == 0) return;
     // The question's answer carries its row, so the bouquet the send window holds stays as it is.
     char text[96];
     std::snprintf(text, sizeof text, "是否花费%dM币/H币来打包花束？", kPackPrice);

@@ -185,7 +185,8 @@ private:
     void ShowStorePage();
     void ClearStoreRows();
     void OnBouquetPacked(uint32_t flowerId, uint32_t flowerCount);
-    void OnBouquetSent();
+    // The bouquet the answered send was confirmed for loses one, whatever the window shows now.
+    void OnBouquetSent(int32_t bouquetId);
     void OnPacking(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnPackConfirmed(int answer, int row);
     void OnGive(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);

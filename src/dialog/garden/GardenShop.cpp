@@ -91,6 +91,9 @@ void CGardenDlg::OnShopListAck(plat::CMsg& msg) {
     GardenShopList list;
     if (msg.IsBad() || (result == 0 && !GardenShopList::Read(msg, list))) return Dropped(msg);
     if (result == 0) {
+        // The answer is the whole list: goods still held from an earlier answer (the bag window
+        // hides the shop without emptying it) are not shown twice.
+        EmptyShopLists();
         m_dwBalanceH = list.balanceH;
         m_dwBalanceM = list.balanceM;
         m_dwBalanceG = list.balanceG;
