@@ -1,6 +1,9 @@
 // The global stores' cache files: the family shop catalogue ".\FamilyShop.dat", the activity
 // prize list ".\ActAddPrizeFile.dat", the love-house decoration lists "CohabitHouseSet.dat", and
 // the prize list arriving in pieces (2089), which ends in that file being written and read back.
+#include <cstdint>
+#include <cstring>
+
 #include "FuzzMessages.h"
 #include "StoreFiles.h"
 #include "platform/net/Msg.h"
@@ -15,6 +18,15 @@ void FuzzStoreFilesRun(const uint8_t* data, size_t size) {
     FuzzWriteFile("FamilyShop.dat", in.Part());
     FuzzWriteFile("ActAddPrizeFile.dat", in.Part());
     CFamilyShopData family;  // reads the catalogue
+    // Every id range's edges against whatever sections the file gave.
+    for (int64_t id : {int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{200}, int64_t{201}, int64_t{300}, int64_t{301},
+                       int64_t{400}, int64_t{401}, int64_t{500}, int64_t{501}, int64_t{600}, int64_t{601}, int64_t{20600},
+                       int64_t{20601}, INT64_MAX}) {
+        const CFamilyShopItem* row = family.FindItem(id);
+        if (row != FamilyShopRow(family.m_sections, id)) __builtin_trap();
+        if (row != nullptr && (std::strlen(row->name) >= sizeof row->name || std::strlen(row->intro) >= sizeof row->intro))
+            __builtin_trap();
+    }
     CActPrizeCache prizes;
     prizes.Load();
     const std::string houseSet = in.Part();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
@@ -55,6 +58,33 @@ void FsNumber(const char* name, int64_t value) {
     if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl(name))) {
         label->SetText(std::to_string(value));
         label->SetColor(0xFF000000u);
+    }
+}
+
+// The buttons' sounds by role: a hover sound on the ways out, the preview and the pay and mail
+// buttons; no click sound on the buy buttons and the hall buttons; the tabs, the choose buttons and
+// the payer buttons keep the sounds a button is built with (no hover sound, a click sound).
+void FsButtonSounds() {
+    static constexpr const char* kHover[] = {"leaveFamilyShopBn", "previewBn",     "Go2FamCenter",  "Go2MyFam",
+                                             "sawPre",            "familyhouse",   "familyrank",    "familywedding",
+                                             "confirmPay",        "cancelPay",     "confirmSendFM", "cancelSendFM",
+                                             "leaveSendFM"};
+    static constexpr const char* kSilent[] = {"familyhouse", "familyrank", "familywedding"};
+    std::vector<std::string> buttons(std::begin(kHover), std::end(kHover));
+    buttons.insert(buttons.end(), std::begin(kFsTabs), std::end(kFsTabs));
+    for (int slot = 1; slot <= CStateFamilyShop::kSlots; ++slot) {
+        buttons.push_back(FsName("CBChoseElem_", slot));
+        buttons.push_back(FsName("buynormal_", slot));
+    }
+    buttons.insert(buttons.end(), {"payment", "payClose"});
+    auto listed = [](const auto& names, const std::string& name) {
+        return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    };
+    for (const std::string& name : buttons) {
+        auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name));
+        if (!button) continue;
+        button->m_bHoverSoundOn = listed(kHover, name) ? 1 : 0;
+        button->m_bCommandSoundOn = listed(kSilent, name) || name.rfind("buynormal_", 0) == 0 ? 0 : 1;
     }
 }
 
@@ -163,6 +193,7 @@ void CStateFamilyShop::BindControls() {
     FcBind("familywedding", this, &CStateFamilyShop::OnInformationMenu);
     SetControlTipText("familywedding", "信息咨询");
     BindPurchase();
+    FsButtonSounds();
 }
 
 void CStateFamilyShop::BindEffects() {
@@ -179,6 +210,8 @@ void CStateFamilyShop::BindEffects() {
 void CStateFamilyShop::Initialize() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->CloseMessageBox();
+    // Back in the hall, the fame announcement that follows a login is not due any more.
+    if (CPlayerMgr* players = CPlayerMgr::Instance()) players->fameAnnounceEnabled = 0;
     BindEffects();
     if (auto* address = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("EditFMailAddress"))) address->SetText("家族全体成员");
     // The catalogue and the family data belong to the main thread: read here, not while loading.

@@ -19,7 +19,9 @@
 #include "PlayerHand.h"
 #include "BroadcastKit.h"
 #include "BroadcastLayouts.h"
+#include "chat/ChatSysMgr.h"
 #include "chat/RollingNotice.h"
+#include "ChatLayouts.h"
 #include "CohabitDialogLayouts.h"
 #include "HallDialogLayouts.h"
 #include "PlayerDetailWriter.h"
@@ -66,6 +68,8 @@ std::vector<std::pair<std::string, std::string>> FrRoomLayouts() {
     // The demo's pictures: the badge bar's arrows and handle take a press where their pictures are.
     for (auto& file : FamilyRoomPictureFiles()) layouts.push_back(std::move(file));
     for (auto& file : CallCardFiles()) layouts.push_back(std::move(file));
+    // The chat panel's pop-up menu (the emote picker), which the chat manager builds.
+    for (auto& file : ChatPopMenuLayouts()) layouts.push_back(std::move(file));
     return layouts;
 }
 
@@ -190,7 +194,10 @@ protected:
 };
 
 TEST_F(FamilyRoomTest, EnteringAsksInOrderShowsTheOwnCardAndTheNotice) {
+    players.fameAnnounceEnabled = 1;
     Enter({});
+    // The fame announcement that follows a login is not due any more.
+    EXPECT_EQ(players.fameAnnounceEnabled, 0);
     EXPECT_TRUE(family.m_roomPlayers.empty());
     EXPECT_EQ(Room()->CurrentPanel(), CStateFamilyRoom::PANEL_CARD);
     EXPECT_TRUE(Shown("HouseUserShape"));
@@ -427,6 +434,18 @@ TEST_F(FamilyRoomTest, EscapeWaitsForTheBoardsAndOtherwiseLeavesForTheHall) {
     ASSERT_TRUE(RunUntil([&] { return Running(16); }));
     EXPECT_EQ(ui.States().m_nHallAction, 11);
     Sent();
+}
+
+// The screen's key catcher hands its keys to the chat: Enter gives the chat line the typing.
+TEST_F(FamilyRoomTest, EnterGivesTheChatLineTheTyping) {
+    CChatSysMgr chat;
+    Enter({});
+    auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("ChatEdit"));
+    ASSERT_NE(edit, nullptr);
+    Ctl2D::SetFocusedEdit(nullptr);  // the typing went elsewhere
+    ASSERT_TRUE(ui.PressKey("Return"));
+    EXPECT_EQ(Ctl2D::GetFocusedEdit(), edit);
+    ui.States().Release();  // the room lets the chat go before the chat manager ends
 }
 
 // A call card the server broadcasts while the player is in the room goes with the room.

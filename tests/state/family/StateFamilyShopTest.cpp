@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
@@ -171,7 +172,10 @@ protected:
 
 TEST_F(FamilyShopTest, SectionsPageByFour) {
     family.ReadCatalogue(folder / "FamilyShop.dat");
+    players.fameAnnounceEnabled = 1;
     Enter({});
+    // The fame announcement that follows a login is not due any more.
+    EXPECT_EQ(players.fameAnnounceEnabled, 0);
     EXPECT_EQ(Shop()->Section(), 1);
     EXPECT_TRUE(FcPressed("CBSignIn_InFS"));
     EXPECT_EQ(Text("namenormal_1"), "物品1-1");
@@ -208,6 +212,40 @@ TEST_F(FamilyShopTest, SectionsPageByFour) {
     ToPage(2);
     EXPECT_EQ(Text("namenormal_1"), "物品4-9");
     EXPECT_FALSE(Shown("normal_2"));
+}
+
+// The buttons sound by their role; the kind buttons of the preview's layout stay hidden whatever
+// tab is chosen, as do the slot parts the screen does not use.
+TEST_F(FamilyShopTest, ButtonSoundsFollowTheirRolesAndUnusedPartsStayHidden) {
+    family.ReadCatalogue(folder / "FamilyShop.dat");
+    Enter({});
+    struct Case {
+        const char* button;
+        bool hover, click;
+    };
+    const Case cases[] = {
+        {"leaveFamilyShopBn", true, true}, {"previewBn", true, true},       {"Go2FamCenter", true, true},
+        {"Go2MyFam", true, true},          {"sawPre", true, true},          {"confirmPay", true, true},
+        {"cancelPay", true, true},         {"confirmSendFM", true, true},   {"cancelSendFM", true, true},
+        {"leaveSendFM", true, true},       {"familyhouse", true, false},    {"familyrank", true, false},
+        {"familywedding", true, false},    {"buynormal_1", false, false},   {"buynormal_4", false, false},
+        {"CBSignIn_InFS", false, true},    {"CBProp_InFS", false, true},    {"CBChoseElem_2", false, true},
+        {"payClose", false, true},         {"payment", false, true},
+    };
+    for (const Case& c : cases) {
+        auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_EQ(button->m_bHoverSoundOn != 0, c.hover) << c.button;
+        EXPECT_EQ(button->m_bCommandSoundOn != 0, c.click) << c.button;
+    }
+    for (const char* tab : {"CBMessageBoard_InFS", "CBProp_InFS", "CBSignIn_InFS"}) {
+        Press(tab);
+        for (const char* kind : {"CBSignIn", "CBMessageBoard", "CBAffiche", "CBClock", "CBCashBox"})
+            EXPECT_FALSE(Shown(kind)) << tab << " " << kind;
+        for (int n = 1; n <= 4; ++n)
+            for (const char* part : {"LabelEffect_", "LabelSnOwnFor_", "popularity_"})
+                EXPECT_FALSE(Shown(part + std::to_string(n))) << tab << " " << part << n;
+    }
 }
 
 struct FsLevelCase {
