@@ -160,7 +160,7 @@ void CStateFamilyCenter::Initialize() {
     // The message box, the avatar and the family data belong to the main thread.
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->CloseMessageBox();
-    // Back in the hall, the fame announcement that follows a login is not due any more.
+    // Past the login, the fame announcement that follows it is not due any more.
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->fameAnnounceEnabled = 0;
     BindEffects();
     CFamilyShopData* family = CFamilyShopData::Instance();

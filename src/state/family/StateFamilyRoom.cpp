@@ -218,7 +218,7 @@ void CStateFamilyRoom::BindEffects() {
 void CStateFamilyRoom::Initialize() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->CloseMessageBox();
-    // Back in the hall, the fame announcement that follows a login is not due any more.
+    // Past the login, the fame announcement that follows it is not due any more.
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->fameAnnounceEnabled = 0;
     BindEffects();
     ShowLooks();

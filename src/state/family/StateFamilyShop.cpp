@@ -210,7 +210,7 @@ void CStateFamilyShop::BindEffects() {
 void CStateFamilyShop::Initialize() {
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->CloseMessageBox();
-    // Back in the hall, the fame announcement that follows a login is not due any more.
+    // Past the login, the fame announcement that follows it is not due any more.
     if (CPlayerMgr* players = CPlayerMgr::Instance()) players->fameAnnounceEnabled = 0;
     BindEffects();
     if (auto* address = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("EditFMailAddress"))) address->SetText("家族全体成员");
