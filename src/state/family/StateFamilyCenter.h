@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,7 +113,7 @@ private:
     void OnRankLabel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnRankPaging(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSearch(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnSearchKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void OnSearchEnter(Ctl2D::CCtlElement* source, uint32_t argument);
     void Search();
     void OnRankRowPress(Ctl2D::CCtlElement* source, int32_t row);
     void OnRankRowDouble(Ctl2D::CCtlElement* source, int32_t row);
@@ -178,6 +179,10 @@ private:
     int m_nApplicantRowStart = 0;
     CFamilyMemberInfo m_pendingApplicant;
     CFamilyMemberInfo m_pendingMember;
+    // Manager and vice-head changes and approvals confirmed and not yet answered, oldest first:
+    // their answers name no one and come in the order asked, so two out at once each change
+    // their own row.
+    std::deque<CFamilyMemberInfo> m_managerAsked, m_viceAsked, m_approvalsAsked;
     int m_nMemberMenuRow = -1;
     int m_nApplicantMenuRow = -1;
     // The menu items shown, by the name of their control.

@@ -380,10 +380,10 @@ TEST_F(FamilyCentreTest, SearchSendsTwelveBytesAndAnEmptyAnswerReturnsToTheRanki
     EXPECT_EQ(ui.TakeBoxText(), "未找到匹配的家族");
     EXPECT_FALSE(Centre()->SearchMode());
     EXPECT_EQ(RankRows(), 5);
-    // A double-byte character is not split at the twelfth byte.
+    // A double-byte character is not split at the twelfth byte; Enter in the box searches too.
     Type("SearchFamily", "abcdefghijk舞团");
     peer.Expect(7527).Text("abcdefghijk");
-    Press("Search");
+    ASSERT_TRUE(ui.PressKey("Return"));
     Sent();
     Deliver(plat::CMsg(7528) << uint32_t{1} << uint32_t{9} << std::string("寻到") << uint32_t{1} << uint32_t{2}
                              << std::string("") << uint8_t{1} << uint8_t{0},
@@ -573,6 +573,44 @@ TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
     ASSERT_TRUE(RunUntil([&] { return Centre()->Page() == 1; }));
     Sent();
     EXPECT_TRUE(Shown("seemyfamily"));
+}
+
+// The founding uses up a founding card: with a security password set the guard holds it, the form
+// is not sent again meanwhile, an answer before it went out changes nothing, and the password
+// box's cancel gives the button back.
+TEST_F(FamilyCentreTest, FoundingWaitsForTheSecurityPasswordOnce) {
+    Enter({"", 0, 0, 0});
+    Press("Button0");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family0"); }));
+    peer.Expect(7500);
+    Press("CreatFamily");
+    Sent();
+    Deliver(plat::CMsg(7501) << int32_t{0}, [&] { return Shown("Family0.1"); });
+    Type("EditFamilyName", "舞者");
+    Type("EditAffiche", "口号");
+    Type("EditIntro", "简介");
+    Press("emblemcheck2");
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    Press("submitcreate");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_EQ(Held(), "7502 舞者");
+    EXPECT_FALSE(ui.CanClick("submitcreate"));
+    peer.Send(plat::CMsg(7503) << int32_t{0});
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] { return ++frames > 30; }));
+    EXPECT_EQ(Centre()->Page(), 0) << "no founding went out yet";
+    EXPECT_EQ(Held(), "7502 舞者");
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("submitcreate"); }));
+    EXPECT_EQ(Held(), "");
+    guard->Reset();
+    // Nothing went out: the next message is the one sent after.
+    peer.Expect(7539);
+    SendToServer(plat::CMsg(7539), 0);
+    Sent();
 }
 
 TEST_F(FamilyCentreTest, MenusFollowBothDuties) {
@@ -773,6 +811,57 @@ TEST_F(FamilyCentreTest, ConfirmationsSendTheirBytesAndAnswersChangeTheLists) {
     EXPECT_STREQ(member(vice.c_str())->m_szTitle, "家族长");
     EXPECT_FALSE(Shown("dibandfamily"));
     EXPECT_TRUE(Shown("exitfamily"));
+}
+
+// Two appointments or two approvals out at once: the answers name no one and come in the order
+// asked, so each changes the row its own question named.
+TEST_F(FamilyCentreTest, ChangesOutAtOnceEachTakeTheirOwnAnswer) {
+    EnterOwnAdmin();
+    const CFamilyInfo& own = family.m_ownFamily;
+    auto member = [&](const std::string& name) { return FindFamilyRow(own.m_vecMembers, name); };
+    auto count = [&](const std::string& name) {
+        int n = 0;
+        for (const CFamilyMemberInfo& row : own.m_vecMembers) n += name == row.m_szName ? 1 : 0;
+        return n;
+    };
+    // Rows 4 and 5 are plain members (成员22, 成员21).
+    const std::string first = Cell("formalmember", 4, 2), second = Cell("formalmember", 5, 2);
+    ASSERT_EQ(member(first)->m_byDuty, kFamilyMember);
+    ASSERT_EQ(member(second)->m_byDuty, kFamilyMember);
+    for (const std::string& name : {first, second}) {
+        Menu("formalmember", name == first ? 4 : 5, "任命管理员");
+        peer.Expect(7563).U8(1).Text(name);
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        Sent();
+    }
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return member(first)->m_byDuty == kFamilyManager; });
+    ui.TakeBoxText();
+    EXPECT_EQ(member(second)->m_byDuty, kFamilyMember) << "the first answer is the first question's";
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return member(second)->m_byDuty == kFamilyManager; });
+    ui.TakeBoxText();
+
+    for (int row : {0, 1}) {
+        Menu("applymember", row, "批准加入");
+        peer.Expect(7514).U16(1).U8(1).Text(row == 0 ? "申请甲" : "申请乙");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        Sent();
+    }
+    Deliver(plat::CMsg(7515) << int32_t{1} << uint8_t{1}, [&] { return member("申请甲") != nullptr; });
+    ui.TakeBoxText();
+    EXPECT_EQ(member("申请乙"), nullptr);
+    Deliver(plat::CMsg(7515) << int32_t{1} << uint8_t{1}, [&] { return member("申请乙") != nullptr; });
+    ui.TakeBoxText();
+    EXPECT_EQ(count("申请甲"), 1);
+    EXPECT_EQ(count("申请乙"), 1);
+    EXPECT_TRUE(own.m_vecApplicants.empty());
+    // An answer nothing was asked for changes nothing.
+    const size_t members = own.m_vecMembers.size();
+    Deliver(plat::CMsg(7515) << int32_t{2} << uint8_t{1}, [&] {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box && box->GetText() == "通过了2个人的加入申请";
+    });
+    ui.TakeBoxText();
+    EXPECT_EQ(own.m_vecMembers.size(), members);
 }
 
 // The confirmations not taken above: each sends its request only on OK, with its bytes.
