@@ -280,12 +280,15 @@ void CStateFamilyCenter::OnMemberRightPress(Ctl2D::CCtlElement*, int32_t row) {
     OpenListMenu("Formal_Pop_Menu", "Formal_Pop", kOwnMemberItems, "Apply_Pop_Menu",
                  FamilyMemberMenu(OwnDuty(), member ? member->m_byDuty : uint8_t{kFamilyMember}));
     m_nMemberMenuRow = row;
+    m_memberMenuName = target;
 }
 
 void CStateFamilyCenter::OnApplicantRightPress(Ctl2D::CCtlElement*, int32_t row) {
-    if (OwnRowText("applymember", row, 1).empty()) return;
+    const std::string target = OwnRowText("applymember", row, 1);
+    if (target.empty()) return;
     OpenListMenu("Apply_Pop_Menu", "Apply_Pop", kOwnApplicantItems, "Formal_Pop_Menu", FamilyApplicantMenu(OwnDuty()));
     m_nApplicantMenuRow = row;
+    m_applicantMenuName = target;
 }
 
 void CStateFamilyCenter::OpenListMenu(const char* menuName, const char* itemPrefix, int itemCount,
@@ -321,8 +324,7 @@ void CStateFamilyCenter::OnListMenuItem(uint32_t code, Ctl2D::CCtlElement* sourc
     HideControl("Formal_Pop_Menu");
     HideControl("Apply_Pop_Menu");
     const bool member = control.rfind("Formal_Pop", 0) == 0;
-    const std::string name = member ? OwnRowText("formalmember", m_nMemberMenuRow, 2)
-                                    : OwnRowText("applymember", m_nApplicantMenuRow, 1);
+    const std::string name = member ? m_memberMenuName : m_applicantMenuName;
     if (!name.empty()) RunMenuItem(item, name);
 }
 

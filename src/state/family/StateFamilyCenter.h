@@ -185,6 +185,9 @@ private:
     std::deque<CFamilyMemberInfo> m_managerAsked, m_viceAsked, m_approvalsAsked;
     int m_nMemberMenuRow = -1;
     int m_nApplicantMenuRow = -1;
+    // The names on those rows when the menus opened: an answer may redraw the lists meanwhile,
+    // and the items act on the player the menu was opened for.
+    std::string m_memberMenuName, m_applicantMenuName;
     // The menu items shown, by the name of their control.
     std::vector<std::pair<std::string, std::string>> m_menuItems;
     CDlgBase* m_dialogs[SLOT_COUNT] = {};

@@ -864,6 +864,37 @@ TEST_F(FamilyCentreTest, ChangesOutAtOnceEachTakeTheirOwnAnswer) {
     EXPECT_EQ(own.m_vecMembers.size(), members);
 }
 
+// An answer that re-sorts the list while a menu is open: the menu's items still act on the member
+// it was opened for, not on whoever is drawn on that row by then.
+TEST_F(FamilyCentreTest, AMenuActsOnThePlayerItWasOpenedFor) {
+    EnterOwnAdmin();
+    // Rows: Me, 成员1 (vice head), 成员3, 成员2 (managers), 成员22 (level 32), 成员21 (31), ...
+    ASSERT_EQ(Cell("formalmember", 4, 2), "成员22");
+    Menu("formalmember", 5, "任命管理员");
+    peer.Expect(7563).U8(1).Text("成员21");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    PressRow("formalmember", 4, true);
+    ASSERT_TRUE(Shown("Formal_Pop_Menu"));
+    // 成员21 becomes a manager and moves up: row 4 now shows 成员2.
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return Cell("formalmember", 4, 2) != "成员22"; });
+    ui.TakeBoxText();
+    bool pressed = false;
+    for (int i = 0; i < 5 && !pressed; ++i) {
+        const std::string control = FcName("Formal_Pop", i);
+        if (Shown(control) && Text(control) == "开除成员") {
+            Press(control);
+            pressed = true;
+        }
+    }
+    ASSERT_TRUE(pressed);
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要开除成员22吗?");
+    peer.Expect(7512).Text("成员22");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+}
+
 // The confirmations not taken above: each sends its request only on OK, with its bytes.
 TEST_F(FamilyCentreTest, DismissalsRefusalsAndCancelledConfirmations) {
     EnterOwnAdmin();
