@@ -14,6 +14,7 @@
 
 #include "PaidRequest.h"
 #include "platform/net/Msg.h"
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 #include "store/FamilyRecords.h"
 
@@ -195,6 +196,8 @@ private:
     std::unique_ptr<ISocialHost> m_houseHost;
     std::unique_ptr<CSocialHouseReplies> m_houseReplies;
     bool m_bEffectsBound = false;
+    // The track title's banner; which track it showed last belongs to this visit.
+    CNowPlayingLabel m_nowPlaying{true};
     // Founding (uses up a founding card), dissolving or leaving, and handing the head over (the
     // confirmed member): each asked once until its answer, which applies to what was confirmed.
     CPaidRequest<std::string> m_founding{CPaidRequestBase::LockControls({"submitcreate"})};

@@ -36,6 +36,8 @@
 #include "dialog/global/DodozCallDlg.h"
 #include "dialog/family/FamilyNickNameAmendDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundTables.h"
 #include "system/InputMgrDInput.h"
 #include "system/UIPicMngr.h"
 #include "system/InstanceMgr.h"
@@ -269,6 +271,35 @@ TEST_F(FamilyCentreTest, TabsRefusedByFamilyStateAndEscapeGoesBackToTheHall) {
     ui.PressKey("Escape");
     ASSERT_TRUE(RunUntil([&] { return Running(16); }));
     EXPECT_EQ(ui.States().m_nHallAction, 11);
+}
+
+// Building the screen makes the playing track's title due again: it shows on every visit, also
+// when the same track already showed on the last one.
+TEST_F(FamilyCentreTest, TheTrackTitleShowsOnEveryVisit) {
+    std::unique_ptr<CSysMusic> ownMusic;
+    if (CSysMusic::Instance() == nullptr) ownMusic = std::make_unique<CSysMusic>();
+    CSysMusic* music = CSysMusic::Instance();
+    music->m_bgmKind = 16;
+    // The banner scrolls its title through the label.
+    auto title = [] {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"));
+        return label ? label->GetMarqueeText() : std::string("<none>");
+    };
+    Enter({"", 0, 0, 0});
+    EXPECT_EQ(title(), BgmTitle(16));
+    // Ten seconds on, the title fades: the track counts as shown on this screen.
+    ui.Frames(1, 10001);
+    EXPECT_FALSE(music->m_bgmChanged);
+    ui.PressKey("Escape");
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+    peer.Expect(7539);
+    peer.Expect(7535);
+    peer.Expect(7537);
+    ui.States().RequestState(CStateFamilyCenter::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Running(CStateFamilyCenter::STATE_ID); }));
+    Sent();
+    ui.Frames(2);
+    EXPECT_EQ(title(), BgmTitle(16));
 }
 
 // The invitation is answered here like on every social screen, and the love house's entry leaves
