@@ -280,12 +280,15 @@ void CStateFamilyCenter::OnMemberRightPress(Ctl2D::CCtlElement*, int32_t row) {
     OpenListMenu("Formal_Pop_Menu", "Formal_Pop", kOwnMemberItems, "Apply_Pop_Menu",
                  FamilyMemberMenu(OwnDuty(), member ? member->m_byDuty : uint8_t{kFamilyMember}));
     m_nMemberMenuRow = row;
+    m_memberMenuName = target;
 }
 
 void CStateFamilyCenter::OnApplicantRightPress(Ctl2D::CCtlElement*, int32_t row) {
-    if (OwnRowText("applymember", row, 1).empty()) return;
+    const std::string target = OwnRowText("applymember", row, 1);
+    if (target.empty()) return;
     OpenListMenu("Apply_Pop_Menu", "Apply_Pop", kOwnApplicantItems, "Formal_Pop_Menu", FamilyApplicantMenu(OwnDuty()));
     m_nApplicantMenuRow = row;
+    m_applicantMenuName = target;
 }
 
 void CStateFamilyCenter::OpenListMenu(const char* menuName, const char* itemPrefix, int itemCount,
@@ -321,17 +324,18 @@ void CStateFamilyCenter::OnListMenuItem(uint32_t code, Ctl2D::CCtlElement* sourc
     HideControl("Formal_Pop_Menu");
     HideControl("Apply_Pop_Menu");
     const bool member = control.rfind("Formal_Pop", 0) == 0;
-    const std::string name = member ? OwnRowText("formalmember", m_nMemberMenuRow, 2)
-                                    : OwnRowText("applymember", m_nApplicantMenuRow, 1);
+    const std::string name = member ? m_memberMenuName : m_applicantMenuName;
     if (!name.empty()) RunMenuItem(item, name);
 }
 
 void CStateFamilyCenter::RunMenuItem(const std::string& item, const std::string& name) {
-    auto pending = [this, name](uint8_t duty, const char* title) {
-        m_pendingMember = CFamilyMemberInfo();
-        m_pendingMember.SetName(name);
-        m_pendingMember.m_byDuty = duty;
-        m_pendingMember.SetTitle(title);
+    // The change confirmed joins its answer's queue.
+    auto pending = [name](std::deque<CFamilyMemberInfo>& asked, uint8_t duty, const char* title) {
+        CFamilyMemberInfo change;
+        change.SetName(name);
+        change.m_byDuty = duty;
+        change.SetTitle(title);
+        asked.push_back(change);
     };
     auto duty = [this, name](uint16_t id, uint8_t appoint) {
         m_msgSend = CMsg(id);
@@ -349,25 +353,25 @@ void CStateFamilyCenter::RunMenuItem(const std::string& item, const std::string&
     } else if (item == "任命管理员") {
         duty(kOwnManagerReq, 1);
         Confirm(OwnFormat("确定要将", name, "任命为管理员吗？"), [this, pending] {
-            pending(kFamilyManager, "管理员");
+            pending(m_managerAsked, kFamilyManager, "管理员");
             SendToServer(m_msgSend, 0);
         });
     } else if (item == "罢免管理员") {
         duty(kOwnManagerReq, 0);
         Confirm(OwnFormat("确定要将", name, "降职为普通成员吗？"), [this, pending] {
-            pending(kFamilyMember, "");
+            pending(m_managerAsked, kFamilyMember, "");
             SendToServer(m_msgSend, 0);
         });
     } else if (item == "任命副族长") {
         duty(kOwnViceReq, 1);
         Confirm(OwnFormat("确定要将", name, "任命为副族长吗？"), [this, pending] {
-            pending(kFamilyViceHead, "副族长");
+            pending(m_viceAsked, kFamilyViceHead, "副族长");
             SendToServer(m_msgSend, 0);
         });
     } else if (item == "罢免副族长") {
         duty(kOwnViceReq, 0);
         Confirm(OwnFormat("确定要将", name, "降职为管理员吗？"), [this, pending] {
-            pending(kFamilyManager, "管理员");
+            pending(m_viceAsked, kFamilyManager, "管理员");
             SendToServer(m_msgSend, 0);
         });
     } else if (item == "转让族长") {
@@ -392,6 +396,7 @@ void CStateFamilyCenter::RunMenuItem(const std::string& item, const std::string&
             const CFamilyMemberInfo* row = family ? FindFamilyRow(family->m_vecApplicants, name) : nullptr;
             m_pendingApplicant = row ? *row : CFamilyMemberInfo();
             if (!row) m_pendingApplicant.SetName(name);
+            m_approvalsAsked.push_back(m_pendingApplicant);
             SendToServer(m_msgSend, 1);
         });
     }
@@ -426,6 +431,14 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
     // The answers to the head's requests end them, damaged or not: the buttons come back.
     const std::optional<bool> dissolved = id == 7507 ? m_disband.TakeAnswer() : std::nullopt;
     const std::optional<std::string> heir = id == 7570 ? m_transfer.TakeAnswer() : std::nullopt;
+    // So do the answers to the queued changes: each takes the oldest one asked.
+    std::deque<CFamilyMemberInfo>* asked =
+        id == 7564 ? &m_managerAsked : id == 7566 ? &m_viceAsked : id == 7515 ? &m_approvalsAsked : nullptr;
+    std::optional<CFamilyMemberInfo> answered;
+    if (asked && !asked->empty()) {
+        answered = asked->front();
+        asked->pop_front();
+    }
     // Each answer is read whole before anything changes.
     int32_t result = 0;
     msg >> result;
@@ -491,19 +504,19 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
         case 7515:
             if (result >= 0) {
                 FcBox((flag == 1 ? "通过了" : "拒绝了") + std::to_string(result) + "个人的加入申请");
-                if (family) {
-                    if (flag == 1) {
+                if (family && answered) {
+                    if (flag == 1 && !FindFamilyRow(family->m_vecMembers, answered->m_szName)) {
                         CFamilyMemberInfo joined;
-                        joined.SetName(m_pendingApplicant.m_szName);
-                        joined.m_nLevel = m_pendingApplicant.m_nLevel;
-                        joined.m_byGender = m_pendingApplicant.m_byGender;
+                        joined.SetName(answered->m_szName);
+                        joined.m_nLevel = answered->m_nLevel;
+                        joined.m_byGender = answered->m_byGender;
                         joined.m_nValue = 0;
                         joined.m_byDuty = kFamilyMember;
                         family->m_vecMembers.push_back(joined);
                     }
                     auto& rows = family->m_vecApplicants;
                     for (auto it = rows.begin(); it != rows.end(); ++it)
-                        if (std::string(it->m_szName) == m_pendingApplicant.m_szName) {
+                        if (std::string(it->m_szName) == answered->m_szName) {
                             rows.erase(it);
                             break;
                         }
@@ -520,7 +533,7 @@ void CStateFamilyCenter::OnOwnAck(CMsg& msg) {
         case 7566:
             if (result == 0) {
                 FcBox("操作成功！");
-                ChangeMember(m_pendingMember.m_szName, m_pendingMember.m_byDuty, m_pendingMember.m_szTitle);
+                if (answered) ChangeMember(answered->m_szName, answered->m_byDuty, answered->m_szTitle);
                 redrawMembers();
             }
             if (result == -1) FcBox("指令不对！");

@@ -65,7 +65,7 @@ void CStateFamilyCenter::BindRankingPage() {
     FcBind("EnterFamilyRoom", this, &CStateFamilyCenter::OnEnterFamilyRoom);
     if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("SearchFamily"))) {
         edit->SetText("");
-        edit->Listeners<Ctl2D::CTL_EVT_KEYDOWN>().PushBack(Ctl2D::MakeDelegate(this, &CStateFamilyCenter::OnSearchKey));
+        edit->OnEnterListeners().PushBack(Ctl2D::MakeDelegate(this, &CStateFamilyCenter::OnSearchEnter));
     }
     for (const char* name : {"MyFamily", "JoinFamily", "CancelJoinFamily", "RankBg2"}) HideControl(name);
     SetLabelText("Info1", "");
@@ -190,9 +190,7 @@ void CStateFamilyCenter::OnSearch(uint32_t code, Ctl2D::CCtlElement*, uint32_t) 
     if (code == Ctl2D::CTL_CMD_CLICK) Search();
 }
 
-void CStateFamilyCenter::OnSearchKey(uint32_t key, uint32_t, Ctl2D::CCtlElement*) {
-    if (key == 13) Search();
-}
+void CStateFamilyCenter::OnSearchEnter(Ctl2D::CCtlElement*, uint32_t) { Search(); }
 
 void CStateFamilyCenter::Search() {
     m_nRankRowStart = 0;

@@ -77,11 +77,6 @@ private:
     CStateFamilyCenter& m_centre;
 };
 
-CNowPlayingLabel& FcBanner() {
-    static CNowPlayingLabel banner(true);
-    return banner;
-}
-
 void FcDeleteDialog(CDlgBase* dialog) { delete dialog; }
 
 }  // namespace
@@ -468,7 +463,7 @@ void CStateFamilyCenter::MainStep() {
     m_founding.Update();
     m_disband.Update();
     m_transfer.Update();
-    FcBanner().Update(plat::timeGetTime());
+    m_nowPlaying.Update(plat::timeGetTime());
 }
 
 void CStateFamilyCenter::OnMessage(CMsg& msg) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "PaidRequest.h"
 #include "platform/net/Msg.h"
+#include "state/NowPlayingLabel.h"
 #include "state/StateBase.h"
 #include "store/FamilyRecords.h"
 
@@ -112,7 +114,7 @@ private:
     void OnRankLabel(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnRankPaging(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnSearch(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnSearchKey(uint32_t key, uint32_t modifiers, Ctl2D::CCtlElement* source);
+    void OnSearchEnter(Ctl2D::CCtlElement* source, uint32_t argument);
     void Search();
     void OnRankRowPress(Ctl2D::CCtlElement* source, int32_t row);
     void OnRankRowDouble(Ctl2D::CCtlElement* source, int32_t row);
@@ -178,8 +180,15 @@ private:
     int m_nApplicantRowStart = 0;
     CFamilyMemberInfo m_pendingApplicant;
     CFamilyMemberInfo m_pendingMember;
+    // Manager and vice-head changes and approvals confirmed and not yet answered, oldest first:
+    // their answers name no one and come in the order asked, so two out at once each change
+    // their own row.
+    std::deque<CFamilyMemberInfo> m_managerAsked, m_viceAsked, m_approvalsAsked;
     int m_nMemberMenuRow = -1;
     int m_nApplicantMenuRow = -1;
+    // The names on those rows when the menus opened: an answer may redraw the lists meanwhile,
+    // and the items act on the player the menu was opened for.
+    std::string m_memberMenuName, m_applicantMenuName;
     // The menu items shown, by the name of their control.
     std::vector<std::pair<std::string, std::string>> m_menuItems;
     CDlgBase* m_dialogs[SLOT_COUNT] = {};
@@ -187,6 +196,8 @@ private:
     std::unique_ptr<ISocialHost> m_houseHost;
     std::unique_ptr<CSocialHouseReplies> m_houseReplies;
     bool m_bEffectsBound = false;
+    // The track title's banner; which track it showed last belongs to this visit.
+    CNowPlayingLabel m_nowPlaying{true};
     // Founding (uses up a founding card), dissolving or leaving, and handing the head over (the
     // confirmed member): each asked once until its answer, which applies to what was confirmed.
     CPaidRequest<std::string> m_founding{CPaidRequestBase::LockControls({"submitcreate"})};

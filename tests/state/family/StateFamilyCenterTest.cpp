@@ -36,6 +36,8 @@
 #include "dialog/global/DodozCallDlg.h"
 #include "dialog/family/FamilyNickNameAmendDlg.h"
 #include "dialog/global/SecurityPassword.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundTables.h"
 #include "system/InputMgrDInput.h"
 #include "system/UIPicMngr.h"
 #include "system/InstanceMgr.h"
@@ -271,6 +273,35 @@ TEST_F(FamilyCentreTest, TabsRefusedByFamilyStateAndEscapeGoesBackToTheHall) {
     EXPECT_EQ(ui.States().m_nHallAction, 11);
 }
 
+// Building the screen makes the playing track's title due again: it shows on every visit, also
+// when the same track already showed on the last one.
+TEST_F(FamilyCentreTest, TheTrackTitleShowsOnEveryVisit) {
+    std::unique_ptr<CSysMusic> ownMusic;
+    if (CSysMusic::Instance() == nullptr) ownMusic = std::make_unique<CSysMusic>();
+    CSysMusic* music = CSysMusic::Instance();
+    music->m_bgmKind = 16;
+    // The banner scrolls its title through the label.
+    auto title = [] {
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("MusicName"));
+        return label ? label->GetMarqueeText() : std::string("<none>");
+    };
+    Enter({"", 0, 0, 0});
+    EXPECT_EQ(title(), BgmTitle(16));
+    // Ten seconds on, the title fades: the track counts as shown on this screen.
+    ui.Frames(1, 10001);
+    EXPECT_FALSE(music->m_bgmChanged);
+    ui.PressKey("Escape");
+    ASSERT_TRUE(RunUntil([&] { return Running(16); }));
+    peer.Expect(7539);
+    peer.Expect(7535);
+    peer.Expect(7537);
+    ui.States().RequestState(CStateFamilyCenter::STATE_ID);
+    ASSERT_TRUE(RunUntil([&] { return Running(CStateFamilyCenter::STATE_ID); }));
+    Sent();
+    ui.Frames(2);
+    EXPECT_EQ(title(), BgmTitle(16));
+}
+
 // The invitation is answered here like on every social screen, and the love house's entry leaves
 // through the closing effects for the hall, which walks on to the love house (the hall asks for
 // the guide task: the centre does not).
@@ -380,10 +411,10 @@ TEST_F(FamilyCentreTest, SearchSendsTwelveBytesAndAnEmptyAnswerReturnsToTheRanki
     EXPECT_EQ(ui.TakeBoxText(), "未找到匹配的家族");
     EXPECT_FALSE(Centre()->SearchMode());
     EXPECT_EQ(RankRows(), 5);
-    // A double-byte character is not split at the twelfth byte.
+    // A double-byte character is not split at the twelfth byte; Enter in the box searches too.
     Type("SearchFamily", "abcdefghijk舞团");
     peer.Expect(7527).Text("abcdefghijk");
-    Press("Search");
+    ASSERT_TRUE(ui.PressKey("Return"));
     Sent();
     Deliver(plat::CMsg(7528) << uint32_t{1} << uint32_t{9} << std::string("寻到") << uint32_t{1} << uint32_t{2}
                              << std::string("") << uint8_t{1} << uint8_t{0},
@@ -573,6 +604,44 @@ TEST_F(FamilyCentreTest, FoundingChecksItsFormAndSendsThroughTheGuard) {
     ASSERT_TRUE(RunUntil([&] { return Centre()->Page() == 1; }));
     Sent();
     EXPECT_TRUE(Shown("seemyfamily"));
+}
+
+// The founding uses up a founding card: with a security password set the guard holds it, the form
+// is not sent again meanwhile, an answer before it went out changes nothing, and the password
+// box's cancel gives the button back.
+TEST_F(FamilyCentreTest, FoundingWaitsForTheSecurityPasswordOnce) {
+    Enter({"", 0, 0, 0});
+    Press("Button0");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Family0"); }));
+    peer.Expect(7500);
+    Press("CreatFamily");
+    Sent();
+    Deliver(plat::CMsg(7501) << int32_t{0}, [&] { return Shown("Family0.1"); });
+    Type("EditFamilyName", "舞者");
+    Type("EditAffiche", "口号");
+    Type("EditIntro", "简介");
+    Press("emblemcheck2");
+    CSecurityPassword* guard = CSecurityPassword::GetInstance();
+    guard->m_bPasswordSet = 1;
+    guard->m_bCheckEnabled = 1;
+    Press("submitcreate");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_EQ(Held(), "7502 舞者");
+    EXPECT_FALSE(ui.CanClick("submitcreate"));
+    peer.Send(plat::CMsg(7503) << int32_t{0});
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] { return ++frames > 30; }));
+    EXPECT_EQ(Centre()->Page(), 0) << "no founding went out yet";
+    EXPECT_EQ(Held(), "7502 舞者");
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("Cancel"); }));
+    ASSERT_TRUE(ui.Click("Cancel"));
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("submitcreate"); }));
+    EXPECT_EQ(Held(), "");
+    guard->Reset();
+    // Nothing went out: the next message is the one sent after.
+    peer.Expect(7539);
+    SendToServer(plat::CMsg(7539), 0);
+    Sent();
 }
 
 TEST_F(FamilyCentreTest, MenusFollowBothDuties) {
@@ -773,6 +842,88 @@ TEST_F(FamilyCentreTest, ConfirmationsSendTheirBytesAndAnswersChangeTheLists) {
     EXPECT_STREQ(member(vice.c_str())->m_szTitle, "家族长");
     EXPECT_FALSE(Shown("dibandfamily"));
     EXPECT_TRUE(Shown("exitfamily"));
+}
+
+// Two appointments or two approvals out at once: the answers name no one and come in the order
+// asked, so each changes the row its own question named.
+TEST_F(FamilyCentreTest, ChangesOutAtOnceEachTakeTheirOwnAnswer) {
+    EnterOwnAdmin();
+    const CFamilyInfo& own = family.m_ownFamily;
+    auto member = [&](const std::string& name) { return FindFamilyRow(own.m_vecMembers, name); };
+    auto count = [&](const std::string& name) {
+        int n = 0;
+        for (const CFamilyMemberInfo& row : own.m_vecMembers) n += name == row.m_szName ? 1 : 0;
+        return n;
+    };
+    // Rows 4 and 5 are plain members (成员22, 成员21).
+    const std::string first = Cell("formalmember", 4, 2), second = Cell("formalmember", 5, 2);
+    ASSERT_EQ(member(first)->m_byDuty, kFamilyMember);
+    ASSERT_EQ(member(second)->m_byDuty, kFamilyMember);
+    for (const std::string& name : {first, second}) {
+        Menu("formalmember", name == first ? 4 : 5, "任命管理员");
+        peer.Expect(7563).U8(1).Text(name);
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        Sent();
+    }
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return member(first)->m_byDuty == kFamilyManager; });
+    ui.TakeBoxText();
+    EXPECT_EQ(member(second)->m_byDuty, kFamilyMember) << "the first answer is the first question's";
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return member(second)->m_byDuty == kFamilyManager; });
+    ui.TakeBoxText();
+
+    for (int row : {0, 1}) {
+        Menu("applymember", row, "批准加入");
+        peer.Expect(7514).U16(1).U8(1).Text(row == 0 ? "申请甲" : "申请乙");
+        ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+        Sent();
+    }
+    Deliver(plat::CMsg(7515) << int32_t{1} << uint8_t{1}, [&] { return member("申请甲") != nullptr; });
+    ui.TakeBoxText();
+    EXPECT_EQ(member("申请乙"), nullptr);
+    Deliver(plat::CMsg(7515) << int32_t{1} << uint8_t{1}, [&] { return member("申请乙") != nullptr; });
+    ui.TakeBoxText();
+    EXPECT_EQ(count("申请甲"), 1);
+    EXPECT_EQ(count("申请乙"), 1);
+    EXPECT_TRUE(own.m_vecApplicants.empty());
+    // An answer nothing was asked for changes nothing.
+    const size_t members = own.m_vecMembers.size();
+    Deliver(plat::CMsg(7515) << int32_t{2} << uint8_t{1}, [&] {
+        CNoticeDlg* box = ui.Mgr().GetMessageBox();
+        return box && box->GetText() == "通过了2个人的加入申请";
+    });
+    ui.TakeBoxText();
+    EXPECT_EQ(own.m_vecMembers.size(), members);
+}
+
+// An answer that re-sorts the list while a menu is open: the menu's items still act on the member
+// it was opened for, not on whoever is drawn on that row by then.
+TEST_F(FamilyCentreTest, AMenuActsOnThePlayerItWasOpenedFor) {
+    EnterOwnAdmin();
+    // Rows: Me, 成员1 (vice head), 成员3, 成员2 (managers), 成员22 (level 32), 成员21 (31), ...
+    ASSERT_EQ(Cell("formalmember", 4, 2), "成员22");
+    Menu("formalmember", 5, "任命管理员");
+    peer.Expect(7563).U8(1).Text("成员21");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
+    PressRow("formalmember", 4, true);
+    ASSERT_TRUE(Shown("Formal_Pop_Menu"));
+    // 成员21 becomes a manager and moves up: row 4 now shows 成员2.
+    Deliver(plat::CMsg(7564) << int32_t{0}, [&] { return Cell("formalmember", 4, 2) != "成员22"; });
+    ui.TakeBoxText();
+    bool pressed = false;
+    for (int i = 0; i < 5 && !pressed; ++i) {
+        const std::string control = FcName("Formal_Pop", i);
+        if (Shown(control) && Text(control) == "开除成员") {
+            Press(control);
+            pressed = true;
+        }
+    }
+    ASSERT_TRUE(pressed);
+    ASSERT_NE(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(ui.Mgr().GetMessageBox()->GetText(), "确定要开除成员22吗?");
+    peer.Expect(7512).Text("成员22");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    Sent();
 }
 
 // The confirmations not taken above: each sends its request only on OK, with its bytes.
