@@ -17,6 +17,7 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "DemoRoomGuests.h"
 #include "DemoScenes.h"
 #include "BroadcastLayouts.h"
 #include "ChatLayouts.h"
@@ -37,6 +38,7 @@
 #include "state/room/RoomSeatTag.h"
 #include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
+#include "data/HeadEffortTable.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -58,6 +60,8 @@ std::vector<FixtureEntry> ReadHouseFiles() {
             if (lower.rfind("avatar\\", 0) == 0 && lower.find("shop000") != std::string::npos) continue;
             entries.push_back({name, bytes});
         }
+    // The head achievements and the items that picture them.
+    entries.push_back({"HeadEffort.txt", DemoHeadEffortTable()});
     // The love houses' pots and their motions.
     for (const auto& [name, bytes] : DemoScenePackFiles()) {
         std::string lower = name;
@@ -99,6 +103,7 @@ protected:
         CPlayerMgr::Instance()->AddPlayer(me, true, true);
     }
     ~LoveHouseRead() override {
+        ClearHeadEffortTable();
         ui.States().Release();
         ui.Mgr().Release();
         library.ReleaseAll();
@@ -333,6 +338,21 @@ TEST_F(LoveHouseRead, TheSeatPanelsBadgeFollowsTheNameRowAndTheEffectCoversThePa
     EXPECT_EQ(effect->m_rcDisplay.bottom - effect->m_rcDisplay.top, 111);
     ui.Frame();
     EXPECT_FALSE(panel.Vip()->IsShown()) << "covered by the effect";
+}
+
+// The item effect covers the partner's name row but leaves her ornament pictures as they were.
+TEST_F(LoveHouseRead, TheItemEffectLeavesTheOrnamentsAsTheyWere) {
+    ClearHeadEffortTable();
+    HouseMemberFields partner;
+    partner.extras = {{1001, 1}};
+    Enter(0, partner);
+    CRoomSeatTag& panel = *State()->SeatPanel(1);
+    ASSERT_TRUE(panel.Head(0)->IsShown());
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{1} << uint32_t{101314});
+    ui.Frame();
+    ASSERT_TRUE(panel.ItemPack()->IsShown());
+    EXPECT_FALSE(panel.Name()->IsShown());
+    EXPECT_TRUE(panel.Head(0)->IsShown());
 }
 
 // The other resident's move notice (13026): seat, direction, state and the place as three floats.
