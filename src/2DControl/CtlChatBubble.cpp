@@ -10,6 +10,7 @@
 #include "2DControl/EftAnimation.h"
 #include "chat/ChatInputRules.h"
 #include "chat/EmoteTable.h"
+#include "system/PackTable.h"
 
 namespace Ctl2D {
 
@@ -153,6 +154,9 @@ CCtlBubbleButton* CCtlChatBubble::NewBubble(int32_t size) {
     const std::string hover = m_strFolder + BubblePicture(2, size);
     const std::string pushed = m_strFolder + BubblePicture(3, size);
     const std::string mask = m_strFolder + BubblePicture(4, size);
+    // A line comes at any moment: the hit mask is read from the UI pack, whichever pack the screen
+    // selected last.
+    const CPackScope uiPack("Datas\\UI.bin");
     if (!bubble->Create(normal.c_str(), hover.c_str(), pushed.c_str(), normal.c_str(), &local, mask.c_str(), this)) {
         bubble->Detach();
         delete bubble;

@@ -96,7 +96,8 @@ void CChatSysMgr::OnEditEnterHouse(CCtlElement*, uint32_t) {
     if (m_pEdit == nullptr) return;
     if (m_pEdit->GetText().empty()) {
         CRoomMemberData* house = CRoomMemberData::Instance();
-        if (Ctl2D::CCtlEdit* seat = OwnSeatInput(house ? house->ownSeatIndex : -1)) Ctl2D::SetFocusedEdit(seat);
+        // No later key makes the box the typing target in the house: it takes the typing at once.
+        chatctx::FocusEdit(OwnSeatInput(house ? house->ownSeatIndex : -1));
         m_bEnterFocus = false;
         return;
     }

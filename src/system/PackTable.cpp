@@ -50,6 +50,13 @@ void ForgetPack() {
     PackTable().erase(plat::GetCurrentThreadId());
 }
 
+CPackScope::CPackScope(std::string_view packName) : m_previous(CurrentThreadPack()) { SelectPack(packName); }
+
+CPackScope::~CPackScope() {
+    if (m_previous) SelectPack(*m_previous);
+    else ForgetPack();
+}
+
 void RememberStartFolder() { StartFolder() = plat::GetCurrentDirectory(); }
 
 const std::string& GetStartFolder() { return StartFolder(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,19 @@ void SelectPack(std::string_view packName);
 void ResetPack();
 // Drops the calling thread's pack, as a worker thread does before it ends.
 void ForgetPack();
+
+// Selects a pack for the calling thread while it lives, then gives the thread back the pack it
+// had (or none): for a file read at any moment, whatever pack the screen selected last.
+class CPackScope {
+public:
+    explicit CPackScope(std::string_view packName);
+    ~CPackScope();
+    CPackScope(const CPackScope&) = delete;
+    CPackScope& operator=(const CPackScope&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
 // Records the current folder as the start folder.
 void RememberStartFolder();
 const std::string& GetStartFolder();

@@ -8,6 +8,7 @@
 
 #include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlEdit.h"
+#include "2DControl/EditEngine.h"
 #include "MsgHelpers.h"
 #include "VogUIMgr.h"
 #include "chat/RoomMemberData.h"
@@ -270,7 +271,12 @@ void CStateCohabitHouse::OnShortcutKeyDown(uint32_t key, uint32_t, Ctl2D::CCtlEl
         if (m_bEnterArmed && seat >= 0) {
             const CPlayerInfo* record = FurnRecord(seat);
             Ctl2D::CCtlChatBubble* bubble = record && record->gender != 0 ? BlueBubble(seat) : RedBubble(seat);
-            if (bubble && bubble->GetEdit()) Ctl2D::SetFocusedEdit(bubble->GetEdit());
+            // The bubble's box becomes the keyboard's target: focused, and its engine the one typed into.
+            if (Ctl2D::CCtlEdit* edit = bubble ? bubble->GetEdit() : nullptr) {
+                Ctl2D::CEditEngine::SetActive(edit->GetEngine());
+                Ctl2D::SetFocusedEdit(edit);
+                Ctl2D::SetFocusElement(edit);
+            }
             m_bEnterArmed = 0;
             m_bChatFocused = 1;
         }

@@ -590,7 +590,8 @@ void CStateCohabitHouse::ChooseTaskBoardState() {
 
 void CStateCohabitHouse::CreateBubbles() {
     m_bubbles = std::make_unique<CRoomChatBubbles>();
-    m_bubbles->Create(false, SEATS);
+    // The house's bubbles take the pointer: a press holds a bubble up and lets it be dragged.
+    m_bubbles->Create(true, SEATS);
 }
 
 Ctl2D::CCtlChatBubble* CStateCohabitHouse::BlueBubble(int seat) const {

@@ -32,7 +32,8 @@ public:
 
     // Builds the twelve stacks in the UI manager's overlay windows 0 to 5; a stack whose pictures
     // are missing is left out (its seat shows no bubbles). `dragBubbles`: the shown bubbles take
-    // the mouse (the contest rooms). The love house has stacks over its first two seats only.
+    // the mouse (the contest rooms and the love house). The love house has stacks over its first
+    // two seats only.
     void Create(bool dragBubbles = false, int seats = SEATS);
     void Destroy();
 

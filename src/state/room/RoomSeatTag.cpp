@@ -180,7 +180,9 @@ std::vector<CCtlBase*> CRoomSeatTag::PackCovered() const {
     std::vector<CCtlBase*> covered{m_name, m_level, m_levelPicture, m_emblem, m_familyName,
                                    m_arrow, m_title, m_vip, m_side};
     for (CCtlAvtShow* viewer : m_showcase) covered.push_back(viewer);
-    for (CCtlLabel* head : m_heads) covered.push_back(head);
+    // The house's panel keeps its head pictures as they are under the effect.
+    if (m_layout == Layout::Room)
+        for (CCtlLabel* head : m_heads) covered.push_back(head);
     return covered;
 }
 

@@ -27,8 +27,9 @@ public:
     static constexpr int SHOWCASE = 7;
     static constexpr int FAMILY_RANKS = 5;
 
-    // The houses' panels differ from the room's tag in two places: the VIP badge sits where the
-    // room keeps its item viewer and follows the name row, and the item effect covers the panel.
+    // The houses' panels differ from the room's tag in three places: the VIP badge sits where the
+    // room keeps its item viewer and follows the name row, the item effect covers the panel, and
+    // the effect leaves the head pictures shown.
     enum class Layout { Room, House };
 
     // The widgets, inside `parent` (the place's slot window); hidden until a player is shown.

@@ -17,6 +17,7 @@
 
 #include "AvatarFixture.h"
 #include "AvatarWriter.h"
+#include "DemoRoomGuests.h"
 #include "DemoScenes.h"
 #include "BroadcastLayouts.h"
 #include "ChatLayouts.h"
@@ -27,13 +28,17 @@
 #include "ItemDialogLayouts.h"
 #include "PetInfoLayout.h"
 #include "RoomSessionTest.h"
+#include "2DControl/CtlBubbleButton.h"
+#include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
+#include "PlayerHand.h"
 #include "dialog/info/PetInfoDlg.h"
 #include "scene/Scene.h"
 #include "state/room/RoomSeatTag.h"
 #include "chat/ChatSysMgr.h"
 #include "chat/RoomMemberData.h"
+#include "data/HeadEffortTable.h"
 #include "dialog/global/BabyInfoDlg.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -55,6 +60,8 @@ std::vector<FixtureEntry> ReadHouseFiles() {
             if (lower.rfind("avatar\\", 0) == 0 && lower.find("shop000") != std::string::npos) continue;
             entries.push_back({name, bytes});
         }
+    // The head achievements and the items that picture them.
+    entries.push_back({"HeadEffort.txt", DemoHeadEffortTable()});
     // The love houses' pots and their motions.
     for (const auto& [name, bytes] : DemoScenePackFiles()) {
         std::string lower = name;
@@ -68,6 +75,8 @@ std::vector<std::pair<std::string, std::string>> ReadHouseLayouts() {
     std::vector<std::pair<std::string, std::string>> layouts{CohabitHouseLayout(), CallCardLayout(),
                                                              LoudSpeakerDlgLayout(), PetInfoLayout()};
     for (auto& file : SocialPopMenuLayouts()) layouts.push_back(std::move(file));
+    // The speech bubbles' pictures and hit masks.
+    for (auto& file : BubblePictureFiles()) layouts.push_back(std::move(file));
     for (auto& file : ChatPopMenuLayouts())
         if (file.first == "My3dHouse\\CohabitHousePopMenu.xml") layouts.push_back(std::move(file));
     for (auto& file : ItemDialogLayouts())
@@ -94,6 +103,7 @@ protected:
         CPlayerMgr::Instance()->AddPlayer(me, true, true);
     }
     ~LoveHouseRead() override {
+        ClearHeadEffortTable();
         ui.States().Release();
         ui.Mgr().Release();
         library.ReleaseAll();
@@ -162,6 +172,58 @@ TEST_F(LoveHouseRead, TheChatPanelIsSteppedEveryFrame) {
     auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(State()->Control("ChatEdit"));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->GetText(), "");
+}
+
+// The own resident's line shows in a bubble over her that takes the pointer: a press on it keeps
+// the bubble up, its ten seconds counting again from the press.
+TEST_F(LoveHouseRead, ABubbleTakesThePressAndCountsItsTimeFromThere) {
+    Enter();
+    Ctl2D::CCtlChatBubble* stack = State()->BlueBubble(0);
+    ASSERT_NE(stack, nullptr);
+    Send(CMsg(13067) << std::string("自己") << int32_t{0} << std::string("你好"));
+    ASSERT_EQ(stack->GetCount(), 1);
+    Ctl2D::CCtlBubbleButton* bubble = stack->GetHead();
+    ASSERT_NE(bubble, nullptr);
+    ui.Frame(5000);
+    // Without drawing, the skeleton here keeps the head at the scene's origin, so the bubble stands
+    // at the screen's right edge: the press goes to a point of it on the screen inside its mask.
+    int x = -1, y = -1;
+    for (int ly = 0; ly < 111 && x < 0; ly += 2)
+        for (int lx = 0; lx < 171 && x < 0; lx += 2) {
+            const plat::D3DXVECTOR2 p = bubble->ToScreen(plat::D3DXVECTOR2(float(lx), float(ly)));
+            if (!hand::OnScreen(int(p.x), int(p.y)) || !bubble->IsInside(plat::D3DXVECTOR2(float(int(p.x)), float(int(p.y)))))
+                continue;
+            x = int(p.x);
+            y = int(p.y);
+        }
+    ASSERT_GE(x, 0) << "no point of the bubble on the screen takes a press";
+    ASSERT_TRUE(ui.ClickAt(x, y));
+    ui.Frame(6000);
+    EXPECT_EQ(stack->GetCount(), 1) << "11 s after the line, 6 s after the press";
+    ui.Frame(4500);
+    EXPECT_EQ(stack->GetCount(), 0);
+}
+
+// Enter hands the typing to the own resident's bubble, whose Enter says the line: the first Enter
+// in the house, and Enter on the empty chat line.
+TEST_F(LoveHouseRead, EnterTypesIntoTheOwnBubble) {
+    Enter();
+    Ctl2D::CCtlChatBubble* own = State()->BlueBubble(0);
+    ASSERT_NE(own, nullptr);
+    for (const bool fromChatLine : {false, true}) {
+        SCOPED_TRACE(fromChatLine ? "from the chat line" : "the first Enter");
+        if (fromChatLine) {
+            ASSERT_TRUE(ui.Click("ChatEdit"));
+        }
+        ASSERT_TRUE(ui.PressKey("Return"));
+        ui.TypeText("你好");
+        ui.Frame();
+        EXPECT_EQ(own->GetEdit()->GetText(), "你好");
+        peer.Expect(13066).Text("你好");
+        ASSERT_TRUE(ui.PressKey("Return"));
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+        ASSERT_TRUE(peer.WaitDone());
+    }
 }
 
 // The baby cradle (object 6 in a house of kind 2) opens the baby information, as the menu's entry does.
@@ -276,6 +338,21 @@ TEST_F(LoveHouseRead, TheSeatPanelsBadgeFollowsTheNameRowAndTheEffectCoversThePa
     EXPECT_EQ(effect->m_rcDisplay.bottom - effect->m_rcDisplay.top, 111);
     ui.Frame();
     EXPECT_FALSE(panel.Vip()->IsShown()) << "covered by the effect";
+}
+
+// The item effect covers the partner's name row but leaves her ornament pictures as they were.
+TEST_F(LoveHouseRead, TheItemEffectLeavesTheOrnamentsAsTheyWere) {
+    ClearHeadEffortTable();
+    HouseMemberFields partner;
+    partner.extras = {{1001, 1}};
+    Enter(0, partner);
+    CRoomSeatTag& panel = *State()->SeatPanel(1);
+    ASSERT_TRUE(panel.Head(0)->IsShown());
+    Send(CMsg(14006) << uint8_t{1} << uint8_t{1} << uint32_t{101314});
+    ui.Frame();
+    ASSERT_TRUE(panel.ItemPack()->IsShown());
+    EXPECT_FALSE(panel.Name()->IsShown());
+    EXPECT_TRUE(panel.Head(0)->IsShown());
 }
 
 // The other resident's move notice (13026): seat, direction, state and the place as three floats.
