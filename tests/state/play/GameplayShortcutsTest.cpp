@@ -16,6 +16,7 @@
 #include "AvatarFixture.h"
 #include "ControlLookup.h"
 #include "AvatarStageFixture.h"
+#include "ModelWriter.h"
 #include "DancerFixture.h"
 #include "DemoCameras.h"
 #include "DanceRoutine.h"
@@ -154,9 +155,6 @@ protected:
         play->AdoptRoutine(routine);
         play->InitScoring();
     }
-    // Keys handed to the play built by hand (the monster hunt below), until the session's song
-    // world gives the entered play the hunted monster's body.
-    void Press(uint32_t key, uint32_t modifiers = 0) { play->OnShortCutKey(key, modifiers, nullptr); }
     static plat::INetHandler& net() { return *CInstanceMgr::Instance()->GetNetHandler(); }
     testing::AssertionResult Flush() {
         if (!PumpUntil(net(), [&] { return peer.Done(); })) return testing::AssertionFailure() << "the peer waits";
@@ -693,20 +691,23 @@ TEST_F(GameplayDuelKeysTest, ADuelsContestantAndADoneDancerDoNotWalk) {
     ASSERT_TRUE(ui.HoldKey("Right", false));
 }
 
-// Space throws the selected ball at the monster while balls are left (-1: no limit), the
-// monster stands and no catch answer is pending.
-TEST_F(GameplayShortcutsTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
+// On an entered hunt: Space throws the selected ball at the monster while balls are left (-1: no
+// limit), the monster stands, no catch answer is pending, the own hunter is not knocked out and the
+// monster is not caught.
+TEST_F(GameplayShortcutKeysTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
     CMonsterHuntMgr hunt;
     hunt.SetSelectedBall(1);
     hunt.SetBallCount(2);
-    room.playRoomType = 2;
-    Make();
-    play->SetPhase(5);
-    auto* monster = new CDancer(0, nullptr);
-    monster->life = 100;
-    play->AdoptMonsterDancer(monster);
+    SongTestHunt prey(*room);
+    // The hunted monster's body, in the pet pack it is made from.
+    avatar_stage::WriteGameFile("Datas\\PetAvatar\\1000160_bianselonghuang_one_1.hrc", WriteHierarchyFile(PetSkeleton()));
+    avatar_stage::WriteGameFile("Datas\\PetAvatar\\1051036_aijiaotuo_one_1.msh", PetMesh());
+    CStateGameplay* play = EnterDancing();
+    ASSERT_NE(play, nullptr);
+    CDancer* monster = play->GetMonsterDancer();
+    ASSERT_NE(monster, nullptr);
     peer.Expect(12304).U8(1);
-    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(ui.PressKey("Space"));
     ASSERT_TRUE(Flush());
     struct Case {
         const char* name;
@@ -727,19 +728,21 @@ TEST_F(GameplayShortcutsTest, SpaceThrowsTheSelectedBallAtTheStandingMonster) {
         monster->life = c.hp;
         play->ReplyState().catchPending = c.pending;
         if (c.sent) peer.Expect(12304).U8(static_cast<uint32_t>(c.ball));
-        Press(GAMEPLAY_KEY_SPACE);
+        ASSERT_TRUE(ui.PressKey("Space")) << c.name;
         // A throw that should not go out shows up as the next expected message.
         ASSERT_TRUE(Flush()) << c.name;
     }
+    monster->life = 100;
     play->ReplyState().catchPending = 0;
+    const int32_t life = play->GetOwnDancer()->life;
     play->GetOwnDancer()->life = CDancer::LIFE_FLOOR;  // knocked out
-    Press(GAMEPLAY_KEY_SPACE);
-    play->GetOwnDancer()->life = 500;
+    ASSERT_TRUE(ui.PressKey("Space"));
+    play->GetOwnDancer()->life = life;
     play->ReplyState().attackBlocked = 1;  // the monster is caught
-    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(ui.PressKey("Space"));
     play->ReplyState().attackBlocked = 0;
     peer.Expect(12304).U8(0);
-    Press(GAMEPLAY_KEY_SPACE);
+    ASSERT_TRUE(ui.PressKey("Space"));
     ASSERT_TRUE(Flush());
 }
 
