@@ -282,7 +282,8 @@ void CIntimateFriendDlg::OnInfoAck(plat::CMsg& msg) {
     SelectPack("Datas\\UI.bin");
     m_strStarPicture = StarPicture(star);
     SetControlPicture("GGPoint", m_strStarPicture);
-    if (own && OwnRing(*own) != 0)
+    // Only the eleven close-friend rings have an item to show; another number names none.
+    if (own && OwnRing(*own) >= 1 && OwnRing(*own) <= kRings)
         if (Ctl2D::CCtlAvtShow* ring = IfViewer("RingAvt")) ring->ShowItem(IfRingItem(OwnRing(*own)), own->gender);
 }
 
@@ -350,7 +351,9 @@ std::string CIntimateFriendDlg::BadgeEquipText(int32_t result, uint8_t action, i
     case -4: return "徽章信息错误";
     case -5: return "栏位已满";
     case -6: {
-        const std::string name = HonourName(badge - kFirstBadge + 1);
+        // Any id the server sends: the difference is taken wide, so a far-off id names no badge.
+        const int64_t number = int64_t{badge} - kFirstBadge + 1;
+        const std::string name = number >= 1 && number <= kHonours ? HonourName(static_cast<int>(number)) : "";
         return social::Format("请卸下当前的密友徽章(%s)，再进行替换。", name.empty() ? "error" : name.c_str());
     }
     default: return std::string();
