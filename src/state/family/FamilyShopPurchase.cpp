@@ -236,8 +236,9 @@ void CStateFamilyShop::OnXGFamilyShopBuyAck(CMsg& msg) {
                 FspNumber("MyMMoney", m_nMyMoney);
                 if (own) own->mCoins = m_nMyMoney;
             }
+            // The answers to these redraw the marks and the vault; a purchase that went through says
+            // nothing more.
             AskOwnership();
-            FcBox("购买成功");
             break;
         }
         case 1: FcBox("权限不够"); break;

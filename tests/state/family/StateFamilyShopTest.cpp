@@ -365,7 +365,12 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     peer.Expect(7545).Text("舞团");
     Sent();
     ASSERT_TRUE(RunUntil([&] { return Text("MyMMoney") == "4799"; }));
-    EXPECT_EQ(ui.TakeBoxText(), "购买成功");
+    // A purchase that went through opens no box: the ownership answers give the screen back.
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    peer.Send(plat::CMsg(7588) << int32_t{0} << int32_t{0});
+    peer.Send(plat::CMsg(7590) << int32_t{0} << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("buynormal_2"); }));
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(players.GetOwnPlayer()->mCoins, 4799);
     // The same answer again buys nothing more.
     Deliver(plat::CMsg(7596) << int32_t{0} << uint32_t{202}, [&] { return ui.CanClick("buynormal_2"); });
