@@ -4,6 +4,7 @@
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
+#include "2DControl/EftAnimation.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "data/PlayerInfo.h"
@@ -324,10 +325,13 @@ void CIntimateFriendDlg::OnBadgeChoice(uint32_t code, Ctl2D::CCtlElement* source
     for (int k = 0; k < kHonours; ++k) {
         const std::string name = "buttonHonour" + std::to_string(k);
         const bool chosen = source->GetName() == name;
-        if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name)))
+        if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name))) {
+            const char* look = chosen ? "IntimateFriend\\buttonHonour2.an" : "IntimateFriend\\buttonHonour1.an";
             for (int state : {Ctl2D::CCtlButton::kAniGray, Ctl2D::CCtlButton::kAniPushed, Ctl2D::CCtlButton::kAniHover})
-                button->SetStateAni(chosen ? "IntimateFriend\\buttonHonour2.an" : "IntimateFriend\\buttonHonour1.an",
-                                    state);
+                button->SetStateAni(look, state);
+            // The normal look is the button's own picture; a set without the picture keeps it.
+            if (const std::vector<PicRecord> frames = FindUiPicFrames(look, false); !frames.empty()) button->SetFrames(frames);
+        }
         EnableControl(name, !chosen);
         if (chosen) m_nChosenBadge = k;
     }
