@@ -327,6 +327,12 @@ TEST_F(PairDialogsTest, TheInformationPageShowsThePairAndItsHonours) {
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Shown("GGAvt1"));
     EXPECT_FALSE(Shown("AvatarFox"));
+    // Before the pair's star level is known the picker offers all five titles, each of which asks.
+    Press("Ring1");
+    peer.Expect(CIntimateFriendDlg::MSG_BADGE_REQ).U8(4);
+    Pick("Ring_List1", 3);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(Shown("Ring_List1"));
     struct Case {
         uint8_t star;
         int titles;
