@@ -11,10 +11,13 @@
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/EftAnimation.h"
 #include "DialogControls.h"
 #include "DialogHand.h"
 #include "ItemExpiryMgr.h"
 #include "GameFolder.h"
+#include "PicSetWriter.h"
+#include "PictureWriter.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
@@ -24,6 +27,7 @@
 #include "dialog/hall/MerryDlg.h"
 #include "system/NameList.h"
 #include "system/RuntimeLog.h"
+#include "system/UIPicMngr.h"
 #include "CallRef.h"
 
 using namespace dialog_controls;
@@ -38,6 +42,18 @@ int PairLogEntries(CallRef<void()> run) {
     const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;
     run();
     return log.MainWriter() ? log.MainWriter()->m_nEventCount - before : -1;
+}
+
+// The badge buttons' two looks, as the close friends' picture set holds them.
+std::vector<std::pair<std::string, std::string>> PairBadgePictures() {
+    const std::vector<std::string> pictures = {"IntimateFriend\\honour1.png", "IntimateFriend\\honour2.png"};
+    const PicSetTables tables = WritePicSet(pictures, {PicSetAnimation{"intimatefriend\\buttonhonour1.an", {PicSetFrame{0}}},
+                                                       PicSetAnimation{"intimatefriend\\buttonhonour2.an", {PicSetFrame{1}}}});
+    return {{pictures[0], EncodePng(SolidPixels(8, 8, 0xFF808080u), 8, 8)},
+            {pictures[1], EncodePng(SolidPixels(8, 8, 0xFFC04040u), 8, 8)},
+            {"IntimateFriend\\pid.dat", tables.pid},
+            {"IntimateFriend\\ani.dat", tables.ani},
+            {"IntimateFriend\\ann.dat", tables.ann}};
 }
 
 class PairDialogsTest : public ::testing::Test {
@@ -103,7 +119,7 @@ protected:
     CNameList names;
     ScriptedPeer peer;
     TrustedCa trust{peer};
-    UiSession ui;
+    UiSession ui{PairBadgePictures()};
     CPairDlgBase* dialog = nullptr;
 };
 
@@ -311,6 +327,12 @@ TEST_F(PairDialogsTest, TheInformationPageShowsThePairAndItsHonours) {
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Shown("GGAvt1"));
     EXPECT_FALSE(Shown("AvatarFox"));
+    // Before the pair's star level is known the picker offers all five titles, each of which asks.
+    Press("Ring1");
+    peer.Expect(CIntimateFriendDlg::MSG_BADGE_REQ).U8(4);
+    Pick("Ring_List1", 3);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(Shown("Ring_List1"));
     struct Case {
         uint8_t star;
         int titles;
@@ -360,6 +382,41 @@ TEST_F(PairDialogsTest, TheInformationPageShowsThePairAndItsHonours) {
     peer.Expect(CIntimateFriendDlg::MSG_BADGE_EQUIP_REQ).U32(100165).U8(1);
     Press("buttonHonourequip");
     EXPECT_TRUE(peer.WaitDone());
+}
+
+// The chosen badge takes the second look in every state, normal included; the others the first.
+TEST_F(PairDialogsTest, TheChosenBadgeButtonTakesItsLookAndTheOthersGoBack) {
+    CUIPicMgr pictures;
+    ASSERT_TRUE(pictures.LoadPics("IntimateFriend\\", 0));
+    auto handle = [](const std::string& picture) {
+        const std::vector<PicRecord> frames = FindUiPicFrames(picture, false);
+        return frames.empty() ? 0u : frames.front().handle;
+    };
+    auto normal = [](const std::string& button) {
+        auto* control = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(button));
+        const std::vector<PicRecord> frames = control ? control->GetFrames() : std::vector<PicRecord>{};
+        return frames.empty() ? 0u : frames.front().handle;
+    };
+    const uint32_t plain = handle("IntimateFriend\\buttonHonour1.an"), picked = handle("IntimateFriend\\buttonHonour2.an");
+    ASSERT_NE(plain, 0u);
+    ASSERT_NE(picked, 0u);
+    ASSERT_NE(plain, picked);
+    CopyTextCut(Own().closeName, sizeof Own().closeName, "小雨");
+    Open<CIntimateFriendDlg>();
+    peer.Expect(CIntimateFriendDlg::MSG_INFO_REQ);
+    Press("button5");
+    Frame();
+    EXPECT_TRUE(peer.WaitDone());
+    Press("Honour");
+    Press("buttonHonour2");
+    EXPECT_EQ(normal("buttonHonour2"), picked);
+    Press("buttonHonour0");
+    EXPECT_EQ(normal("buttonHonour0"), picked);
+    EXPECT_EQ(normal("buttonHonour2"), plain);
+    EXPECT_EQ(normal("buttonHonour4"), plain);
+    // The dialog goes before the pictures it shows.
+    delete dialog;
+    dialog = nullptr;
 }
 
 TEST_F(PairDialogsTest, ThePlaceButtonsCloseTheDialogForAWalk) {

@@ -51,6 +51,12 @@ void FfdLook(int i, uint32_t colour, int shadowMode, uint32_t shadow) {
     }
 }
 
+// The vault's plain buttons sound on hover and keep their own click sound.
+template <class T>
+void FfdBind(const std::string& name, T* self, void (T::*method)(uint32_t, Ctl2D::CCtlElement*, uint32_t)) {
+    if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(BindClick(name, self, method))) button->m_bHoverSoundOn = 1;
+}
+
 void FfdDamaged(const plat::CMsg& msg) {
     LOG_WARNING("CFamilyFortuneDlg::OnMessage", "damaged answer " + std::to_string(msg.GetID()) + " dropped");
 }
@@ -74,16 +80,16 @@ void CFamilyFortuneDlg::Create() {
     ui->CreateDialogScreen(kLayout, true);
     ResetPack();
     ShowControl("WinFamFortune", true);
-    FcBind("BnLeaveFamFortune", this, &CFamilyFortuneDlg::OnClose);
-    FcBind("BnCloseFamFortune", this, &CFamilyFortuneDlg::OnClose);
-    FcBind("CBDonation", this, &CFamilyFortuneDlg::OnDonationTab);
-    FcBind("CBConsume", this, &CFamilyFortuneDlg::OnConsumeTab);
-    FcBind("BnDonation", this, &CFamilyFortuneDlg::OnDonateClick);
-    FcBind("BnConfirm_inFortune", this, &CFamilyFortuneDlg::OnConfirmDonate);
-    FcBind("BnCancel_inFortune", this, &CFamilyFortuneDlg::OnCancelDonate);
+    FfdBind("BnLeaveFamFortune", this, &CFamilyFortuneDlg::OnClose);
+    FfdBind("BnCloseFamFortune", this, &CFamilyFortuneDlg::OnClose);
+    BindClick("CBDonation", this, &CFamilyFortuneDlg::OnDonationTab);
+    BindClick("CBConsume", this, &CFamilyFortuneDlg::OnConsumeTab);
+    FfdBind("BnDonation", this, &CFamilyFortuneDlg::OnDonateClick);
+    FfdBind("BnConfirm_inFortune", this, &CFamilyFortuneDlg::OnConfirmDonate);
+    FfdBind("BnCancel_inFortune", this, &CFamilyFortuneDlg::OnCancelDonate);
     // The page-group buttons reach the pages past the sixth.
-    FcBind("BnPrimeInFortuneDlg", this, &CFamilyFortuneDlg::OnPageGroup);
-    FcBind("BnNextInFortuneDlg", this, &CFamilyFortuneDlg::OnPageGroup);
+    FfdBind("BnPrimeInFortuneDlg", this, &CFamilyFortuneDlg::OnPageGroup);
+    FfdBind("BnNextInFortuneDlg", this, &CFamilyFortuneDlg::OnPageGroup);
     for (int i = 0; i < kPageButtons; ++i) BindClick(FfdName(i), this, &CFamilyFortuneDlg::OnPageButton);
     FcPress("CBDonation", true);
     FcPress("CBConsume", false);

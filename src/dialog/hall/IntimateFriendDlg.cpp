@@ -4,6 +4,7 @@
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
+#include "2DControl/EftAnimation.h"
 #include "ControlLookup.h"
 #include "MsgHelpers.h"
 #include "data/PlayerInfo.h"
@@ -282,7 +283,8 @@ void CIntimateFriendDlg::OnInfoAck(plat::CMsg& msg) {
     SelectPack("Datas\\UI.bin");
     m_strStarPicture = StarPicture(star);
     SetControlPicture("GGPoint", m_strStarPicture);
-    if (own && OwnRing(*own) != 0)
+    // Only the eleven close-friend rings have an item to show; another number names none.
+    if (own && OwnRing(*own) >= 1 && OwnRing(*own) <= kRings)
         if (Ctl2D::CCtlAvtShow* ring = IfViewer("RingAvt")) ring->ShowItem(IfRingItem(OwnRing(*own)), own->gender);
 }
 
@@ -323,10 +325,13 @@ void CIntimateFriendDlg::OnBadgeChoice(uint32_t code, Ctl2D::CCtlElement* source
     for (int k = 0; k < kHonours; ++k) {
         const std::string name = "buttonHonour" + std::to_string(k);
         const bool chosen = source->GetName() == name;
-        if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name)))
+        if (auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name))) {
+            const char* look = chosen ? "IntimateFriend\\buttonHonour2.an" : "IntimateFriend\\buttonHonour1.an";
             for (int state : {Ctl2D::CCtlButton::kAniGray, Ctl2D::CCtlButton::kAniPushed, Ctl2D::CCtlButton::kAniHover})
-                button->SetStateAni(chosen ? "IntimateFriend\\buttonHonour2.an" : "IntimateFriend\\buttonHonour1.an",
-                                    state);
+                button->SetStateAni(look, state);
+            // The normal look is the button's own picture; a set without the picture keeps it.
+            if (const std::vector<PicRecord> frames = FindUiPicFrames(look, false); !frames.empty()) button->SetFrames(frames);
+        }
         EnableControl(name, !chosen);
         if (chosen) m_nChosenBadge = k;
     }
@@ -350,7 +355,9 @@ std::string CIntimateFriendDlg::BadgeEquipText(int32_t result, uint8_t action, i
     case -4: return "徽章信息错误";
     case -5: return "栏位已满";
     case -6: {
-        const std::string name = HonourName(badge - kFirstBadge + 1);
+        // Any id the server sends: the difference is taken wide, so a far-off id names no badge.
+        const int64_t number = int64_t{badge} - kFirstBadge + 1;
+        const std::string name = number >= 1 && number <= kHonours ? HonourName(static_cast<int>(number)) : "";
         return social::Format("请卸下当前的密友徽章(%s)，再进行替换。", name.empty() ? "error" : name.c_str());
     }
     default: return std::string();

@@ -62,7 +62,8 @@ private:
 
     int m_nChosenEntry = -1;  // the ring picker's entry
     int m_nChosenBadge = -1;
-    int m_nHonourEntries = 1;
+    // The titles on offer: all five as built, then as many as the pair's star level allows.
+    int m_nHonourEntries = kHonours;
     uint8_t m_nRequestFirst = 0, m_nRequestRing = 0;
     std::string m_strStarPicture;
 };

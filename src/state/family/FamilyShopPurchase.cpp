@@ -2,6 +2,7 @@
 // the purchase through the security-password guard, the family mail that is the purchase of the
 // first prop, and the answers that bring the new balances.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +47,11 @@ std::string FspEditText(const char* name) {
 
 void FspEmpty(const char* name) {
     if (auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl(name))) edit->SetText("");
+}
+
+// The player's coins after paying a price, both as read from outside: taken wide, kept in range.
+int32_t FspAfterPaying(int32_t money, int32_t price) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{money} - price, INT32_MIN, INT32_MAX));
 }
 
 // Who pays, as the pay window shows it.
@@ -232,12 +238,13 @@ void CStateFamilyShop::OnXGFamilyShopBuyAck(CMsg& msg) {
             // The vault's new balance comes with the family details; the player's is known here.
             // Who paid is who paid when it was confirmed.
             if (const CFamilyShopItem* row = FamilyShopRow(m_vecCatalogue, id); row && bought->second == 0) {
-                m_nMyMoney -= row->price;
+                m_nMyMoney = FspAfterPaying(m_nMyMoney, row->price);
                 FspNumber("MyMMoney", m_nMyMoney);
                 if (own) own->mCoins = m_nMyMoney;
             }
+            // The answers to these redraw the marks and the vault; a purchase that went through says
+            // nothing more.
             AskOwnership();
-            FcBox("购买成功");
             break;
         }
         case 1: FcBox("权限不够"); break;
@@ -293,7 +300,7 @@ void CStateFamilyShop::OnXGFamilyMailAck(CMsg& msg) {
         return;
     }
     if (m_vecCatalogue[5].empty()) return;
-    m_nMyMoney -= m_vecCatalogue[5].front().price;
+    m_nMyMoney = FspAfterPaying(m_nMyMoney, m_vecCatalogue[5].front().price);
     FspNumber("MyMMoney", m_nMyMoney);
     CPlayerMgr* players = CPlayerMgr::Instance();
     if (CPlayerInfo* own = players ? players->GetOwnPlayer() : nullptr) own->mCoins = m_nMyMoney;

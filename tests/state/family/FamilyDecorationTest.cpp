@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlScrollBar.h"
@@ -335,6 +336,14 @@ TEST_F(FamilyVaultTest, DonationsPageByFiveAndEveryRowCanBeReached) {
     CFamilyFortuneDlg* vault = Open();
     ASSERT_NE(vault, nullptr);
     EXPECT_EQ(ui.TakeBoxText(), "请稍候……");
+    // The seven plain buttons sound on hover and keep their click sound; the tabs keep both as built.
+    for (const char* name : {"BnLeaveFamFortune", "BnCloseFamFortune", "BnDonation", "BnConfirm_inFortune",
+                             "BnCancel_inFortune", "BnPrimeInFortuneDlg", "BnNextInFortuneDlg", "CBDonation", "CBConsume"}) {
+        auto* button = dynamic_cast<Ctl2D::CCtlButton*>(FindControl(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->m_bHoverSoundOn, name[0] == 'B' ? 1 : 0) << name;
+        EXPECT_EQ(button->m_bCommandSoundOn, 1) << name;
+    }
     // An empty list: every page button off, none highlighted.
     Deliver(FdDonations(0), [&] { return !Enabled("CBNum0"); });
     PageButtonsOn(0);

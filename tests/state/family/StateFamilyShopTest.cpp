@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -71,6 +72,7 @@ struct FsOwn {
     uint8_t duty = kFamilyHead;
     uint8_t formal = 1;
     uint8_t level = 3;
+    int32_t coins = 5000;
 };
 
 class FamilyShopTest : public ::testing::Test {
@@ -113,7 +115,7 @@ protected:
         record.familyId = kFsFamily;
         record.familyByteA = own.duty;
         record.familyByteB = own.formal;
-        record.mCoins = 5000;
+        record.mCoins = own.coins;
         players.AddPlayer(record, true, true);
         family.m_ownFamily.m_dwFamilyId = kFsFamily;
         family.m_ownFamily.m_byLevel = own.level;
@@ -403,7 +405,12 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     peer.Expect(7545).Text("舞团");
     Sent();
     ASSERT_TRUE(RunUntil([&] { return Text("MyMMoney") == "4799"; }));
-    EXPECT_EQ(ui.TakeBoxText(), "购买成功");
+    // A purchase that went through opens no box: the ownership answers give the screen back.
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    peer.Send(plat::CMsg(7588) << int32_t{0} << int32_t{0});
+    peer.Send(plat::CMsg(7590) << int32_t{0} << int32_t{0});
+    ASSERT_TRUE(RunUntil([&] { return ui.CanClick("buynormal_2"); }));
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
     EXPECT_EQ(players.GetOwnPlayer()->mCoins, 4799);
     // The same answer again buys nothing more.
     Deliver(plat::CMsg(7596) << int32_t{0} << uint32_t{202}, [&] { return ui.CanClick("buynormal_2"); });
@@ -417,6 +424,29 @@ TEST_F(FamilyShopTest, TheHeadPaysHimselfAndTheBalanceDrops) {
     Sent();
     Deliver(plat::CMsg(7596) << int32_t{3}, [&] { return ui.TakeBoxText() == "金钱不足或者购买家族签到时所需人气值不够"; });
     EXPECT_EQ(Shop()->MyMoney(), 4799);
+}
+
+// The balance the server gave and the catalogue's price are both outside input: what is left after
+// paying stays a balance, never wraps round.
+TEST_F(FamilyShopTest, PayingFromTheLowestBalanceKeepsItInRange) {
+    family.ReadCatalogue(folder / "FamilyShop.dat");
+    Enter({kFamilyHead, 1, 1, INT32_MIN + 100});
+    Press("CBMessageBoard_InFS");
+    peer.Expect(7595).U32(202).U8(0);
+    Press("buynormal_2");
+    Press("payment");
+    ASSERT_TRUE(ui.ClickRow("payment_list", 0));
+    Press("confirmPay");
+    Sent();
+    peer.Send(plat::CMsg(7596) << int32_t{0} << uint32_t{202});
+    peer.Expect(7587).U32(kFsFamily);
+    peer.Expect(7589);
+    peer.Expect(7545).Text("舞团");
+    Sent();
+    ASSERT_TRUE(RunUntil([&] { return Shop()->MyMoney() != INT32_MIN + 100; }));
+    EXPECT_EQ(Shop()->MyMoney(), INT32_MIN);
+    EXPECT_EQ(players.GetOwnPlayer()->mCoins, INT32_MIN);
+    EXPECT_EQ(Text("MyMMoney"), std::to_string(INT32_MIN));
 }
 
 TEST_F(FamilyShopTest, TheFirstPropIsTheFamilyMail) {

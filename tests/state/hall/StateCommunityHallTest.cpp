@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
@@ -1927,6 +1928,51 @@ TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWa
     ASSERT_TRUE(RunUntil([&] { return !dialogs.IsOpen(CPanelDialogSet::COUPLE); }));
     EXPECT_EQ(ui.States().m_nHallAction, 13);
     EXPECT_EQ(Hall()->GetFlightState(), 1);
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
+// The close friends' page in the hall: the answers come from the server through the hall. An own
+// ring number that is no close-friend ring shows no ring, and an equip answer naming a far-off
+// badge says "error".
+TEST_F(StateCommunityHallTest, TheCloseFriendsPageTakesOnlyItsRingsAndBadgesFromTheServer) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    std::snprintf(own.closeName, sizeof own.closeName, "%s", "小雨");
+    own.gender = 0;
+    own.profileByteB = 12;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
+    peer.Expect(2031);
+    ASSERT_TRUE(Click("wedding2"));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::CLOSE_FRIEND)->IsOpened(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(6514);
+    ASSERT_TRUE(Click("button5"));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    auto* ring = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("RingAvt"));
+    ASSERT_NE(ring, nullptr);
+    plat::CMsg info(6515);
+    info << int32_t{0} << uint32_t{77} << uint8_t{0} << uint8_t{2} << uint32_t{0} << uint8_t{9} << std::string("相伴")
+         << std::string() << uint8_t{0} << uint8_t{0} << uint8_t{0};
+    for (int i = 0; i < 5; ++i) info << uint32_t{0};
+    info << uint32_t{0} << std::string("小雨") << uint8_t{0} << uint8_t{0} << uint8_t{0} << uint32_t{0};
+    for (int i = 0; i < 4; ++i) info << uint32_t{0};
+    info << uint32_t{0};
+    peer.Send(info);
+    ASSERT_TRUE(RunUntil([&] { return Text("GGContent") == "相伴"; }));
+    EXPECT_EQ(Text("RingNameChange"), "心心相印");
+    EXPECT_EQ(ring->GetCurrentItem(), -1);
+    for (const uint32_t badge : {100165u, 0x80000000u, 100162u}) {
+        peer.Send(plat::CMsg(14003) << int32_t{-6} << badge);
+        ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; })) << badge;
+        EXPECT_EQ(ui.TakeBoxText(), badge == 100165u ? "请卸下当前的密友徽章(情有独钟)，再进行替换。"
+                                                     : "请卸下当前的密友徽章(error)，再进行替换。")
+            << badge;
+    }
+    ASSERT_TRUE(Click("weddingexit"));
+    ASSERT_TRUE(RunUntil([&] { return !dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND); }));
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
 
