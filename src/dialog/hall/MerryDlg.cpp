@@ -89,6 +89,9 @@ void CMerryDlg::OnRingChangeAck(plat::CMsg& msg) {
     int32_t code = 0;
     msg >> code;
     if (msg.IsBad()) return;
+    // Code 1 is the spouse's own request for another ring, which the screen's couple replies ask
+    // about; a notice here would take the place of that question and leave the spouse unanswered.
+    if (code == 1) return;
     social::ShowBox(social::kBoxNotice, RingChangeAnswerText(code));
     if (code == 0) GoToPage(0);
 }

@@ -1931,6 +1931,32 @@ TEST_F(StateCommunityHallTest, TheWeddingButtonsOpenThePairDialogsAndTheirExitWa
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
 
+// The spouse asks for another ring while the couple dialog is open: the hall's question is the
+// box shown (the dialog adds no notice over it), and its yes answers the spouse.
+TEST_F(StateCommunityHallTest, TheSpousesRingRequestIsAskedWhileTheCoupleDialogIsOpen) {
+    Enter();
+    CPlayerInfo own;
+    std::snprintf(own.name, sizeof own.name, "%s", "我");
+    own.gender = 0;
+    CPlayerMgr::Instance()->ownPlayer = &own;
+    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
+    peer.Expect(2031);
+    peer.Expect(7000).U32(0);
+    peer.Expect(7017);
+    ASSERT_TRUE(Click("wedding1"));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::COUPLE)->IsOpened(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Send(plat::CMsg(6507) << int32_t{1} << uint8_t{0} << uint8_t{3});
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    ui.Frames(3);
+    EXPECT_EQ(BoxText().rfind("您的另一半希望把戒指换为", 0), 0u) << BoxText();
+    peer.Expect(6510).U8(1).U8(3).U8(0);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes")) << BoxText();
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    EXPECT_TRUE(peer.WaitDone());
+    CPlayerMgr::Instance()->ownPlayer = nullptr;
+}
+
 // The close friends' page in the hall: the answers come from the server through the hall. An own
 // ring number that is no close-friend ring shows no ring, and an equip answer naming a far-off
 // badge says "error".
