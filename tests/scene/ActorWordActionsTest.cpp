@@ -29,9 +29,10 @@ protected:
         kit.Frames(1, 8000);  // the game clock passes the pause after the last action
     }
     // What the tag does with a confirmed line: its listeners hear it. The line is handed to the
-    // tag's listener, not typed: these tests are of the actor's reading of a confirmed line, on
-    // screens this kit has no key handling for. The typing itself, through the room's keys, the
-    // chat line and the own tag, is tested in the waiting room (RoomTagTypingTest).
+    // tag's listener, not typed: these tests are of the actor's reading of a confirmed line (each
+    // prop's item and variant, the pause's edge, a held pose, screens without a tag), which this
+    // kit sets up without a screen's keys. Typed lines, their pet, pose, prop and expression words,
+    // are tested in the waiting room (RoomTagTypingTest) and the love house (LoveHouseRead).
     void Type(const std::string& line) {
         tag.TextListeners().Fire(&tag, line);
         kit.Frames(1, 3100);  // past the chat's flood interval
@@ -53,27 +54,6 @@ protected:
     Ctl2D::CCtlChatBubble tag;
     std::unique_ptr<CAvatarActor> actor;
 };
-
-TEST_F(WordActions, PetPoseAndChatGoOutInOrder) {
-    Pet(1000122);
-    kit.Own().useSlots2[1].itemId = 555;  // owns pose 1
-    Enter(6);
-    kit.peer.Expect(11028).U32(41).U8(5);
-    kit.peer.Expect(3034).U8(1);
-    kit.peer.Expect(3011).Text("抱");
-    Type("抱");
-    // A line that is no pet word still tells the pet, with index 12.
-    kit.peer.Expect(11028).U32(41).U8(12);
-    kit.peer.Expect(3011).Text("你好");
-    Type("你好");
-    // Pets below 1000122 never hear lines from here.
-    kit.Own().currentPet->petValueA = 1000121;
-    kit.peer.Expect(3034).U8(1);
-    kit.peer.Expect(3011).Text("抱抱");
-    Type("抱抱");
-    kit.ExpectNothingMore();
-    EXPECT_TRUE(kit.Done());
-}
 
 TEST_F(WordActions, PropWordsNeedTheirItemAndSendTheVariant) {
     struct Row {
@@ -131,39 +111,6 @@ TEST_F(WordActions, ThePosePauseAndPosingHoldActionsBack) {
     actor->posing = 1;
     actor->lastWordActionTime = 0;
     kit.peer.Expect(3011).Text("打");
-    Type("打");
-    kit.ExpectNothingMore();
-    EXPECT_TRUE(kit.Done());
-}
-
-TEST_F(WordActions, ExpressionCodesReplaceTheLineInTheRoom) {
-    Enter(6);
-    const std::string character = CChatInputRules::GetCharacterCode(4);
-    const std::string monkey = CChatInputRules::GetMonkeyCode(13);
-    kit.peer.Expect(3053).U8(4);
-    Type(character);
-    tag.SetText("typed");
-    kit.peer.Expect(3038).U8(3).U8(1);
-    Type(monkey);
-    EXPECT_EQ(tag.GetText(), "");
-    kit.ExpectNothingMore();
-    EXPECT_TRUE(kit.Done());
-}
-
-TEST_F(WordActions, TheLoveHouseKnowsFewerPropsAndNoCodes) {
-    Pet(1000122);
-    kit.Own().wornItems[5] = 18058;
-    kit.Own().wornItems[4] = 11104;
-    Enter(26);
-    for (const char* line : {"走", "僵尸", "鲜花", "哈哈"}) {
-        kit.peer.Expect(13066).Text(line);
-        Type(line);
-    }
-    const std::string character = CChatInputRules::GetCharacterCode(0);
-    kit.peer.Expect(13066).Text(character);
-    Type(character);
-    kit.peer.Expect(3040).U8(100).U32(1u << 2);
-    kit.peer.Expect(13066).Text("打");
     Type("打");
     kit.ExpectNothingMore();
     EXPECT_TRUE(kit.Done());

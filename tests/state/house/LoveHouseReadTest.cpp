@@ -30,6 +30,7 @@
 #include "RoomSessionTest.h"
 #include "2DControl/CtlBubbleButton.h"
 #include "2DControl/CtlChatBubble.h"
+#include "chat/ChatInputRules.h"
 #include "2DControl/CtlEdit.h"
 #include "2DControl/CtlLabel.h"
 #include "PlayerHand.h"
@@ -224,6 +225,33 @@ TEST_F(LoveHouseRead, EnterTypesIntoTheOwnBubble) {
         ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
         ASSERT_TRUE(peer.WaitDone());
     }
+}
+
+// A typed line in the house is said through the house's chat; of the words the rooms act on, the
+// house knows only the props it lists and no expression codes: "打" with a stick worn swings it.
+TEST_F(LoveHouseRead, TypedWordsActOnlyOnThePropsTheHouseKnows) {
+    OwnRecord()->wornItems[5] = 18058;
+    OwnRecord()->wornItems[4] = 11104;
+    Enter();
+    ASSERT_TRUE(ui.PressKey("Return"));
+    const auto say = [&](const std::string& line) {
+        ui.TypeText(line);
+        ASSERT_TRUE(ui.PressKey("Return")) << line;
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); })) << line;
+        ASSERT_TRUE(peer.WaitDone()) << line;
+        ui.Frames(100);  // past the chat's flood interval
+        ASSERT_TRUE(ui.PressKey("Return")) << line;  // the bubble takes the typing again
+    };
+    for (const char* line : {"走", "僵尸", "鲜花", "哈哈"}) {
+        peer.Expect(13066).Text(line);
+        say(line);
+    }
+    const std::string character = CChatInputRules::GetCharacterCode(0);
+    peer.Expect(13066).Text(character);
+    say(character);
+    peer.Expect(3040).U8(100).U32(1u << 0);  // at the own place, 0
+    peer.Expect(13066).Text("打");
+    say("打");
 }
 
 // The baby cradle (object 6 in a house of kind 2) opens the baby information, as the menu's entry does.

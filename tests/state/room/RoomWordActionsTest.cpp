@@ -9,6 +9,7 @@
 
 #include "2DControl/CtlChatBubble.h"
 #include "2DControl/CtlEdit.h"
+#include "ActorFixture.h"
 #include "ChatLayouts.h"
 #include "RoomBodyClicks.h"
 #include "chat/ChatInputRules.h"
@@ -99,6 +100,54 @@ TEST_F(RoomTagTypingTest, TypedWordsSendTheirActionsBeforeTheLine) {
         ASSERT_TRUE(RunUntil([&] { return peer.Done(); })) << row.line;
         ASSERT_TRUE(peer.WaitDone()) << row.line;
     }
+    ExpectNothingSent();
+}
+
+// A pet of the kinds that hear lines (1000122 on) is told every typed line, its word's index or 12,
+// before the pose and the line; a pose word within the pause (8 s) after the server's yes to the
+// last pose sends no pose.
+TEST_F(RoomTagTypingTest, ThePetHearsEveryLineAndThePosePauseHoldsTheNextPose) {
+    GiveActorPet(*own, 1000122);
+    own->useSlots2[1].itemId = 555;  // owns pose 1
+    EnterRoom();
+    ui.Frames(1, 8100);  // past the pose pause that starts with the room
+    ASSERT_NE(OwnTag(), nullptr);
+    ASSERT_TRUE(ui.Click("ChatEdit"));
+    const auto say = [&](const std::string& line, uint32_t thenMs) {
+        ASSERT_TRUE(ui.PressKey("Return"));
+        ui.TypeText(line);
+        ASSERT_TRUE(ui.PressKey("Return"));
+        ASSERT_TRUE(RunUntil([&] { return peer.Done(); })) << line;
+        ASSERT_TRUE(peer.WaitDone()) << line;
+        ui.Frames(1, thenMs);
+    };
+    peer.Expect(11028).U32(41).U8(5);
+    peer.Expect(3034).U8(1);
+    peer.Expect(3011).Text("抱");
+    say("抱", 0);
+    // The server's yes to the pose starts the pause.
+    Send(CMsg(3035) << int32_t{0} << uint8_t{1});
+    ui.Frames(1, 3100);  // past the flood interval, within the pose pause
+    peer.Expect(11028).U32(41).U8(5);
+    peer.Expect(3011).Text("抱");
+    say("抱", 8100);
+    peer.Expect(11028).U32(41).U8(12);
+    peer.Expect(3011).Text("你好");
+    say("你好", 8100);
+    ExpectNothingSent();
+}
+
+// A monkey code typed replaces the line with its expression request (3038) and says nothing.
+TEST_F(RoomTagTypingTest, AMonkeyCodeSendsItsExpressionInPlaceOfTheLine) {
+    EnterRoom();
+    ui.Frames(5);
+    ASSERT_NE(OwnTag(), nullptr);
+    ASSERT_TRUE(ui.Click("ChatEdit"));
+    peer.Expect(3038).U8(3).U8(1);
+    Say(CChatInputRules::GetMonkeyCode(13));
+    ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(OwnTag()->GetEdit()->GetText(), "");
     ExpectNothingSent();
 }
 
