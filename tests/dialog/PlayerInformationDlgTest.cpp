@@ -589,9 +589,27 @@ TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
     Press("bagClose");
     EXPECT_FALSE(Shown("PlayerShoppingBag"));
     EXPECT_TRUE(Enabled("WinPlayerInfo"));
-    // Opened again and every row unticked: nothing to buy.
+    // Opened again: a double click on a marked box unticks every row, on an unmarked one ticks
+    // them all, as the box's tip tells.
     Press("BuyOtherEquipedButton");
-    for (BagEntry& e : dialog()->BagEntries()) e.ticked = 0;
+    auto ticked = [&] {
+        int n = 0;
+        for (const BagEntry& e : dialog()->BagEntries()) n += e.ticked;
+        return n;
+    };
+    auto Checked = [](const char* name) {
+        auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
+        return box && box->IsChecked();
+    };
+    ASSERT_EQ(ticked(), 2);
+    ASSERT_TRUE(ui.DoubleClick("select0"));
+    EXPECT_EQ(ticked(), 0);
+    EXPECT_FALSE(Checked("select1"));
+    ASSERT_TRUE(ui.DoubleClick("select1"));
+    EXPECT_EQ(ticked(), 2);
+    EXPECT_TRUE(Checked("select0"));
+    ASSERT_TRUE(ui.DoubleClick("select0"));
+    EXPECT_EQ(ticked(), 0);
     Press("ok");
     EXPECT_EQ(BoxText(), "请选择至少一件商品");
 }
