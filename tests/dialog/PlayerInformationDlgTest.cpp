@@ -275,6 +275,21 @@ TEST_F(PlayerInformationDlgTest, TheOwnProfileSavesItsSwitchesAndTextsAndTheFift
     EXPECT_TRUE(Closes());
 }
 
+// The frame's closing and confirming buttons are silent; the others keep their click sound.
+TEST_F(PlayerInformationDlgTest, TheFramesCloseConfirmAngelAndLoveHouseButtonsPlayNoClickSound) {
+    Open("星光", true);
+    const struct {
+        const char* name;
+        bool sound;
+    } buttons[] = {{"close", false}, {"Confirm", false}, {"Angel", false}, {"CohabitInfo", false},
+                   {"Radar", true},  {"hechengshu", true}};
+    for (const auto& b : buttons) {
+        auto* button = dynamic_cast<CCtlButton*>(FindControl(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->m_bCommandSoundOn != 0, b.sound) << b.name;
+    }
+}
+
 TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsTheShownRecord) {
     Open("小舞", false);
     PlayerDetailFields shown = Fields("小舞");
@@ -324,32 +339,50 @@ TEST_F(PlayerInformationDlgTest, AnotherPlayersProfileAsksForThePartnerAndKeepsT
 }
 
 TEST_F(PlayerInformationDlgTest, ACostumeDropsTheSlotEightItemBeforeTheCoupleView) {
-    // 8448 is a special costume, 777 a slot-8 item, 888 a slot-18 item.
-    players.SetPartTypeLookup([](int32_t id) { return id == 8448 ? 5 : id == 777 ? 8 : id == 888 ? 18 : -1; });
+    // 777 is a slot-8 item, 888 a slot-18 item. The special costumes are the 22 id lists of the
+    // worn-item flags 9 to 30: 26393 (the 15th) counts; 31653 (the 8th) and 23314 (the 22nd) do
+    // not; 8448 raises flag 0, no costume. 23878 (the 4th) worn on a kind outside 0-20 takes its
+    // slot but raises nothing.
+    players.SetPartTypeLookup([](int32_t id) {
+        switch (id) {
+        case 777: return 8;
+        case 888: return 18;
+        case 23878: return 159;
+        default: return 5;
+        }
+    });
     struct Case {
         const char* what;
-        bool partner, costume;
+        bool partner;
+        int32_t costume;  // 0 none
         bool slot8Kept, slot18Kept;
     };
     const Case cases[] = {
-        {"single player", false, true, true, true},
-        {"couple, no costume", true, false, true, false},
-        {"couple in a costume", true, true, false, false},
+        {"single player in a costume", false, 26393, true, true},
+        {"couple, no costume", true, 0, true, false},
+        {"couple in a costume", true, 26393, false, false},
+        {"couple in the 8th costume", true, 31653, true, false},
+        {"couple in the 22nd costume", true, 23314, true, false},
+        {"couple in a flag-0 item", true, 8448, true, false},
+        {"couple, costume id on a further kind", true, 23878, true, false},
     };
     for (const Case& c : cases) {
         Open("小舞", false);
         PlayerDetailFields shown = Fields("小舞");
         if (c.partner) shown.partner2 = "阿杰";
         shown.worn = {777, 888};
-        if (c.costume) shown.worn.push_back(8448);
+        if (c.costume) shown.worn.push_back(c.costume);
         if (c.partner) peer.Expect(CPlayerInformationDlg::MSG_DETAIL_REQ).Text("阿杰");
         else peer.Expect(CPlayerInformationDlg::MSG_BADGE_LIST_REQ).Text("小舞");
         peer.Expect(CPlayerInformationDlg::MSG_CONSTELLATION_REQ).Text("小舞");
         Answer(PlayerDetailMsg(shown));
         EXPECT_TRUE(peer.WaitDone()) << c.what;
-        EXPECT_EQ(dialog()->Shown().itemFlags[0], c.costume ? 1 : 0) << c.what;
         EXPECT_EQ(dialog()->Shown().wornItems[8] == 777, c.slot8Kept) << c.what;
         EXPECT_EQ(dialog()->Shown().wornItems[18] == 888, c.slot18Kept) << c.what;
+        if (c.costume == 23878) {
+            EXPECT_EQ(dialog()->Shown().wornItems[12], 23878) << c.what;
+            EXPECT_EQ(dialog()->Shown().itemFlags[12], 0) << c.what;
+        }
         delete slot;
         slot = nullptr;
     }
@@ -522,6 +555,8 @@ TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
     EXPECT_EQ(Text("lblDiscountM"), "540");
     EXPECT_EQ(Text("M_count"), "1460");
     EXPECT_EQ(Text("bulletin"), "九折");
+    // The payment chooser never shows.
+    for (const char* chooser : {"payment_list", "payment", "curpayment"}) EXPECT_FALSE(Shown(chooser)) << chooser;
     peer.Expect(CPlayerInformationDlg::MSG_BUY_MULTI_REQ).U32(2).U32(101002).U32(101003);
     Press("ok");
     EXPECT_TRUE(peer.WaitDone());
@@ -554,9 +589,27 @@ TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
     Press("bagClose");
     EXPECT_FALSE(Shown("PlayerShoppingBag"));
     EXPECT_TRUE(Enabled("WinPlayerInfo"));
-    // Opened again and every row unticked: nothing to buy.
+    // Opened again: a double click on a marked box unticks every row, on an unmarked one ticks
+    // them all, as the box's tip tells.
     Press("BuyOtherEquipedButton");
-    for (BagEntry& e : dialog()->BagEntries()) e.ticked = 0;
+    auto ticked = [&] {
+        int n = 0;
+        for (const BagEntry& e : dialog()->BagEntries()) n += e.ticked;
+        return n;
+    };
+    auto Checked = [](const char* name) {
+        auto* box = dynamic_cast<CCtl3StateButton*>(FindControl(name));
+        return box && box->IsChecked();
+    };
+    ASSERT_EQ(ticked(), 2);
+    ASSERT_TRUE(ui.DoubleClick("select0"));
+    EXPECT_EQ(ticked(), 0);
+    EXPECT_FALSE(Checked("select1"));
+    ASSERT_TRUE(ui.DoubleClick("select1"));
+    EXPECT_EQ(ticked(), 2);
+    EXPECT_TRUE(Checked("select0"));
+    ASSERT_TRUE(ui.DoubleClick("select0"));
+    EXPECT_EQ(ticked(), 0);
     Press("ok");
     EXPECT_EQ(BoxText(), "请选择至少一件商品");
 }

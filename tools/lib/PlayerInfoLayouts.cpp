@@ -138,6 +138,10 @@ std::string MainLayout() {
     bag += PiLabel("G_Total", 10, 186, 60) + PiLabel("M_Total", 10, 204, 60) + PiLabel("lblDiscountG", 80, 186, 60) +
            PiLabel("lblDiscountM", 80, 204, 60) + PiLabel("G_count", 150, 186, 100) + PiLabel("M_count", 150, 204, 100) +
            PiLabel("bulletin", 10, 6, 210) + PiPlaced("ok", "购买") + PiPlaced("cancel", "取消") + PiPlaced("bagClose", "X");
+    // The payment chooser the layout carries; the dialog keeps it hidden.
+    bag += PiButton("payment", 10, 222, 16, 16, "", "CheckBox") + PiLabel("curpayment", 30, 222, 60, "自己支付") +
+           LayoutElement("ComboButton", "payment_list", 30, 150, 80, 36,
+                         "bgnormal=\"button.an\" color=\"FFFFFFFF\" labeltext=\"\" combonum=\"2\" interval=\"0\"");
     const std::string body =
         // The header's labels and buttons are children of the background card, so they draw over it.
         // A window earlier in the layout draws over the later ones: the codex, the promoter windows

@@ -41,6 +41,15 @@ bool DetailReadPet(plat::CMsg& msg, CPetInfo& pet) {
     return !msg.IsBad();
 }
 
+// A worn id by its dress-table part kind: the body kinds 0-20 take their slot and may raise a
+// costume flag; the further kinds (50, 51, 57-66) take their slot only; any other is not worn.
+void DetailPlaceWorn(CPlayerInfo& r, int32_t id, const PartTypeLookup& partType) {
+    if (!partType) return;
+    const int32_t kind = partType(id) % 100;
+    if (kind >= 0 && kind <= 20) return ApplyWornItem(r, id, partType, WornRule::Full);
+    if (const int slot = WornSlotOfPartType(kind); slot >= 0) r.wornItems[slot] = id;
+}
+
 }  // namespace
 
 CoupleBackLook PlayerInfoCoupleBack(uint8_t kind) {
@@ -111,7 +120,7 @@ bool ReadPlayerDetailBody(plat::CMsg& msg, CPlayerInfo& r, PlayerDetailExtra& x,
     for (int32_t i = 0; i < worn; ++i) {
         int32_t id = 0;
         msg >> id;
-        ApplyWornItem(r, id, partType, WornRule::Full);
+        DetailPlaceWorn(r, id, partType);
     }
     r.FillDefaultParts();
 

@@ -112,5 +112,5 @@ BagTotals ComputeBagTotals(std::vector<BagEntry>& entries, int64_t gBalance, int
 // The goods ids of the ticked entries, in order.
 std::vector<int32_t> BagRequestList(std::vector<BagEntry>& entries);
 void WriteBuyMulti(plat::CMsg& msg, const std::vector<int32_t>& goods);
-// The text of a purchase answer (empty for an unknown failure code).
+// The text of a purchase answer; a failure code outside the known ones reads "未知错误".
 std::string BagBuyAnswerText(int32_t result, uint32_t fame);

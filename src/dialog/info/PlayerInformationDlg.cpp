@@ -43,15 +43,16 @@ namespace {
 
 constexpr int kInfoHallState = 16, kInfoWaitingRoomState = 6;
 
-// Before the couple view: a special costume (any of the first 22 costume flags but the held
-// item, the 11th and the last two) puts worn slot 8 back to its base part, and slot 18 goes back
-// to its base part unless it holds 0. The answer carries neither base part, so both slots are
-// usually emptied for the pair.
+// The 22 special costumes are the record's worn-item flags 9 to 30, the cloud first.
+constexpr int kInfoCostumeFirst = 9, kInfoCostumeFlags = 22;
+
+// Before the couple view: a special costume (any of the 22 but the 8th, the 11th and the last
+// two) puts worn slot 8 back to its base part, and slot 18 goes back to its base part unless it
+// holds 0. The answer carries neither base part, so both slots are usually emptied for the pair.
 void InfoCoupleWornAdjust(CPlayerInfo& record) {
-    constexpr int kCostumeFlags = 22;
     bool costume = false;
-    for (int flag = 0; flag < kCostumeFlags; ++flag)
-        if (flag != 7 && flag != 10 && flag != 20 && flag != 21 && record.itemFlags[flag] != 0) costume = true;
+    for (int k = 0; k < kInfoCostumeFlags; ++k)
+        if (k != 7 && k != 10 && k != 20 && k != 21 && record.itemFlags[kInfoCostumeFirst + k] != 0) costume = true;
     if (costume) record.wornItems[8] = record.baseParts[8];
     if (record.wornItems[18] != 0) record.wornItems[18] = record.baseParts[18];
 }
@@ -271,6 +272,9 @@ void CPlayerInformationDlg::CreateFrame() {
     EnableControl("hechengshu", IsOwnProfile());
     for (const char* name : {"Btn_HonourClose", "BtnCertificateDlg", "BtnBangleDlg", "BtnVipSystem"})
         BindClick(name, this, &CPlayerInformationDlg::OnFrameButton);
+    // The frame's own closing and confirming buttons play no click sound.
+    for (const char* name : {"close", "Confirm", "Angel", "CohabitInfo"})
+        if (auto* button = InfoControl<Ctl2D::CCtlButton>(name)) button->m_bCommandSoundOn = 0;
 }
 
 void CPlayerInformationDlg::CreatePageTabs() {
@@ -504,7 +508,8 @@ void CPlayerInformationDlg::OnPlayerDetail(plat::CMsg& msg) {
         CPlayerInfo record(m_shown);
         PlayerDetailExtra extra;
         CPetInfo pets[16];
-        std::fill(std::begin(record.itemFlags), std::begin(record.itemFlags) + 22, uint8_t{0});
+        // The worn list comes whole: every flag it raises is raised afresh.
+        std::fill(std::begin(record.itemFlags), std::end(record.itemFlags), uint8_t{0});
         if (!ReadPlayerDetailBody(msg, record, extra, pets, false, ownName, partType)) {
             LOG_WARNING("CPlayerInformationDlg::OnPlayerDetail", "a damaged player detail answer was dropped");
             record.ReleasePets();
@@ -1098,6 +1103,8 @@ void CPlayerInformationDlg::CreateBag() {
         }
         ShowControl("ItemShow" + n, false);
     }
+    // The payment chooser has no use: it stays hidden.
+    for (const char* name : {"payment_list", "payment", "curpayment"}) ShowControl(name, false);
     const CPlayerInfo* own = InfoOwn();
     SetLabelText("G_count", std::to_string(own ? own->gCoins : 0) + " G");
     SetLabelText("M_count", std::to_string(own ? own->mCoins : 0) + " M");
