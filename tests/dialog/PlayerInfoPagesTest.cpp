@@ -347,14 +347,21 @@ TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
     EXPECT_FALSE(Shown("playerHonour"));
     EXPECT_TRUE(Enabled("WinPlayerInfo"));
 
-    // The bar's slots by the player's slot count: buttons at x (top -1), icons 6 further (top 5).
+    // The bar's slots by the player's slot count: buttons at x (top -1), icons 6 further (top 5);
+    // the panel at its place for the count (a count of no panel leaves it where it was).
     const struct {
         uint8_t slots;
         std::vector<int> x;
-    } bars[] = {{5, {-1, 53, 108, 162, 216}}, {6, {-1, 46, 93, 139, 186, 233}}, {7, {-1, 46, 93, 139, 186, 233, 281}}, {3, {0, 0, 0}}};
+        float panelX;
+    } bars[] = {{5, {-1, 53, 108, 162, 216}, 45.0f}, {6, {-1, 46, 93, 139, 186, 233}, 25.0f},
+                {7, {-1, 46, 93, 139, 186, 233, 281}, 25.0f}, {3, {0, 0, 0}, 25.0f}};
     for (const auto& bar : bars) {
         players.honourSlotCounts["星光"] = bar.slots;
+        if (bar.slots == 3) FindControl("Lab_Equip7Panel")->m_fY = 7.0f;
         Press("BtnHonourShow");
+        ASSERT_NE(FindControl("Lab_Equip7Panel"), nullptr);
+        EXPECT_EQ(FindControl("Lab_Equip7Panel")->m_fX, bar.panelX) << int{bar.slots};
+        EXPECT_EQ(FindControl("Lab_Equip7Panel")->m_fY, bar.slots == 3 ? 7.0f : 95.0f) << int{bar.slots};
         for (int i = 0; i < 7; ++i) {
             const std::string n = std::to_string(i);
             const bool inBar = i < static_cast<int>(bar.x.size());

@@ -166,8 +166,14 @@ void CPlayerInformationDlg::RefreshHonourPage() {
     SetControlTipText("Lab_Equip7Panel", kHonourPanelTip);
     uint8_t slots = 5;
     if (const CPlayerMgr* players = CPlayerMgr::Instance()) players->GetHonourSlotCount(m_shown.name, slots);
-    if (slots >= 5 && slots <= 7)
+    if (slots >= 5 && slots <= 7) {
+        // The wider panels of six and seven slots start further left.
+        if (Ctl2D::CCtlBase* panel = FindControl("Lab_Equip7Panel")) {
+            panel->m_fX = slots == 5 ? 45.0f : 25.0f;
+            panel->m_fY = 95.0f;
+        }
         SetControlPicture("Lab_Equip7Panel", "PlayerInformationDlg\\HonourDlgEquip" + std::to_string(slots) + "Panel.an");
+    }
     for (int i = 0; i < kHonourBarSlots; ++i) {
         ShowControl(HonourBarName("Btn", i), i < slots);
         ShowControl(HonourBarName("Avt", i), i < slots);
