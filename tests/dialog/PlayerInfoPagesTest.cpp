@@ -10,6 +10,7 @@
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
 #include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlTipWindow.h"
 #include "2DControl/EftAlphaBlend.h"
@@ -479,6 +480,25 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
         EXPECT_FALSE(Shown("Stararrow" + n)) << i;
     }
     for (const char* b : {"StarTask", "StarCall", "StarHide", "ZoCallAngelX", "ZoCallAngelD"}) EXPECT_FALSE(Shown(b)) << b;
+}
+
+// The experience bar's label takes the target's colour, an unknown level's "???" included.
+TEST_F(PlayerInfoPagesTest, TheExperienceBarsLabelTakesTheTargetsColour) {
+    for (const uint32_t experience : {500u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(experience);
+        Open("小舞", false);
+        PlayerDetailFields fields;
+        fields.experience = experience;
+        Detail("小舞", fields);
+        auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("pro_exp"));
+        ASSERT_TRUE(bar && bar->GetLabel());
+        if (experience == 0xFFFFFFFFu) {
+            EXPECT_EQ(bar->GetLabel()->GetText(), "???");
+        }
+        EXPECT_EQ(bar->GetLabel()->GetColor(), 0xFF990497u);
+        delete slot;
+        slot = nullptr;
+    }
 }
 
 // The header's title: the range's text and outline colours, or the level badge's title above them.

@@ -734,7 +734,13 @@ void CPlayerInformationDlg::StatsFill(CPlayerInfo* e) {
     SetControlTipText("explabel", "经验值:" + std::to_string(e->experience));
     const uint32_t expColour = m_nTargetGender == 0 ? 0xFFB65100 : 0xFF990497;
     if (e->level == NO_EXPERIENCE_LEVEL) {
-        if (auto* bar = InfoControl<Ctl2D::CCtlProgressBar>("pro_exp")) bar->SetLabelText("???");
+        if (auto* bar = InfoControl<Ctl2D::CCtlProgressBar>("pro_exp")) {
+            bar->SetLabelText("???");
+            if (Ctl2D::CCtlLabel* label = bar->GetLabel()) {
+                label->SetColor(expColour);
+                label->SetBold();
+            }
+        }
     } else {
         InfoBar("pro_exp", PlayerInfoBarPos(e->experience, ExperienceThreshold(e->level - 1), ExperienceThreshold(e->level)),
                 expColour);
