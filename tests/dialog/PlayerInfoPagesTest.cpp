@@ -333,6 +333,12 @@ TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Enabled("Btn_Equip7Item_1"));
     EXPECT_EQ(players.honourChanged, 1);
+    // The bar's slots lie over their panel: a click there selects the worn honour.
+    ASSERT_TRUE(ui.CanClick("Btn_Equip7Item_0"));
+    Press("Btn_Equip7Item_0");
+    EXPECT_EQ(Text("HonourName"), "庚");
+    EXPECT_FALSE(Enabled("Btn_HonourEquip"));
+    EXPECT_TRUE(Enabled("Btn_HonourUnlade"));
     const struct {
         plat::CMsg msg;
         const char* box;
