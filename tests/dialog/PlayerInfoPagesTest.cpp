@@ -9,6 +9,8 @@
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
+#include "2DControl/CtlLabel.h"
+#include "2DControl/CtlProgressBar.h"
 #include "2DControl/CtlScrollBar.h"
 #include "2DControl/CtlTipWindow.h"
 #include "2DControl/EftAlphaBlend.h"
@@ -23,6 +25,7 @@
 #include "DialogHand.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
+#include "data/TitleTables.h"
 #include "dialog/LoginDlg.h"
 #include "dialog/info/AchieveTable.h"
 #include "dialog/info/BadgeList.h"
@@ -291,13 +294,16 @@ TEST_F(PlayerInfoPagesTest, TheVipNoticeSetsTheButtonAndAsksForTheZodiac) {
 TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
     std::ofstream("Datas/HonourInfo.txt", std::ios::binary)
         << "100100\t0\t甲\t描述甲\n100101\t0\t乙\t描述乙\n100127\t0\t丙\t描述丙\n100155\t0\t丁\t描述丁\n"
-           "100156\t0\t戊\t描述戊\n100162\t0\t己\t描述己\n100163\t0\t庚\t描述庚\n";
+           "100156\t0\t戊\t描述戊\n100162\t0\t己\t描述己\n100163\t0\t庚\t描述庚\n"
+           "100130\t100300\t辛\t描述辛\n100400\t100140\t壬\t描述壬\n";
     Open("星光", true);
     std::string name, description;
     const struct {
         int32_t id;
         const char* description;
-    } texts[] = {{100100, "描述甲"}, {100101, ""}, {100127, ""}, {100155, "描述丁"}, {100156, "描述戊"}, {100162, ""}, {100163, "描述庚"}};
+    } texts[] = {{100100, "描述甲"}, {100101, ""}, {100127, ""}, {100155, "描述丁"}, {100156, "描述戊"}, {100162, ""}, {100163, "描述庚"},
+                   // A linked entry takes its line's blanking, whatever its own id.
+                   {100300, ""}, {100400, "描述壬"}, {100140, "描述壬"}};
     for (const auto& t : texts) {
         ASSERT_TRUE(players.GetHonourInfo(t.id, name, description)) << t.id;
         EXPECT_EQ(description, t.description) << t.id;
@@ -327,6 +333,12 @@ TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
     ASSERT_TRUE(peer.WaitDone());
     EXPECT_TRUE(Enabled("Btn_Equip7Item_1"));
     EXPECT_EQ(players.honourChanged, 1);
+    // The bar's slots lie over their panel: a click there selects the worn honour.
+    ASSERT_TRUE(ui.CanClick("Btn_Equip7Item_0"));
+    Press("Btn_Equip7Item_0");
+    EXPECT_EQ(Text("HonourName"), "庚");
+    EXPECT_FALSE(Enabled("Btn_HonourEquip"));
+    EXPECT_TRUE(Enabled("Btn_HonourUnlade"));
     const struct {
         plat::CMsg msg;
         const char* box;
@@ -342,14 +354,21 @@ TEST_F(PlayerInfoPagesTest, HonoursShowTheirTextsAndEquipThroughTheServer) {
     EXPECT_FALSE(Shown("playerHonour"));
     EXPECT_TRUE(Enabled("WinPlayerInfo"));
 
-    // The bar's slots by the player's slot count: buttons at x (top -1), icons 6 further (top 5).
+    // The bar's slots by the player's slot count: buttons at x (top -1), icons 6 further (top 5);
+    // the panel at its place for the count (a count of no panel leaves it where it was).
     const struct {
         uint8_t slots;
         std::vector<int> x;
-    } bars[] = {{5, {-1, 53, 108, 162, 216}}, {6, {-1, 46, 93, 139, 186, 233}}, {7, {-1, 46, 93, 139, 186, 233, 281}}, {3, {0, 0, 0}}};
+        float panelX;
+    } bars[] = {{5, {-1, 53, 108, 162, 216}, 45.0f}, {6, {-1, 46, 93, 139, 186, 233}, 25.0f},
+                {7, {-1, 46, 93, 139, 186, 233, 281}, 25.0f}, {3, {0, 0, 0}, 25.0f}};
     for (const auto& bar : bars) {
         players.honourSlotCounts["星光"] = bar.slots;
+        if (bar.slots == 3) FindControl("Lab_Equip7Panel")->m_fY = 7.0f;
         Press("BtnHonourShow");
+        ASSERT_NE(FindControl("Lab_Equip7Panel"), nullptr);
+        EXPECT_EQ(FindControl("Lab_Equip7Panel")->m_fX, bar.panelX) << int{bar.slots};
+        EXPECT_EQ(FindControl("Lab_Equip7Panel")->m_fY, bar.slots == 3 ? 7.0f : 95.0f) << int{bar.slots};
         for (int i = 0; i < 7; ++i) {
             const std::string n = std::to_string(i);
             const bool inBar = i < static_cast<int>(bar.x.size());
@@ -467,6 +486,86 @@ TEST_F(PlayerInfoPagesTest, TheZodiacLightsStarsAndAnotherPlayersPageOffersNoAct
         EXPECT_FALSE(Shown("Stararrow" + n)) << i;
     }
     for (const char* b : {"StarTask", "StarCall", "StarHide", "ZoCallAngelX", "ZoCallAngelD"}) EXPECT_FALSE(Shown(b)) << b;
+}
+
+// The experience bar's label takes the target's colour, an unknown level's "???" included.
+TEST_F(PlayerInfoPagesTest, TheExperienceBarsLabelTakesTheTargetsColour) {
+    for (const uint32_t experience : {500u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(experience);
+        Open("小舞", false);
+        PlayerDetailFields fields;
+        fields.experience = experience;
+        Detail("小舞", fields);
+        auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("pro_exp"));
+        ASSERT_TRUE(bar && bar->GetLabel());
+        if (experience == 0xFFFFFFFFu) {
+            EXPECT_EQ(bar->GetLabel()->GetText(), "???");
+        }
+        EXPECT_EQ(bar->GetLabel()->GetColor(), 0xFF990497u);
+        delete slot;
+        slot = nullptr;
+    }
+}
+
+// The header's title: the range's text and outline colours, or the level badge's title above them.
+TEST_F(PlayerInfoPagesTest, TheTitleTakesItsRangesColoursAndTheLevelBadgesTitle) {
+    const struct {
+        uint8_t title;
+        std::string text;
+        uint32_t colour, outline;
+    } cases[] = {{25, TitleTextOf(25, nullptr).text, 0xFFFFC871, 0xFF000000},
+                 {101, TitleTextOf(101, nullptr).text, 0xFF98BAFF, 0xFF001E8C},
+                 {130, TitleTextOf(130, nullptr).text, 0xFFFF7487, 0xFF6D001A},
+                 {182, "拼拼更健康", 0xFFFF7487, 0xFF6D001A}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.title});
+        Open("小舞", false);
+        PlayerDetailFields fields;
+        fields.title = c.title;
+        Detail("小舞", fields);
+        auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("chenghao"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), c.text);
+        EXPECT_EQ(label->GetColor(), c.colour);
+        EXPECT_EQ(label->m_dwShadowColor, c.outline);
+        delete slot;
+        slot = nullptr;
+    }
+}
+
+// The ticked side's statistics bring its zodiac: the partner's page offers no angel to summon.
+TEST_F(PlayerInfoPagesTest, TheTickedSideRedrawsTheZodiacsAngelButtons) {
+    const uint8_t progress[12] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    const uint8_t passed[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    Open("星光", true);
+    PlayerDetailFields shown;
+    shown.name = "星光";
+    shown.partner = "阿杰";
+    peer.Expect(Info::MSG_DETAIL_REQ).Text("阿杰");
+    peer.Expect(Info::MSG_CONSTELLATION_REQ).Text("星光");
+    Answer(PlayerDetailMsg(shown));
+    ASSERT_TRUE(peer.WaitDone());
+    PlayerDetailFields partner;
+    partner.name = "阿杰";
+    partner.partner = "星光";
+    partner.gender = 0;
+    partner.tail = false;
+    peer.Expect(Info::MSG_BADGE_LIST_REQ).Text("星光");
+    peer.Expect(Info::MSG_CONSTELLATION_REQ).Text("阿杰");
+    Answer(PlayerDetailMsg(partner));
+    ASSERT_TRUE(peer.WaitDone());
+    Answer(Zodiac("星光", progress, passed, 13, 9));
+    Answer(Zodiac("阿杰", progress, passed, 13, 4));
+    EXPECT_TRUE(Shown("ZoHideAngelD"));
+    peer.Expect(Info::MSG_BADGE_LIST_REQ).Text("星光");
+    Press("checkcouple");
+    ASSERT_TRUE(peer.WaitDone());
+    for (const char* b : {"ZoCallAngelD", "ZoCallAngelX", "ZoHideAngelD", "ZoHideAngelX"}) EXPECT_FALSE(Shown(b)) << b;
+    peer.Expect(Info::MSG_BADGE_LIST_REQ).Text("星光");
+    Press("checkme");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Shown("ZoHideAngelD"));
+    EXPECT_FALSE(Shown("ZoCallAngelD"));
 }
 
 TEST_F(PlayerInfoPagesTest, MedalTabsEmblemsAndPuzzlesFollowTheRecord) {
@@ -597,6 +696,37 @@ TEST_F(PlayerInfoPagesTest, TheCarriedPetsTipShowsThePetDialogsPerkText) {
         EXPECT_EQ(tip->GetTextLabel()->GetText(), "Pet\nLV:" + std::to_string(c.level) + "\n" + c.perk) << c.kind;
         EXPECT_STREQ(CPetInfoDlg::GetPetPerkText(static_cast<int32_t>(c.kind), c.level), c.perk) << c.kind;
     }
+}
+
+// A baby takes the pet's place beside a player alone: the pet view is already open, so only its
+// hide button is offered; beside a couple it stays out of sight.
+TEST_F(PlayerInfoPagesTest, ABabyBesideAPlayerAloneOpensThePetView) {
+    Open("小舞", false);
+    PlayerDetailFields fields;
+    fields.babyId = 5;
+    Detail("小舞", fields);
+    EXPECT_FALSE(Shown("Showpet"));
+    EXPECT_TRUE(Enabled("NoShowpet"));
+    auto* pet = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("PetShow"));
+    auto* avatar = dynamic_cast<Ctl2D::CCtlAvtShow*>(FindControl("AvatarShow"));
+    ASSERT_TRUE(pet && avatar);
+    EXPECT_EQ(pet->GetModelOffset()[0], -10.0f);
+    EXPECT_EQ(pet->GetModelOffset()[1], 20.0f);
+    EXPECT_FLOAT_EQ(pet->GetRootScale(), 4.3f);
+    EXPECT_EQ(avatar->GetModelOffset()[0], 20.0f);
+    delete slot;
+    slot = nullptr;
+
+    Open("小舞", false);
+    fields.partner2 = "阿杰";
+    peer.Expect(Info::MSG_DETAIL_REQ).Text("阿杰");
+    peer.Expect(Info::MSG_CONSTELLATION_REQ).Text("小舞");
+    fields.name = "小舞";
+    Answer(PlayerDetailMsg(fields));
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_TRUE(Shown("Showpet"));
+    EXPECT_FALSE(Shown("PetTipShow"));
+    EXPECT_FALSE(Shown("PetShow"));
 }
 
 }  // namespace

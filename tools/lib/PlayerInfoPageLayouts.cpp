@@ -52,25 +52,27 @@ std::string PlayerInfoAchievePage() {
 
 std::string PlayerInfoHonourWindow() {
     std::string body = PgButton("Btn_HonourClose", 380, 6, 26, 20, "X");
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 7; ++c) {
-            const std::string n = std::to_string(r) + "_" + std::to_string(c);
-            const int x = 10 + c * 48, y = 30 + r * 48;
-            body += PgButton("Btn_HonourItem_" + n, x, y, 44, 44, "", "CheckBox") + PgView("Avt_HonourItem_" + n, x + 2, y + 2, 40, 40);
-        }
-    body += LayoutElement("ScrollBarV", "Scr_HonourList", 350, 30, 12, 140, "minrange=\"0\" maxrange=\"0\"");
+    body += PgLabel("HonourName", 10, 30, 200) + PgLabel("HonourDesc", 10, 50, 300) +
+            LayoutElement("ProgressBar", "Pro_HonourPlan", 10, 74, 200, 12,
+                          "forename=\"bar.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
+            PgButton("Btn_HonourEquip", 230, 68, 70, 22, "装备") + PgButton("Btn_HonourUnlade", 310, 68, 70, 22, "卸下");
     std::string bar;
     for (int i = 0; i < 7; ++i) {
         const std::string n = std::to_string(i);
         bar += PgButton("Btn_Equip7Item_" + n, 4 + i * 48, 4, 44, 44, "", "CheckBox") + PgView("Avt_Equip7Item_" + n, 6 + i * 48, 6, 40, 40);
     }
-    // The panel is the bar's last child: it draws under the slots.
-    body += LayoutElement("Window", "Win_Equip7", 10, 180, 340, 52, "", bar + PgPicture("Lab_Equip7Panel", 0, 0, 340, 52, "HonourDlgEquip5Panel.an"));
-    body += PgLabel("HonourName", 10, 240, 200) + PgLabel("HonourDesc", 10, 260, 300) +
-            LayoutElement("ProgressBar", "Pro_HonourPlan", 10, 284, 200, 12,
-                          "forename=\"bar.an\" backname=\"barback.an\" minrange=\"0\" maxrange=\"100\" step=\"1\"") +
-            PgButton("Btn_HonourEquip", 230, 280, 70, 22, "装备") + PgButton("Btn_HonourUnlade", 310, 280, 70, 22, "卸下");
-    return LayoutElement("Window", "playerHonour", 170, 100, 420, 310, "background=\"page.an\"", body);
+    // The bar's panel is placed by the page (at 45 or 25, 95): it comes after the slots' window,
+    // so it draws under them.
+    body += LayoutElement("Window", "Win_Equip7", 46, 96, 340, 52, "", bar) +
+            PgPicture("Lab_Equip7Panel", 45, 95, 340, 52, "HonourDlgEquip5Panel.an");
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 7; ++c) {
+            const std::string n = std::to_string(r) + "_" + std::to_string(c);
+            const int x = 10 + c * 48, y = 160 + r * 48;
+            body += PgButton("Btn_HonourItem_" + n, x, y, 44, 44, "", "CheckBox") + PgView("Avt_HonourItem_" + n, x + 2, y + 2, 40, 40);
+        }
+    body += LayoutElement("ScrollBarV", "Scr_HonourList", 350, 160, 12, 140, "minrange=\"0\" maxrange=\"0\"");
+    return LayoutElement("Window", "playerHonour", 170, 90, 420, 320, "background=\"page.an\"", body);
 }
 
 std::string PlayerInfoZodiacPage() {

@@ -2,7 +2,10 @@
 // equip bar of five to seven slots, the selected honour's texts and progress, equipping on the
 // own profile; and the VIP notice that enables the VIP button and starts the zodiac request.
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlButton.h"
@@ -10,6 +13,7 @@
 #include "2DControl/CtlScrollBar.h"
 #include "VogUIMgr.h"
 #include "data/PlayerMgr.h"
+#include "data/TableText.h"
 #include "dialog/DialogControls.h"
 #include "dialog/hall/IntimateFriendDlg.h"
 #include "dialog/info/InfoPageControls.h"
@@ -89,9 +93,21 @@ void CPlayerInformationDlg::BuildHonourPage() {
 
 void CPlayerInformationDlg::LoadHonourInfo() {
     CPlayerMgr* players = CPlayerMgr::Instance();
-    if (!players || !players->LoadHonourInfo()) return;
+    std::vector<std::string> lines;
+    if (!players || !ReadTableLines("HonourInfo.txt", lines)) return;
+    players->ParseHonourInfo(lines);
+    // A line's honour id decides for both entries it stores, the linked one too; an entry is
+    // stored by the first line that names it.
+    std::map<int32_t, bool> textless;
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = SplitBlankFields(line);
+        int32_t id = 0, linked = 0;
+        if (fields.size() < 3 || !ParseTableInt(fields[0], id) || !ParseTableInt(fields[1], linked)) continue;
+        textless.emplace(id, HonourTextless(id));
+        if (linked != 0) textless.emplace(linked, HonourTextless(id));
+    }
     for (auto& [id, texts] : players->honourTexts)
-        if (HonourTextless(id)) texts.second.clear();
+        if (const auto it = textless.find(id); it != textless.end() && it->second) texts.second.clear();
 }
 
 void CPlayerInformationDlg::ClearHonourCells() {
@@ -150,8 +166,14 @@ void CPlayerInformationDlg::RefreshHonourPage() {
     SetControlTipText("Lab_Equip7Panel", kHonourPanelTip);
     uint8_t slots = 5;
     if (const CPlayerMgr* players = CPlayerMgr::Instance()) players->GetHonourSlotCount(m_shown.name, slots);
-    if (slots >= 5 && slots <= 7)
+    if (slots >= 5 && slots <= 7) {
+        // The wider panels of six and seven slots start further left.
+        if (Ctl2D::CCtlBase* panel = FindControl("Lab_Equip7Panel")) {
+            panel->m_fX = slots == 5 ? 45.0f : 25.0f;
+            panel->m_fY = 95.0f;
+        }
         SetControlPicture("Lab_Equip7Panel", "PlayerInformationDlg\\HonourDlgEquip" + std::to_string(slots) + "Panel.an");
+    }
     for (int i = 0; i < kHonourBarSlots; ++i) {
         ShowControl(HonourBarName("Btn", i), i < slots);
         ShowControl(HonourBarName("Avt", i), i < slots);

@@ -18,6 +18,7 @@
 #include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "chat/ChannelList.h"
+#include "chat/LevelBadge.h"
 #include "data/ItemCatalog.h"
 #include "data/ItemInfo.h"
 #include "data/LevelTables.h"
@@ -685,6 +686,8 @@ void CPlayerInformationDlg::StatsFill(CPlayerInfo* e) {
     const CPlayerInfo* own = InfoOwn();
     const bool shownSide = e == &m_shown;
     const PlayerDetailExtra& x = shownSide ? m_shownExtra : m_partnerExtra;
+    // The zodiac page and its angel buttons follow the ticked side too.
+    RefreshConstellation(*e);
     EnableControl("Confirm", true);
     auto followRecord = [&] {
         if (e->openBill == 1) InfoCheck("OpenBill", false);
@@ -736,7 +739,13 @@ void CPlayerInformationDlg::StatsFill(CPlayerInfo* e) {
     SetControlTipText("explabel", "经验值:" + std::to_string(e->experience));
     const uint32_t expColour = m_nTargetGender == 0 ? 0xFFB65100 : 0xFF990497;
     if (e->level == NO_EXPERIENCE_LEVEL) {
-        if (auto* bar = InfoControl<Ctl2D::CCtlProgressBar>("pro_exp")) bar->SetLabelText("???");
+        if (auto* bar = InfoControl<Ctl2D::CCtlProgressBar>("pro_exp")) {
+            bar->SetLabelText("???");
+            if (Ctl2D::CCtlLabel* label = bar->GetLabel()) {
+                label->SetColor(expColour);
+                label->SetBold();
+            }
+        }
     } else {
         InfoBar("pro_exp", PlayerInfoBarPos(e->experience, ExperienceThreshold(e->level - 1), ExperienceThreshold(e->level)),
                 expColour);
@@ -874,11 +883,19 @@ void CPlayerInformationDlg::SwapPairLabels() {
 
 void CPlayerInformationDlg::ShowTitleText(const CPlayerInfo& record, const PlayerDetailExtra& extra, const char* label) {
     if (record.hasKindIds) return;
-    const ::TitleText title = TitleTextOf(extra.titleId, nullptr);
+    // The answer carries the worn title beside the record: the level badge reads it from there.
+    CPlayerInfo worn;
+    worn.wornTitle = extra.titleId;
+    const CLevelBadge badge(&worn, CLevelBadge::NO_TABLE);
+    const LevelTitle* high = badge.GetHighLevelPicture();
+    const ::TitleText title = TitleTextOf(extra.titleId, high ? high->title : nullptr);
     auto* control = InfoControl<Ctl2D::CCtlLabel>(label);
     if (!control) return;
     control->SetText(title.text);
-    if (title.coloured) control->SetColor(title.colour);
+    if (title.coloured) {
+        control->SetColor(title.colour);
+        control->m_dwShadowColor = title.shadowColour;
+    }
 }
 
 void CPlayerInformationDlg::LevelPicture(const CPlayerInfo& record, const char* text, const char* picture) {
@@ -994,6 +1011,21 @@ void CPlayerInformationDlg::ShowCouple() {
     SetLabelText("SendNum", std::to_string(m_shownExtra.sendCount));
 }
 
+// A player alone has the pet view beside the avatar; a couple's view takes its place.
+void CPlayerInformationDlg::PlaceCompanionView(Ctl2D::CCtlAvtShow& view) {
+    const bool single = m_shown.partnerName[0] == '\0' && m_shownExtra.partner2.empty();
+    if (single) {
+        ShowControl("Showpet", false);
+        EnableControl("NoShowpet", true);
+        view.SetModelOffset(-10.0f, 20.0f, 0.0f);
+        view.SetRootScale(4.3f);
+        if (auto* avatar = InfoControl<Ctl2D::CCtlAvtShow>("AvatarShow")) avatar->SetModelOffset(20.0f, -5.0f, 0.0f);
+    } else {
+        ShowControl("PetTipShow", false);
+        ShowControl("PetShow", false);
+    }
+}
+
 void CPlayerInformationDlg::ShowPetOf(CPetInfo& pet) {
     InfoShowEnable("Showpet", true);
     EnableControl("PetTipShow", true);
@@ -1004,17 +1036,7 @@ void CPlayerInformationDlg::ShowPetOf(CPetInfo& pet) {
     auto* view = InfoControl<Ctl2D::CCtlAvtShow>("PetShow");
     if (!view) return;
     view->SetViewMode(5);
-    const bool single = m_shown.partnerName[0] == '\0' && m_shownExtra.partner2.empty();
-    if (single) {
-        ShowControl("Showpet", false);
-        EnableControl("NoShowpet", true);
-        view->SetModelOffset(-10.0f, 20.0f, 0.0f);
-        view->SetRootScale(4.3f);
-        if (auto* avatar = InfoControl<Ctl2D::CCtlAvtShow>("AvatarShow")) avatar->SetModelOffset(20.0f, -5.0f, 0.0f);
-    } else {
-        ShowControl("PetTipShow", false);
-        ShowControl("PetShow", false);
-    }
+    PlaceCompanionView(*view);
     SelectPack("Datas\\PetAvatar.bin");
     CAvatar* model = CreatePetAvatar(pet, true, 0);
     ResetPack();
@@ -1035,6 +1057,7 @@ void CPlayerInformationDlg::ShowBaby() {
     auto* view = InfoControl<Ctl2D::CCtlAvtShow>("PetShow");
     if (!view) return;
     view->SetViewMode(5);
+    PlaceCompanionView(*view);
     SelectPack("Datas\\Baby\\BabyAvatar.bin");
     CAvatar* model = CreateBabyAvatar(baby);
     ResetPack();

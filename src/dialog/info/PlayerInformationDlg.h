@@ -19,6 +19,7 @@
 #include "dialog/rights/ServantGame.h"
 
 namespace Ctl2D {
+class CCtlAvtShow;
 class CCtlBase;
 class CCtlElement;
 }  // namespace Ctl2D
@@ -261,6 +262,7 @@ private:
     void ShowMainHeader();
     void ShowSingle();
     void ShowCouple();
+    void PlaceCompanionView(Ctl2D::CCtlAvtShow& view);
     void ShowPetOf(CPetInfo& pet);
     void ShowBaby();
     void ShowSingleAvatar(bool withPet);
