@@ -255,17 +255,24 @@ TEST_F(PlayerServantsPageTest, AReleaseScrollsTheServantsBackToTheFirstRow) {
 }
 
 // The question names the purchase's ordinal from the server's count, its largest value too.
-TEST_F(PlayerServantsPageTest, TheAttemptQuestionsOrdinalFollowsTheServersCount) {
+TEST_F(PlayerServantsPageTest, TheAttemptQuestionAndCountsFollowTheServersLargestCounts) {
     rights_game::GameInfo info = Noble();
     info.charmBuys = 4;
     info.rescueBuys = INT32_MAX;
+    info.rescues = INT32_MAX;
     OpenPage(info, ThreeServants());
     Press("Confuseadd");
     EXPECT_EQ(BoxText(), "这是你今天第5次购买迷惑次数，是否花费50000G币购买一次");
     ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
     Press("Rescueadd");
     EXPECT_EQ(BoxText(), "这是你今天第2147483648次购买解救次数，是否花费50000G币购买一次");
-    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
+    // A bought attempt on the largest counts holds them there.
+    peer.Expect(rights_game::MSG_RESCUE_BUY_REQ);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_TRUE(peer.WaitDone());
+    Answer(rights_game::WriteResult(rights_game::MSG_RESCUE_BUY_ACK, 0));
+    EXPECT_EQ(Text("RescueNum"), "2147483647");
+    EXPECT_EQ(dialog()->ServantGame().GetInfo().rescueBuys, INT32_MAX);
 }
 
 // A list of the screen below with the servant list's name keeps its name while the profile is

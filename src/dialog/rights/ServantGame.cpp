@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -44,6 +45,11 @@ Ctl2D::CCtlListCtrl* RgList(const char* name) { return dynamic_cast<Ctl2D::CCtlL
 
 void RgEmpty(const char* name) {
     if (Ctl2D::CCtlListCtrl* list = RgList(name)) list->DeleteAllItems();
+}
+
+// Counts the server sent go up by one on a success, held at the largest value.
+void RgAddOne(int32_t& count) {
+    if (count < std::numeric_limits<int32_t>::max()) ++count;
 }
 
 std::string RgHeld(int32_t count) { return "拥有此道具" + std::to_string(count) + "个"; }
@@ -460,8 +466,8 @@ void CServantGame::StepCountdowns() {
 
 void CServantGame::OnAttemptBought(bool rescue) {
     int32_t& attempts = rescue ? m_info.rescues : m_info.charms;
-    ++attempts;
-    ++(rescue ? m_info.rescueBuys : m_info.charmBuys);
+    RgAddOne(attempts);
+    RgAddOne(rescue ? m_info.rescueBuys : m_info.charmBuys);
     SetLabelText(rescue ? "RescueNum" : "ConfuseNum", std::to_string(attempts));
 }
 
@@ -509,11 +515,11 @@ void CServantGame::OnBought(plat::CMsg& msg) {
         ShowItems();
         OpenNoticeBox(1, "购买金刚罩成功");
     } else if (item == kCharmItem) {
-        ++m_info.charmPotions;
+        RgAddOne(m_info.charmPotions);
         ShowItems();
         OpenNoticeBox(1, "购买迷魂药成功");
     } else if (item == kSoberItem) {
-        ++m_info.soberPotions;
+        RgAddOne(m_info.soberPotions);
         ShowItems();
         OpenNoticeBox(1, "购买清醒药成功");
     }
