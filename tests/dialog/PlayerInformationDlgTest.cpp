@@ -516,6 +516,16 @@ TEST_F(PlayerInformationDlgTest, SocialRepliesMarkTheTickedSideAndTellThePlayer)
     EXPECT_EQ(dialog()->ServantGame().GetInfo().role, 0u);
 }
 
+// A name past its 19 bytes is cut before the character that would not fit whole.
+TEST_F(PlayerInformationDlgTest, SocialRepliesCutALongNameAtACharacter) {
+    Open("小舞", false);
+    const std::string ten = "一二三四五六七八九十";
+    Answer(plat::CMsg(2051) << ten << int32_t{2});
+    EXPECT_EQ(BoxText(), "超级雷达未搜索到玩家一二三四五六七八九");
+    Answer(plat::CMsg(2036) << ten << int32_t{0});
+    EXPECT_EQ(BoxText(), "已将一二三四五六七八九从好友列表删除");
+}
+
 TEST_F(PlayerInformationDlgTest, TheBagBuysTheTickedWornItemsInOneRequest) {
     CItemCatalog catalog;
     auto item = [&](uint32_t id, uint8_t currency, int32_t price, uint8_t gender, const char* name) {

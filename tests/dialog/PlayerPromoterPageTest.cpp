@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "2DControl/CtlLabel.h"
 #include "2DControl/CtlListCtrl.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
@@ -228,6 +229,15 @@ TEST_F(PlayerPromoterPageTest, ThePromotersFiguresFillTheStudentsWindow) {
     auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("MS_OnlineTime"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetPos(), 4);
+    ASSERT_NE(bar->GetLabel(), nullptr);
+    EXPECT_EQ(bar->GetLabel()->GetText(), "35");
+    // The figures' label and the exchange's type label carry their shadows from the start.
+    EXPECT_EQ(bar->GetLabel()->m_nShadowMode, 2u);
+    EXPECT_EQ(bar->GetLabel()->m_dwShadowColor, 0xFF99042Bu);
+    auto* type = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("PC_Label"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->m_nShadowMode, 2u);
+    EXPECT_EQ(type->m_dwShadowColor, 0xFF6130A5u);
     Press("S_Quit");
     EXPECT_EQ(BoxText(), "是否要解除与老师的推广员关系？");
     peer.Expect(Info::MSG_STUDENT_QUIT_REQ);

@@ -3,6 +3,7 @@
 // with the demo layouts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,93 @@ TEST_F(PlayerServantsPageTest, NewsRowsAndTheCountdownFollowTheGame) {
     ui.TakeBoxText();
     EXPECT_FALSE(Shown("winRightGames"));
     EXPECT_TRUE(Enabled("WinPlayerInfo"));
+}
+
+// Torments and releases sent one after another: each answer takes the servant its own request
+// named, not the one clicked last.
+TEST_F(PlayerServantsPageTest, EachAnswerTakesTheServantItsRequestNamed) {
+    rights_game::ServantList four = ThreeServants();
+    four.count = 4;
+    four.servants.push_back({"丁", 600});
+    OpenPage(Noble(), four);
+    const CServantGame& game = dialog()->ServantGame();
+    const size_t before = game.GetOwnNews().size();
+    peer.Expect(rights_game::MSG_ACT_REQ).Text("甲").AndMore();
+    peer.Expect(rights_game::MSG_ACT_REQ).Text("乙").AndMore();
+    Press("Torment0");
+    Press("Torment1");
+    ASSERT_TRUE(peer.WaitDone());
+    Answer(rights_game::WriteResult(rights_game::MSG_ACT_ACK, 0));
+    Answer(rights_game::WriteResult(rights_game::MSG_ACT_ACK, -2));
+    EXPECT_EQ(BoxText(), "侍从也是人啊，您稍微消停会儿吧。");
+    ui.TakeBoxText();
+    ASSERT_EQ(game.GetOwnNews().size(), before + 1);
+    EXPECT_EQ(game.GetOwnNews().back().name, "甲");
+    EXPECT_EQ(Text("InteractiveNum"), "2");
+
+    peer.Expect(rights_game::MSG_RELEASE_REQ).Text("甲");
+    peer.Expect(rights_game::MSG_RELEASE_REQ).Text("乙");
+    Press("Release0");
+    Press("Release1");
+    ASSERT_TRUE(peer.WaitDone());
+    for (int i = 0; i < 2; ++i) {
+        Answer(rights_game::WriteResult(rights_game::MSG_RELEASE_ACK, 0));
+        ui.TakeBoxText();
+    }
+    ASSERT_EQ(game.GetList().servants.size(), 2u);
+    EXPECT_EQ(game.GetList().servants[0].name, "丙");
+    EXPECT_EQ(game.GetList().servants[1].name, "丁");
+    ASSERT_GE(game.GetOwnNews().size(), 2u);
+    EXPECT_EQ(game.GetOwnNews()[game.GetOwnNews().size() - 2].name, "甲");
+    EXPECT_EQ(game.GetOwnNews().back().name, "乙");
+    EXPECT_EQ(Text("MyAttendantsNum"), "2/4");
+}
+
+// Scrolled by one, a release brings the first servant back to row 0, and the rows act on what
+// they show.
+TEST_F(PlayerServantsPageTest, AReleaseScrollsTheServantsBackToTheFirstRow) {
+    rights_game::ServantList four = ThreeServants();
+    four.count = 4;
+    four.servants.push_back({"丁", 600});
+    OpenPage(Noble(), four);
+    Ctl2D::CCtlListCtrl* servants = dialog()->ServantGame().ServantListControl();
+    ASSERT_NE(servants, nullptr);
+    ASSERT_NE(servants->GetScrollBar(), nullptr);
+    const hand::ControlReach bar = hand::ReachThis(*servants->GetScrollBar());
+    ASSERT_TRUE(bar.Reachable()) << bar.Describe();
+    ASSERT_TRUE(ui.ClickAt(bar.x, bar.y));
+    ui.Frame();
+    ASSERT_EQ(servants->GetScrollBar()->GetPos(), 1);
+    peer.Expect(rights_game::MSG_RELEASE_REQ).Text("丙");
+    Press("Release1");
+    ASSERT_TRUE(peer.WaitDone());
+    Answer(rights_game::WriteResult(rights_game::MSG_RELEASE_ACK, 0));
+    ui.TakeBoxText();
+    EXPECT_EQ(servants->GetTopIndex(), 0);
+    peer.Expect(rights_game::MSG_ACT_REQ).Text("甲").AndMore();
+    Press("Torment0");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+// The question names the purchase's ordinal from the server's count, its largest value too.
+TEST_F(PlayerServantsPageTest, TheAttemptQuestionAndCountsFollowTheServersLargestCounts) {
+    rights_game::GameInfo info = Noble();
+    info.charmBuys = 4;
+    info.rescueBuys = INT32_MAX;
+    info.rescues = INT32_MAX;
+    OpenPage(info, ThreeServants());
+    Press("Confuseadd");
+    EXPECT_EQ(BoxText(), "这是你今天第5次购买迷惑次数，是否花费50000G币购买一次");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-No"));
+    Press("Rescueadd");
+    EXPECT_EQ(BoxText(), "这是你今天第2147483648次购买解救次数，是否花费50000G币购买一次");
+    // A bought attempt on the largest counts holds them there.
+    peer.Expect(rights_game::MSG_RESCUE_BUY_REQ);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Yes"));
+    ASSERT_TRUE(peer.WaitDone());
+    Answer(rights_game::WriteResult(rights_game::MSG_RESCUE_BUY_ACK, 0));
+    EXPECT_EQ(Text("RescueNum"), "2147483647");
+    EXPECT_EQ(dialog()->ServantGame().GetInfo().rescueBuys, INT32_MAX);
 }
 
 // A list of the screen below with the servant list's name keeps its name while the profile is

@@ -302,6 +302,33 @@ TEST_F(RightsGameDlgTest, AServantSeesHisNobleAndEscapeCountdownAndCursesUntilTh
     EXPECT_EQ(Rows("MyInteractive"), 0u);
 }
 
+// Two curses out at once: each answer's news line is of the curse its own request sent.
+TEST_F(RightsGameDlgTest, EachCurseAnswerTakesTheKindItsRequestSent) {
+    rights_game::ServantList list;
+    list.interactions = 1;
+    list.noble = "老爷";
+    list.escape = 3661;
+    Enter(rights_game::ROLE_SERVANT, list);
+    uint32_t kinds[2] = {};
+    for (uint32_t& kind : kinds) {
+        plat::CMsg sent;
+        Press("Curse");
+        peer.Expect(rights_game::MSG_CURSE_REQ).AndMore().Into(&sent);
+        Yes();
+        ASSERT_TRUE(peer.WaitDone());
+        sent >> kind;
+        ASSERT_FALSE(sent.IsBad());
+        clock += 2;
+    }
+    ASSERT_NE(kinds[0], kinds[1]);
+    Deliver(rights_game::WriteResult(rights_game::MSG_CURSE_ACK, 0));
+    Deliver(rights_game::WriteResult(rights_game::MSG_CURSE_ACK, 0));
+    ASSERT_EQ(dialog->Game().GetOwnNews().size(), 2u);
+    EXPECT_EQ(dialog->Game().GetOwnNews()[0].kind, kinds[0]);
+    EXPECT_EQ(dialog->Game().GetOwnNews()[1].kind, kinds[1]);
+    EXPECT_EQ(Text("InteractiveNum"), "3");
+}
+
 TEST_F(RightsGameDlgTest, BoughtAttemptsSlotsAndItemsCountUpAndRefusalsAreShown) {
     rights_game::GameInfo info;
     info.charms = 2;

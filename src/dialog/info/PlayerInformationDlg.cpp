@@ -608,7 +608,7 @@ void CPlayerInformationDlg::OnFriendAck(plat::CMsg& msg, bool added) {
     int32_t result = 0;
     msg >> name >> result;
     if (msg.IsBad()) return;
-    name = name.substr(0, 19);
+    name = plat::CutGbk(name, 19);
     // The answer names its player: a ticked side showing someone else keeps its flags, as the
     // blacklist answers already do.
     CPlayerInfo* side = SelectedSide();
@@ -632,7 +632,7 @@ void CPlayerInformationDlg::OnSearchAck(plat::CMsg& msg) {
     int32_t result = 0;
     msg >> name >> result;
     if (msg.IsBad()) return;
-    name = name.substr(0, 19);
+    name = plat::CutGbk(name, 19);
     switch (result) {
     case 0: {
         int32_t group = 0, channel = 0;
@@ -666,7 +666,7 @@ void CPlayerInformationDlg::OnBlackAck(plat::CMsg& msg, bool added) {
         msg >> name >> result;
     }
     if (msg.IsBad() || result != 0) return;
-    name = name.substr(0, 19);
+    name = plat::CutGbk(name, 19);
     const struct {
         const char* box;
         CPlayerInfo* record;

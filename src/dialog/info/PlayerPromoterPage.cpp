@@ -84,7 +84,17 @@ void CPlayerInformationDlg::CreatePromoterPage() {
                              "AccepterDetailWindow", "S_MySpreader"})
         ShowControl(name, false);
     ShowControl("A_MyAccepterBG", true);
-    if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("MS_OnlineTime"))) bar->SetRange(0, 4);
+    if (auto* bar = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl("MS_OnlineTime"))) {
+        bar->SetRange(0, 4);
+        if (Ctl2D::CCtlLabel* label = bar->GetLabel()) {
+            label->SetShadowMode(2);
+            label->m_dwShadowColor = 0xFF99042B;
+        }
+    }
+    if (auto* label = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("PC_Label"))) {
+        label->SetShadowMode(2);
+        label->m_dwShadowColor = 0xFF6130A5;
+    }
     HidePromoterButtons();
     const int state = CStateMgr::Instance() ? CStateMgr::Instance()->GetCurStateId() : 0;
     if ((state == 16 || state == 6) && PromoterOwn() && IsOwnProfile()) ShowPromoterButtons();

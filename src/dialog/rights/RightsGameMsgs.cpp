@@ -272,7 +272,8 @@ std::string BuyAttemptQuestion(bool rescue, int32_t boughtToday) {
     static const int kPrices[] = {5000, 10000, 20000, 30000, 50000};
     const int price = kPrices[boughtToday < 0 ? 0 : boughtToday > 4 ? 4 : boughtToday];
     char text[160];
-    std::snprintf(text, sizeof text, "这是你今天第%d次购买%s次数，是否花费%dG币购买一次", boughtToday + 1,
+    // The count is the server's: the ordinal is taken wide so that its largest value cannot overflow.
+    std::snprintf(text, sizeof text, "这是你今天第%lld次购买%s次数，是否花费%dG币购买一次", static_cast<long long>(boughtToday) + 1,
                   rescue ? "解救" : "迷惑", price);
     return text;
 }

@@ -1,6 +1,8 @@
 #include "dialog/rights/ServantGame.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -43,6 +45,11 @@ Ctl2D::CCtlListCtrl* RgList(const char* name) { return dynamic_cast<Ctl2D::CCtlL
 
 void RgEmpty(const char* name) {
     if (Ctl2D::CCtlListCtrl* list = RgList(name)) list->DeleteAllItems();
+}
+
+// Counts the server sent go up by one on a success, held at the largest value.
+void RgAddOne(int32_t& count) {
+    if (count < std::numeric_limits<int32_t>::max()) ++count;
 }
 
 std::string RgHeld(int32_t count) { return "拥有此道具" + std::to_string(count) + "个"; }
@@ -148,6 +155,7 @@ void CServantGame::OnButton(uint32_t code, Ctl2D::CCtlElement* source, uint32_t)
             m_lastCurse = RgDraw(m_clock(), 21);
             plat::CMsg request(rights_game::MSG_CURSE_REQ);
             request << m_lastCurse;
+            m_curses.push_back(m_lastCurse);
             SendToServer(request, 0);
         });
     } else if (name == "LCBT") {
@@ -176,19 +184,20 @@ void CServantGame::Torment(int row) {
     const int64_t index = int64_t{m_firstRow} + row;
     if (index >= static_cast<int64_t>(m_list.servants.size())) return;
     m_lastTorment = RgDraw(m_clock(), 11);
-    m_lastServant = m_list.servants[static_cast<size_t>(index)].name;
+    const std::string& servant = m_list.servants[static_cast<size_t>(index)].name;
     plat::CMsg request(rights_game::MSG_ACT_REQ);
-    request << m_lastServant << m_lastTorment;
+    request << servant << m_lastTorment;
+    m_torments.push_back(rights_game::NewsEntry{m_lastTorment, servant, ""});
     SendToServer(request, 0);
 }
 
 void CServantGame::Release(int row) {
     const int64_t index = int64_t{m_firstRow} + row;
     if (index >= static_cast<int64_t>(m_list.servants.size())) return;
-    m_releaseIndex = static_cast<int>(index);
-    m_lastServant = m_list.servants[static_cast<size_t>(index)].name;
+    const std::string& servant = m_list.servants[static_cast<size_t>(index)].name;
     plat::CMsg request(rights_game::MSG_RELEASE_REQ);
-    request << m_lastServant;
+    request << servant;
+    m_releases.push_back(servant);
     SendToServer(request, 0);
 }
 
@@ -238,19 +247,37 @@ bool CServantGame::OnMessage(plat::CMsg& msg) {
         if (result == -1) ShowRefusal("M币不足呀，无法添加");
         if (result == -2) ShowRefusal("可拥有侍从人数超过上限");
         break;
-    case rights_game::MSG_ACT_ACK:
-        if (result == 0) OnTormentDone();
+    case rights_game::MSG_ACT_ACK: {
+        // The answer is the oldest torment's, not the one clicked last; a success no torment of
+        // this game is out for is another view's.
+        std::optional<rights_game::NewsEntry> torment;
+        if (!m_torments.empty()) {
+            torment = m_torments.front();
+            m_torments.pop_front();
+        }
+        if (result == 0 && torment) OnTormentDone(*torment);
         if (result == -1) ShowRefusal(kFull);
         if (result == -2) ShowRefusal("侍从也是人啊，您稍微消停会儿吧。");
         break;
-    case rights_game::MSG_CURSE_ACK:
-        if (result == 0) OnCurseDone();
+    }
+    case rights_game::MSG_CURSE_ACK: {
+        std::optional<uint32_t> curse;
+        if (!m_curses.empty()) {
+            curse = m_curses.front();
+            m_curses.pop_front();
+        }
+        if (result == 0 && curse) OnCurseDone(*curse);
         if (result == -1) ShowRefusal(kFull);
         if (result == -2) ShowRefusal("诅咒也要有个限度，当心被主人发现，叫你吃不了兜着走哦");
         break;
-    case rights_game::MSG_RELEASE_ACK:
-        if (result == 0) OnReleased();
+    }
+    case rights_game::MSG_RELEASE_ACK: {
+        if (m_releases.empty()) break;
+        const std::string servant = m_releases.front();
+        m_releases.pop_front();
+        if (result == 0) OnReleased(servant);
         break;
+    }
     case rights_game::MSG_NEWS_ACK:
         if (result == 0) OnFriendData(msg);
         break;
@@ -360,7 +387,7 @@ void CServantGame::ShowServants() {
     ShowRows();
     SetLabelText("InteractiveNum", std::to_string(m_list.interactions));
     ShowCapacity();
-    FillServantList();
+    FillServantList(false);
     SetLabelText("MyNobility", servant ? m_list.noble : "");
     EnableControl("Curse", servant && m_list.interactions < kDailyInteractions);
     StepCountdowns();
@@ -387,11 +414,17 @@ void CServantGame::ShowItems() {
     SetLabelText("buynum3", RgHeld(m_info.charmPotions));
 }
 
-void CServantGame::FillServantList() {
+// The rows' buttons act on the servants from the list's top row on: the top row is taken afresh
+// from the refilled list, which cannot stay scrolled past its end.
+void CServantGame::FillServantList(bool fromTop) {
     Ctl2D::CCtlListCtrl* list = m_servantList;
-    if (list) list->DeleteAllItems();
-    if (!list || m_info.role != rights_game::ROLE_NOBLE) return;
-    for (const rights_game::Servant& s : m_list.servants) list->AddItem(s.name.c_str());
+    if (!list) return;
+    list->DeleteAllItems();
+    if (m_info.role == rights_game::ROLE_NOBLE)
+        for (const rights_game::Servant& s : m_list.servants) list->AddItem(s.name.c_str());
+    list->UpdateScrollRange();
+    list->ScrollTo(fromTop ? 0 : list->GetTopIndex());
+    m_firstRow = std::max(0, list->GetTopIndex());
 }
 
 void CServantGame::OnList(plat::CMsg& msg) {
@@ -433,8 +466,8 @@ void CServantGame::StepCountdowns() {
 
 void CServantGame::OnAttemptBought(bool rescue) {
     int32_t& attempts = rescue ? m_info.rescues : m_info.charms;
-    ++attempts;
-    ++(rescue ? m_info.rescueBuys : m_info.charmBuys);
+    RgAddOne(attempts);
+    RgAddOne(rescue ? m_info.rescueBuys : m_info.charmBuys);
     SetLabelText(rescue ? "RescueNum" : "ConfuseNum", std::to_string(attempts));
 }
 
@@ -444,30 +477,33 @@ void CServantGame::OnSlotBought() {
     EnableControl("Attendantadd", m_list.capacity < kMaxCapacity);
 }
 
-void CServantGame::OnTormentDone() {
+void CServantGame::OnTormentDone(const rights_game::NewsEntry& torment) {
     ++m_list.interactions;
     SetLabelText("InteractiveNum", std::to_string(m_list.interactions));
     ShowRows();
-    AddOwnNews(rights_game::NewsEntry{m_lastTorment, m_lastServant, ""});
+    AddOwnNews(torment);
 }
 
-void CServantGame::OnCurseDone() {
+void CServantGame::OnCurseDone(uint32_t curse) {
     ++m_list.interactions;
     SetLabelText("InteractiveNum", std::to_string(m_list.interactions));
     EnableControl("Curse", m_list.interactions < kDailyInteractions);
-    AddOwnNews(rights_game::NewsEntry{m_lastCurse, "", ""});
+    AddOwnNews(rights_game::NewsEntry{curse, "", ""});
 }
 
-void CServantGame::OnReleased() {
+// The released servant is the one the request named: the rows may have moved since.
+void CServantGame::OnReleased(const std::string& servant) {
     OpenNoticeBox(1, "你的奴隶已经释放了");
-    AddOwnNews(rights_game::NewsEntry{5, m_lastServant, ""});
-    if (m_releaseIndex >= 0 && static_cast<size_t>(m_releaseIndex) < m_list.servants.size())
-        m_list.servants.erase(m_list.servants.begin() + m_releaseIndex);
-    m_releaseIndex = -1;
-    if (m_list.count > 0) --m_list.count;
+    AddOwnNews(rights_game::NewsEntry{5, servant, ""});
+    const auto gone = std::find_if(m_list.servants.begin(), m_list.servants.end(),
+                                   [&servant](const rights_game::Servant& s) { return s.name == servant; });
+    if (gone != m_list.servants.end()) {
+        m_list.servants.erase(gone);
+        if (m_list.count > 0) --m_list.count;
+    }
     ShowRows();
     ShowCapacity();
-    FillServantList();
+    FillServantList(true);
 }
 
 void CServantGame::OnBought(plat::CMsg& msg) {
@@ -479,11 +515,11 @@ void CServantGame::OnBought(plat::CMsg& msg) {
         ShowItems();
         OpenNoticeBox(1, "购买金刚罩成功");
     } else if (item == kCharmItem) {
-        ++m_info.charmPotions;
+        RgAddOne(m_info.charmPotions);
         ShowItems();
         OpenNoticeBox(1, "购买迷魂药成功");
     } else if (item == kSoberItem) {
-        ++m_info.soberPotions;
+        RgAddOne(m_info.soberPotions);
         ShowItems();
         OpenNoticeBox(1, "购买清醒药成功");
     }

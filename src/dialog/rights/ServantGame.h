@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,9 +65,9 @@ private:
     void OnDetail(int32_t result, plat::CMsg& msg);
     void OnAttemptBought(bool rescue);
     void OnSlotBought();
-    void OnTormentDone();
-    void OnCurseDone();
-    void OnReleased();
+    void OnTormentDone(const rights_game::NewsEntry& torment);
+    void OnCurseDone(uint32_t curse);
+    void OnReleased(const std::string& servant);
     void OnBought(plat::CMsg& msg);
     void OnFreed();
     void OnEscaped(const std::string& name);
@@ -82,7 +83,7 @@ private:
     void ShowCapacity();
     void ShowItems();
     void ShowPage(int page);
-    void FillServantList();
+    void FillServantList(bool fromTop);
     void StepCountdowns();
     void ClearGame();
     void AddOwnNews(const rights_game::NewsEntry& entry);
@@ -104,8 +105,11 @@ private:
     std::string m_rescueName;
     int32_t m_firstRow = 0;
     uint32_t m_lastTorment = 0, m_lastCurse = 0;
-    std::string m_lastServant;
-    int m_releaseIndex = -1;
+    // Torments (kind and servant), curses and releases sent and not yet answered, oldest first:
+    // each answer belongs to the oldest, whatever was clicked since.
+    std::deque<rights_game::NewsEntry> m_torments;
+    std::deque<uint32_t> m_curses;
+    std::deque<std::string> m_releases;
     uint8_t m_shieldActive = 0;
     uint8_t m_friendsWanted = 1;
     // Paid requests, each once until its answer: a charm or rescue attempt (true for rescue, G
