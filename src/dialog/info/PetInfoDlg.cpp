@@ -361,6 +361,7 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
     m_nPetCount = count;
     own->petCount = count;
     own->currentPet = nullptr;
+    own->petValue = -1;
     if (count == 0) {
         for (CPetInfo*& pet : own->pets) {
             delete pet;
@@ -377,7 +378,10 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
             auto* pet = new CPetInfo(read[slot]);
             own->pets[slot] = pet;
             own->maxPetLevel = std::max(own->maxPetLevel, pet->petLevel);
-            if (pet->petState == kPetCarried) own->currentPet = pet;
+            if (pet->petState == kPetCarried) {
+                own->currentPet = pet;
+                own->petValue = pet->petId;
+            }
             RebuildViewer(slot);
         }
         HideViewers();
@@ -396,10 +400,9 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
                 }
         ShowViewer(m_nSelected, true);
         ShowPetDetails();
-        if (count == 1) {
-            HideControl("prev");
-            HideControl("next");
-        }
+        // A list that grew past one pet (a pet bought, or the first after none) steps again.
+        ShowControl("prev", count > 1);
+        ShowControl("next", count > 1);
     }
     SendToServer(plat::CMsg(MSG_PET_BAG_REQ), 1);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
@@ -419,9 +422,8 @@ void CPetInfoDlg::RebuildViewer(int slot) {
     if (IsMonsterPet(pet->petValueA)) view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petByteB);
     else if (pet->petValueA < 1000120) view->SetMotionByItem(0, pet->petValueA, true, true);
     else if (pet->petValueA >= 1000122)
-        // The evolving kinds move by their stage; of the others only kind 1000308 has a variant.
-        view->SetMotionByItemEx(0, pet->petValueA, true, true,
-                                pet->petValueA <= 1000123 ? pet->petByteB : pet->petValueA == 1000308 ? 1 : 0);
+        // Every grown kind moves by its stage; kind 1000308 plays its second motion set.
+        view->SetMotionByItemEx(pet->petValueA == 1000308 ? 1 : 0, pet->petValueA, true, true, pet->petByteB);
 }
 
 void CPetInfoDlg::OnPetStatusNtf(plat::CMsg& msg) {
@@ -429,8 +431,9 @@ void CPetInfoDlg::OnPetStatusNtf(plat::CMsg& msg) {
     uint32_t experience = 0;
     uint16_t satiety = 0, mood = 0, points = 0;
     msg >> level >> experience >> satiety >> mood >> points;
+    if (msg.IsBad()) return LOG_WARNING("CPetInfoDlg::OnPetStatusNtf", "damaged pet status");
     CPlayerInfo* own = PetOwn();
-    if (msg.IsBad() || !own) return;
+    if (!own) return;
     if (CPetInfo* pet = own->currentPet) {
         pet->petLevel = level;
         pet->petValueB = static_cast<int32_t>(experience);
