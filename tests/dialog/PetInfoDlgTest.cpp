@@ -192,6 +192,12 @@ TEST_F(PetInfoDlgTest, ListsKeepTheCarriedIdMoveGrownPetsByStageAndStepAgainWhen
     }
     Press("next");
     EXPECT_EQ(dialog->GetSelected(), 1);
+    // The bars' texts: white with the bar's shadow; the low bars keep their layout's look.
+    for (const char* bar : {"pro_hunger", "pro_hunger2"}) {
+        auto* control = dynamic_cast<CCtlProgressBar*>(FindControl(bar));
+        ASSERT_TRUE(control && control->GetLabel()) << bar;
+        EXPECT_EQ(control->GetLabel()->m_dwShadowColor == 0xFFB65100u, std::string(bar) == "pro_hunger") << bar;
+    }
 
     Deliver(PetList({{21, "猫女", 1000122, 0}, {23, "小熊", 1000305, 0}}));
     EXPECT_EQ(Own().petValue, -1);

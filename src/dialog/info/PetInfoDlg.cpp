@@ -41,8 +41,9 @@ struct PetBar {
     const char* name;
     uint32_t shadow;
 };
-constexpr PetBar kPetBars[] = {{"pro_exp", 0xFF045C99}, {"pro_hunger", 0xFFB65100}, {"pro_hunger2", 0xFFB65100},
-                               {"pro_happy", 0xFF99042B}, {"pro_happy2", 0xFF99042B}, {"pro_pow", 0xFF198B7A}};
+// The low satiety and mood bars keep their layout's text look: shadow 0 leaves it alone.
+constexpr PetBar kPetBars[] = {{"pro_exp", 0xFF045C99}, {"pro_hunger", 0xFFB65100}, {"pro_hunger2", 0},
+                               {"pro_happy", 0xFF99042B}, {"pro_happy2", 0}, {"pro_pow", 0xFF198B7A}};
 constexpr const char* kPetStateMarks[] = {"xiedaiing", "resting", "risking", "petbeaway", "guoqi"};
 
 std::string PetSlotName(int slot) { return "PetShow" + std::to_string(slot + 1); }
@@ -220,7 +221,7 @@ void CPetInfoDlg::Create() {
         auto* control = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(bar.name));
         if (!control) continue;
         control->SetRange(0, 100);
-        if (Ctl2D::CCtlLabel* text = control->GetLabel()) {
+        if (Ctl2D::CCtlLabel* text = bar.shadow != 0 ? control->GetLabel() : nullptr) {
             text->SetColor(0xFFFFFFFF);
             text->SetShadowMode(2);
             text->m_dwShadowColor = bar.shadow;
