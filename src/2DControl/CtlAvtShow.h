@@ -113,6 +113,8 @@ public:
     bool IsItemMotionOn() const { return m_bItemMotionOn != 0; }
     int32_t GetItemMotionIndex() const { return m_nItemMotionIndex; }
     int32_t GetItemMotionItem() const { return m_nItemMotionItem; }
+    // The evolution stage the pet motion is chosen with.
+    int32_t GetItemMotionStage() const { return m_nPetVariant; }
     // Whether the chosen motions blend in from the current one.
     bool GetMotionBlend() const { return m_bMotionBlend != 0; }
     float GetPitch() const { return m_fPitch; }

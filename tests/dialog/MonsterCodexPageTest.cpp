@@ -213,4 +213,27 @@ TEST_F(MonsterCodexPageTest, AnOwnedKindIsTamedAgainWithoutANameAndANewOneAfterI
     CWordFilter::LoadWordList(std::string());
 }
 
+// The taming answer speaks of the request sent, not of the card shown at that place when it comes.
+TEST_F(MonsterCodexPageTest, ATamingAnswerNamesWhatWasAskedAfterThePageMoved) {
+    // Monster 6, on the second page's card 1, is of an owned kind.
+    auto* pet = new CPetInfo;
+    pet->petValueA = 1000150;
+    players.GetOwnPlayer()->pets[0] = pet;
+    OpenCodex({0, 100});
+    ASSERT_TRUE(Page()->NeedsName(1));
+    Press("btn_tame1");
+    TypeName("小驼");
+    Press("nameok");
+    peer.Expect(CMonsterHuntMgr::MSG_TAME_REQ).U8(2).Text("小驼");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(peer.WaitDone());
+    Press("btn_pg_next");
+    ASSERT_EQ(Page()->FirstIndex(), 4);
+    EXPECT_FALSE(Page()->NeedsName(1));
+    peer.Expect(CMonsterHuntMgr::MSG_CODEX_REQ);
+    Route(plat::CMsg(CMonsterHuntMgr::MSG_TAME_ACK) << int32_t{0});
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "您已成功驯服该怪兽，请去伙伴信息中查看吧！");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlProgressBar.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
@@ -27,6 +28,7 @@ struct PetRow {
     uint16_t satiety = 50;
     uint16_t mood = 50;
     const char* expiry = "2027年1月1日";
+    uint8_t stage = 0;
 };
 
 plat::CMsg PetList(const std::vector<PetRow>& pets, std::vector<uint32_t> tail = {}) {
@@ -34,7 +36,7 @@ plat::CMsg PetList(const std::vector<PetRow>& pets, std::vector<uint32_t> tail =
     msg << static_cast<uint8_t>(pets.size());
     for (const PetRow& p : pets) {
         msg << p.id << std::string(p.name) << p.kind << std::string(p.expiry) << p.state << p.level << uint32_t{15}
-            << p.satiety << p.mood << uint16_t{40} << uint8_t{0};
+            << p.satiety << p.mood << uint16_t{40} << p.stage;
         for (int i = 0; i < 13; ++i) msg << uint32_t{0};
         msg << uint8_t{0} << uint32_t{0} << uint32_t{0};
     }
@@ -158,6 +160,48 @@ TEST_F(PetInfoDlgTest, OnePetHidesTheStepsAnEmptyListAsksForTheRecordAndADamaged
     EXPECT_EQ(Own().pets[0], nullptr);
     EXPECT_FALSE(Shown("petname"));
     EXPECT_TRUE(peer.WaitDone());
+}
+
+// Each list names the carried pet's id in the record, moves every grown pet by its stage (kind
+// 1000308 with its second motion set) and gives the steps back once it holds more than one pet.
+TEST_F(PetInfoDlgTest, ListsKeepTheCarriedIdMoveGrownPetsByStageAndStepAgainWhenTheyGrow) {
+    Open();
+    Deliver(PetList({{21, "猫女", 1000122, 1, 20, 50, 50, "2027年1月1日", 2}}));
+    EXPECT_EQ(Own().petValue, 21);
+    EXPECT_FALSE(Shown("prev"));
+    EXPECT_FALSE(Shown("next"));
+
+    Deliver(PetList({{21, "猫女", 1000122, 0, 20, 50, 50, "2027年1月1日", 2},
+                     {22, "火狐", 1000308, 1, 20, 50, 50, "2027年1月1日", 3},
+                     {23, "小熊", 1000305, 0, 20, 50, 50, "2027年1月1日", 1}}));
+    EXPECT_EQ(Own().petValue, 22);
+    EXPECT_TRUE(Shown("prev"));
+    EXPECT_TRUE(Shown("next"));
+    struct Motion {
+        const char* viewer;
+        int32_t kind, set, stage;
+    };
+    for (const Motion& m : {Motion{"PetShow1", 1000122, 0, 2}, Motion{"PetShow2", 1000308, 1, 3},
+                            Motion{"PetShow3", 1000305, 0, 1}}) {
+        auto* view = dynamic_cast<CCtlAvtShow*>(FindControl(m.viewer));
+        ASSERT_NE(view, nullptr) << m.viewer;
+        EXPECT_TRUE(view->IsItemMotionOn()) << m.viewer;
+        EXPECT_EQ(view->GetItemMotionItem(), m.kind) << m.viewer;
+        EXPECT_EQ(view->GetItemMotionIndex(), m.set) << m.viewer;
+        EXPECT_EQ(view->GetItemMotionStage(), m.stage) << m.viewer;
+    }
+    Press("next");
+    EXPECT_EQ(dialog->GetSelected(), 1);
+    // The bars' texts: white with the bar's shadow; the low bars keep their layout's look.
+    for (const char* bar : {"pro_hunger", "pro_hunger2"}) {
+        auto* control = dynamic_cast<CCtlProgressBar*>(FindControl(bar));
+        ASSERT_TRUE(control && control->GetLabel()) << bar;
+        EXPECT_EQ(control->GetLabel()->m_dwShadowColor == 0xFFB65100u, std::string(bar) == "pro_hunger") << bar;
+    }
+
+    Deliver(PetList({{21, "猫女", 1000122, 0}, {23, "小熊", 1000305, 0}}));
+    EXPECT_EQ(Own().petValue, -1);
+    EXPECT_EQ(Own().currentPet, nullptr);
 }
 
 TEST_F(PetInfoDlgTest, TheCarriedPetSpeaksOfItsHungerInTheCycle) {

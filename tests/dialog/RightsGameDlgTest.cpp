@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2DControl/CtlListCtrl.h"
+#include "2DControl/CtlTextList.h"
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "DemoRightsGame.h"
@@ -454,10 +455,37 @@ TEST_F(RightsGameDlgTest, TheRescuePageListsFriendsNineAPageAndARescueMovesBack)
     EXPECT_EQ(Text("buynum2"), "拥有此道具1个");
     EXPECT_EQ(Row("MyInteractive", 0), "【解救】你大发慈悲解救了奄奄一息的友9。");
 
+    // One rescue at a time: the rows and the page buttons wait for its answer.
+    peer.Expect(rights_game::MSG_RESCUE2_REQ).Text("友0");
+    Press("UseProps0");
+    ASSERT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(ui.CanClick("UseProps0"));
+    EXPECT_FALSE(ui.CanClick("UseProps1"));
     Deliver(rights_game::WriteResult(rights_game::MSG_RESCUE2_ACK, -3));
     EXPECT_EQ(Box(), "清醒药个数不够");
+    EXPECT_TRUE(Enabled("UseProps1"));
+    // An answer no rescue is out for changes nothing.
+    Deliver(rights_game::WriteResult(rights_game::MSG_RESCUE2_ACK, 0));
+    EXPECT_EQ(Box(), "<no box>");
+    EXPECT_EQ(Text("RescueNum"), "2");
+    EXPECT_EQ(Text("friend0"), "友0");
     Deliver(rights_game::WriteFriendEvent(0, rights_game::NewsEntry{9, "甲", "乙"}));
     EXPECT_EQ(Row("FriendInteractive", 1), "【解救】甲大发慈悲解救了奄奄一息的乙。");
+    // An emote code in a news line shows as its picture.
+    Deliver(rights_game::WriteFriendEvent(0, rights_game::NewsEntry{3, "/赞", "乙"}));
+    auto* friendList = dynamic_cast<Ctl2D::CCtlTextList*>(FindControl("FriendInteractive"));
+    ASSERT_NE(friendList, nullptr);
+    EXPECT_EQ(friendList->EmoteCount(friendList->GetRowCount() - 1), 1u);
+
+    // News kinds are signed: a negative kind below 10 carries its second name too.
+    plat::CMsg signedKinds(rights_game::MSG_NEWS_ACK);
+    signedKinds << int32_t{0} << uint32_t{0} << uint32_t{2} << int32_t{-1} << std::string("甲") << std::string("乙")
+                << int32_t{3} << std::string("丙") << std::string("丁");
+    Deliver(signedKinds);
+    const std::string friendNews = Joined("FriendInteractive");
+    const std::string last = "丙";
+    ASSERT_GE(friendNews.size(), last.size());
+    EXPECT_EQ(friendNews.substr(friendNews.size() - last.size()), last);
 }
 
 

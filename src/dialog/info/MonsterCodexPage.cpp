@@ -361,6 +361,7 @@ void CMonsterCodexPage::OnTameConfirm(int answer) {
     if (!entries.empty() && hunt) {
         const auto number = static_cast<uint8_t>(entries.front()->GetNumber());
         auto* edit = dynamic_cast<Ctl2D::CCtlEdit*>(FindControl("Petname"));
+        m_nTameNamed = static_cast<int8_t>(m_needsName[m_nSelected]);
         if (m_needsName[m_nSelected])
             hunt->SendTameNamed(number, edit ? edit->GetText() : std::string());
         else
@@ -376,9 +377,10 @@ void CMonsterCodexPage::OnMessage(plat::CMsg& msg) {
         ShowHuntPoints(own ? own->huntPoints : 0, kTopPoints);
     } else if (id == CMonsterHuntMgr::MSG_TAME_ACK) {
         CMonsterHuntMgr* hunt = CMonsterHuntMgr::Instance();
+        const bool named = m_nTameNamed >= 0 ? m_nTameNamed != 0 : m_needsName[m_nSelected] != 0;
+        m_nTameNamed = -1;
         if (!hunt || hunt->GetLastResult() != 0) return;
-        info_page::Box(1, m_needsName[m_nSelected] ? "您已成功驯服该怪兽，请去伙伴信息中查看吧！"
-                                                   : "该怪兽可携带时间已增加，请去伙伴栏中查看");
+        info_page::Box(1, named ? "您已成功驯服该怪兽，请去伙伴信息中查看吧！" : "该怪兽可携带时间已增加，请去伙伴栏中查看");
         hunt->SendCodexRequest();
     } else if (id == CMonsterCodex::MSG_CODEX_ACK) {
         const int32_t first = m_nFirst;

@@ -70,6 +70,9 @@ private:
     int32_t m_nPoints = 0, m_nUpper = 0;
     Placement m_current, m_slash, m_max;
     uint8_t m_bWindowWaits = 0;
+    // Whether the taming request out made a new pet (1) or extended one (0); -1 when none is
+    // out. Its answer speaks of that request, whichever page is shown by then.
+    int8_t m_nTameNamed = -1;
     // Answers of message boxes still open when the page goes find it gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

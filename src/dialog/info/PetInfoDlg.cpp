@@ -41,8 +41,9 @@ struct PetBar {
     const char* name;
     uint32_t shadow;
 };
-constexpr PetBar kPetBars[] = {{"pro_exp", 0xFF045C99}, {"pro_hunger", 0xFFB65100}, {"pro_hunger2", 0xFFB65100},
-                               {"pro_happy", 0xFF99042B}, {"pro_happy2", 0xFF99042B}, {"pro_pow", 0xFF198B7A}};
+// The low satiety and mood bars keep their layout's text look: shadow 0 leaves it alone.
+constexpr PetBar kPetBars[] = {{"pro_exp", 0xFF045C99}, {"pro_hunger", 0xFFB65100}, {"pro_hunger2", 0},
+                               {"pro_happy", 0xFF99042B}, {"pro_happy2", 0}, {"pro_pow", 0xFF198B7A}};
 constexpr const char* kPetStateMarks[] = {"xiedaiing", "resting", "risking", "petbeaway", "guoqi"};
 
 std::string PetSlotName(int slot) { return "PetShow" + std::to_string(slot + 1); }
@@ -220,7 +221,7 @@ void CPetInfoDlg::Create() {
         auto* control = dynamic_cast<Ctl2D::CCtlProgressBar*>(FindControl(bar.name));
         if (!control) continue;
         control->SetRange(0, 100);
-        if (Ctl2D::CCtlLabel* text = control->GetLabel()) {
+        if (Ctl2D::CCtlLabel* text = bar.shadow != 0 ? control->GetLabel() : nullptr) {
             text->SetColor(0xFFFFFFFF);
             text->SetShadowMode(2);
             text->m_dwShadowColor = bar.shadow;
@@ -361,6 +362,7 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
     m_nPetCount = count;
     own->petCount = count;
     own->currentPet = nullptr;
+    own->petValue = -1;
     if (count == 0) {
         for (CPetInfo*& pet : own->pets) {
             delete pet;
@@ -377,7 +379,10 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
             auto* pet = new CPetInfo(read[slot]);
             own->pets[slot] = pet;
             own->maxPetLevel = std::max(own->maxPetLevel, pet->petLevel);
-            if (pet->petState == kPetCarried) own->currentPet = pet;
+            if (pet->petState == kPetCarried) {
+                own->currentPet = pet;
+                own->petValue = pet->petId;
+            }
             RebuildViewer(slot);
         }
         HideViewers();
@@ -396,10 +401,9 @@ void CPetInfoDlg::OnPetInfoNtf(plat::CMsg& msg) {
                 }
         ShowViewer(m_nSelected, true);
         ShowPetDetails();
-        if (count == 1) {
-            HideControl("prev");
-            HideControl("next");
-        }
+        // A list that grew past one pet (a pet bought, or the first after none) steps again.
+        ShowControl("prev", count > 1);
+        ShowControl("next", count > 1);
     }
     SendToServer(plat::CMsg(MSG_PET_BAG_REQ), 1);
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableDialogScreen(true);
@@ -419,9 +423,8 @@ void CPetInfoDlg::RebuildViewer(int slot) {
     if (IsMonsterPet(pet->petValueA)) view->SetMotionByItemEx(0, pet->petValueA, true, true, pet->petByteB);
     else if (pet->petValueA < 1000120) view->SetMotionByItem(0, pet->petValueA, true, true);
     else if (pet->petValueA >= 1000122)
-        // The evolving kinds move by their stage; of the others only kind 1000308 has a variant.
-        view->SetMotionByItemEx(0, pet->petValueA, true, true,
-                                pet->petValueA <= 1000123 ? pet->petByteB : pet->petValueA == 1000308 ? 1 : 0);
+        // Every grown kind moves by its stage; kind 1000308 plays its second motion set.
+        view->SetMotionByItemEx(pet->petValueA == 1000308 ? 1 : 0, pet->petValueA, true, true, pet->petByteB);
 }
 
 void CPetInfoDlg::OnPetStatusNtf(plat::CMsg& msg) {
@@ -429,8 +432,9 @@ void CPetInfoDlg::OnPetStatusNtf(plat::CMsg& msg) {
     uint32_t experience = 0;
     uint16_t satiety = 0, mood = 0, points = 0;
     msg >> level >> experience >> satiety >> mood >> points;
+    if (msg.IsBad()) return LOG_WARNING("CPetInfoDlg::OnPetStatusNtf", "damaged pet status");
     CPlayerInfo* own = PetOwn();
-    if (msg.IsBad() || !own) return;
+    if (!own) return;
     if (CPetInfo* pet = own->currentPet) {
         pet->petLevel = level;
         pet->petValueB = static_cast<int32_t>(experience);

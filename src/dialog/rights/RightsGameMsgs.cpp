@@ -26,8 +26,9 @@ bool RgReadNews(plat::CMsg& msg, std::vector<NewsEntry>& news, bool (*hasSecond)
 }
 
 bool RgOwnSecond(uint32_t kind) { return kind == 4; }
-bool RgFriendListSecond(uint32_t kind) { return kind <= 9; }
-bool RgFriendNoticeSecond(uint32_t kind) { return kind < 10; }
+// The kind is signed on the wire: every kind below 10, negative ones too, carries a second name.
+bool RgFriendListSecond(uint32_t kind) { return static_cast<int32_t>(kind) < 10; }
+bool RgFriendNoticeSecond(uint32_t kind) { return static_cast<int32_t>(kind) < 10; }
 
 void RgWriteNews(plat::CMsg& msg, const std::vector<NewsEntry>& news, bool (*hasSecond)(uint32_t)) {
     msg << static_cast<uint32_t>(news.size());

@@ -94,6 +94,8 @@ void CServantGame::Bind() {
         if (!list) continue;
         list->SetShadowMode(1);
         list->m_dwShadowColor = 0xFF373737;
+        // Names and whole-line news may carry emote codes.
+        if (auto* text = dynamic_cast<Ctl2D::CCtlTextList*>(list)) text->SetEmotes(true);
     }
     if (auto* own = dynamic_cast<Ctl2D::CCtlReportList*>(FindControl("MyInteractive")))
         if (own->GetColumns().empty()) own->SetColumnCount(11);
@@ -204,11 +206,10 @@ void CServantGame::Release(int row) {
 void CServantGame::Rescue(int row) {
     const int64_t index = int64_t{m_page - 1} * kFriendRows + row;
     if (index < 0 || index >= static_cast<int64_t>(m_friends.size())) return;
-    m_rescueIndex = static_cast<int>(index);
-    m_rescueName = m_friends[static_cast<size_t>(index)].name;
+    RescueAsk asked{static_cast<int>(index), m_friends[static_cast<size_t>(index)].name};
     plat::CMsg request(rights_game::MSG_RESCUE2_REQ);
-    request << m_rescueName;
-    SendToServer(request, 0);
+    request << asked.name;
+    m_rescue.SendDirect(std::move(asked), request, 0);
 }
 
 bool CServantGame::OnMessage(plat::CMsg& msg) {
@@ -281,13 +282,17 @@ bool CServantGame::OnMessage(plat::CMsg& msg) {
     case rights_game::MSG_NEWS_ACK:
         if (result == 0) OnFriendData(msg);
         break;
-    case rights_game::MSG_RESCUE2_ACK:
-        if (result == 0) OnRescued();
+    case rights_game::MSG_RESCUE2_ACK: {
+        // Only the answer to a rescue of this game's own is taken.
+        const std::optional<RescueAsk> asked = m_rescue.TakeAnswer();
+        if (!asked) break;
+        if (result == 0) OnRescued(*asked);
         if (result == -1) ShowRefusal("对方不是奴隶");
         if (result == -2) ShowRefusal("今天已经被解救了3次，不能再被解救");
         if (result == -3) ShowRefusal("清醒药个数不够");
         if (result == -5) ShowRefusal("您今天的解救次数已用完");
         break;
+    }
     case rights_game::MSG_EVENT_NTF:
     case rights_game::MSG_FRIEND_EVENT_NTF: {
         rights_game::NewsEntry entry;
@@ -570,13 +575,19 @@ void CServantGame::ShowPage(int page) {
     SetLabelText("LCLB", std::to_string(page));
 }
 
-void CServantGame::OnRescued() {
+void CServantGame::OnRescued(const RescueAsk& asked) {
     --m_info.rescues;
     SetLabelText("RescueNum", std::to_string(m_info.rescues));
     OpenNoticeBox(1, "您成功解救了好友");
-    if (m_rescueIndex >= 0 && static_cast<size_t>(m_rescueIndex) < m_friends.size())
-        m_friends.erase(m_friends.begin() + m_rescueIndex);
-    m_rescueIndex = -1;
+    // The friend asked for leaves the list, found by name should the list have changed since.
+    auto rescued = m_friends.end();
+    if (asked.index >= 0 && static_cast<size_t>(asked.index) < m_friends.size() &&
+        m_friends[static_cast<size_t>(asked.index)].name == asked.name)
+        rescued = m_friends.begin() + asked.index;
+    else
+        rescued = std::find_if(m_friends.begin(), m_friends.end(),
+                               [&asked](const rights_game::Friend& f) { return f.name == asked.name; });
+    if (rescued != m_friends.end()) m_friends.erase(rescued);
     const int last = m_friends.empty() ? 0 : static_cast<int>((m_friends.size() - 1) / kFriendRows);
     if (last != m_lastPage) {
         m_lastPage = last;
@@ -585,7 +596,7 @@ void CServantGame::OnRescued() {
     ShowPage(m_page > m_lastPage + 1 ? m_lastPage + 1 : m_page);
     EnableControl("LCBT", m_page != 1);
     EnableControl("RCBT", m_page < m_lastPage + 1);
-    AddOwnNews(rights_game::NewsEntry{3, m_rescueName, ""});
+    AddOwnNews(rights_game::NewsEntry{3, asked.name, ""});
     --m_info.soberPotions;
     ShowItems();
 }
@@ -616,7 +627,7 @@ void CServantGame::StepShield(int64_t elapsed) {
 
 // Countdowns move by the seconds that passed, checked every two seconds.
 void CServantGame::Update() {
-    for (CPaidRequestBase* paid : std::initializer_list<CPaidRequestBase*>{&m_attemptBuy, &m_slotBuy, &m_itemBuy})
+    for (CPaidRequestBase* paid : std::initializer_list<CPaidRequestBase*>{&m_attemptBuy, &m_slotBuy, &m_itemBuy, &m_rescue})
         paid->Update();
     if (m_list.shield < kRgShieldFloor) m_list.shield = 0;
     const int64_t now = m_clock();

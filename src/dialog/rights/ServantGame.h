@@ -72,7 +72,12 @@ private:
     void OnFreed();
     void OnEscaped(const std::string& name);
     void OnFriendData(plat::CMsg& msg);
-    void OnRescued();
+    // The friend a rescue was asked for: its place in the list and its name.
+    struct RescueAsk {
+        int index = -1;
+        std::string name;
+    };
+    void OnRescued(const RescueAsk& asked);
 
     void Torment(int row);
     void Release(int row);
@@ -101,8 +106,6 @@ private:
     std::vector<rights_game::Friend> m_friends;
     int m_page = 1;
     int m_lastPage = 0;
-    int m_rescueIndex = -1;
-    std::string m_rescueName;
     int32_t m_firstRow = 0;
     uint32_t m_lastTorment = 0, m_lastCurse = 0;
     // Torments (kind and servant), curses and releases sent and not yet answered, oldest first:
@@ -117,6 +120,10 @@ private:
     CPaidRequest<bool> m_attemptBuy{CPaidRequestBase::LockControls({"Confuseadd", "Rescueadd"})};
     CPaidRequest<int> m_slotBuy{CPaidRequestBase::LockControls({"Attendantadd"})};
     CPaidRequest<uint32_t> m_itemBuy{CPaidRequestBase::LockControls({"buybutton1", "buybutton2", "buybutton3"})};
+    // A rescue uses up a sober potion: one at a time, its answer applied to the friend asked for.
+    CPaidRequest<RescueAsk> m_rescue{CPaidRequestBase::LockControls(
+        {"UseProps0", "UseProps1", "UseProps2", "UseProps3", "UseProps4", "UseProps5", "UseProps6", "UseProps7",
+         "UseProps8", "LCBT", "RCBT"})};
     int64_t m_lastStep = 0;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
