@@ -234,7 +234,27 @@ TEST_F(PetCareTest, BuyingTakesTheBalanceFromTheServerAndPaidRequestsWaitForTheS
     peer.Expect(CPetInfoDlg::MSG_PET_BUY_FOREVER_REQ).U32(21);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     EXPECT_TRUE(peer.WaitDone());
-    // An answer that says coins were spent changes no balance here: the server's balance is asked for.
+    EXPECT_FALSE(ui.CanClick("xufei"));
+    // The renewal answer is the one the request gets: the pets and the own record are asked for
+    // again, the fame is told, and the button is back for the next pet.
+    peer.Expect(CPetInfoDlg::MSG_PET_LIST_REQ);
+    peer.Expect(CPetInfoDlg::MSG_USER_INFO_REQ);
+    plat::CMsg kept(CPetInfoDlg::MSG_PET_RENEW_ACK);
+    kept << uint32_t{0} << int32_t{0} << uint32_t{10};
+    kept.Clear();
+    Deliver(kept);
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "续费成功\n(本次续费使您获得10知名度)");
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
+    EXPECT_TRUE(ui.CanClick("xufei"));
+    peer.Expect(CPetInfoDlg::MSG_PET_BUY_FOREVER_REQ).U32(21);
+    Press("xufei");
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(CareAnswer(CPetInfoDlg::MSG_PET_RENEW_ACK, {0, 4}));
+    EXPECT_EQ(BoxText(), "钱不够! ");
+    ASSERT_TRUE(CloseBox("Dialog-Close"));
+    // A pet bought says coins were spent and changes no balance here: the server's balance is asked for.
     peer.Expect(CPetInfoDlg::MSG_BALANCE_REQ);
     plat::CMsg buy(CPetInfoDlg::MSG_PET_BUY_ACK);
     buy << int32_t{-1} << uint32_t{0} << uint32_t{300};
@@ -262,12 +282,13 @@ TEST_F(PetCareTest, APaidRequestGoesOnceAndItsAnswerGivesTheButtonBack) {
         uint16_t request, answer;
         // The button a second request would start from; empty when the lesson is double-clicked.
         const char* button;
+        std::vector<int32_t> refusal = {3, 0, 0};
     };
     const Case cases[] = {
         {"keep for good", {{21, 1000168, 0, 5, 0, 0, 1}}, [&] {
              Press("xufei");
              ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
-         }, CPetInfoDlg::MSG_PET_BUY_FOREVER_REQ, CPetInfoDlg::MSG_PET_BUY_ACK, "xufei"},
+         }, CPetInfoDlg::MSG_PET_BUY_FOREVER_REQ, CPetInfoDlg::MSG_PET_RENEW_ACK, "xufei", {0, 3}},
         {"evolve", {{31, 1000122, 1, 20, 1}}, [&] {
              Press("elevel1");
              Press("evolutionok");
@@ -298,14 +319,14 @@ TEST_F(PetCareTest, APaidRequestGoesOnceAndItsAnswerGivesTheButtonBack) {
             EXPECT_EQ(BoxText(), "");
         }
         // A refusal answers it: the button is back, and the answer of no request changes nothing.
-        Deliver(CareAnswer(c.answer, {c.answer == CPetInfoDlg::MSG_PET_BUY_ACK ? -3 : 3, 0, 0}));
+        Deliver(CareAnswer(c.answer, c.refusal));
         if (ui.Mgr().GetMessageBox()) {
             ASSERT_TRUE(CloseBox("Dialog-Close"));
         }
         if (*c.button != 0) {
             EXPECT_TRUE(ui.CanClick(c.button));
         }
-        Deliver(CareAnswer(c.answer, {c.answer == CPetInfoDlg::MSG_PET_BUY_ACK ? -3 : 3, 0, 0}));
+        Deliver(CareAnswer(c.answer, c.refusal));
         EXPECT_EQ(BoxText(), "");
         delete dialog;
         dialog = nullptr;
@@ -425,6 +446,22 @@ TEST_F(PetCareTest, TheEvolutionAsksItsPriceAndItsAnswerPlaysTheEffectInItsOwnSp
     // Escape: the closing dialog lets the effect go.
     ASSERT_TRUE(ui.PressKey("Escape"));
     EXPECT_EQ(dialog->GetEvolveEffect().GetEffectId(), -1);
+}
+
+// A refusal the dialog has no text for still takes the buttonless wait box away.
+TEST_F(PetCareTest, AnEvolutionRefusedWithoutATextEndsItsWait) {
+    Open({{31, 1000122, 1, 20, 1}});
+    peer.Expect(CPetInfoDlg::MSG_PET_EVOLVE_REQ).U32(31);
+    Press("elevel1");
+    Press("evolutionok");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(BoxText(), "请稍候……");
+    Deliver(CareAnswer(CPetInfoDlg::MSG_PET_EVOLVE_ACK, {7}));
+    for (int i = 0; i < 100 && ui.Mgr().GetMessageBox(); ++i) ui.Frame();
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    EXPECT_EQ(Own().pets[0]->petByteB, 1);
+    std::string why;
+    EXPECT_TRUE(ui.CanClick("elevel1", &why)) << why;
 }
 
 TEST_F(PetCareTest, TheBagFillsTheWardrobeAndTheItemsAndADoubleClickDressesThePet) {
@@ -673,11 +710,15 @@ TEST_F(PetCareTest, RenewalPreviewsTheBalanceAndQuotesFollowTheFlag) {
     ASSERT_TRUE(CloseBox("Dialog-Close"));
     CareDoubleClick("CabinetButton1");
     Press("notrenew");
+    // A bag that comes before the quote puts another piece where the expired one was: the quote
+    // still renews the piece double-clicked.
+    Deliver(CareBag({{1040001, 1, 0, "帽子"}, {1052001, 1, 1, "裙子"}}));
     Deliver(quote(50, 4));
     EXPECT_EQ(BoxText(), "该物品已到期，花费50积分可继续使用7天");
     peer.Expect(CPetInfoDlg::MSG_RENEW_ITEM_REQ).U32(1052001);
     ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
     EXPECT_TRUE(peer.WaitDone());
+    Deliver(CareBag({{1052001, 1, 1, "裙子"}}));
 
     // Ten seconds without a quote: the next one is a sale offer.
     CareDoubleClick("CabinetButton1");

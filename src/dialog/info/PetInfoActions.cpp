@@ -178,7 +178,9 @@ void CPetInfoDlg::OnAbandonAck(plat::CMsg& msg) {
     pet_info::Notice(result <= -1 && result >= -3 ? kTexts[-result - 1] : "未知错误。");
 }
 
+// The answer to keeping an expired pet for good: it gives the button back.
 void CPetInfoDlg::OnPetRenewAck(plat::CMsg& msg) {
+    if (!m_keepForever.TakeAnswer()) return;
     uint32_t unused = 0;
     int32_t result = 0;
     msg >> unused >> result;
@@ -195,9 +197,8 @@ void CPetInfoDlg::OnPetRenewAck(plat::CMsg& msg) {
     pet_info::Notice(result >= 1 && result <= 6 ? kTexts[result - 1] : "");
 }
 
-// The server's balance stands, whatever the answer says was spent.
+// A pet bought: the server's balance stands, whatever the answer says was spent.
 void CPetInfoDlg::OnBuyAck(plat::CMsg& msg) {
-    if (!m_keepForever.TakeAnswer()) return;
     int32_t result = 0;
     uint32_t unused = 0, spent = 0;
     msg >> result >> unused >> spent;
@@ -247,7 +248,10 @@ void CPetInfoDlg::OnEvolveAck(plat::CMsg& msg) {
     }
     if (result != 0) {
         static const char* const kTexts[] = {"没有这个伙伴", "伙伴已过期，请续费后再进化", "未满足进化条件", "您的余额不足"};
-        if (result >= 1 && result <= 4) pet_info::Notice(kTexts[result - 1]);
+        if (result >= 1 && result <= 4) return pet_info::Notice(kTexts[result - 1]);
+        // A refusal without a text of its own still ends the wait: the wait box has no button.
+        if (CVogUIMgr* ui = CVogUIMgr::Instance(); ui && ui->GetMessageBox() && ui->GetMessageBox()->GetKind() == 0)
+            ui->CloseMessageBox();
         return;
     }
     uint32_t unused = 0;

@@ -223,6 +223,7 @@ private:
     bool m_bRenewQuote = false;
     uint32_t m_nRenewQuoteStart = 0;
     int32_t m_nRenewIndex = -1;
+    uint32_t m_nRenewItemId = 0;  // the wardrobe piece at that index when it was double-clicked
     uint32_t m_nQuotedRenewPrice = 0;
     uint32_t m_nQuotedSalePrice = 0;
     uint8_t m_nQuotedCurrency = 0;

@@ -60,8 +60,11 @@ void CPetInfoDlg::StartRenewal(int slot) {
     m_bRenewQuote = true;
     m_nRenewQuoteStart = plat::timeGetTime();
     m_nRenewIndex = std::max(m_nOffsets[TAB_CLOTH], 0) + slot;
+    m_nRenewItemId = 0;
     if (m_nRenewIndex >= static_cast<int32_t>(m_wardrobe.size())) return;
     const uint32_t itemId = m_wardrobe[static_cast<size_t>(m_nRenewIndex)].itemId;
+    // The piece double-clicked is the one a later quote renews, whatever bag has come meanwhile.
+    m_nRenewItemId = itemId;
     for (const CItemInfo* entry : catalog->items)
         if (entry && entry->itemId == itemId) return OpenRenewWindow(*entry);
     pet_info::Notice("对不起，该商品暂时缺货，无法续买");
@@ -171,6 +174,7 @@ void CPetInfoDlg::OnItemQuote(plat::CMsg& msg) {
         if (msg.IsBad()) return LOG_WARNING("CPetInfoDlg::OnItemQuote", "damaged renewal quote");
         if (price == 0) {
             m_nRenewIndex = -1;
+            m_nRenewItemId = 0;
             return pet_info::Notice("该物品不能续费");
         }
         m_nQuotedRenewPrice = price;
@@ -184,9 +188,8 @@ void CPetInfoDlg::OnItemQuote(plat::CMsg& msg) {
                     m_nQuotedRenewPrice = 0;
                     return;
                 }
-                if (m_tab != TAB_CLOTH || m_nRenewIndex < 0 || m_nRenewIndex >= static_cast<int32_t>(m_wardrobe.size()))
-                    return;
-                const uint32_t itemId = m_wardrobe[static_cast<size_t>(m_nRenewIndex)].itemId;
+                if (m_tab != TAB_CLOTH || m_nRenewIndex < 0 || m_nRenewItemId == 0) return;
+                const uint32_t itemId = m_nRenewItemId;
                 m_renew.Send(itemId, plat::CMsg(MSG_RENEW_ITEM_REQ) << itemId, 1);
                 SelectCabinetSlot(-1);
             }));
