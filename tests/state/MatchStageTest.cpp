@@ -742,4 +742,40 @@ TEST_F(MatchStageTest, TheDialogShowsThePrizeTheLevelUpBoxAndThePlayTimeReminder
     CStateMgr::s_lastPlayTimeStep = 0;
 }
 
+// The final ranking's own row raises the play-time reminder by the quarter hours played: the
+// three-hour notice belongs to the third hour only, so a result a quarter after the half-hourly
+// notice of hour four raises nothing.
+TEST_F(MatchStageTest, TheFinalRankingRaisesThePlayTimeReminderOfItsQuarterHour) {
+    LoadStage();
+    peer.Send(CMsg(CStateGameplayMatch::MSG_GAME_OVER_NTF) << uint32_t{MatchTestGameNow() + 300});
+    ASSERT_TRUE(RunUntil([&] { return Stage()->GetPhase() == 5; }, 900));
+    EndRound();
+    struct Case {
+        int32_t minutes;
+        int last;  // the quarter of the reminder before
+        int kind;  // -1: none
+    };
+    // A reminder once raised stays on the table: the cases that raise none come first.
+    for (const Case& c : {Case{225, 14, -1}, Case{180, 12, -1}, Case{240, 14, 1}, Case{195, 11, 2}, Case{120, 7, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.minutes << " minutes after quarter " << c.last);
+        ui.Mgr().CloseNoticeScreen();
+        own.onlineMinutes = c.minutes;
+        CStateMgr::s_lastPlayTimeStep = c.last;
+        CMsg ranking(CStateGameplayMatch_Stage::MSG_STAGE_SCORE_NTF);
+        ranking << uint8_t{1} << uint8_t{1} << uint8_t{5} << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint32_t{10};
+        peer.Send(ranking);
+        ASSERT_TRUE(RunUntil([&] { return Stage()->IsContestEnded() && Stage()->GetStatsDialog(); }))
+            << Stage()->IsContestEnded() << " " << (Stage()->GetStatsDialog() != nullptr);
+        ui.Frames(2);
+        const CResultPlayTimeNotice& notice = Stage()->GetStatsDialog()->PlayTimeNotice();
+        EXPECT_EQ(notice.IsArmed(), c.kind >= 0);
+        if (c.kind >= 0) {
+            EXPECT_EQ(notice.GetKind(), c.kind);
+        }
+        EXPECT_EQ(CStateMgr::s_lastPlayTimeStep, c.kind >= 0 ? c.minutes / 15 : c.last);
+    }
+    ui.Mgr().CloseNoticeScreen();
+    CStateMgr::s_lastPlayTimeStep = 0;
+}
+
 }  // namespace

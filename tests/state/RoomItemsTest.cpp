@@ -1060,32 +1060,27 @@ TEST_F(RoomItemsTest, TheCheerBandPicksASeatedPlayerAndFollowsTheSeats) {
     ASSERT_TRUE(RunUntil([&] { return dialog->IsCreated(); }));
     ASSERT_EQ(dialog->GetRowCount(), 2);  // seats 0 and 1; the watcher is not listed
     EXPECT_EQ(dialog->GetRowSeat(1), 1);
-    // A player entering seat 3 is added at the end; one on a watcher place is not.
-    CPlayerMgr* mgr = CPlayerMgr::Instance();
-    Room().seatPlayers[3] = mgr->FindPlayer("舞者丁");
-    CMsg entered(3004);
-    entered << uint8_t{0} << uint8_t{3};
-    entered.Clear();
-    dialog->OnMessage(entered);
-    CMsg watcher(3004);
-    watcher << uint8_t{0} << uint8_t{9};
-    watcher.Clear();
-    dialog->OnMessage(watcher);
+    // A player entering seat 3 is added at the end; one on a watcher place is not. The room's
+    // own record takes each message first.
+    peer.Ignore(14000);  // the room object asks for the newcomers' details
+    RoomPlayerFields newcomer;
+    newcomer.name = "舞者戊";
+    newcomer.pet = newcomer.petChild = false;
+    peer.Send(IntoRoomBroadcastMsg(0, 3, newcomer));
+    RoomPlayerFields watcher = newcomer;
+    watcher.name = "舞者己";
+    peer.Send(IntoRoomBroadcastMsg(0, 8, watcher));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetPlaceName(8) == "舞者己"; }));
     ASSERT_EQ(dialog->GetRowCount(), 3);
     EXPECT_EQ(dialog->GetRowSeat(2), 3);
     // The selection stays on its player when a row above it goes; its own row going selects row 0.
     ASSERT_TRUE(ui.ClickRow("CheckList", 2));
-    CMsg left(3007);
-    left << uint8_t{1} << uint8_t{0} << uint8_t{0};
-    left.Clear();
-    dialog->OnMessage(left);
-    EXPECT_EQ(dialog->GetRowCount(), 2);
+    peer.Send(LeaveRoomBroadcastMsg(1, 0));
+    ASSERT_TRUE(RunUntil([&] { return dialog->GetRowCount() == 2; }));
     EXPECT_EQ(dialog->GetSelectedRow(), 1);
     EXPECT_EQ(dialog->GetRowSeat(1), 3);
-    CMsg gone(3007);
-    gone << uint8_t{3} << uint8_t{0} << uint8_t{0};
-    gone.Clear();
-    dialog->OnMessage(gone);
+    peer.Send(LeaveRoomBroadcastMsg(3, 0));
+    ASSERT_TRUE(RunUntil([&] { return dialog->GetRowCount() == 1; }));
     EXPECT_EQ(dialog->GetSelectedRow(), 0);
     // OK uses the item on the selected player and closes.
     peer.Expect(kItemsTestUseReq).Text("舞者乙").U32(100929);

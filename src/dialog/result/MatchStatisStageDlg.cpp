@@ -13,6 +13,7 @@
 #include "ControlLookup.h"
 #include "dialog/LoginDlg.h"
 #include "MsgHelpers.h"
+#include "StateMgr.h"
 #include "VogUIMgr.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerMgr.h"
@@ -368,8 +369,13 @@ void CMatchStatisStageDlg::AddResult(const CPlayerInfo& player, uint8_t seat, in
         StageDlgShow(mark, true);
     }
     // The play-time reminder, for the local player's own row (no message carries an exemption).
-    if (local && std::string(player.name) == local->name)
-        m_playTime.Arm(static_cast<uint32_t>(std::max(player.onlineMinutes, 0)));
+    // The three-hour notice is for quarters 12 and 13 alone: from the fourth hour on only the
+    // half-hourly notice comes, and a quarter between two of those raises nothing.
+    if (local && std::string(player.name) == local->name) {
+        const uint32_t minutes = static_cast<uint32_t>(std::max(player.onlineMinutes, 0));
+        const int quarters = static_cast<int>(minutes / 15);
+        if (quarters < 14 || ResultPlayTimeKind(quarters, CStateMgr::s_lastPlayTimeStep) != 2) m_playTime.Arm(minutes);
+    }
 }
 
 int CMatchStatisStageDlg::PassMarkFrame(int row, int round) const {

@@ -550,6 +550,41 @@ TEST_F(StateCommunityHallTest, ALockedRoomAsksForItsPasswordAndTheInformationJoi
     ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomInfoDialog() == nullptr; }));
 }
 
+// The profile taken from a room's information replaces it on the dialog layer, as in the lobby: the
+// information goes, and once the profile is closed the hall opens its dialogs again.
+TEST_F(StateCommunityHallTest, TheProfileFromARoomsInformationTakesItsPlace) {
+    Enter();
+    ToDance(true);
+    peer.Send(RoomListMsg({MakeRoom(5, "开放", 1, 1, 6)}, false));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomTable().IsListComplete(); }));
+    peer.Expect(CRoomInFormationDlg::MSG_ROOM_INFO_REQ).U8(5);
+    ASSERT_TRUE(ui.RightClick("roomchk0"));
+    ui.Frame();
+    ASSERT_NE(Hall()->GetRoomInfoDialog(), nullptr);
+    EXPECT_TRUE(peer.WaitDone());
+    RoomInfoRecord r;
+    r.result = 0;
+    r.roomName = "开放";
+    r.state = 1;
+    r.players = 1;
+    r.places = 6;
+    r.playerCount = 1;
+    r.list[0].name = "舞者甲";
+    r.list[0].gender = 1;
+    r.list[0].level = 20;
+    peer.Send(RoomInfoAckMsg(r));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetRoomInfoDialog()->GetRecord().playerCount == 1; }));
+    ASSERT_TRUE(ui.ClickRow("RoomPlayerList", 0));
+    ASSERT_TRUE(Click("Pop_Button1"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() && Hall()->GetPlayerInfoDialog()->IsOpened(); }));
+    EXPECT_EQ(Hall()->GetRoomInfoDialog(), nullptr);
+    ASSERT_TRUE(Click("close"));
+    ASSERT_TRUE(RunUntil([&] { return Hall()->GetPlayerInfoDialog() == nullptr; }));
+    ASSERT_TRUE(ui.RightClick("roomchk0"));
+    ui.Frame();
+    EXPECT_NE(Hall()->GetRoomInfoDialog(), nullptr);
+}
+
 TEST_F(StateCommunityHallTest, LeavingForTheSelectionSendsTheChannelExitOnce) {
     Enter();
     // The selection builds nothing from here on, so the hall keeps running its leave step.
