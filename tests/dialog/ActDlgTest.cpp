@@ -186,6 +186,30 @@ TEST_F(ActDlgTest, ThePrizeListWrapsAndTheExchangeCarriesItsMode) {
     EXPECT_EQ(dialog->GetPrize(), 0u);
 }
 
+// Every exchange answer brings the progress anew; the prize the player chose in the list stays
+// the one a further exchange asks for and the one a won prize shows.
+TEST_F(ActDlgTest, TheProgressAfterAnExchangeKeepsTheChosenPrize) {
+    Open();
+    Press("ActSelBtn1");
+    Press("redeem");
+    PickRow(2);
+    peer.Expect(CActDlg::MSG_REWARD_REQ).U32(0).U32(2).U32(2);
+    Press("confirmChange");
+    EXPECT_TRUE(peer.WaitDone());
+    peer.Expect(CActDlg::MSG_ACTIVITY_REQ);
+    Deliver(plat::CMsg(CActDlg::MSG_REWARD_ACK) << int32_t{-2});
+    EXPECT_EQ(Box(), "每天最多只能兑换2次");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(CActDlg::MSG_ACTIVITY_ACK) << uint32_t{0} << uint32_t{3004005});
+    EXPECT_EQ(Text("degreedata2"), "完成: 4盘");
+    EXPECT_EQ(dialog->GetPrize(), 2u);
+    peer.Expect(CActDlg::MSG_REWARD_REQ).U32(0).U32(2).U32(2);
+    Press("confirmChange");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(CActDlg::MSG_ACTIVITY_END_NTF) << int32_t{0} << std::string("呼啦夜空伞"));
+    EXPECT_EQ(dialog->GetPrizeItem(), 1002);
+}
+
 TEST_F(ActDlgTest, TheSecondActivitysRowsFollowThePlayersGender) {
     for (uint8_t gender : {uint8_t{1}, uint8_t{0}}) {
         players.GetOwnPlayer()->gender = gender;

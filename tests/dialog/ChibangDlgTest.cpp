@@ -244,6 +244,23 @@ TEST_F(ChibangDlgTest, PricesFollowTheLevelAndTheTaskState) {
     EXPECT_EQ(Box(), "你已经完成该任务");
 }
 
+// The tab turned while a completion question is open: the yes sends the level task the question
+// named, not the bought task the rows show by then.
+TEST_F(ChibangDlgTest, AConfirmedCompletionSendsTheTaskTheQuestionNamed) {
+    OpenWith({1}, 7288, 2, 100, {1, 1, 1, 1, 1});
+    peer.Expect(D::MSG_TASK_LIST_REQ).U32(1);
+    Press("ServerNow1");
+    ASSERT_TRUE(peer.WaitDone());
+    // The bought tasks have not arrived: the rows still hold the level tasks.
+    Press("ServerState2");
+    EXPECT_EQ(ui.Mgr().GetMessageBox() ? ui.Mgr().GetMessageBox()->GetText() : "", "是否花费600M币完成此任务");
+    Receive(TaskStatesMsg(D::MSG_TASK_LIST_ACK, {1, 1, 1}));
+    EXPECT_FALSE(dialog->OnLevelTab());
+    peer.Expect(D::MSG_COMPLETE_REQ).U32(1).U32(2);
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
 TEST_F(ChibangDlgTest, AnUpgradeWearsTheNextLevelsWingAndItsEffectEnds) {
     OpenWith({3}, 7293, 4, 3665, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
     Press("immediacyButton");

@@ -553,6 +553,32 @@ TEST_F(RainbowDlgTest, TheFastCompletionGoesOutAsOneSubmitAndNothingGoesOutAbove
     EXPECT_TRUE(peer.WaitDone());
 }
 
+// A fast box that a redraw shows unticked no longer asks for the paid fast completion: the plain
+// submission confirmed then goes out as a plain one, straight to the server.
+TEST_F(RainbowDlgTest, ARedrawnFastBoxLeavesAPlainSubmissionPlain) {
+    State(3, 1, 1, 5);
+    Open(new CRainbowDlg());
+    Tick("RainbowDlg_FastMissionB_GB_chk");
+    EXPECT_TRUE(Enabled("RainbowDlg_Mission_FastB"));
+    // The cool-down skipped: its answer redraws the page.
+    peer.Expect(CRainbowDlg::MSG_COOL_REQ);
+    Press("RainbowDlg_Add");
+    Answer("Dialog-Yes");
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(plat::CMsg(CRainbowDlg::MSG_COOL_ACK) << int32_t{0});
+    EXPECT_EQ(BoxText(), "冷却时间已清除");
+    ui.Mgr().CloseMessageBox();
+    EXPECT_FALSE(Ticked("RainbowDlg_FastMissionB_GB_chk"));
+    EXPECT_FALSE(Enabled("RainbowDlg_Mission_FastB"));
+    CSecurityPassword::GetInstance()->m_bPasswordSet = 1;  // a paid request would be held
+    peer.Expect(CRainbowDlg::MSG_SUBMIT_REQ).Field<uint8_t>(3).Field<uint8_t>(0).Field<uint8_t>(5);
+    Press("RainbowDlg_Mission_Submission");
+    EXPECT_EQ(BoxText(), "提交该任务,是否继续?");
+    Answer("Dialog-Yes");
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_FALSE(CSecurityPassword::GetInstance()->HasHeldRequest());
+}
+
 // Each paid request of the task, pressed by the player: asked once, through the security
 // password, the task's buttons out of reach until its answer; a cancelled password box gives them
 // back, a repeated answer changes nothing.

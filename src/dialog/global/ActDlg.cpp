@@ -329,7 +329,14 @@ void CActDlg::OnActivityAck(plat::CMsg& msg) {
     HideControl("Labelmisic3");
     SetLabelText("Labeldrum", std::to_string(m_completion[1]));
     const Ctl2D::CCtl3StateButton* second = ActCheck("act2");
+    // The tab is drawn anew for the progress; the prize chosen in the list stays the one that a
+    // further exchange asks for and a won prize shows.
+    const uint32_t prize = m_nPrize;
     ShowTab(second && second->IsChecked() ? 1 : 0);
+    if (prize < PrizeCount()) {
+        m_nPrize = prize;
+        ComputeExchangeMode();
+    }
     ShowHuntCount();
 }
 

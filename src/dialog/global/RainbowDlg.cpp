@@ -201,8 +201,10 @@ void CRainbowDlg::ShowPage() {
         if (auto* mission = dynamic_cast<Ctl2D::CCtlLabel*>(FindControl("RainbowMissionBG"))) mission->SetSingleLine(false);
         SetLabelText("RainbowMissionBG", text);
         SetLabelText("RainbowHortationBG", players->GetSingleRewardText(players->rainbowMission));
+        // The fast flag follows its box: a box shown unticked never sends a paid fast completion.
         RainbowTick(kRainbowFastBoxes[0], false);
-        EnableControl(kRainbowFastButtons[0], live && m_bFast != 0);
+        m_bFast = 0;
+        EnableControl(kRainbowFastButtons[0], false);
         SetLabelText("RainbowFastCostABG", cost);
         RainbowEnable({"RainbowDlg_Mission_Submission", "RainbowDlg_Mission_Save", "RainbowDlg_Mission_Accept"}, false);
         EnableControl("RainbowDlg_Mission_Reload", live);
@@ -210,7 +212,8 @@ void CRainbowDlg::ShowPage() {
     }
     case 2:
         RainbowTick(kRainbowFastBoxes[1], false);
-        EnableControl(kRainbowFastButtons[1], live && m_bFast != 0);
+        m_bFast = 0;
+        EnableControl(kRainbowFastButtons[1], false);
         SetLabelText("RainbowFastCostBBG", cost);
         RainbowEnable({"RainbowDlg_Mission_Submission", "RainbowDlg_Mission_Reload"}, live);
         RainbowEnable({"RainbowDlg_Mission_Save", "RainbowDlg_Mission_Accept"}, false);
@@ -262,8 +265,12 @@ void CRainbowDlg::OnRefreshKind(uint32_t code, Ctl2D::CCtlElement* source, uint3
 }
 
 void CRainbowDlg::Ask(const std::string& text, void (CRainbowDlg::*send)()) {
-    social::AskBox(social::kBoxYesNo, text, m_alive, [this, send](int answer) {
-        if (answer == social::kAnswerYes) (this->*send)();
+    Ask(text, [this, send] { (this->*send)(); });
+}
+
+void CRainbowDlg::Ask(const std::string& text, std::function<void()> send) {
+    social::AskBox(social::kBoxYesNo, text, m_alive, [send = std::move(send)](int answer) {
+        if (answer == social::kAnswerYes) send();
     });
 }
 
@@ -299,7 +306,9 @@ void CRainbowDlg::OnBtnAccept(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CRainbowDlg::OnBtnSubmit(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (IsPress(code)) Ask("提交该任务,是否继续?", &CRainbowDlg::OnSubmitConfirm);
+    // The answer submits as the question was asked: fast only when the fast flag was set then.
+    const bool fast = m_bFast != 0;
+    if (IsPress(code)) Ask("提交该任务,是否继续?", [this, fast] { OnSubmitConfirm(fast); });
 }
 
 void CRainbowDlg::OnFastCheck(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
@@ -310,17 +319,18 @@ void CRainbowDlg::OnFastCheck(uint32_t code, Ctl2D::CCtlElement* source, uint32_
 }
 
 void CRainbowDlg::OnBtnFast(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (IsPress(code)) Ask("快速完成了20环任务，您可以提交任务一次获得所有的奖励", &CRainbowDlg::OnSubmitConfirm);
+    const bool fast = m_bFast != 0;
+    if (IsPress(code)) Ask("快速完成了20环任务，您可以提交任务一次获得所有的奖励", [this, fast] { OnSubmitConfirm(fast); });
 }
 
-void CRainbowDlg::OnSubmitConfirm() {
+void CRainbowDlg::OnSubmitConfirm(bool fast) {
     const CPlayerMgr* players = CPlayerMgr::Instance();
     if (!players || players->rainbowColour >= kColours) return;
     CMsg request(MSG_SUBMIT_REQ);
-    request << players->rainbowColour << static_cast<uint8_t>(m_bFast ? 1 : 0)
-            << static_cast<uint8_t>(m_bFast ? 0 : players->rainbowMission);
+    request << players->rainbowColour << static_cast<uint8_t>(fast ? 1 : 0)
+            << static_cast<uint8_t>(fast ? 0 : players->rainbowMission);
     // The fast completion is paid in M coins; a plain submission spends nothing.
-    if (m_bFast) m_fastSubmit.Send(players->rainbowColour, request, 0);
+    if (fast) m_fastSubmit.Send(players->rainbowColour, request, 0);
     else SendToServer(request, 0);
 }
 

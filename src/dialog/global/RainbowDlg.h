@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,7 +61,7 @@ private:
     void OnBtnSkipCoolDown(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnFastCheck(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnBtnFast(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
-    void OnSubmitConfirm();
+    void OnSubmitConfirm(bool fast);
 
     void RefreshAll();
     void ShowCups();
@@ -70,6 +71,7 @@ private:
     void ShowChance();
     // A yes/no question; `send` runs on "yes" while the dialog lives.
     void Ask(const std::string& text, void (CRainbowDlg::*send)());
+    void Ask(const std::string& text, std::function<void()> send);
     void SendRefresh();
     void SendKeep();
     void SendReset();

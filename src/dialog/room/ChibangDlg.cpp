@@ -167,11 +167,11 @@ void CChibangDlg::SendForWing(uint16_t id, int32_t extra) {
     SendToServer(req, 1);
 }
 
-void CChibangDlg::SendPaidTask(CPaidRequest<WingTask>& kind, uint16_t id, int32_t task) {
+void CChibangDlg::SendPaidTask(CPaidRequest<WingTask>& kind, uint16_t id, WingTask task) {
     CMsg req(id);
-    CMsgWriteU32(req, CurrentWing());
-    CMsgWriteU32(req, static_cast<uint32_t>(task));
-    kind.Send(WingTask{CurrentWing(), task}, req, 1);
+    CMsgWriteU32(req, task.wing);
+    CMsgWriteU32(req, static_cast<uint32_t>(task.task));
+    kind.Send(task, req, 1);
 }
 
 void CChibangDlg::OnMessage(plat::CMsg& msg) {
@@ -395,25 +395,29 @@ void CChibangDlg::OnTaskRowClick(uint32_t code, Ctl2D::CCtlElement* source, uint
         return;
     }
     const int32_t state = m_states[static_cast<size_t>(m_bLevelTab ? m_nSelected : LEVEL_TASKS + m_nSelected)];
+    // The answer sends what the question named, whatever the tab or the wing shown by then.
+    const uint32_t wing = CurrentWing();
     char question[128];
     if (!m_bLevelTab && state == 0) {
         std::snprintf(question, sizeof question, "是否花费%d%s", ChibangBuyPrice(m_nLevel), "M币购买任务");
+        const WingTask asked{wing, m_nSelected};
         if (CNoticeDlg* box = OpenNoticeBox(3, question))
-            box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnBuyTaskAnswer(answer); }));
+            box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, asked](int answer) { OnBuyTaskAnswer(answer, asked); }));
         return;
     }
     if (state == 2) return ChibangBox(1, "你已经完成该任务");
     std::snprintf(question, sizeof question, "是否花费%d%s", ChibangCompletePrice(m_nLevel), "M币完成此任务");
+    const WingTask asked{wing, m_bLevelTab ? m_nSelected : m_nSelected + 10};
     if (CNoticeDlg* box = OpenNoticeBox(3, question))
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnCompleteTaskAnswer(answer); }));
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, asked](int answer) { OnCompleteTaskAnswer(answer, asked); }));
 }
 
-void CChibangDlg::OnBuyTaskAnswer(int answer) {
-    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_buyExtra, MSG_BUY_EXTRA_REQ, m_nSelected);
+void CChibangDlg::OnBuyTaskAnswer(int answer, WingTask asked) {
+    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_buyExtra, MSG_BUY_EXTRA_REQ, asked);
 }
 
-void CChibangDlg::OnCompleteTaskAnswer(int answer) {
-    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_complete, MSG_COMPLETE_REQ, m_bLevelTab ? m_nSelected : m_nSelected + 10);
+void CChibangDlg::OnCompleteTaskAnswer(int answer, WingTask asked) {
+    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_complete, MSG_COMPLETE_REQ, asked);
 }
 
 void CChibangDlg::OnImmediacyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -424,12 +428,13 @@ void CChibangDlg::OnImmediacyButtonClick(uint32_t code, Ctl2D::CCtlElement*, uin
     if (sum == 0) return ChibangBox(0, "任务已经全部完成");
     char question[160];
     std::snprintf(question, sizeof question, "一共需要%d%s", sum, "M币,是否全部完成(额外任务除外)");
+    const WingTask asked{CurrentWing(), ALL_TASKS};
     if (CNoticeDlg* box = OpenNoticeBox(3, question))
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this](int answer) { OnCompleteAllAnswer(answer); }));
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, asked](int answer) { OnCompleteAllAnswer(answer, asked); }));
 }
 
-void CChibangDlg::OnCompleteAllAnswer(int answer) {
-    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_complete, MSG_COMPLETE_REQ, ALL_TASKS);
+void CChibangDlg::OnCompleteAllAnswer(int answer, WingTask asked) {
+    if (answer == CNoticeDlg::ANSWER_OK) SendPaidTask(m_complete, MSG_COMPLETE_REQ, asked);
 }
 
 void CChibangDlg::OnUpButtonClick(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {

@@ -50,9 +50,6 @@ public:
     void OnImmediacyButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnUpButtonClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t argument);
     void OnScroll(Ctl2D::CCtlElement* source, int32_t position);
-    void OnBuyTaskAnswer(int answer);
-    void OnCompleteTaskAnswer(int answer);
-    void OnCompleteAllAnswer(int answer);
 
     // The rows for scroll position p (0-5; others are ignored).
     void ShowTaskRows(int32_t position);
@@ -77,7 +74,11 @@ private:
     // A paid task request for the wing shown: bought (7025) or completed (7023) once, through the
     // security password, the rows and the page turn locked until its answer.
     struct WingTask;
-    void SendPaidTask(CPaidRequest<WingTask>& kind, uint16_t id, int32_t task);
+    void SendPaidTask(CPaidRequest<WingTask>& kind, uint16_t id, WingTask task);
+    // The answers to the questions: `asked` is the wing and the task the question named.
+    void OnBuyTaskAnswer(int answer, WingTask asked);
+    void OnCompleteTaskAnswer(int answer, WingTask asked);
+    void OnCompleteAllAnswer(int answer, WingTask asked);
     bool Paying() { return m_buyExtra.IsPending() || m_complete.IsPending(); }
     void ApplyTab(bool levelTab);
     void ClearTaskRows();
