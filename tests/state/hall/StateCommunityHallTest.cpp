@@ -255,6 +255,21 @@ protected:
     }
     // Through the player's hand.
     bool Click(const std::string& name) { return ui.Click(name); }
+    // Clicks a button of the wedding place and waits until its pair dialog has opened and asked
+    // for its data (2031; the couple dialog 7000 and 7017 too).
+    void OpenPairDialog(const std::string& button) {
+        const bool couple = button == "wedding1";
+        peer.Expect(2031);
+        if (couple) {
+            peer.Expect(7000).U32(0);
+            peer.Expect(7017);
+        }
+        ASSERT_TRUE(Click(button));
+        CDlgBase* dialog = Hall()->PanelDialogs().Get(couple ? CPanelDialogSet::COUPLE : CPanelDialogSet::CLOSE_FRIEND);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialog->IsOpened(); }));
+        EXPECT_TRUE(peer.WaitDone());
+    }
     std::string BoxText() {
         CNoticeDlg* box = ui.Mgr().GetMessageBox();
         return box ? box->GetText() : "<no box>";
@@ -1974,13 +1989,7 @@ TEST_F(StateCommunityHallTest, TheSpousesRingRequestIsAskedWhileTheCoupleDialogI
     std::snprintf(own.name, sizeof own.name, "%s", "我");
     own.gender = 0;
     CPlayerMgr::Instance()->ownPlayer = &own;
-    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
-    peer.Expect(2031);
-    peer.Expect(7000).U32(0);
-    peer.Expect(7017);
-    ASSERT_TRUE(Click("wedding1"));
-    ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::COUPLE)->IsOpened(); }));
-    EXPECT_TRUE(peer.WaitDone());
+    OpenPairDialog("wedding1");
     peer.Send(plat::CMsg(6507) << int32_t{1} << uint8_t{0} << uint8_t{3});
     ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
     ui.Frames(3);
@@ -2003,11 +2012,7 @@ TEST_F(StateCommunityHallTest, TheCloseFriendsPageTakesOnlyItsRingsAndBadgesFrom
     own.gender = 0;
     own.profileByteB = 12;
     CPlayerMgr::Instance()->ownPlayer = &own;
-    CPanelDialogSet& dialogs = Hall()->PanelDialogs();
-    peer.Expect(2031);
-    ASSERT_TRUE(Click("wedding2"));
-    ASSERT_TRUE(RunUntil([&] { return peer.Done() && dialogs.Get(CPanelDialogSet::CLOSE_FRIEND)->IsOpened(); }));
-    EXPECT_TRUE(peer.WaitDone());
+    OpenPairDialog("wedding2");
     peer.Expect(6514);
     ASSERT_TRUE(Click("button5"));
     ASSERT_TRUE(RunUntil([&] { return peer.Done(); }));
@@ -2033,7 +2038,7 @@ TEST_F(StateCommunityHallTest, TheCloseFriendsPageTakesOnlyItsRingsAndBadgesFrom
             << badge;
     }
     ASSERT_TRUE(Click("weddingexit"));
-    ASSERT_TRUE(RunUntil([&] { return !dialogs.IsOpen(CPanelDialogSet::CLOSE_FRIEND); }));
+    ASSERT_TRUE(RunUntil([&] { return !Hall()->PanelDialogs().IsOpen(CPanelDialogSet::CLOSE_FRIEND); }));
     CPlayerMgr::Instance()->ownPlayer = nullptr;
 }
 
