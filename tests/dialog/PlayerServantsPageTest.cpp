@@ -53,6 +53,24 @@ protected:
         list.news = {{4, "甲", "救星"}, {9, "恩人", ""}, {36, "小李", ""}};
         return list;
     }
+    // The three and a fourth servant, 丁: more than the list shows at once.
+    static rights_game::ServantList FourServants() {
+        rights_game::ServantList four = ThreeServants();
+        four.count = 4;
+        four.servants.push_back({"丁", 600});
+        return four;
+    }
+    // The player clicks the servant list's scroll bar, which moves it down a row.
+    void ScrollServantsDown() {
+        Ctl2D::CCtlListCtrl* servants = dialog()->ServantGame().ServantListControl();
+        ASSERT_NE(servants, nullptr);
+        ASSERT_NE(servants->GetScrollBar(), nullptr);
+        const hand::ControlReach bar = hand::ReachThis(*servants->GetScrollBar());
+        ASSERT_TRUE(bar.Reachable()) << bar.Describe();
+        ASSERT_TRUE(ui.ClickAt(bar.x, bar.y));
+        ui.Frame();
+        ASSERT_EQ(servants->GetScrollBar()->GetPos(), 1);
+    }
     // Another player's profile, its servants page opened, the game asked for and answered.
     void OpenPage(const rights_game::GameInfo& info, const rights_game::ServantList& list) {
         Open("小舞", false);
@@ -133,18 +151,8 @@ TEST_F(PlayerServantsPageTest, NewsRowsAndTheCountdownFollowTheGame) {
 
     // A fourth servant makes the three rows scroll. A click on the list's bar below its handle
     // scrolls by one (the last row reachable); row 1's release names the third servant.
-    rights_game::ServantList four = ThreeServants();
-    four.count = 4;
-    four.servants.push_back({"丁", 600});
-    Answer(rights_game::WriteServantList(0, rights_game::ROLE_NOBLE, four));
-    Ctl2D::CCtlListCtrl* servants = dialog()->ServantGame().ServantListControl();
-    ASSERT_NE(servants, nullptr);
-    ASSERT_NE(servants->GetScrollBar(), nullptr);
-    const hand::ControlReach bar = hand::ReachThis(*servants->GetScrollBar());
-    ASSERT_TRUE(bar.Reachable()) << bar.Describe();
-    ASSERT_TRUE(ui.ClickAt(bar.x, bar.y));
-    ui.Frame();
-    EXPECT_EQ(servants->GetScrollBar()->GetPos(), 1);
+    Answer(rights_game::WriteServantList(0, rights_game::ROLE_NOBLE, FourServants()));
+    ASSERT_NO_FATAL_FAILURE(ScrollServantsDown());
     peer.Expect(rights_game::MSG_RELEASE_REQ).Text("丙");
     Press("Release1");
     ASSERT_TRUE(peer.WaitDone());
@@ -191,10 +199,7 @@ TEST_F(PlayerServantsPageTest, NewsRowsAndTheCountdownFollowTheGame) {
 // Torments and releases sent one after another: each answer takes the servant its own request
 // named, not the one clicked last.
 TEST_F(PlayerServantsPageTest, EachAnswerTakesTheServantItsRequestNamed) {
-    rights_game::ServantList four = ThreeServants();
-    four.count = 4;
-    four.servants.push_back({"丁", 600});
-    OpenPage(Noble(), four);
+    OpenPage(Noble(), FourServants());
     const CServantGame& game = dialog()->ServantGame();
     const size_t before = game.GetOwnNews().size();
     peer.Expect(rights_game::MSG_ACT_REQ).Text("甲").AndMore();
@@ -231,18 +236,9 @@ TEST_F(PlayerServantsPageTest, EachAnswerTakesTheServantItsRequestNamed) {
 // Scrolled by one, a release brings the first servant back to row 0, and the rows act on what
 // they show.
 TEST_F(PlayerServantsPageTest, AReleaseScrollsTheServantsBackToTheFirstRow) {
-    rights_game::ServantList four = ThreeServants();
-    four.count = 4;
-    four.servants.push_back({"丁", 600});
-    OpenPage(Noble(), four);
+    OpenPage(Noble(), FourServants());
+    ASSERT_NO_FATAL_FAILURE(ScrollServantsDown());
     Ctl2D::CCtlListCtrl* servants = dialog()->ServantGame().ServantListControl();
-    ASSERT_NE(servants, nullptr);
-    ASSERT_NE(servants->GetScrollBar(), nullptr);
-    const hand::ControlReach bar = hand::ReachThis(*servants->GetScrollBar());
-    ASSERT_TRUE(bar.Reachable()) << bar.Describe();
-    ASSERT_TRUE(ui.ClickAt(bar.x, bar.y));
-    ui.Frame();
-    ASSERT_EQ(servants->GetScrollBar()->GetPos(), 1);
     peer.Expect(rights_game::MSG_RELEASE_REQ).Text("丙");
     Press("Release1");
     ASSERT_TRUE(peer.WaitDone());
