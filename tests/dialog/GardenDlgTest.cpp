@@ -60,6 +60,12 @@ class GardenDlgTest : public ::testing::Test {
 protected:
     // A player's click; the test stops where a click cannot land.
     void Click(const std::string& name) { ASSERT_TRUE(ui.Click(name)); }
+    // The bag window's button, which asks for the bag.
+    void OpenStore() {
+        peer.Expect(garden::MSG_STORE_REQ);
+        Click("BtnGardenStore");
+        EXPECT_TRUE(peer.WaitDone());
+    }
     static bool Shown(const std::string& name) { return dialog_controls::Shown(name); }
     static bool Enabled(const std::string& name) { return dialog_controls::Enabled(name); }
     static std::string Text(const std::string& name) { return dialog_controls::Text(name); }
@@ -623,9 +629,7 @@ TEST_F(GardenDlgTest, TheShopPagesQuantitiesAndAGuardedPurchase) {
 
 TEST_F(GardenDlgTest, TheBagPagesAndBouquets) {
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
-    peer.Expect(garden::MSG_STORE_REQ);
-    Click("BtnGardenStore");
-    EXPECT_TRUE(peer.WaitDone());
+    OpenStore();
     EXPECT_TRUE(Shown("GardenStore"));
     std::vector<std::array<uint32_t, 3>> rows;
     for (uint32_t i = 0; i < 12; ++i) rows.push_back({kFertiliser + i % 3, i + 1, 2 + i % 4});
@@ -715,9 +719,7 @@ TEST_F(GardenDlgTest, TheShopReopenedAfterTheBagShowsItsGoodsOnce) {
             EXPECT_EQ(Scroll("GardenShop_Scroll")->GetMax(), 0) << round << category;
         }
         // The bag window takes the shop's place.
-        peer.Expect(garden::MSG_STORE_REQ);
-        Click("BtnGardenStore");
-        EXPECT_TRUE(peer.WaitDone());
+        OpenStore();
         EXPECT_FALSE(Shown("GardenShop"));
     }
 }
@@ -727,9 +729,7 @@ TEST_F(GardenDlgTest, TheShopReopenedAfterTheBagShowsItsGoodsOnce) {
 // nothing and asks nothing.
 TEST_F(GardenDlgTest, ASendAnswerTakesTheBouquetThatWasSent) {
     Deliver(GtGarden(garden::MSG_INFO_ACK, 5, 1, {}));
-    peer.Expect(garden::MSG_STORE_REQ);
-    Click("BtnGardenStore");
-    EXPECT_TRUE(peer.WaitDone());
+    OpenStore();
     Deliver(GtBag({{kRoseFlower, 4, 7}, {kRoseBouquet, 2, 8}, {kTulipFlower, 3, 7}, {kTulipBouquet, 1, 8}}));
     Click("StoreFlower");
     ASSERT_EQ(dialog->StoreFlowers().size(), 2u);
