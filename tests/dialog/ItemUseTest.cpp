@@ -23,6 +23,8 @@
 #include "dialog/bag/ItemDlg.h"
 #include "dialog/bag/ItemUseTexts.h"
 #include "dialog/global/SecurityPassword.h"
+#include "sound/SoundPlayer.h"
+#include "system/InstanceMgr.h"
 
 using namespace Ctl2D;
 using namespace dialog_controls;
@@ -219,6 +221,39 @@ TEST_F(ItemUseTest, APointerDoubleClickOnACellUsesItsItem) {
     Deliver(UseActionAck(0));
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_FALSE(LayerLocked());
+}
+
+// The lucky bag's hover sound waits 1,800 ms from the bag's opening as from its last sound, and
+// plays once per entry onto the bag.
+TEST_F(ItemUseTest, TheLuckyBagHoverSoundKeepsItsGapFromTheOpening) {
+    CSoundPlayer sound;
+    const auto now = [] { return CInstanceMgr::Instance()->GetLocalTime()->GetTime(); };
+    const uint32_t opened = now();
+    Open({{3, 100970}, {4, 100100}});
+    // Effects played while the pointer comes to rest on a cell.
+    const auto hover = [&](const char* cell) {
+        const int before = sound.RingPosition();
+        EXPECT_TRUE(ui.PointAt(cell)) << cell;
+        return (sound.RingPosition() - before + CSoundPlayer::RING_SIZE) % CSoundPlayer::RING_SIZE;
+    };
+    const auto waitUntil = [&](uint32_t at) {
+        while (now() < at) ui.Frame();
+    };
+    const int plain = hover("CabinetButton2");
+    waitUntil(opened + 1200);
+    ASSERT_LT(now(), opened + 1800);
+    EXPECT_EQ(hover("CabinetButton1"), plain);  // too soon after the opening
+    EXPECT_EQ(hover("CabinetButton2"), plain);
+    waitUntil(opened + 1900);
+    EXPECT_EQ(hover("CabinetButton1"), plain + 1);
+    hand::MovePointer(0, 0);
+    ui.Frame();
+    EXPECT_EQ(hover("CabinetButton1"), plain);  // the same entry: nothing else was hovered
+    EXPECT_EQ(hover("CabinetButton2"), plain);
+    EXPECT_EQ(hover("CabinetButton1"), plain);  // within 1,800 ms of the last sound
+    waitUntil(now() + 1900);
+    EXPECT_EQ(hover("CabinetButton2"), plain);
+    EXPECT_EQ(hover("CabinetButton1"), plain + 1);
 }
 
 TEST_F(ItemUseTest, EachWindowedKindReachesItsHookWithItsItem) {

@@ -74,6 +74,9 @@ void CItemDlg::SetUseWindow(UseWindow kind, ItemUseWindow window) {
 }
 
 void CItemDlg::BindUses() {
+    // The lucky bag's hover sound keeps its gap from the bag's opening too.
+    lastHoveredItem = 0;
+    luckyBagSoundTime = UseNowMs();
     for (int c = 0; c < item_bag::kCells; ++c) {
         const std::string n = std::to_string(c + 1);
         if (Ctl2D::CCtlBase* cell = FindControl("CabinetButton" + n)) {
@@ -264,7 +267,8 @@ void CItemDlg::AskTakeOff(uint32_t itemId) {
 void CItemDlg::OnBagCellHover(Ctl2D::CCtlElement* source, uint32_t state) {
     const int cell = CellOf(source, "CabinetButton");
     const size_t index = static_cast<size_t>(bagFirst) + static_cast<size_t>(cell);
-    if (state == 0 || cell < 0 || index >= pageSource.size()) return;
+    // The button tells of the pointer entering (0) and leaving (1): only an entry plays.
+    if (state != 0 || cell < 0 || index >= pageSource.size()) return;
     const uint32_t id = pageSource[index].itemId;
     if (id != kUseLuckyBag) {
         lastHoveredItem = id;
