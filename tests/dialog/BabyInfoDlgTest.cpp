@@ -242,6 +242,28 @@ TEST_F(BabyInfoDlgTest, TheCareAnswerNamesTheItemSentNotOneAskedAboutAndRefusedS
     EXPECT_TRUE(peer.WaitDone());
 }
 
+TEST_F(BabyInfoDlgTest, ASuccessfulCareAnswerWithoutItsFlagIsDropped) {
+    Adopted(0, "大宝", 501, 20);
+    babies.babyItems.push_back(BabyItem(1120005, 2, "糖果"));
+    peer.Expect(CBabyInfoDlg::MSG_INFO_REQ);
+    peer.Expect(CBabyInfoDlg::MSG_DATA_REQ);
+    peer.Expect(CBabyInfoDlg::MSG_CARE_REQ).U32(1120005).U32(501);
+    Open();
+    Press("MyBaby");
+    Press("Item");
+    ASSERT_TRUE(ui.DoubleClick("check0"));
+    ui.Frame();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ui.Frame();
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(BabyAnswer(CBabyInfoDlg::MSG_CARE_ACK, {0}));  // the flag is missing
+    EXPECT_EQ(BoxText(), "要给宝宝大宝使用糖果吗？");  // no notice took the box
+    // Nothing is asked again: the next request the server sees is the carry.
+    peer.Expect(CBabyInfoDlg::MSG_CARRY_REQ).U32(501);
+    Press("take");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
 TEST_F(BabyInfoDlgTest, CarryingAnswersAndAnInfoAnswerWithoutChildrenClosesTheDialog) {
     Adopted(0, "大宝", 501);
     Open();

@@ -26,6 +26,7 @@
 #include "scene/CompanionDressTable.h"
 #include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -566,6 +567,8 @@ void CBabyInfoDlg::OnCareAck(plat::CMsg& msg) {
     if (result == 0) {
         uint8_t flag = 0;
         msg >> flag;
+        // Without its flag a success cannot say what the item did.
+        if (msg.IsBad()) return LOG_WARNING("CBabyInfoDlg::OnMessage", "damaged care answer dropped");
         const char* text = nullptr;
         switch (m_nSelectedItemId) {
         case 1120000: text = "恭喜您，宝宝已经精力充沛了"; break;
