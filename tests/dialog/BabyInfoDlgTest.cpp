@@ -212,6 +212,58 @@ TEST_F(BabyInfoDlgTest, ACareItemIsConfirmedSentAndItsAnswerNamesWhatItDid) {
     EXPECT_EQ(BoxText(), "对不起，无法对您未携带的宝宝使用道具");
 }
 
+TEST_F(BabyInfoDlgTest, TheCareAnswerNamesTheItemSentNotOneAskedAboutAndRefusedSince) {
+    Adopted(0, "大宝", 501, 20);
+    babies.babyItems.push_back(BabyItem(1120003, 2, "大力丸"));
+    babies.babyItems.push_back(BabyItem(1120005, 2, "糖果"));
+    peer.Expect(CBabyInfoDlg::MSG_INFO_REQ);
+    peer.Expect(CBabyInfoDlg::MSG_DATA_REQ);
+    peer.Expect(CBabyInfoDlg::MSG_CARE_REQ).U32(1120005).U32(501);
+    peer.Expect(CBabyInfoDlg::MSG_DATA_REQ);
+    peer.Expect(CBabyInfoDlg::MSG_INFO_REQ);
+    Open();
+    Press("MyBaby");
+    Press("Item");
+    ASSERT_TRUE(ui.DoubleClick("check1"));
+    ui.Frame();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ui.Frame();
+    // Before the answer the player asks about the other item and says no.
+    ASSERT_TRUE(ui.DoubleClick("check0"));
+    EXPECT_EQ(BoxText(), "要给宝宝大宝使用大力丸吗？");
+    ui.Frame();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-Cancel"));
+    ui.Frame();
+    plat::CMsg ack(CBabyInfoDlg::MSG_CARE_ACK);
+    ack << int32_t{0} << uint8_t{1};
+    ack.Clear();
+    Deliver(ack);
+    EXPECT_EQ(BoxText(), "宝宝吃坏肚子了，体力值减少了");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
+TEST_F(BabyInfoDlgTest, ASuccessfulCareAnswerWithoutItsFlagIsDropped) {
+    Adopted(0, "大宝", 501, 20);
+    babies.babyItems.push_back(BabyItem(1120005, 2, "糖果"));
+    peer.Expect(CBabyInfoDlg::MSG_INFO_REQ);
+    peer.Expect(CBabyInfoDlg::MSG_DATA_REQ);
+    peer.Expect(CBabyInfoDlg::MSG_CARE_REQ).U32(1120005).U32(501);
+    Open();
+    Press("MyBaby");
+    Press("Item");
+    ASSERT_TRUE(ui.DoubleClick("check0"));
+    ui.Frame();
+    ASSERT_TRUE(ui.AnswerBox("Dialog-OK"));
+    ui.Frame();
+    EXPECT_TRUE(peer.WaitDone());
+    Deliver(BabyAnswer(CBabyInfoDlg::MSG_CARE_ACK, {0}));  // the flag is missing
+    EXPECT_EQ(BoxText(), "要给宝宝大宝使用糖果吗？");  // no notice took the box
+    // Nothing is asked again: the next request the server sees is the carry.
+    peer.Expect(CBabyInfoDlg::MSG_CARRY_REQ).U32(501);
+    Press("take");
+    EXPECT_TRUE(peer.WaitDone());
+}
+
 TEST_F(BabyInfoDlgTest, CarryingAnswersAndAnInfoAnswerWithoutChildrenClosesTheDialog) {
     Adopted(0, "大宝", 501);
     Open();

@@ -26,6 +26,7 @@
 #include "scene/CompanionDressTable.h"
 #include "sound/SoundPlayer.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -411,15 +412,16 @@ void CBabyInfoDlg::AskCare(int slot) {
     if (!data || !baby || m_tab != TAB_ITEM || index >= data->babyItems.size()) return;
     const CBagItem& item = data->babyItems[index];
     m_nSelectedItem = static_cast<int32_t>(index);
-    m_nSelectedItemId = item.itemId;
     char text[200];
     std::snprintf(text, sizeof text, "要给宝宝%s使用%s吗？", baby->name, item.name);
     CNoticeDlg* box = OpenNoticeBox(3, text);
     const uint32_t itemId = item.itemId;
     const auto childId = static_cast<uint32_t>(baby->id);
     if (box)
-        box->AddResultCallback(MakeGuardedAnswer(m_alive, [itemId, childId](int answer) {
+        box->AddResultCallback(MakeGuardedAnswer(m_alive, [this, itemId, childId](int answer) {
             if (answer != CNoticeDlg::ANSWER_OK) return;
+            // The answer's text names the item that was sent, not one asked about and refused since.
+            m_nSelectedItemId = itemId;
             plat::CMsg care(MSG_CARE_REQ);
             care << itemId << childId;
             SendToServer(care, 1);
@@ -565,6 +567,8 @@ void CBabyInfoDlg::OnCareAck(plat::CMsg& msg) {
     if (result == 0) {
         uint8_t flag = 0;
         msg >> flag;
+        // Without its flag a success cannot say what the item did.
+        if (msg.IsBad()) return LOG_WARNING("CBabyInfoDlg::OnMessage", "damaged care answer dropped");
         const char* text = nullptr;
         switch (m_nSelectedItemId) {
         case 1120000: text = "恭喜您，宝宝已经精力充沛了"; break;
