@@ -223,6 +223,9 @@ TEST_F(ItemDlgTest, OpeningAsksForTheBagAndTheGridPagesByTheCapacity) {
     EXPECT_EQ(Text("ItemEquippedCate1"), "喇叭");
     EXPECT_FALSE(Enabled("ItemPageDown"));
     EXPECT_FALSE(Shown("CloseCard"));
+    // Nothing is in use before the first bag list: no in-use cell takes a click.
+    EXPECT_EQ(EnabledCells("ItemEquippedButton"), 0);
+    EXPECT_EQ(EnabledCells("CabinetButton"), 0);
 
     Deliver(BagList(BagPlain(10)));
     EXPECT_TRUE(Enabled("ItemPageDown"));

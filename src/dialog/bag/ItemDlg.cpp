@@ -174,6 +174,8 @@ void CItemDlg::Create() {
     for (int c = 0; c < item_bag::kCells; ++c) {
         BindClick(BagName("CabinetButton", c), this, &CItemDlg::OnCabinetClick);
         HideControl(BagName("EquipFlagBack", c));
+        // An in-use cell takes clicks only once it shows an item.
+        DisableControl(BagName("ItemEquippedButton", c));
         BagLabelColour(BagName("ItemEquippedCate", c), kBagKindLabelColour);
         for (const char* views : {"ItemEquipped", "CabinetItem"}) {
             DisableControl(BagName(views, c));
