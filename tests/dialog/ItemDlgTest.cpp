@@ -223,6 +223,9 @@ TEST_F(ItemDlgTest, OpeningAsksForTheBagAndTheGridPagesByTheCapacity) {
     EXPECT_EQ(Text("ItemEquippedCate1"), "喇叭");
     EXPECT_FALSE(Enabled("ItemPageDown"));
     EXPECT_FALSE(Shown("CloseCard"));
+    // Nothing is in use before the first bag list: no in-use cell takes a click.
+    EXPECT_EQ(EnabledCells("ItemEquippedButton"), 0);
+    EXPECT_EQ(EnabledCells("CabinetButton"), 0);
 
     Deliver(BagList(BagPlain(10)));
     EXPECT_TRUE(Enabled("ItemPageDown"));
@@ -370,6 +373,37 @@ TEST_F(ItemDlgTest, TheCardPagesCountTheirCardsAndCloseBackToTheKinds) {
     EXPECT_EQ(Text("ItemEquippedTotalPage"), "5");
     EXPECT_EQ(Text("ItemEquippedCate1"), "喇叭");
     EXPECT_FALSE(Shown("CloseCard"));
+}
+
+// The use kinds 33 to 36 of the in-use records hold the personal cards: every bag item of one of
+// their ids is listed on the P-card page, and the bag marks its cells as in use.
+TEST_F(ItemDlgTest, ThePersonalCardsInUseFillTheirPageAndMarkTheirCells) {
+    Open();
+    Deliver(BagList({{0, 100895, 1, 1},
+                     {1, 100896, 1, 1},
+                     {2, 100907, 1, 1},
+                     {3, 100950},
+                     {4, 100100},
+                     {33, 100950, 1, 1},
+                     {34, 100951, 1, 1},
+                     {35, 100952, 1, 1},
+                     {36, 100953, 1, 1},
+                     {5, 100951},
+                     {6, 100952},
+                     {7, 100953},
+                     {8, 100950},
+                     {9, 100954, 1, 1}}));
+    EXPECT_TRUE(Shown("EquipFlagBack1"));  // a motion card in use
+    EXPECT_TRUE(Shown("EquipFlagBack4"));  // another piece of a personal card in use
+    EXPECT_FALSE(Shown("EquipFlagBack5"));
+    Press("SelPCard");
+    EXPECT_EQ(Text("ItemEquippedTotalPage"), "2");
+    EXPECT_EQ(EnabledCells("ItemEquippedButton"), 8);
+    Press("ItemEquippedPageDown");
+    EXPECT_EQ(EnabledCells("ItemEquippedButton"), 1);
+    Press("SelMCard");
+    EXPECT_EQ(Text("ItemEquippedTotalPage"), "1");
+    EXPECT_EQ(EnabledCells("ItemEquippedButton"), 3);
 }
 
 TEST_F(ItemDlgTest, ATitleCardListsItsTitlesWithTheLockedOnesGreyed) {

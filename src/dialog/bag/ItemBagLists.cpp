@@ -39,6 +39,9 @@ constexpr uint32_t kBagEmoteCard = 100985;
 constexpr uint32_t kBagWeddingCard = 100052;
 constexpr uint32_t kBagBirthdayCard = 100725;
 constexpr size_t kBagMotionCards = 30;
+// An in-use record's slot field names its use kind; kinds 33 to 36 hold the four personal cards.
+constexpr uint16_t kBagFirstPersonalKind = 33;
+constexpr uint16_t kBagLastPersonalKind = 36;
 
 bool BagHasId(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -107,6 +110,11 @@ bool ReadBagList(plat::CMsg& msg, Lists& lists, const std::unordered_map<uint32_
         if (record.inUse == 1 && catalog && catalog->HasPreviewIndex(record.itemId) && motionCards.size() < kBagMotionCards &&
             !BagHasId(motionCards, record.itemId))
             motionCards.push_back(record.itemId);
+    std::vector<uint32_t> personalCards;
+    for (const CBagItem& record : records)
+        if (record.inUse == 1 && IdIn(record.bagSlot, kBagFirstPersonalKind, kBagLastPersonalKind) &&
+            !BagHasId(personalCards, record.itemId))
+            personalCards.push_back(record.itemId);
 
     lists.bagItems.clear();
     lists.mCardItems.clear();
@@ -116,6 +124,7 @@ bool ReadBagList(plat::CMsg& msg, Lists& lists, const std::unordered_map<uint32_
     std::fill(std::begin(lists.inUse), std::end(lists.inUse), InUseEntry{});
     for (const CBagItem& record : records) {
         if (BagHasId(motionCards, record.itemId)) lists.mCardItems.push_back(record);
+        if (BagHasId(personalCards, record.itemId)) lists.pCardItems.push_back(record);
         if (InBagRange(record.itemId)) lists.bagItems.push_back(record);
         if (record.itemId == kBagEmoteCard) {
             if (own) {

@@ -174,6 +174,8 @@ void CItemDlg::Create() {
     for (int c = 0; c < item_bag::kCells; ++c) {
         BindClick(BagName("CabinetButton", c), this, &CItemDlg::OnCabinetClick);
         HideControl(BagName("EquipFlagBack", c));
+        // An in-use cell takes clicks only once it shows an item.
+        DisableControl(BagName("ItemEquippedButton", c));
         BagLabelColour(BagName("ItemEquippedCate", c), kBagKindLabelColour);
         for (const char* views : {"ItemEquipped", "CabinetItem"}) {
             DisableControl(BagName(views, c));
@@ -324,6 +326,10 @@ bool CItemDlg::IsInUse(uint32_t itemId) const {
         if (kind == 27 || item_bag::KindEntryEmpty(kind, lists.inUse[kind].itemId)) continue;
         if (lists.inUse[kind].itemId == itemId) return true;
     }
+    // The card pages list exactly the items whose id is a card entry in use.
+    for (const auto* cards : {&lists.mCardItems, &lists.pCardItems})
+        for (const CBagItem& card : *cards)
+            if (card.itemId == itemId) return true;
     const CPlayerInfo* own = BagOwn();
     if (!own) return false;
     for (const int32_t card : {own->moodCard, own->backgroundCard})
