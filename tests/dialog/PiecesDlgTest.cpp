@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/EftAnimation.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "DemoCrafting.h"
@@ -355,6 +356,8 @@ TEST_F(PiecesDlgTest, SubmittingGivesPiecesAndAsksForTheInventory) {
 }
 
 TEST_F(PiecesDlgTest, TheInventoryShowsOwnedPiecesAndCompletesPuzzles) {
+    CUIPicMgr pictures;
+    ASSERT_TRUE(pictures.LoadPics("PiecesDlg\\", 0));
     Open(0, 0);
     Inventory({{100001, 1}, {100013, 4}, {200005, 5}});
     EXPECT_TRUE(Enabled("WinPiecesSys"));
@@ -373,6 +376,19 @@ TEST_F(PiecesDlgTest, TheInventoryShowsOwnedPiecesAndCompletesPuzzles) {
     EXPECT_EQ(Text("PieceCount"), "4");
     EXPECT_FALSE(Enabled("TransformPiece"));
     EXPECT_EQ(dialog->GetShownPicture("PieceShow"), "PiecesDlg\\male\\show\\1\\3.png");
+    // The ticked piece looks checked: its pushed look, like its hover look, is the checked picture.
+    auto* picked = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("Piece2"));
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(picked->IsChecked());
+    const std::vector<PicRecord> checkedLook = FindUiPicFrames("PiecesDlg\\male\\checked\\1\\3.png", false);
+    ASSERT_FALSE(checkedLook.empty());
+    for (int look : {Ctl2D::CCtlButton::kAniHover, Ctl2D::CCtlButton::kAniPushed}) {
+        const std::vector<PicRecord> frames = picked->GetStateAni(look)->GetFrames();
+        ASSERT_EQ(frames.size(), checkedLook.size()) << look;
+        EXPECT_EQ(frames[0].handle, checkedLook[0].handle) << look;
+        EXPECT_EQ(frames[0].left, checkedLook[0].left) << look;
+        EXPECT_EQ(frames[0].top, checkedLook[0].top) << look;
+    }
     Inventory({{100001, 1}, {100013, 5}});
     EXPECT_TRUE(Enabled("TransformPiece"));
     EXPECT_TRUE(Enabled("TransformMaterial"));

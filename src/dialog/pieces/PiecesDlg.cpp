@@ -487,7 +487,10 @@ void CPiecesDlg::ShowPuzzle() {
         auto* button = PdCheck(name);
         ShowPicture(name, p.unchecked[static_cast<size_t>(i)]);
         if (button) {
-            button->SetStateAni(p.checked[static_cast<size_t>(i)].c_str(), Ctl2D::CCtlButton::kAniHover);
+            // A ticked check button shows its pushed look: the selected piece and the hovered one
+            // both show the piece's checked picture.
+            for (int look : {Ctl2D::CCtlButton::kAniHover, Ctl2D::CCtlButton::kAniPushed})
+                button->SetStateAni(p.checked[static_cast<size_t>(i)].c_str(), look);
             // A mask that cannot be read would leave the piece taking no clicks at all.
             std::vector<uint8_t> mask;
             if (ReadPackFileBytes(p.masks[static_cast<size_t>(i)], mask))
