@@ -14,6 +14,8 @@
 #include "DialogControls.h"
 #include "DialogHand.h"
 #include "ScriptedPeer.h"
+#include "system/RuntimeLog.h"
+#include "GameFolder.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
@@ -333,6 +335,40 @@ TEST_F(PiecesDlgTest, PaidStepsWaitForTheSecurityPassword) {
     Press("Transform");
     EXPECT_TRUE(peer.WaitDone());
     EXPECT_FALSE(guard->HasHeldRequest());
+}
+
+// A damaged answer is dropped whole with one log entry; a refusal is no damage and logs nothing.
+TEST_F(PiecesDlgTest, DamagedAnswersAreDroppedWithOneLogEntryEach) {
+    Open(0, 0);
+    const std::string degree = Text("Degree");
+    GameFolder folder;
+    CRuntimeLog log;
+    ASSERT_NE(log.MainWriter(), nullptr);
+    auto entries = [&](plat::CMsg msg) {
+        const int before = log.MainWriter()->m_nEventCount;
+        Deliver(std::move(msg));
+        return log.MainWriter()->m_nEventCount - before;
+    };
+    const struct {
+        uint16_t id;
+        int fields;  // u32 fields after the result 0; -1 sends not even the result
+    } kDamaged[] = {{CPiecesDlg::MSG_OPEN_ACK, 4},     {CPiecesDlg::MSG_INFO_ACK, -1},
+                    {CPiecesDlg::MSG_PRICE_ACK, 6},    {CPiecesDlg::MSG_ACCEPT_ACK, -1},
+                    {CPiecesDlg::MSG_OBTAIN_ACK, 2},   {CPiecesDlg::MSG_ABANDON_ACK, 1},
+                    {CPiecesDlg::MSG_CHANGE_ACK, 2},   {CPiecesDlg::MSG_ALCHEMY_ACK, 0},
+                    {CPiecesDlg::MSG_TRANSFORM_ACK, 0}, {CPiecesDlg::MSG_EXCHANGE_ACK, -1}};
+    for (const auto& row : kDamaged) {
+        plat::CMsg msg(row.id);
+        if (row.fields >= 0) msg << int32_t{0};
+        for (int i = 0; i < row.fields; ++i) msg << uint32_t{3};
+        EXPECT_EQ(entries(std::move(msg)), 1) << row.id;
+    }
+    // An inventory whose count runs past its entries.
+    EXPECT_EQ(entries(plat::CMsg(CPiecesDlg::MSG_INFO_ACK) << int32_t{0} << uint32_t{2} << uint32_t{100001}), 1);
+    EXPECT_EQ(Text("Degree"), degree);
+    EXPECT_EQ(entries(plat::CMsg(CPiecesDlg::MSG_OBTAIN_ACK) << int32_t{3}), 0);
+    EXPECT_EQ(entries(plat::CMsg(CPiecesDlg::MSG_CHANGE_ACK) << int32_t{1}), 0);
+    Box();
 }
 
 TEST_F(PiecesDlgTest, SubmittingGivesPiecesAndAsksForTheInventory) {
