@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2DControl/CtlButton.h"
+#include "2DControl/EftAnimation.h"
 #include "2DControl/CtlListCtrl.h"
 #include "ControlLookup.h"
 #include "DemoCrafting.h"
@@ -13,6 +14,8 @@
 #include "DialogControls.h"
 #include "DialogHand.h"
 #include "ScriptedPeer.h"
+#include "system/RuntimeLog.h"
+#include "GameFolder.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/LoginDlg.h"
@@ -334,6 +337,40 @@ TEST_F(PiecesDlgTest, PaidStepsWaitForTheSecurityPassword) {
     EXPECT_FALSE(guard->HasHeldRequest());
 }
 
+// A damaged answer is dropped whole with one log entry; a refusal is no damage and logs nothing.
+TEST_F(PiecesDlgTest, DamagedAnswersAreDroppedWithOneLogEntryEach) {
+    Open(0, 0);
+    const std::string degree = Text("Degree");
+    GameFolder folder;
+    CRuntimeLog log;
+    ASSERT_NE(log.MainWriter(), nullptr);
+    auto entries = [&](plat::CMsg msg) {
+        const int before = log.MainWriter()->m_nEventCount;
+        Deliver(std::move(msg));
+        return log.MainWriter()->m_nEventCount - before;
+    };
+    const struct {
+        uint16_t id;
+        int fields;  // u32 fields after the result 0; -1 sends not even the result
+    } kDamaged[] = {{CPiecesDlg::MSG_OPEN_ACK, 4},     {CPiecesDlg::MSG_INFO_ACK, -1},
+                    {CPiecesDlg::MSG_PRICE_ACK, 6},    {CPiecesDlg::MSG_ACCEPT_ACK, -1},
+                    {CPiecesDlg::MSG_OBTAIN_ACK, 2},   {CPiecesDlg::MSG_ABANDON_ACK, 1},
+                    {CPiecesDlg::MSG_CHANGE_ACK, 2},   {CPiecesDlg::MSG_ALCHEMY_ACK, 0},
+                    {CPiecesDlg::MSG_TRANSFORM_ACK, 0}, {CPiecesDlg::MSG_EXCHANGE_ACK, -1}};
+    for (const auto& row : kDamaged) {
+        plat::CMsg msg(row.id);
+        if (row.fields >= 0) msg << int32_t{0};
+        for (int i = 0; i < row.fields; ++i) msg << uint32_t{3};
+        EXPECT_EQ(entries(std::move(msg)), 1) << row.id;
+    }
+    // An inventory whose count runs past its entries.
+    EXPECT_EQ(entries(plat::CMsg(CPiecesDlg::MSG_INFO_ACK) << int32_t{0} << uint32_t{2} << uint32_t{100001}), 1);
+    EXPECT_EQ(Text("Degree"), degree);
+    EXPECT_EQ(entries(plat::CMsg(CPiecesDlg::MSG_OBTAIN_ACK) << int32_t{3}), 0);
+    EXPECT_EQ(entries(plat::CMsg(CPiecesDlg::MSG_CHANGE_ACK) << int32_t{1}), 0);
+    Box();
+}
+
 TEST_F(PiecesDlgTest, SubmittingGivesPiecesAndAsksForTheInventory) {
     Open(2, 3);
     EXPECT_TRUE(Shown("Submit"));
@@ -355,6 +392,8 @@ TEST_F(PiecesDlgTest, SubmittingGivesPiecesAndAsksForTheInventory) {
 }
 
 TEST_F(PiecesDlgTest, TheInventoryShowsOwnedPiecesAndCompletesPuzzles) {
+    CUIPicMgr pictures;
+    ASSERT_TRUE(pictures.LoadPics("PiecesDlg\\", 0));
     Open(0, 0);
     Inventory({{100001, 1}, {100013, 4}, {200005, 5}});
     EXPECT_TRUE(Enabled("WinPiecesSys"));
@@ -373,6 +412,19 @@ TEST_F(PiecesDlgTest, TheInventoryShowsOwnedPiecesAndCompletesPuzzles) {
     EXPECT_EQ(Text("PieceCount"), "4");
     EXPECT_FALSE(Enabled("TransformPiece"));
     EXPECT_EQ(dialog->GetShownPicture("PieceShow"), "PiecesDlg\\male\\show\\1\\3.png");
+    // The ticked piece looks checked: its pushed look, like its hover look, is the checked picture.
+    auto* picked = dynamic_cast<Ctl2D::CCtl3StateButton*>(FindControl("Piece2"));
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(picked->IsChecked());
+    const std::vector<PicRecord> checkedLook = FindUiPicFrames("PiecesDlg\\male\\checked\\1\\3.png", false);
+    ASSERT_FALSE(checkedLook.empty());
+    for (int look : {Ctl2D::CCtlButton::kAniHover, Ctl2D::CCtlButton::kAniPushed}) {
+        const std::vector<PicRecord> frames = picked->GetStateAni(look)->GetFrames();
+        ASSERT_EQ(frames.size(), checkedLook.size()) << look;
+        EXPECT_EQ(frames[0].handle, checkedLook[0].handle) << look;
+        EXPECT_EQ(frames[0].left, checkedLook[0].left) << look;
+        EXPECT_EQ(frames[0].top, checkedLook[0].top) << look;
+    }
     Inventory({{100001, 1}, {100013, 5}});
     EXPECT_TRUE(Enabled("TransformPiece"));
     EXPECT_TRUE(Enabled("TransformMaterial"));

@@ -14,6 +14,8 @@
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "ScriptedPeer.h"
+#include "system/RuntimeLog.h"
+#include "GameFolder.h"
 #include "UiSession.h"
 #include "data/ItemCatalog.h"
 #include "data/PlayerMgr.h"
@@ -123,6 +125,32 @@ TEST_F(RefineDlgTest, TheListFillsRowsAndGridAndAPickedRecipeShowsItsNeeds) {
 
 // The grid's pictures and boards name the recipe's item from the catalogue; an item the
 // catalogue does not name leaves the tooltip without text.
+// A damaged answer is dropped whole with one log entry; a refusal is no damage and logs nothing.
+TEST_F(RefineDlgTest, DamagedAnswersAreDroppedWithOneLogEntryEach) {
+    List(1);
+    GameFolder folder;
+    CRuntimeLog log;
+    ASSERT_NE(log.MainWriter(), nullptr);
+    auto entries = [&](plat::CMsg msg) {
+        const int before = log.MainWriter()->m_nEventCount;
+        Deliver(std::move(msg));
+        return log.MainWriter()->m_nEventCount - before;
+    };
+    EXPECT_EQ(entries(plat::CMsg(CRefineDlg::MSG_LIST_ACK) << uint8_t{1} << uint8_t{4} << uint8_t{7}), 1);
+    EXPECT_EQ(entries(plat::CMsg(CRefineDlg::MSG_ALCHEMY_ACK) << int32_t{0} << uint8_t{0}), 1);
+    EXPECT_EQ(Text("text3"), "菊花蜜    X30");
+    EXPECT_EQ(entries(plat::CMsg(CRefineDlg::MSG_ALCHEMY_ACK) << int32_t{6} << uint8_t{0} << uint8_t{0} << uint8_t{0}),
+              0);
+    EXPECT_EQ(Box(), "材料不够");
+    // The stone purchase's answer: a result with nothing after it.
+    Press("cailiao4");
+    Press("buy1");
+    peer.Expect(CRefineDlg::MSG_BUY_REQ).U32(101183).U8(0).U8(0).U32(0);
+    Yes();
+    EXPECT_TRUE(peer.WaitDone());
+    EXPECT_EQ(entries(plat::CMsg(CRefineDlg::MSG_BUY_ACK) << int32_t{0} << uint32_t{0}), 1);
+}
+
 TEST_F(RefineDlgTest, TheGridSlotsNameTheirRecipeItemsInTooltips) {
     CItemCatalog catalog;
     auto* row = new CItemInfo();

@@ -16,6 +16,7 @@
 #include "dialog/global/BannerPost.h"
 #include "system/PackFile.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
 using Ctl2D::CCtlBase;
@@ -66,6 +67,18 @@ const CPlayerInfo* PdOwn() {
 }
 
 bool PdPress(uint32_t code) { return CDlgBase::IsPress(code); }
+
+// A damaged answer is dropped whole, with one log entry.
+void PdDamaged(const plat::CMsg& msg) {
+    LOG_WARNING("CPiecesDlg::OnMessage", "message " + std::to_string(msg.GetID()) + " dropped: too short or damaged");
+}
+
+// Result 0 read; a message too short for its result is logged as damaged.
+bool PdResultOk(plat::CMsg& msg) {
+    if (ReadResultOk(msg)) return true;
+    if (msg.IsBad()) PdDamaged(msg);
+    return false;
+}
 
 // A control of the award box by name, looked up inside the box's panel (the room has a control
 // of one of these names too).
@@ -294,12 +307,12 @@ void CPiecesDlg::ShowTaskInfo(const PiecesTaskInfo& info) {
 }
 
 void CPiecesDlg::OnOpenAck(plat::CMsg& msg) {
-    if (!ReadResultOk(msg)) return;
+    if (!PdResultOk(msg)) return;
     PiecesTaskInfo info;
     std::array<uint32_t, 6> prices{};
-    if (!ReadPiecesTaskInfo(msg, true, info)) return;
-    for (uint32_t& price : prices) CMsgReadU32(msg, price);
-    if (msg.IsBad()) return;
+    if (ReadPiecesTaskInfo(msg, true, info))
+        for (uint32_t& price : prices) CMsgReadU32(msg, price);
+    if (msg.IsBad()) return PdDamaged(msg);
     // A count past the day's limit is the server's fault; the buttons treat it as the limit.
     SetAccepted(static_cast<int32_t>(std::min<uint32_t>(info.accepted, kDayLimit)));
     ShowTaskInfo(info);
@@ -346,7 +359,7 @@ void CPiecesDlg::OnAcceptAck(plat::CMsg& msg) {
     m_acceptPaid.TakeAnswer();  // whatever the answer says, the windows come back
     int32_t result = -1;
     CMsgReadU32(msg, result);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return PdDamaged(msg);
     if (result == 1) OpenNoticeBox(1, kPdNoMoney);
     if (result != 0) return;
     SetAccepted(std::min(m_nAccepted + 1, kDayLimit));
@@ -358,7 +371,8 @@ void CPiecesDlg::OnAcceptAck(plat::CMsg& msg) {
 
 void CPiecesDlg::OnObtainAck(plat::CMsg& msg) {
     PiecesTaskInfo info;
-    if (!ReadResultOk(msg) || !ReadPiecesTaskInfo(msg, false, info)) return;
+    if (!PdResultOk(msg)) return;
+    if (!ReadPiecesTaskInfo(msg, false, info)) return PdDamaged(msg);
     OpenNoticeBox(1, PdFormat("恭喜您获得%d块新碎片", m_nObtain));
     HideControl("Submit");
     ShowControl("Accept", true);
@@ -368,17 +382,21 @@ void CPiecesDlg::OnObtainAck(plat::CMsg& msg) {
 
 void CPiecesDlg::OnAbandonAck(plat::CMsg& msg) {
     PiecesTaskInfo info;
-    if (ReadResultOk(msg) && ReadPiecesTaskInfo(msg, false, info)) ShowTaskInfo(info);
+    if (!PdResultOk(msg)) return;
+    if (!ReadPiecesTaskInfo(msg, false, info)) return PdDamaged(msg);
+    ShowTaskInfo(info);
 }
 
 void CPiecesDlg::OnChangeAck(plat::CMsg& msg) {
     m_changePaid.TakeAnswer();  // whatever the answer says, the windows come back
     int32_t result = -1;
     CMsgReadU32(msg, result);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return PdDamaged(msg);
     if (result == 1) OpenNoticeBox(1, kPdNoMoney);
+    if (result != 0) return;
     PiecesTaskInfo info;
-    if (result == 0 && ReadPiecesTaskInfo(msg, false, info)) ShowTaskInfo(info);
+    if (!ReadPiecesTaskInfo(msg, false, info)) return PdDamaged(msg);
+    ShowTaskInfo(info);
 }
 
 void CPiecesDlg::OnTitleAck(plat::CMsg&) {}
@@ -445,7 +463,8 @@ void CPiecesDlg::OnRankPicked(CCtlElement*, uint32_t index) {
 
 void CPiecesDlg::OnInfoAck(plat::CMsg& msg) {
     std::vector<PieceEntry> entries;
-    if (!ReadResultOk(msg) || !ReadPiecesInventory(msg, entries)) return;
+    if (!PdResultOk(msg)) return;
+    if (!ReadPiecesInventory(msg, entries)) return PdDamaged(msg);
     m_counts.clear();
     for (const PieceEntry& entry : entries) {
         const int32_t key = static_cast<int32_t>(PieceKey(entry.id));
@@ -487,7 +506,10 @@ void CPiecesDlg::ShowPuzzle() {
         auto* button = PdCheck(name);
         ShowPicture(name, p.unchecked[static_cast<size_t>(i)]);
         if (button) {
-            button->SetStateAni(p.checked[static_cast<size_t>(i)].c_str(), Ctl2D::CCtlButton::kAniHover);
+            // A ticked check button shows its pushed look: the selected piece and the hovered one
+            // both show the piece's checked picture.
+            for (int look : {Ctl2D::CCtlButton::kAniHover, Ctl2D::CCtlButton::kAniPushed})
+                button->SetStateAni(p.checked[static_cast<size_t>(i)].c_str(), look);
             // A mask that cannot be read would leave the piece taking no clicks at all.
             std::vector<uint8_t> mask;
             if (ReadPackFileBytes(p.masks[static_cast<size_t>(i)], mask))
@@ -657,18 +679,19 @@ void CPiecesDlg::OnExchange(uint32_t code, CCtlElement*, uint32_t) {
 }
 
 void CPiecesDlg::OnPriceAck(plat::CMsg& msg) {
-    if (!ReadResultOk(msg)) return;
+    if (!PdResultOk(msg)) return;
     std::array<uint32_t, kPuzzles> prices{};
     for (uint32_t& price : prices) CMsgReadU32(msg, price);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return PdDamaged(msg);
     for (int k = 1; k <= kPuzzles; ++k) m_puzzles[static_cast<size_t>(k)].transformPrice = prices[static_cast<size_t>(k - 1)];
 }
 
 void CPiecesDlg::OnAlchemyAck(plat::CMsg& msg) {
     uint32_t element = 0;
-    if (!ReadResultOk(msg)) return;
+    if (!PdResultOk(msg)) return;
     CMsgReadU32(msg, element);
-    const char* name = msg.IsBad() ? nullptr : AlchemyElementName(element);
+    if (msg.IsBad()) return PdDamaged(msg);
+    const char* name = AlchemyElementName(element);
     if (name == nullptr) return;
     OpenNoticeBox(1, std::string("恭喜你获得了") + name + "炼金元素1个");
     Request(MSG_INFO_REQ);
@@ -679,12 +702,12 @@ void CPiecesDlg::OnTransformAck(plat::CMsg& msg) {
     ClosePieceWindow();
     int32_t result = -1;
     CMsgReadU32(msg, result);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return PdDamaged(msg);
     if (result == 1) OpenNoticeBox(1, kPdNoMoney);
     if (result != 0) return;
     uint32_t piece = 0;
     CMsgReadU32(msg, piece);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return PdDamaged(msg);
     m_awardPicture.clear();
     for (int k = 1; k <= kPuzzles; ++k) {
         const PuzzleRecord& p = m_puzzles[static_cast<size_t>(k)];
@@ -709,7 +732,7 @@ void CPiecesDlg::OnTransformAck(plat::CMsg& msg) {
 }
 
 void CPiecesDlg::OnExchangeAck(plat::CMsg& msg) {
-    if (!ReadResultOk(msg)) return;
+    if (!PdResultOk(msg)) return;
     OpenNoticeBox(1, "兑换成功，请去邮箱查收");
     Request(MSG_USER_INFO_REQ);
     Request(MSG_INFO_REQ);

@@ -23,6 +23,7 @@
 #include "sound/SoundPlayer.h"
 #include "system/LocalClock.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
 using Ctl2D::CCtlBase;
@@ -108,6 +109,11 @@ std::string RdCatalogueName(uint32_t item) {
     const CItemCatalog* catalog = CItemCatalog::Instance();
     CatalogStarItem found;
     return catalog && catalog->FindStarItem(item, found) ? std::string(found.name) : std::string();
+}
+
+// A damaged answer is dropped whole, with one log entry.
+void RdDamaged(const plat::CMsg& msg) {
+    LOG_WARNING("CRefineDlg::OnMessage", "message " + std::to_string(msg.GetID()) + " dropped: too short or damaged");
 }
 
 void RdSound(int index) {
@@ -315,7 +321,7 @@ void CRefineDlg::RefreshGrid() {
 }
 
 void CRefineDlg::OnListAck(plat::CMsg& msg) {
-    if (!m_book.ReadList(msg, Male())) return;
+    if (!m_book.ReadList(msg, Male())) return RdDamaged(msg);
     m_bHaveList = true;
     DisableControl("dohecheng");
     for (const char* frame : kRdGroupFrames) HideControl(frame);
@@ -612,7 +618,7 @@ void CRefineDlg::OnAlchemyAck(plat::CMsg& msg) {
     CMsgReadU8(msg, recipe);
     CMsgReadU8(msg, outcome);
     CMsgReadU8(msg, progress);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return RdDamaged(msg);
     // A recipe the book does not have is the server's fault: the counts are left alone.
     const bool known = recipe < CRefineBook::kRecipes;
     if (result == 0 && known) {
@@ -693,7 +699,7 @@ void CRefineDlg::OnBuyAck(plat::CMsg& msg) {
     if (!m_stoneBuy.TakeAnswer()) return;
     int32_t result = -1;
     CMsgReadU32(msg, result);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return RdDamaged(msg);
     if (result != 0) {
         const std::string text = PurchaseRefusalText(result);
         OpenNoticeBox(1, text.empty() ? "未知错误" : text);
@@ -702,7 +708,7 @@ void CRefineDlg::OnBuyAck(plat::CMsg& msg) {
     uint32_t skipped = 0, item = 0;
     CMsgReadU32(msg, skipped);
     CMsgReadU32(msg, item);
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return RdDamaged(msg);
     for (int stone = 0; stone < CRefineBook::kStones; ++stone) {
         if (CRefineBook::StoneInfo(stone).shopItem != item) continue;
         CRefineMaterial& record = m_book.StoneRecord(stone);
