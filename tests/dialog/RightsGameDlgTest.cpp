@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,46 @@ TEST_F(RightsGameDlgTest, BoughtAttemptsSlotsAndItemsCountUpAndRefusalsAreShown)
 
     Deliver(rights_game::WriteResult(rights_game::MSG_VOUCHER_ACK, 2));
     EXPECT_EQ(Box(), "请先使用道具包中的代金券");
+}
+
+// The game's item answers show only the refusals of its own table; the shop's other texts stay away.
+TEST_F(RightsGameDlgTest, AnItemRefusalShowsOnlyTheGamesOwnTexts) {
+    Enter(rights_game::ROLE_NOBLE, Nobles(0, {}));
+    struct Refusal {
+        int32_t result;
+        const char* box;
+    };
+    for (const Refusal& r : {Refusal{-9, "<no box>"}, Refusal{-22, "<no box>"}, Refusal{-102, "<no box>"},
+                             Refusal{-20, "<no box>"}, Refusal{-14, "道具个数达到上限，不能再购买"},
+                             Refusal{-33, "魅力等级不足"}, Refusal{-40, "结婚道具只能情侣男方购买"}}) {
+        peer.Expect(rights_game::MSG_BUY_REQ).U32(CRightsGameDlg::kCharmItem).AndMore();
+        Press("buybutton3");
+        ASSERT_TRUE(peer.WaitDone()) << r.result;
+        Deliver(rights_game::WriteResult(rights_game::MSG_BUY_ACK, r.result));
+        EXPECT_EQ(Box(), r.box) << r.result;
+        EXPECT_TRUE(ui.CanClick("buybutton3")) << r.result;
+    }
+}
+
+// Counts the server sent at their smallest are held there when a rescue uses one up.
+TEST_F(RightsGameDlgTest, ARescueAtTheSmallestCountsHoldsThem) {
+    rights_game::GameInfo info;
+    info.rescues = std::numeric_limits<int32_t>::min();
+    info.soberPotions = std::numeric_limits<int32_t>::min();
+    Enter(0, rights_game::ServantList{}, info);
+    peer.Expect(rights_game::MSG_NEWS_REQ);
+    Press("RescueBT");
+    ASSERT_TRUE(peer.WaitDone());
+    rights_game::FriendData data;
+    data.friends = {{"友", "主"}};
+    Deliver(rights_game::WriteFriendData(0, data));
+    peer.Expect(rights_game::MSG_RESCUE2_REQ).Text("友");
+    Press("UseProps0");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(rights_game::WriteResult(rights_game::MSG_RESCUE2_ACK, 0));
+    EXPECT_EQ(Box(), "您成功解救了好友");
+    EXPECT_EQ(dialog->GetInfo().rescues, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(dialog->GetInfo().soberPotions, std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(RightsGameDlgTest, TheRescuePageListsFriendsNineAPageAndARescueMovesBack) {

@@ -47,5 +47,6 @@ void CAfficheAmendDlg::OnSave(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CAfficheAmendDlg::OnCancel(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
-    if (code == Ctl2D::CTL_CMD_CLICK) Close();
+    // A click, or Escape firing the stored close control.
+    if (IsPress(code)) Close();
 }

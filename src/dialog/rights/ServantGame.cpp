@@ -52,6 +52,20 @@ void RgAddOne(int32_t& count) {
     if (count < std::numeric_limits<int32_t>::max()) ++count;
 }
 
+// The game's purchase answers name only some of the shop's refusals; the others show nothing.
+std::string RgBuyRefusal(int32_t result) {
+    switch (result) {
+    case -1: case -2: case -3: case -4: case -5: case -8: case -13: case -14:
+        return PurchaseRefusalText(result);
+    default: return result <= -30 && result >= -40 ? PurchaseRefusalText(result) : std::string();
+    }
+}
+
+// ... and down by one on a use, held at the smallest.
+void RgTakeOne(int32_t& count) {
+    if (count > std::numeric_limits<int32_t>::min()) --count;
+}
+
 std::string RgHeld(int32_t count) { return "拥有此道具" + std::to_string(count) + "个"; }
 
 // Steps a countdown by the seconds that passed, stopping at 0.
@@ -333,7 +347,7 @@ bool CServantGame::OnMessage(plat::CMsg& msg) {
         if (result == 0)
             OnBought(msg);
         else
-            ShowRefusal(PurchaseRefusalText(result));
+            ShowRefusal(RgBuyRefusal(result));
         break;
     default: break;
     }
@@ -576,7 +590,7 @@ void CServantGame::ShowPage(int page) {
 }
 
 void CServantGame::OnRescued(const RescueAsk& asked) {
-    --m_info.rescues;
+    RgTakeOne(m_info.rescues);
     SetLabelText("RescueNum", std::to_string(m_info.rescues));
     OpenNoticeBox(1, "您成功解救了好友");
     // The friend asked for leaves the list, found by name should the list have changed since.
@@ -597,7 +611,7 @@ void CServantGame::OnRescued(const RescueAsk& asked) {
     EnableControl("LCBT", m_page != 1);
     EnableControl("RCBT", m_page < m_lastPage + 1);
     AddOwnNews(rights_game::NewsEntry{3, asked.name, ""});
-    --m_info.soberPotions;
+    RgTakeOne(m_info.soberPotions);
     ShowItems();
 }
 

@@ -20,6 +20,7 @@
 #include "dialog/cohabit/CohabitHouseInfoDlg.h"
 #include "dialog/cohabit/CohabitTaskDlg.h"
 #include "dialog/global/BabyInfoDlg.h"
+#include "dialog/global/BannerPost.h"
 #include "dialog/global/CarnieDlg.h"
 #include "dialog/global/CertificateDlg.h"
 #include "dialog/global/EventInquiresDlg.h"
@@ -306,8 +307,16 @@ void CStateRoom::StepAngelDialogs() {
     // The carnival's star agency entry leaves the room for the agency, as the hall does.
     if (auto* carnie = dynamic_cast<CCarnieDlg*>(m_dialogs[DLG_CARNIE]); carnie && carnie->WantsStarAgency()) {
         carnie->ClearStarAgency();
-        OnLeaveRoomButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
-        m_nLeaveTarget = STAR_AGENCY_STATE;
+        // A ready guest is told why he stays; the leave target is only changed for a leave asked.
+        const CRoomInfo* room = CRoomInfo::Instance();
+        const CPlayerMgr* players = CPlayerMgr::Instance();
+        const CPlayerInfo* own = players ? players->ownPlayer : nullptr;
+        if (own && own->readyFlag && !(room && m_byMasterSeat == room->ownSeat)) {
+            OpenNoticeBox(1, "准备状态下无法进入经纪公司，请先取消准备！");
+        } else {
+            OnLeaveRoomButtonClick(Ctl2D::CTL_CMD_CLICK, nullptr, 0);
+            m_nLeaveTarget = STAR_AGENCY_STATE;
+        }
     }
     if (DriverFinished(m_dialogs[DLG_CARNIE])) {
         DeleteDialog(DLG_CARNIE);

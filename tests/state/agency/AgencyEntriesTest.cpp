@@ -32,6 +32,28 @@ TEST_F(AgencyEntriesTest, TheRoomsCarnivalLeavesTheRoomForTheAgency) {
          [&] { return ui.States().GetCurStateId() == CStateRoom::STAR_AGENCY_STATE; });
 }
 
+// A ready guest is refused with the reason and stays in the room with the panel open.
+TEST_F(AgencyEntriesTest, AReadyGuestIsToldWhyTheCarnivalKeepsHimInTheRoom) {
+    CRoomInfo* room = CRoomInfo::Instance();
+    ASSERT_NE(room, nullptr);
+    room->masterSeat = 1;
+    ASSERT_NO_FATAL_FAILURE(EnterRoom());
+    CPlayerInfo* own = CPlayerMgr::Instance()->GetOwnPlayer();
+    ASSERT_NE(own, nullptr);
+    own->readyFlag = 1;
+    ASSERT_TRUE(ui.Click("roomangel"));
+    ASSERT_TRUE(RunUntil([&] { return State()->GetDialog(CStateRoom::DLG_CARNIE) != nullptr; }));
+    ASSERT_TRUE(ui.Click("DodozStarCheck"));
+    ASSERT_TRUE(RunUntil([&] { return ui.Mgr().GetMessageBox() != nullptr; }));
+    EXPECT_EQ(ui.TakeBoxText(), "准备状态下无法进入经纪公司，请先取消准备！");
+    // The panel stays; once unready, its entry leaves the room.
+    own->readyFlag = 0;
+    peer.Expect(CStateRoom::MSG_LEAVE_ROOM_REQ);
+    ASSERT_TRUE(ui.Click("DodozStarCheck"));
+    ASSERT_TRUE(ui.PumpUntil([&] { return peer.Done(); }));
+    ASSERT_TRUE(peer.WaitDone());
+}
+
 TEST_F(AgencyEntriesTest, TheRoomsLeaveButtonLeavesForTheHall) {
     ASSERT_NO_FATAL_FAILURE(EnterRoom());
     peer.Expect(CStateRoom::MSG_LEAVE_ROOM_REQ);

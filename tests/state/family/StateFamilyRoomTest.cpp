@@ -1040,6 +1040,18 @@ TEST_F(FamilyRoomNoticeTest, TheNoticeGoesOutMaskedAndCutOnACharacter) {
     Sent();
 }
 
+// Escape closes the editor as its cancel does: nothing is sent and the room stays.
+TEST_F(FamilyRoomNoticeTest, EscapeClosesTheEditorWithoutSending) {
+    Enter({});
+    Open();
+    ui.PressKey("Escape");
+    ASSERT_TRUE(RunUntil([&] { return Room()->Dialog(CStateFamilyRoom::SLOT_NOTICE) == nullptr; }));
+    EXPECT_FALSE(Room()->IsLeaving());
+    peer.Expect(2104);
+    Press("clockshow0");
+    Sent();
+}
+
 // --- the badge exchange --------------------------------------------------------------------------------
 
 class FamilyRoomBadgeTest : public FamilyRoomTest {
