@@ -582,6 +582,7 @@ TEST_F(BagWindowTest, TheRadarSearchesFromItsInUseCellAndClosesOnTheAnswer) {
     Press("UseRadar");
     EXPECT_TRUE(NothingMoreSent());
     EXPECT_FALSE(Enabled("WinRadarUse"));
+    EXPECT_FALSE(ui.CanClick("CloseRadar"));  // the search is answered before the window goes
     peer.Expect(CItemDlg::MSG_USER_INFO_REQ);
     peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
     Deliver(WinAnswer(CRadarWin::MSG_SEARCH_PLAYER_ACK, std::string("Amy"), int32_t{0}, int32_t{-1}, int32_t{0}));
@@ -688,6 +689,22 @@ TEST_F(BagWindowTest, TheLuckyBagExchangeSendsTheTickedBoxThroughTheGuard) {
     EXPECT_TRUE(Shown("ItemEquipped2"));
 }
 
+TEST_F(BagWindowTest, AnExchangeAnsweredAfterTheWindowClosedStillShowsItsPrize) {
+    Open({{5, 100970}});
+    Use();
+    ASSERT_TRUE(Shown("NewYear_Change"));
+    peer.Expect(CLuckyBagWin::MSG_LUCKY_BAG_REQ).U8(0);
+    Press("ConfirmChange");
+    EXPECT_TRUE(NothingMoreSent());
+    Press("ChangeClose");
+    ASSERT_FALSE(Shown("NewYear_Change"));
+    // The fortune coins are spent: the prize is shown and the bag asked for again all the same.
+    peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
+    Deliver(WinAnswer(CLuckyBagWin::MSG_LUCKY_BAG_ACK, int32_t{0}, uint32_t{1000132}));
+    EXPECT_TRUE(NothingMoreSent());
+    EXPECT_EQ(Text("FubiItemName"), "雪人");
+}
+
 // --- wedding vow ----------------------------------------------------------------------------------
 
 TEST_F(BagWindowTest, TheVowIsWrittenInTheGendersWindowAndSentMasked) {
@@ -728,6 +745,26 @@ TEST_F(BagWindowTest, TheVowIsWrittenInTheGendersWindowAndSentMasked) {
         delete dialog;
         dialog = nullptr;
     }
+}
+
+TEST_F(BagWindowTest, AVowAnsweredAfterItsWindowWasCancelledIsStillReported) {
+    Open({{5, 101101}});
+    Use();
+    ui.Mgr().CloseMessageBox();
+    Retype(ui, "oathEdtMale", "一生一世");
+    peer.Expect(CWeddingVowWin::MSG_WEDDING_VOW_REQ).Text("一生一世");
+    Press("OathOkMale");
+    EXPECT_TRUE(NothingMoreSent());
+    Press("OathCancelMale");
+    ASSERT_FALSE(Shown("WinOathMale"));
+    peer.Expect(CItemDlg::MSG_ITEM_BAG_REQ);
+    Deliver(WinAnswer(CWeddingVowWin::MSG_WEDDING_VOW_ACK, int32_t{0}));
+    EXPECT_EQ(BoxText(), "誓言书写成功");
+    EXPECT_TRUE(NothingMoreSent());
+    ui.Mgr().CloseMessageBox();
+    // No vow out: a stray answer says nothing.
+    Deliver(WinAnswer(CWeddingVowWin::MSG_WEDDING_VOW_ACK, int32_t{1}));
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
 }
 
 }  // namespace

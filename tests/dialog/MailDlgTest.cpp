@@ -12,6 +12,7 @@
 #include "ControlLookup.h"
 #include "DialogControls.h"
 #include "ItemExpiryMgr.h"
+#include "GameFolder.h"
 #include "MsgHelpers.h"
 #include "DialogHand.h"
 #include "ScriptedPeer.h"
@@ -24,6 +25,7 @@
 #include "dialog/global/SecurityPassword.h"
 #include "store/SmallStores.h"
 #include "system/NameList.h"
+#include "system/RuntimeLog.h"
 
 using namespace Ctl2D;
 using namespace dialog_controls;
@@ -604,6 +606,37 @@ TEST_F(MailDlgTest, BoughtSpaceRaisesTheCapacityOfItsKindAndCostsCoins) {
     dear.Clear();
     Deliver(dear);
     EXPECT_EQ(players.GetOwnPlayer()->gCoins, 0);
+}
+
+TEST_F(MailDlgTest, DamagedAnswersChangeNothingAndAreNotedOnce) {
+    store.Put(MailHeader(31, "阿甲", "旧信"));
+    peer.Expect(CMailDlg::MSG_MAIL_BOX_REQ);
+    peer.Expect(CMailDlg::MSG_MAIL_READ_REQ).U32(31);
+    Open();
+    Pick("MailShowList", 0);
+    ASSERT_TRUE(peer.WaitDone());
+    GameFolder folder;
+    CRuntimeLog log;
+    const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : -100;
+    // A read answer cut after its body: the mail stays unopened and unread.
+    plat::CMsg cut(CMailDlg::MSG_MAIL_READ_ACK);
+    cut << uint32_t{31} << int32_t{0} << std::string("正文");
+    cut.Clear();
+    Deliver(cut);
+    EXPECT_EQ(store.Find(31)->contentLoaded, 0);
+    EXPECT_EQ(Text("MailTextLabel"), "");
+    EXPECT_FALSE(dialog->RowIsRead(0));
+    // A bought space beyond what a capacity can hold: no capacity, no cost, no box.
+    plat::CMsg huge(CMailDlg::MSG_BAG_SPACE_BUY_ACK);
+    huge << uint32_t{400} << int32_t{0} << uint32_t{200} << uint32_t{70000};
+    huge.Clear();
+    Deliver(huge);
+    EXPECT_EQ(players.GetOwnPlayer()->itemCapacity, 0);
+    EXPECT_EQ(players.GetOwnPlayer()->gCoins, 1000);
+    EXPECT_EQ(ui.Mgr().GetMessageBox(), nullptr);
+    ASSERT_NE(log.MainWriter(), nullptr);
+    EXPECT_EQ(log.MainWriter()->m_nEventCount - before, 2);
+    EXPECT_TRUE(NothingMoreSent());
 }
 
 }  // namespace

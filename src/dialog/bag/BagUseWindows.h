@@ -287,4 +287,5 @@ public:
 
 private:
     bool m_open = false;
+    bool m_sent = false;
 };

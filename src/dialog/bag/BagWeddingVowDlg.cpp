@@ -50,6 +50,7 @@ void CWeddingVowWin::OnOk(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
     const CWordFilter filter;
     const std::string vow = plat::CutGbk(filter.FilterText(bag_win::EditText(VowControls().edit).c_str()), kVowBytes);
     SendToServer(plat::CMsg(MSG_WEDDING_VOW_REQ) << vow, 1);
+    m_sent = true;
 }
 
 void CWeddingVowWin::OnCancel(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
@@ -61,7 +62,8 @@ void CWeddingVowWin::OnCancel(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 }
 
 void CWeddingVowWin::OnMessage(plat::CMsg& msg) {
-    if (msg.GetID() != MSG_WEDDING_VOW_ACK || !m_open) return;
+    // A vow sent is answered even when its window was cancelled meanwhile.
+    if (msg.GetID() != MSG_WEDDING_VOW_ACK || !m_sent) return;
     int32_t result = 0;
     msg >> result;
     if (msg.IsBad()) {
@@ -69,6 +71,7 @@ void CWeddingVowWin::OnMessage(plat::CMsg& msg) {
         return;
     }
     const char* text = result == 0 ? "誓言书写成功" : result == 1 ? "誓言书写失败" : result == 2 ? "需要先使用婚礼仪式开启卡" : "使用道具卡失败";
+    m_sent = false;
     OpenNoticeBox(1, text);
     if (result == 0) bag_win::AskForBag();
     Show(false);

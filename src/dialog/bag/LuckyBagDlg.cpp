@@ -104,7 +104,7 @@ void CLuckyBagWin::OnMessage(plat::CMsg& msg) {
         LOG_WARNING("CLuckyBagWin::OnMessage", "lucky-bag answer without an exchange out dropped");
         return;
     }
-    if (!bag_win::IsShown("NewYear_Change")) return;
+    // The coins are spent whether or not the window is still open: the prize is shown all the same.
     int32_t result = 0;
     uint32_t itemId = 0;
     msg >> result;

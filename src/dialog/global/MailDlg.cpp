@@ -1,5 +1,6 @@
 #include "dialog/global/MailDlg.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 #include "sound/SoundPlayer.h"
 #include "store/SmallStores.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 #include "system/UIPicMngr.h"
 
 namespace {
@@ -52,6 +54,9 @@ void MailShow(const char* name, bool show) { ShowControl(name, show); }
 void MailEnable(const char* name, bool enable) { EnableControl(name, enable); }
 
 void MailNotice(const std::string& text) { OpenNoticeBox(1, text); }
+
+// A damaged answer changes nothing; it is noted once.
+void MailDropped(const char* handler) { LOG_WARNING(handler, "damaged mail answer dropped"); }
 
 // Picture-only garments: their picture is shown instead of a worn part.
 // The dress record whose model shows a prop of the item-model range.
@@ -235,7 +240,8 @@ void CMailDlg::OnMailBoxAck(plat::CMsg& msg) {
     uint32_t count = 0;
     uint8_t flag = 0;
     msg >> count >> flag;
-    if (msg.IsBad() || flag != 0) return;
+    if (msg.IsBad()) return MailDropped("CMailDlg::OnMailBoxAck");
+    if (flag != 0) return;
     if (CVogUIMgr* ui = CVogUIMgr::Instance()) ui->EnableMainScreen(true);
     RebuildList();
 }
@@ -310,7 +316,8 @@ void CMailDlg::OnReadAck(plat::CMsg& msg) {
     uint32_t id = 0;
     int32_t result = 0;
     msg >> id >> result;
-    if (msg.IsBad() || result != 0) return;
+    if (msg.IsBad()) return MailDropped("CMailDlg::OnReadAck");
+    if (result != 0) return;
     CMailStore* store = MailStore();
     CMailHeader* mail = store ? store->Find(static_cast<int32_t>(id)) : nullptr;
     if (!mail) return;
@@ -321,7 +328,7 @@ void CMailDlg::OnReadAck(plat::CMsg& msg) {
         uint8_t extraByte = 0, kind = 0;
         msg >> body >> attachment >> extraValue >> extraText >> extraByte >> attachName >> level >> kind;
         // A cut answer leaves the mail unopened.
-        if (msg.IsBad()) return;
+        if (msg.IsBad()) return MailDropped("CMailDlg::OnReadAck");
         CopyTextCut(mail->body, sizeof mail->body, body);
         mail->value = static_cast<uint32_t>(attachment);
         mail->extraValue = extraValue;
@@ -468,7 +475,7 @@ void CMailDlg::OnDeleteAck(plat::CMsg& msg) {
     uint32_t id = 0;
     int32_t result = 0;
     msg >> id >> result;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return MailDropped("CMailDlg::OnDeleteAck");
     if (result != 0) return MailNotice("邮件删除失败");
     if (List()) {
         const std::string key = std::to_string(static_cast<int32_t>(id));
@@ -566,7 +573,7 @@ void CMailDlg::OnGiftSaveAck(plat::CMsg& msg) {
     uint32_t id = 0;
     int32_t result = 0;
     msg >> id >> result;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return MailDropped("CMailDlg::OnGiftSaveAck");
     CVogUIMgr* ui = CVogUIMgr::Instance();
     if (ui) ui->SetReplyFlag(true);
     if (result == 0) {
@@ -606,11 +613,12 @@ void CMailDlg::OnBuySpaceAck(plat::CMsg& msg) {
     uint32_t kind = 0;
     int32_t result = 0;
     msg >> kind >> result;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return MailDropped("CMailDlg::OnBuySpaceAck");
     if (result != 0) return MailNotice("G币不足或空间已达到最大数量，购买空间失败");
     uint32_t cost = 0, capacity = 0;
     msg >> cost >> capacity;
-    if (msg.IsBad()) return;
+    // The capacities are counted in 16 bits: a larger one is no capacity at all.
+    if (msg.IsBad() || capacity > UINT16_MAX) return MailDropped("CMailDlg::OnBuySpaceAck");
     CPlayerInfo* own = MailOwnPlayer();
     std::string text = "花费 " + std::to_string(cost) + " G币\r\n";
     if (kind == kMailSpaceItemBag) {

@@ -18,6 +18,7 @@
 #include "dialog/global/MailDlg.h"
 #include "store/SmallStores.h"
 #include "system/NameList.h"
+#include "system/RuntimeLog.h"
 
 namespace {
 
@@ -191,7 +192,10 @@ void CMailDlg::OnSendMail(uint32_t code, Ctl2D::CCtlElement*, uint32_t) {
 void CMailDlg::OnSendAck(plat::CMsg& msg) {
     int32_t result = 0;
     msg >> result;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) {
+        LOG_WARNING("CMailDlg::OnSendAck", "damaged mail answer dropped");
+        return;
+    }
     if (const char* text = SendAnswerText(result)) OpenNoticeBox(1, text);
     if (result == 0) CloseSendWindow(false);
 }
@@ -289,7 +293,10 @@ void CMailDlg::OnBillPayAck(plat::CMsg& msg) {
     EnableControl("WinMailList", true);
     int32_t result = 0;
     msg >> result;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) {
+        LOG_WARNING("CMailDlg::OnBillPayAck", "damaged mail answer dropped");
+        return;
+    }
     const bool paying = m_nBillAction == BILL_PAYING;
     const bool refusing = m_nBillAction == BILL_REFUSING;
     if (result == 0) {
