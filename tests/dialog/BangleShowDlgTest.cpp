@@ -12,11 +12,13 @@
 #include "DemoBangle.h"
 #include "DialogControls.h"
 #include "DialogHand.h"
+#include "GameFolder.h"
 #include "ScriptedPeer.h"
 #include "UiSession.h"
 #include "data/PlayerMgr.h"
 #include "dialog/bangle/BangleParts.h"
 #include "dialog/bangle/BangleSystemShowDlg.h"
+#include "system/RuntimeLog.h"
 
 using namespace dialog_controls;
 using namespace bangle_parts;
@@ -47,6 +49,24 @@ plat::CMsg BsGifts(const std::vector<BangleGift>& gifts) {
     for (const BangleGift& g : gifts) msg << g.giver << g.receiver << g.bangleId;
     msg.Clear();
     return msg;
+}
+
+// How many entries `run` gave the runtime log.
+template <class Run>
+int BsLogEntries(Run run) {
+    GameFolder folder;
+    CRuntimeLog log;
+    const int before = log.MainWriter() ? log.MainWriter()->m_nEventCount : 0;
+    run();
+    return log.MainWriter() ? log.MainWriter()->m_nEventCount - before : -1;
+}
+
+// The first `bytes` of a message's payload, under its id.
+plat::CMsg BsCut(const plat::CMsg& whole, size_t bytes) {
+    plat::CMsg cut(whole.GetID());
+    cut.WriteData(whole.GetPayload(), bytes);
+    cut.Clear();
+    return cut;
 }
 
 std::vector<BangleGift> BsSevenGifts() {
@@ -318,6 +338,39 @@ TEST_F(BangleShowDlgTest, TheGiftListFillsTheRowsAndTheScrollBarShowsLaterRecord
     Deliver(std::move(damaged));
     EXPECT_EQ(dialog->GetGifts().size(), 7u);
     EXPECT_EQ(Text("Broadcast00"), "送3");
+}
+
+// A damaged answer of each kind is dropped whole with one log entry: the counts, the bangle
+// shown, the box and the gift rows stay as they were, and nothing is asked.
+TEST_F(BangleShowDlgTest, DamagedAnswersChangeNothingAndAreLoggedOnce) {
+    Open(2, 3);
+    Deliver(BsDetail(0, 102027));
+    Deliver(BsGifts(BsSevenGifts()));
+    plat::CMsg box(BsDlg::MSG_BOX_ACK);
+    box << uint32_t{102100};
+    box.Clear();
+    Deliver(plat::CMsg(box));
+    plat::CMsg counts = BsCounts(0, 9, 9);
+    plat::CMsg detail = BsDetail(1, 102005, "别的");
+    plat::CMsg gifts = BsGifts({{"甲", "乙", 102005}});
+    plat::CMsg overCounted(BsDlg::MSG_LIST_ACK);
+    overCounted << uint32_t{1000} << std::string("甲") << std::string("乙") << uint32_t{102005};
+    overCounted.Clear();
+    const plat::CMsg damaged[] = {BsCut(counts, counts.GetPayloadSize() - 2), BsCut(detail, detail.GetPayloadSize() - 3),
+                                  BsCut(box, 2), BsCut(gifts, gifts.GetPayloadSize() - 1), overCounted};
+    for (const plat::CMsg& bad : damaged) {
+        SCOPED_TRACE(bad.GetID());
+        EXPECT_EQ(BsLogEntries([&] { Deliver(plat::CMsg(bad)); }), 1);
+        EXPECT_EQ(dialog->GetCounts().categoryOne, 2u);
+        EXPECT_EQ(dialog->GetCounts().categoryZero, 3u);
+        EXPECT_EQ(dialog->GetShowCategory(), 0u);
+        EXPECT_EQ(Text("ShowTex"), "一生一世");
+        EXPECT_EQ(dialog->GetBanglePicture(), "BangleSystem\\102027_Bangle2.an");
+        EXPECT_EQ(dialog->GetBoxPicture(), "BangleSystem\\102100_BoxOpen.an");
+        EXPECT_EQ(dialog->GetGifts().size(), 7u);
+        EXPECT_EQ(Text("Broadcast00"), "送0");
+    }
+    EXPECT_TRUE(peer.Done());
 }
 
 TEST_F(BangleShowDlgTest, TheCloseButtonAndEscapeCloseTheDialog) {

@@ -548,6 +548,9 @@ TEST_F(BangleSystemDlgTest, TheForgePageSetsPricesByProgressAndAFinishedBangleOn
     Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 2));
     EXPECT_EQ(ui.TakeBoxText(), "该手镯已经领取过了");
     EXPECT_TRUE(Enabled("EncouragementDraw1"));
+    peer.Expect(BwDlg::MSG_CLAIM_REQ).U32(1).U32(1);
+    Press("EncouragementDraw1");
+    ASSERT_TRUE(peer.WaitDone());
     Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 0));
     EXPECT_EQ(ui.TakeBoxText(), "领取成功");
     EXPECT_FALSE(Enabled("EncouragementDraw1"));
@@ -562,6 +565,41 @@ TEST_F(BangleSystemDlgTest, TheForgePageSetsPricesByProgressAndAFinishedBangleOn
     Deliver(BwWorkshop(1));
     EXPECT_EQ(dialog->GetPicture("SmithingType0"), kEmptyPicture);
     EXPECT_EQ(bar->GetPos(), 0);
+}
+
+// A claim's answer marks the reward of the bangle it was claimed for: one that comes after the
+// page turned leaves the next bangle's rewards as its record says, and one nobody asked for
+// changes nothing.
+TEST_F(BangleSystemDlgTest, AClaimAnswerMarksOnlyTheBangleItWasClaimedFor) {
+    Open({0, 0, 0, 2});
+    Tab("commonforging", {BwDlg::MSG_WORKSHOP_REQ});
+    Deliver(BwWorkshop(0, 102005, "", 100, 0, 0, 1));
+    Press("SmithingTypeEnc");
+    ASSERT_TRUE(Enabled("EncouragementDraw0"));
+    peer.Expect(BwDlg::MSG_CLAIM_REQ).U32(0).U32(0);
+    Press("EncouragementDraw0");
+    ASSERT_TRUE(peer.WaitDone());
+    Press("EncouragementClose");
+    peer.Expect(BwDlg::MSG_WORKSHOP_REQ).U32(1);
+    Press("SmithingBtnNext");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(BwWorkshop(0, 102027, "", 100, 0, 0, 1));
+    Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 0));
+    EXPECT_EQ(ui.TakeBoxText(), "领取成功");
+    Press("SmithingTypeEnc");
+    EXPECT_TRUE(Enabled("EncouragementDraw0"));
+    EXPECT_TRUE(Enabled("EncouragementDraw1"));
+    Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 0));
+    EXPECT_TRUE(Enabled("EncouragementDraw0"));
+    EXPECT_TRUE(Enabled("EncouragementDraw1"));
+    // Claimed on the bangle shown: its button goes off.
+    peer.Expect(BwDlg::MSG_CLAIM_REQ).U32(1).U32(1);
+    Press("EncouragementDraw1");
+    ASSERT_TRUE(peer.WaitDone());
+    Deliver(BwResult(BwDlg::MSG_CLAIM_ACK, 0));
+    EXPECT_EQ(ui.TakeBoxText(), "领取成功");
+    EXPECT_TRUE(Enabled("EncouragementDraw0"));
+    EXPECT_FALSE(Enabled("EncouragementDraw1"));
 }
 
 TEST_F(BangleSystemDlgTest, OneForgeRequestGoesOutAfterTheAnimationAndTheOutcomeClearsAfterItsTime) {

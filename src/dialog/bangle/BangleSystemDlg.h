@@ -226,6 +226,8 @@ private:
     int32_t m_nMPrice = 0;
     int32_t m_nGPrice = 0;
     int32_t m_nClaimed = 0;
+    // The claims sent and not yet answered, in order: (forge index, reward).
+    std::deque<std::pair<int32_t, int32_t>> m_claimsAsked;
     C3DEft m_forgeEffect;
     bool m_bForging = false;
     uint32_t m_forgeStart = 0;

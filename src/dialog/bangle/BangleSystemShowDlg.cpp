@@ -8,8 +8,14 @@
 #include "dialog/DialogControls.h"
 #include "platform/net/Msg.h"
 #include "system/PackTable.h"
+#include "system/RuntimeLog.h"
 
 namespace {
+
+// A damaged answer is dropped whole, with one entry in the log.
+void BsdDropped(const plat::CMsg& msg, const char* why) {
+    LOG_WARNING("CBangleSystemShowDlg::OnMessage", "message " + std::to_string(msg.GetID()) + " dropped: " + why);
+}
 
 // 102046, 102080 and unknown kinds keep the previous bangle's places.
 constexpr CBangleSystemShowDlg::Placement kBsdPlacements[] = {
@@ -99,7 +105,7 @@ void CBangleSystemShowDlg::OnScroll(Ctl2D::CCtlElement*, int32_t position) { ban
 
 void CBangleSystemShowDlg::OnShowAck(plat::CMsg& msg) {
     uint32_t result = 0;
-    if (!bangle_parts::ReadBangleCounts(msg, result, m_counts)) return;
+    if (!bangle_parts::ReadBangleCounts(msg, result, m_counts)) return BsdDropped(msg, "damaged counts");
     SendNamed(MSG_BOX_REQ);
     SendDetail();
     SendToServer(plat::CMsg(MSG_LIST_REQ), 0);
@@ -112,7 +118,7 @@ void CBangleSystemShowDlg::ShowBangle(const std::string& picture) {
 
 void CBangleSystemShowDlg::OnDetailAck(plat::CMsg& msg) {
     bangle_parts::BangleEntry entry;
-    if (!bangle_parts::ReadBangleEntry(msg, entry)) return;
+    if (!bangle_parts::ReadBangleEntry(msg, entry)) return BsdDropped(msg, "damaged bangle entry");
     EnableControl("ShowBACK", false);
     EnableControl("ShowNEXT", false);
     SetLabelText("ShowTex", "");
@@ -140,7 +146,7 @@ void CBangleSystemShowDlg::OnDetailAck(plat::CMsg& msg) {
 void CBangleSystemShowDlg::OnBoxAck(plat::CMsg& msg) {
     uint32_t box = 0;
     msg >> box;
-    if (msg.IsBad()) return;
+    if (msg.IsBad()) return BsdDropped(msg, "damaged equipped box");
     m_strBoxPicture = box != 0 ? bangle_parts::BanglePicture(box, bangle_parts::kBoxOpen) : std::string(bangle_parts::kEmptyPicture);
     if (box != 0) bangle_parts::PlaceBangleControl("ShowBoxType", 210, 139);
     bangle_parts::PutBanglePicture("ShowBoxType", m_strBoxPicture);
@@ -148,7 +154,9 @@ void CBangleSystemShowDlg::OnBoxAck(plat::CMsg& msg) {
 
 void CBangleSystemShowDlg::OnListAck(plat::CMsg& msg) {
     std::vector<bangle_parts::BangleGift> gifts;
-    if (!bangle_parts::ReadBangleGifts(msg, gifts)) return;
+    std::string notes;
+    if (!bangle_parts::ReadBangleGifts(msg, gifts, &notes)) return BsdDropped(msg, "damaged gift list");
+    if (!notes.empty()) LOG_WARNING("CBangleSystemShowDlg::OnMessage", "message " + std::to_string(msg.GetID()) + ": " + notes);
     m_gifts = std::move(gifts);
     if (auto* bar = dynamic_cast<Ctl2D::CCtlScrollBar*>(FindControl("ScrollBar"))) {
         bar->Enable(true);

@@ -371,17 +371,23 @@ void CBangleSystemDlg::OnRewardWindow(uint32_t code, Ctl2D::CCtlElement*, uint32
 void CBangleSystemDlg::OnClaim(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
     if (!IsPress(code) || source == nullptr) return;
     m_nClaimed = source->GetName() == "EncouragementDraw1" ? 1 : 0;
+    m_claimsAsked.emplace_back(m_nForgeIndex, m_nClaimed);
     plat::CMsg request(MSG_CLAIM_REQ);
     request << static_cast<uint32_t>(m_nForgeIndex) << static_cast<uint32_t>(m_nClaimed);
     SendToServer(request, 0);
 }
 
 void CBangleSystemDlg::OnClaimAck(plat::CMsg& msg) {
+    if (m_claimsAsked.empty()) return LogDropped(msg, "answers no claim of ours");
+    const auto [index, reward] = m_claimsAsked.front();
+    m_claimsAsked.pop_front();
     uint32_t result = 0;
     if (!bangle_parts::ReadResultCode(msg, result)) return LogDropped(msg, "damaged claim answer");
     if (const char* text = BwkClaimText(result)) OpenNoticeBox(1, text);
-    if (result != 0) return;
-    if (m_nClaimed == 0) {
+    // The claimed reward is marked on the bangle it was claimed for, and only while the forge
+    // page still shows that bangle: another bangle's rewards stay as its record says.
+    if (result != 0 || m_nWorkshopTarget != 1 || index != m_nForgeIndex) return;
+    if (reward == 0) {
         EnableControl("EncouragementDraw0", false);
         m_nReward0Claimed = 1;
     } else {

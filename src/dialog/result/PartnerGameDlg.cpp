@@ -244,7 +244,9 @@ void CPartnerGameDlg::StepSwaps() {
 }
 
 void CPartnerGameDlg::OnCupClick(uint32_t code, Ctl2D::CCtlElement* source, uint32_t) {
-    if (!IsPress(code) || m_nPhase != 2 || !source) return;
+    // One pick a game: a second click neither asks for the prize again nor turns a pick of the
+    // prize cup, still waiting for its answer, into a wrong one.
+    if (!IsPress(code) || m_nPhase != 2 || !source || m_nPickedCup >= 0) return;
     for (int cup = 0; cup < CUPS; ++cup) {
         if (source != m_cups[static_cast<size_t>(cup)]) continue;
         m_nPickedCup = cup;

@@ -1114,7 +1114,8 @@ protected:
 
 // The prize shows for 3 s, the cups swap ten times at level 1 and every cup ends where its slot
 // says; the prize cup picked, the reward shows once its cup has opened; the master ends the round
-// and the leader says to go on; the server's answer sends the team to the contest lobby.
+// and the leader says to go on; the server's answer sends the team to the contest lobby. A pick is
+// made once.
 TEST_F(PartnerGameTest, ARightPickWinsAndTheLeaderGoesOn) {
     peer.Expect(CPartnerGameDlg::MSG_PICK_REQ).U8(1);
     peer.Expect(CPartnerGameDlg::MSG_END_REQ);
@@ -1140,6 +1141,10 @@ TEST_F(PartnerGameTest, ARightPickWinsAndTheLeaderGoesOn) {
     EXPECT_TRUE(dialog_controls::Shown("Labelmouse"));
     EXPECT_TRUE(dialog_controls::Shown("LabelGame0") && dialog_controls::Shown("LabelGame1") && dialog_controls::Shown("LabelGame2"));
     dialog_controls::Press("BnGame1");
+    // The pick is made: clicking again asks nothing more and does not change it.
+    dialog_controls::Press("BnGame1");
+    dialog_controls::Press("BnGame0");
+    EXPECT_EQ(dialog->GetPickedCup(), 1);
     Run(1000);
     EXPECT_EQ(dialog->GetPhase(), 2);  // the countdown goes on until the answer
     plat::CMsg reward(CPartnerGameDlg::MSG_PICK_ACK);
