@@ -9,6 +9,7 @@
 
 #include "DancerFixture.h"
 #include "MatchPlayFixture.h"
+#include "NetTestUtil.h"
 #include "2DControl/CtlAvtShow.h"
 #include "2DControl/CtlLabel.h"
 #include "StateMgr.h"
@@ -20,6 +21,7 @@
 #include "sound/SoundPlayer.h"
 #include "sound/SoundTables.h"
 #include "system/AnimPlayer.h"
+#include "system/InstanceMgr.h"
 #include "system/LocalClock.h"
 #include "system/SceneMgr.h"
 #include "dialog/result/MatchStatisStageDlg.h"
@@ -755,6 +757,8 @@ TEST_F(MatchStageTest, TheFinalRankingRaisesThePlayTimeReminderOfItsQuarterHour)
         int last;  // the quarter of the reminder before
         int kind;  // -1: none
     };
+    // The table is there from the first case on: each case waits for its own ranking to be handled.
+    const DeliveredMessages delivered(*CInstanceMgr::Instance()->GetNetHandler());
     // A reminder once raised stays on the table: the cases that raise none come first.
     for (const Case& c : {Case{225, 14, -1}, Case{180, 12, -1}, Case{240, 14, 1}, Case{195, 11, 2}, Case{120, 7, 3}}) {
         SCOPED_TRACE(testing::Message() << c.minutes << " minutes after quarter " << c.last);
@@ -763,8 +767,12 @@ TEST_F(MatchStageTest, TheFinalRankingRaisesThePlayTimeReminderOfItsQuarterHour)
         CStateMgr::s_lastPlayTimeStep = c.last;
         CMsg ranking(CStateGameplayMatch_Stage::MSG_STAGE_SCORE_NTF);
         ranking << uint8_t{1} << uint8_t{1} << uint8_t{5} << uint8_t{1} << uint8_t{0} << uint8_t{0} << uint32_t{10};
+        const int before = delivered.Count(CStateGameplayMatch_Stage::MSG_STAGE_SCORE_NTF);
         peer.Send(ranking);
-        ASSERT_TRUE(RunUntil([&] { return Stage()->IsContestEnded() && Stage()->GetStatsDialog(); }))
+        ASSERT_TRUE(RunUntil([&] {
+            return delivered.Count(CStateGameplayMatch_Stage::MSG_STAGE_SCORE_NTF) > before && Stage()->IsContestEnded() &&
+                   Stage()->GetStatsDialog();
+        }))
             << Stage()->IsContestEnded() << " " << (Stage()->GetStatsDialog() != nullptr);
         ui.Frames(2);
         const CResultPlayTimeNotice& notice = Stage()->GetStatsDialog()->PlayTimeNotice();
