@@ -150,13 +150,10 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
     const bool own = m_bMyGarden == 1;
     if (a.known && a.result != 0) {
         if (const char* text = GaFieldText(a.action, a.result)) GaBox(text);
-    } else if (a.known && plotOk && !own) {
-        static constexpr uint32_t kUsedFrom[9] = {0, 0, 1, 2, 3, 4, 0, 5, 0};
-        if (kUsedFrom[a.action] != 0) UseBagItem(kUsedFrom[a.action], a.itemId, a.action != 7);
     } else if (a.known && plotOk) {
         const int n = static_cast<int>(a.plot), i = n - 1;
         CGardenInfo& g = m_info;
-        switch (a.action) {
+        switch (own ? a.action : 0) {
         case 1:
             g.m_nDry[i] = 0;
             SetPicture(GdN("Field", n), m_landPic[0]);
@@ -173,7 +170,6 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
             // The countdown starts at once from the grow hours, rather than at the next drawing.
             g.m_nSecondsToRipe[i] = static_cast<int32_t>(
                 std::min<int64_t>((int64_t{a.growHours[0]} + a.growHours[1] + a.growHours[2]) * 3600, INT32_MAX));
-            UseBagItem(1, a.itemId, true);
             break;
         case 3:
             for (int k = 0; k < garden::kPlots; ++k)
@@ -181,7 +177,6 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
                     g.m_nWorm[k] = 0;
                     HideControl(GdN("Worm", k + 1));
                 }
-            UseBagItem(2, a.itemId, true);
             break;
         case 4:
             for (int k = 0; k < garden::kPlots; ++k)
@@ -189,12 +184,10 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
                     g.m_nGrass[k] = 0;
                     HideControl(GdN("Grass", k + 1));
                 }
-            UseBagItem(3, a.itemId, true);
             break;
         case 5:
             g.m_nFertile[i] = 1;
             SetPicture(GdN("Field", n), m_landPic[2]);
-            UseBagItem(4, a.itemId, true);
             break;
         case 6:
             if (g.m_dwPlantId[i] != 0) {
@@ -210,7 +203,6 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
                 g.m_nStage[i] = 0;
                 SetPicture(GdN("Plant", n), m_seedPic[1]);
             }
-            UseBagItem(5, a.itemId, false);
             break;
         case 8:
             g.m_dwPlantId[i] = 0;
@@ -219,6 +211,9 @@ void CGardenDlg::OnFieldAck(plat::CMsg& msg) {
             break;
         default: break;
         }
+        // The seed or tool used leaves the own bag, whichever garden is shown by now.
+        static constexpr uint32_t kUsedFrom[9] = {0, 0, 1, 2, 3, 4, 0, 5, 0};
+        if (kUsedFrom[a.action] != 0) UseBagItem(kUsedFrom[a.action], a.itemId, a.action != 7);
     }
     Send(plat::CMsg(garden::MSG_REFRESH_REQ));
 }
